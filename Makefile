@@ -1,0 +1,55 @@
+# The commands a new user types. Each one installs what it needs first.
+#   make run    set up, build and start the program
+#   make test   set up, build and run every test
+#   make bench  build and run the benchmarks
+#   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
+#   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+BENCH_TEMPO ?= 60
+BENCH_NUCLEOS ?= 8
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+
+.PHONY: deps configure build run test bench bench-engine asan fuzz clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run "$(BUILD)"
+
+test: build
+	@cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@scripts/bench "$(BUILD)"
+	@$(MAKE) --no-print-directory bench-engine
+
+bench-engine: build
+	@scripts/bench-engine "$(BUILD)" $(BENCH_TEMPO) $(BENCH_NUCLEOS)
+
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTALVORA_GUI=OFF -DTALVORA_SANITIZE=ON -DTALVORA_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900
+
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTALVORA_GUI=OFF -DTALVORA_FUZZ=ON -DTALVORA_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/fuzz "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
