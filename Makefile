@@ -48,7 +48,7 @@ asan: deps
 fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTALVORA_GUI=OFF -DTALVORA_FUZZ=ON -DTALVORA_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@scripts/fuzz "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
 
 clean:
