@@ -1,0 +1,61 @@
+// The polygon kernel: boxes, signed area, even-odd containment, proper segment crossing, offset
+// with round joins and the overlap test of two placed polygons.
+//
+// All lengths are millimetres. A polygon is a std::vector<Vec2> closed implicitly; orientation
+// is never normalised, functions that need it take it from the sign of signedArea (positive is
+// counter-clockwise with y up; an area of exactly 0 counts as clockwise).
+//
+// Every function is pure and reentrant: the nesting workers call them from several threads.
+#pragma once
+
+#include "core/geometry/vec2.h"
+
+#include <vector>
+
+namespace core::geom {
+
+// Axis-aligned box. The empty box is (0, 0, -1, -1); the box of one point is not empty.
+struct Bounds
+{
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = -1.0;
+    double maxY = -1.0;
+
+    bool empty() const { return maxX < minX || maxY < minY; }
+    friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// Box of the points; the empty box for an empty list.
+Bounds bbox(const std::vector<Vec2>& pts);
+
+// Signed area in mm², positive for counter-clockwise points; 0 below three points.
+double signedArea(const std::vector<Vec2>& poly);
+
+// Even-odd ray cast towards +x. Half-open: a point on a left edge is inside, on a right edge
+// outside. Empty and one-point polygons contain nothing.
+bool contains(const std::vector<Vec2>& poly, Vec2 p);
+
+// True only for a proper crossing of segments a1-a2 and b1-b2 (raw cross products beyond
+// 1e-9 mm² on both sides); touching ends, T-junctions, collinear overlap and zero-length
+// segments do not cross.
+bool segmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
+
+// The polygon offset by d mm with round joins on convex corners that turn by more than about
+// 91°, mitres (capped at 4·|d|) elsewhere. Positive d grows the polygon whatever its
+// orientation; the result keeps the input's orientation and is not cleaned of
+// self-intersections. Returns the input for d == 0, fewer than three points, or when fewer than
+// three points would be emitted.
+std::vector<Vec2> offset(const std::vector<Vec2>& poly, double d);
+
+// Whether X (shifted by oX) pokes into Y (shifted by oY): some vertex of X, moved 0.02 mm
+// inwards, lies inside Y. boxY is the box of the unshifted Y. Allocation-free.
+bool anyVertexInside(const std::vector<Vec2>& X, Vec2 oX, const std::vector<Vec2>& Y,
+                     const Bounds& boxY, Vec2 oY);
+
+// Whether A shifted by oA and B (unshifted) overlap; contact along edges or at corners does
+// not count. boxA and boxB are the callers' bbox of the unshifted polygons. Allocation-free.
+bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA,
+              const std::vector<Vec2>& B, const Bounds& boxB);
+
+} // namespace core::geom

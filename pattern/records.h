@@ -1,0 +1,186 @@
+// The plain value records of a pattern draft: points, lines, dimensions, pattern pieces with
+// everything that hangs on them, and seam links.
+//
+// Field names are the pattern file's keys; fields the file does not store (tecido, baseSize,
+// sizes, detached, oppositeFingerprint) have names of their own. Lengths and coordinates are
+// millimetres, y up. Records refer to each other by id only; a reference to an id that no
+// longer exists is ignored by whoever reads it.
+#pragma once
+
+#include "core/geometry/vec2.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pattern {
+
+// A numbered point of the drawing.
+struct DraftPoint
+{
+    int id = 0;     // > 0 in a draft, unique among points and lines together
+    core::Vec2 pos; // file keys "x", "y"
+};
+
+// A straight line (tipo 0, "reta") or cubic Bezier curve (tipo 1, "curva") from point a to
+// point b. The controls are absolute positions, kept (0, 0) on a straight line.
+struct DraftLine
+{
+    int id = 0;
+    int tipo = 0;
+    int a = 0;
+    int b = 0;
+    core::Vec2 c1;
+    core::Vec2 c2;
+    bool auxiliar = false; // construction line
+};
+
+// A dimension annotation between two places of the drawing. An end whose point id is negative
+// or names no point uses its stored position.
+struct Dimension
+{
+    int pa = -1;
+    int pb = -1;
+    core::Vec2 a;
+    core::Vec2 b;
+    double afastamento = 10.0; // distance of the dimension line from the measured segment
+};
+
+// One corner of a piece contour, in the piece's frame.
+struct PieceVertex
+{
+    std::string id;
+    core::Vec2 pos;
+};
+
+// Treatment of a seam-allowance corner (values of PieceEdge::canto).
+enum class CornerKind : int {
+    Prolongado = 0, // "prolongado": offset lines extended until they meet
+    Chanfrado = 1,  // "chanfrado": corner cut off
+    Esquadro = 2,   // "esquadro": squared off at right angles to the edge
+    Espelhado = 3,  // "espelhado": allowance end mirrored in the next edge's seam line
+};
+
+// Edge i of a piece, from vertex i to vertex (i + 1) mod n.
+struct PieceEdge
+{
+    std::string id;
+    int tipo = 0; // 0 straight, 1 cubic curve
+    core::Vec2 c1;
+    core::Vec2 c2;
+    double margem = -1.0;  // own seam allowance; negative: the piece's margem applies
+    int canto = 0;         // CornerKind of the corner at the END of this edge
+    bool costura = true;   // sewn; an edge that is not sewn gets no allowance
+    int origem = -1;       // id of the drawing line it was made from, -1 when none
+    int barraDobras = 0;   // folds of a hem on this edge, 0 … 2
+    double barraVirada = 10.0; // turn-under width of a double-folded hem
+    bool barraPiques = false;  // notch the hem's fold lines
+};
+
+// A notch on an edge (or, kinds 3 and 4, a mark inside the piece).
+struct PieceNotch
+{
+    std::string aresta;     // edge id
+    double pos = 0.0;       // distance along the edge from its first vertex
+    int tipo = 2;           // 0 "V", 1 "T", 2 "I", 3 "X", 4 "BOTAO"
+    double largura = 2.0;
+    double profundidade = 5.0;
+    bool duplo = false;
+    double distancia = 5.0; // spacing of a double notch
+    double dentro = 15.0;   // inset of kinds 3 and 4
+    std::string vinculo;    // id of the seam link that placed it; empty for the user's
+};
+
+// A text written along an edge, inside the piece.
+struct PieceText
+{
+    std::string aresta;
+    double pos = 0.0;
+    std::string texto;
+    double altura = 8.0;
+    double dentro = 6.0; // baseline distance inside the edge
+};
+
+// An internal mark of a piece; kind 4 is a free polyline.
+struct PieceMark
+{
+    int tipo = 4;
+    std::vector<core::Vec2> pontos; // absolute positions, piece frame
+    std::string texto;
+};
+
+// Offsets of one vertex in other sizes: size name -> offset added to its stored position.
+struct VertexGrading
+{
+    std::string vertice;
+    std::map<std::string, core::Vec2> deslocamentos;
+};
+
+// Grain line of a piece (piece frame); modo 0 "reto", 1 "vies45", 2 "livre".
+struct GrainLine
+{
+    core::Vec2 a;
+    core::Vec2 b;
+    int modo = 0;
+};
+
+// One pattern piece. Invariant: as many edges as vertices; edge i joins vertex i to vertex
+// (i + 1) mod n. Positions are in the piece frame = drawing frame + deslocamento.
+struct PatternPiece
+{
+    std::string id;
+    std::string nome;
+    int tecido = 1; // fabric number; not saved
+    int quantidade = 1;
+    bool par = false; // cut as a mirrored pair
+    double margem = 10.0;
+    std::vector<PieceVertex> vertices;
+    std::vector<PieceEdge> arestas;
+    std::vector<PieceNotch> piques;
+    std::vector<PieceText> textos;
+    GrainLine fio;
+    std::vector<PieceMark> marcasInternas;
+    std::string baseSize = "M";     // size the geometry is drawn in; not saved
+    std::vector<std::string> sizes; // copy of the draft's size list; not saved
+    std::vector<VertexGrading> graduacao; // later entries for the same vertex win
+    bool ligado = false;                  // linked to the drawing
+    bool detached = false;                // linked piece lost in the drawing; not saved
+    core::Vec2 pontoInterno;              // drawing point inside the source region
+    core::Vec2 deslocamento;              // piece position = drawing position + this
+    bool linhasInternas = true;
+    bool dobraAberta = false;
+    core::Vec2 dobraA;
+    core::Vec2 dobraB;
+    std::string ladoOpostoDe; // id of the piece this one is the opposite side of
+    double eixoLadoOposto = 0.0;
+    std::vector<double> oppositeFingerprint; // not saved
+};
+
+// One origin side of a seam link.
+struct LinkSide
+{
+    std::string molde; // piece id
+    std::string lado;  // edge id
+    bool inverte = false;
+};
+
+// Destination edges follow the length of the origin sides: target = origin × fator + folga.
+struct SeamLink
+{
+    std::string id;
+    std::string nome;
+    std::vector<LinkSide> origem;
+    std::string destinoMolde;
+    std::vector<std::string> destinoLados;
+    double fator = 1.0;
+    double folga = 0.0;
+    int modo = 0; // 0 "alongar" (stretch at a cut), 1 "curva" (reshape a curve)
+    bool anda_fim = true;
+    double corte = 0.5;
+    bool gradua = true;
+    bool ativo = true;
+    bool piques = true;
+    bool piques_emendas = true;
+};
+
+} // namespace pattern
