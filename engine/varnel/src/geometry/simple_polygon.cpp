@@ -1,0 +1,269 @@
+#include "engine/varnel/src/geometry/simple_polygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <numeric>
+
+#include "engine/varnel/src/util/not_nan.h"
+
+namespace varnel {
+
+namespace {
+
+float cross(Point u, Point v) { return u.x * v.y - u.y * v.x; }
+
+// Signed shoelace area: 0.5 * sum of (x_k - x_k+1) * (y_k + y_k+1), in vertex order with the
+// closing term last. Positive for a counter-clockwise outline.
+float signed_area(std::span<const Point> pts) {
+    const std::size_t n = pts.size();
+    float sum = 0.0f;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point a = pts[k];
+        const Point b = pts[k + 1 == n ? 0 : k + 1];
+        sum += (a.x - b.x) * (a.y + b.y);
+    }
+    return sum * 0.5f;
+}
+
+// The first equal pair (i ascending, then j ascending), if any.
+std::optional<std::pair<std::size_t, std::size_t>> first_duplicate(std::span<const Point> pts) {
+    std::vector<std::size_t> order(pts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (pts[a].x != pts[b].x) return pts[a].x < pts[b].x;
+        if (pts[a].y != pts[b].y) return pts[a].y < pts[b].y;
+        return a < b;
+    });
+    std::optional<std::pair<std::size_t, std::size_t>> best;
+    for (std::size_t k = 0; k + 1 < order.size();) {
+        std::size_t end = k + 1;
+        while (end < order.size() && pts[order[end]] == pts[order[k]]) ++end;
+        // Within a group the indices ascend: the pair is its two smallest.
+        if (end - k >= 2 && (!best || order[k] < best->first)) best = {{order[k], order[k + 1]}};
+        k = end;
+    }
+    return best;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> first_intersection(
+    std::span<const Point> pts) {
+    const std::size_t n = pts.size();
+    auto edge = [&](std::size_t k) { return Edge{pts[k], pts[k + 1 == n ? 0 : k + 1]}; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Edge ei = edge(i);
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+            if (ei.collides_with(edge(j))) return {{i, j}};
+        }
+    }
+    return std::nullopt;
+}
+
+bool all_finite(std::span<const Point> pts, std::size_t& bad) {
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+        if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) {
+            bad = k;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string points_text(std::span<const Point> points) {
+    std::string out = "[";
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (k) out += ", ";
+        out += point_text(points[k]);
+    }
+    return out + "]";
+}
+
+std::vector<Point> convex_hull_from_points(std::span<const Point> points) {
+    std::vector<Point> sorted(points.begin(), points.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](Point a, Point b) {
+        if (a.x != b.x) return a.x < b.x;
+        return a.y < b.y;
+    });
+    auto chain = [](auto first, auto last) {
+        std::vector<Point> c;
+        for (auto it = first; it != last; ++it) {
+            const Point p = *it;
+            while (c.size() >= 2 && cross(c.back() - c[c.size() - 2], p - c[c.size() - 2]) <= 0.0f)
+                c.pop_back();
+            c.push_back(p);
+        }
+        return c;
+    };
+    std::vector<Point> lower = chain(sorted.begin(), sorted.end());
+    std::vector<Point> upper = chain(sorted.rbegin(), sorted.rend());
+    std::vector<Point> hull;
+    if (!lower.empty()) hull.insert(hull.end(), lower.begin(), lower.end() - 1);
+    if (!upper.empty()) hull.insert(hull.end(), upper.begin(), upper.end() - 1);
+    return hull;
+}
+
+float points_diameter(std::span<const Point> points) {
+    const std::vector<Point> hull = convex_hull_from_points(points);
+    if (hull.size() < 2) return 0.0f;
+    NotNan best;
+    for (std::size_t i = 0; i < hull.size(); ++i)
+        for (std::size_t j = i + 1; j < hull.size(); ++j)
+            best = std::max(best, NotNan(hull[i].sq_distance(hull[j]), "NaN in polygon diameter"));
+    return std::sqrt(best.get());
+}
+
+void merge_near_duplicates(std::vector<Point>& points) {
+    if (points.empty()) return;
+    const float tol = points_diameter(points) * 1e-5f;
+    const float tol2 = tol * tol;
+    std::vector<Point> kept;
+    kept.reserve(points.size());
+    kept.push_back(points.front());
+    for (std::size_t k = 1; k < points.size(); ++k)
+        if (!(points[k].sq_distance(kept.back()) < tol2)) kept.push_back(points[k]);
+    while (kept.size() >= 2 && kept.back().sq_distance(kept.front()) < tol2) kept.pop_back();
+    points = std::move(kept);
+}
+
+ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points) {
+    if (points.size() >= 2 && points.back() == points.front()) points.pop_back();
+    std::size_t bad = 0;
+    if (points.size() >= 3 && !all_finite(points, bad))
+        return ShapeError("simple polygon has a non-finite coordinate in point " +
+                          std::to_string(bad));
+    merge_near_duplicates(points);
+    return try_new(std::move(points));
+}
+
+ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points) {
+    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
+    // Infinite or NaN coordinates would turn the measures into NaN, which the guarded
+    // arithmetic treats as a broken invariant; refuse them as bad input instead.
+    std::size_t bad = 0;
+    if (!all_finite(points, bad))
+        return ShapeError("simple polygon has a non-finite coordinate in point " +
+                          std::to_string(bad));
+    merge_near_duplicates(points);
+    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
+    if (auto d = first_duplicate(points)) return ShapeError(PolygonError::duplicate_points(d->first, d->second));
+    if (auto x = first_intersection(points))
+        return ShapeError(PolygonError::intersecting_edges(x->first, x->second));
+
+    float a = signed_area(points);
+    if (a == 0.0f) return ShapeError(PolygonError::no_area());
+    if (a < 0.0f) {
+        std::reverse(points.begin(), points.end());
+        a = -a;
+    }
+    const float diameter = points_diameter(points);
+    // Finite coordinates near the float range can still overflow the measures.
+    if (!std::isfinite(a) || !std::isfinite(diameter))
+        return ShapeError("simple polygon is too large to be measured: " + points_text(points));
+
+    SimplePolygon poly;
+    poly.vertices = std::move(points);
+    poly.area = a;
+    poly.diameter = diameter;
+    poly.bbox = Rect::bounding(poly.vertices);
+    for (std::uint64_t levels : {10u, 14u, 18u, 22u}) {
+        if (auto pole = compute_pole(poly, {}, levels)) {
+            poly.pole = *pole;
+            return poly;
+        }
+    }
+    return ShapeError(
+        "no pole found with up to 22 levels of recursion. Please check the input shape: " +
+        points_text(poly.vertices));
+}
+
+bool SimplePolygon::contains_point(Point p) const {
+    if (p.x < bbox.x_min || p.x > bbox.x_max || p.y < bbox.y_min || p.y > bbox.y_max) return false;
+    const Edge ray{p, Point{bbox.x_max + (bbox.x_max - bbox.x_min), p.y}};
+    auto on_ray = [&](Point q) { return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x); };
+    auto below = [&](Point q) { return !approx_equal(q.y, p.y) && q.y < p.y; };
+    std::size_t count = 0;
+    const std::size_t n = vertices.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point s = vertices[k];
+        const Point e = vertices[k + 1 == n ? 0 : k + 1];
+        if (on_ray(s) || on_ray(e)) {
+            if (below(s) || below(e)) ++count;
+        } else if (ray.collides_with(Edge{s, e})) {
+            ++count;
+        }
+    }
+    return count % 2 == 1;
+}
+
+const SPSurrogate& SimplePolygon::surrogate_ref() const {
+    if (!surrogate) invariant_failure("surrogate not generated");
+    return *surrogate;
+}
+
+std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateConfig& config) {
+    if (surrogate && surrogate->config == config) return std::nullopt;
+    auto s = SPSurrogate::try_new(*this, config);
+    if (!s) return s.error();
+    surrogate = std::move(*s);
+    return std::nullopt;
+}
+
+// ---- pole of inaccessibility ----------------------------------------------------------------
+
+namespace {
+
+PoleCell evaluate_cell(const SimplePolygon& poly, std::span<const Circle> earlier, const Rect& r,
+                       std::uint64_t depth) {
+    const Point c = r.centre();
+    bool usable = poly.contains_point(c);
+    float dist = std::numeric_limits<float>::max();
+    for (std::size_t k = 0; k < poly.vertex_count(); ++k) dist = std::min(dist, poly.edge(k).distance_to(c));
+    for (const Circle& e : earlier) {
+        const float sq = c.sq_distance(e.center);
+        if (!(e.radius * e.radius < sq)) usable = false;
+        const float diff = std::fabs(std::sqrt(sq) - e.radius);
+        if (std::isnan(diff)) invariant_failure("NaN distance in pole search");
+        dist = std::min(dist, diff);
+    }
+    return PoleCell{r, depth, 0.5f * r.diagonal(), usable ? dist : -dist, c};
+}
+
+}  // namespace
+
+std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const Circle> earlier,
+                                   std::uint64_t levels) {
+    Rect root = polygon.bbox;
+    const float w = root.width();
+    const float h = root.height();
+    if (w > h) {
+        const float d = (w - h) * 0.5f;
+        root = Rect::ordered(root.x_min, root.y_min - d, root.x_max, root.y_max + d);
+    } else if (h > w) {
+        const float d = (h - w) * 0.5f;
+        root = Rect::ordered(root.x_min - d, root.y_min, root.x_max + d, root.y_max);
+    }
+    std::deque<PoleCell> queue;
+    queue.push_back(evaluate_cell(polygon, earlier, root, levels));
+    std::optional<Circle> best;
+    while (!queue.empty()) {
+        const PoleCell cell = queue.front();
+        queue.pop_front();
+        const float best_radius = best ? best->radius : 0.0f;
+        if (cell.value > best_radius) best = Circle{cell.centre, cell.value};
+        const float bound = best ? best->radius : 0.0f;
+        const Point c = cell.centre;
+        const Rect& r = cell.rect;
+        if (cell.value + cell.half_diagonal > bound && cell.depth > 0 && r.x_min < c.x &&
+            c.x < r.x_max && r.y_min < c.y && c.y < r.y_max) {
+            for (const Rect& q : r.quadrants())
+                queue.push_back(evaluate_cell(polygon, earlier, q, cell.depth - 1));
+        }
+    }
+    return best;
+}
+
+}  // namespace varnel
