@@ -1,0 +1,73 @@
+// Black-box tests of the talvora-motor entry: exact lines, exit statuses, silent stderr.
+#include <gtest/gtest.h>
+
+#include "engine/src/main/command_line.h"
+#include "engine/src/main/testing/run_motor.h"
+
+namespace motor {
+namespace {
+
+using testing::run_motor;
+
+TEST(Entry, CommandLineErrorsGiveOneErroLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, std::string("ERRO ") + kUsage},
+        {{"x.json", "--foo", "1"}, "ERRO opção desconhecida: --foo"},
+        {{"x.json", "--TEMPO", "1"}, "ERRO opção desconhecida: --TEMPO"},
+        {{"x.json", "--tempo", "2,5"}, "ERRO tempo: invalid float literal"},
+        {{"x.json", "--tempo", ""}, "ERRO tempo: cannot parse float from empty string"},
+        {{"x.json", "--nucleos", "-1"}, "ERRO núcleos: invalid digit found in string"},
+        {{"x.json", "--semente", "18446744073709551616"},
+         "ERRO semente: number too large to fit in target type"},
+        {{"x.json", "--semente", ""}, "ERRO semente: cannot parse integer from empty string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        auto run = run_motor(TALVORA_MOTOR_PATH, c.args);
+        EXPECT_EQ(run.out, c.line + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+TEST(Entry, EchoedInputCannotForgeProtocolLines) {
+    auto run = run_motor(TALVORA_MOTOR_PATH, {"x.json", "--x\nFIM\r\x1b", "1"});
+    EXPECT_EQ(run.out, "ERRO opção desconhecida: --x\\nFIM\\r\\u001b\n");
+    auto bad = run_motor(TALVORA_MOTOR_PATH, {"x.json", "--\xFF", "1"});
+    EXPECT_EQ(bad.out, "ERRO opção desconhecida: --\xEF\xBF\xBD\n");
+    EXPECT_EQ(bad.exit_status, 1);
+}
+
+TEST(Entry, DoesNotWaitForTheStopWatcher) {
+    // Standard input stays open: the process must still end on its own after the error.
+    auto run = run_motor(TALVORA_MOTOR_PATH, {"/nonexistent/dir/x.json", "--tempo", "1"}, "", true);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("ERRO ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
+}
+
+TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execl(TALVORA_MOTOR_PATH, TALVORA_MOTOR_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[0]);  // nobody reads: the ERRO line hits a broken pipe
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace motor
