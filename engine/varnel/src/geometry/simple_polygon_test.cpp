@@ -1,0 +1,185 @@
+#include "engine/varnel/src/geometry/simple_polygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace varnel {
+namespace {
+
+using Pts = std::vector<Point>;
+
+SimplePolygon make(Pts pts) {
+    auto r = SimplePolygon::try_new(std::move(pts));
+    if (!r) ADD_FAILURE() << r.error().message();
+    return std::move(r).value();
+}
+
+TEST(SimplePolygon, SquareFromPointsIsMeasured) {
+    auto r = SimplePolygon::from_points({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->vertex_count(), 4u);
+    EXPECT_EQ(r->area, 100.0f);
+    EXPECT_EQ(r->diameter, 14.142136f);
+    EXPECT_EQ(r->bbox, (Rect{0, 0, 10, 10}));
+    EXPECT_EQ(r->pole.center, Point(5, 5));
+    EXPECT_EQ(r->pole.radius, 5.0f);
+    EXPECT_FALSE(r->surrogate.has_value());
+}
+
+TEST(SimplePolygon, ClockwiseInputIsReversed) {
+    const auto p = make({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    EXPECT_EQ(p.vertices, (Pts{{10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+    EXPECT_EQ(p.area, 100.0f);
+}
+
+TEST(SimplePolygon, NearDuplicateIsMerged) {
+    const auto p = make({{0, 0}, {10, 0}, {10, 0.00001f}, {10, 10}, {0, 10}});
+    EXPECT_EQ(p.vertices, (Pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST(SimplePolygon, MergeDropsTrailingPointsNearTheFirst) {
+    Pts pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.00001f}, {0.00001f, 0}};
+    merge_near_duplicates(pts);
+    EXPECT_EQ(pts, (Pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST(SimplePolygon, ConstructionErrorsInOrder) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Pts points;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two points", {{0, 0}, {1, 0}}, "simple polygon must have at least 3 points, it has 2"},
+        {"merged below three", {{0, 0}, {10, 0}, {10, 0.00001f}},
+         "simple polygon must have at least 3 points, it has 2"},
+        {"touching at repeated vertex", {{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}},
+         "simple polygon contains duplicate points 2 and 5"},
+        {"duplicates reported by smallest i", {{0, 0}, {4, 0}, {4, 4}, {4, 0}, {0, 0}, {0, 4}},
+         "simple polygon contains duplicate points 0 and 4"},
+        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+         "simple polygon contains intersecting edges 0 and 2"},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, "simple polygon has no area"},
+        {"infinite coordinate", {{0, 0}, {inf, 0}, {1, 1}},
+         "simple polygon has a non-finite coordinate in point 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = SimplePolygon::try_new(c.points);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), c.message);
+        auto f = SimplePolygon::from_points(c.points);
+        ASSERT_FALSE(f.has_value());
+        EXPECT_EQ(f.error().message(), c.message);
+    }
+}
+
+TEST(SimplePolygon, ErrorKindsAreTyped) {
+    auto r = SimplePolygon::try_new({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    ASSERT_NE(r.error().polygon_error(), nullptr);
+    EXPECT_EQ(*r.error().polygon_error(), PolygonError::intersecting_edges(0, 2));
+}
+
+TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    EXPECT_FALSE(SimplePolygon::from_points({{0, 0}, {1, 0}, {nan, 1}}).has_value());
+    EXPECT_FALSE(SimplePolygon::from_points({{-big, -big}, {big, -big}, {big, big}, {-big, big}})
+                     .has_value());
+}
+
+TEST(ConvexHull, MonotoneChain) {
+    struct Case {
+        const char* name;
+        Pts input;
+        Pts hull;
+    };
+    const Case cases[] = {
+        {"collinear middle left out", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}, {{0, 0}, {2, 0}, {1, 1}}},
+        {"empty", {}, {}},
+        {"single point", {{3, 3}}, {}},
+        {"two points", {{1, 1}, {0, 0}}, {{0, 0}, {1, 1}}},
+        {"repeated points", {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}, {0, 1}}},
+        {"notched square", {{0, 0}, {2, 0}, {1, 0.5f}, {2, 2}, {0, 2}},
+         {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(convex_hull_from_points(c.input), c.hull);
+    }
+}
+
+TEST(PointsDiameter, HullPairs) {
+    EXPECT_EQ(points_diameter(Pts{{1, 1}}), 0.0f);
+    EXPECT_EQ(points_diameter(Pts{}), 0.0f);
+    EXPECT_EQ(points_diameter(Pts{{0, 0}, {3, 4}, {1, 1}}), 5.0f);
+}
+
+TEST(SimplePolygon, ContainsPointOnEdgesAndCorners) {
+    const auto sq = make({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    struct Case {
+        Point p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f}, true}, {{0.5f, 1}, true},  {{1, 0.5f}, true},  {{0.5f, 0}, false},
+        {{0, 0.5f}, false},   {{2, 0.5f}, false}, {{-0.1f, 0.5f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+        EXPECT_EQ(sq.contains_point(c.p), c.inside);
+    }
+    // A ray through a vertex of a concave outline must count it once.
+    const auto notch = make({{0, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 4}});
+    EXPECT_TRUE(notch.contains_point({1, 2}));
+    EXPECT_FALSE(notch.contains_point({2, 3}));
+    EXPECT_TRUE(notch.contains_point({3.5f, 3}));
+}
+
+TEST(ComputePole, RectangleTieKeepsFirstCentre) {
+    const auto r = make({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+    EXPECT_EQ(r.pole.center, Point(10, 5));
+    EXPECT_EQ(r.pole.radius, 5.0f);
+}
+
+TEST(ComputePole, EarlierCirclesAreAvoided) {
+    const auto sq = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const Circle first = sq.pole;
+    auto next = compute_pole(sq, std::span<const Circle>(&first, 1), 10);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GT(next->radius, 0.0f);
+    EXPECT_GE(next->center.distance(first.center), first.radius + next->radius - 1e-4f);
+    EXPECT_TRUE(sq.contains_point(next->center));
+}
+
+// Property: on random star polygons the pole lies inside and its circle clears every edge.
+TEST(ComputePole, PoleIsInsideOnRandomStars) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> radius(2.0f, 10.0f);
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE(trial);
+        Pts pts;
+        const int n = 5 + trial % 12;
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831855f * static_cast<float>(k) / static_cast<float>(n);
+            const float r = radius(rng);
+            pts.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        const auto p = make(pts);
+        EXPECT_TRUE(p.contains_point(p.pole.center));
+        for (std::size_t k = 0; k < p.vertex_count(); ++k)
+            EXPECT_GE(p.edge(k).distance_to(p.pole.center), p.pole.radius * 0.9999f);
+    }
+}
+
+TEST(SimplePolygon, PointsText) {
+    EXPECT_EQ(points_text(Pts{{0, 0}, {10, 0}, {10, 10}}),
+              "[Point(0.0, 0.0), Point(10.0, 0.0), Point(10.0, 10.0)]");
+}
+
+}  // namespace
+}  // namespace varnel
