@@ -15,8 +15,8 @@ core::Vec2 bezierDerivative(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::V
 double bezierArcLength(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::Vec2 p1, double t0,
                        double t1);
 // The part between t0 and t1 as its own cubic q0, k1, k2, q1.
-void bezierSegment(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::Vec2 p1, double t0,
-                   double t1, core::Vec2& q0, core::Vec2& k1, core::Vec2& k2, core::Vec2& q1);
+void bezierSegment(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::Vec2 p1, double t0, double t1,
+                   core::Vec2& q0, core::Vec2& k1, core::Vec2& k2, core::Vec2& q1);
 // Appends the flattened curve to out, without p0 and ending with p1. The tolerance (at least
 // 1e-4) bounds the control points' distance from each piece's chord; depth is capped at 18.
 void flattenCubic(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::Vec2 p1, double tolerance,

@@ -9,7 +9,10 @@ namespace pattern {
 
 namespace {
 
-bool finite(core::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(core::Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Reads the number of a piece id "m<N>" the way std::stoi reads the rest of the id: leading
 // white space, a sign, the leading digits. False when there are no digits or the number is
@@ -44,11 +47,9 @@ bool pieceNumber(const std::string& id, long long& out)
     return true;
 }
 
-template <typename Records>
-bool idUsed(const Records& records, const std::string& id)
+template <typename Records> bool idUsed(const Records& records, const std::string& id)
 {
-    return std::any_of(records.begin(), records.end(),
-                       [&](const auto& r) { return r.id == id; });
+    return std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.id == id; });
 }
 
 // Gives an empty or taken id the prefix followed by the counter, taking counter values until
@@ -116,7 +117,10 @@ int Draft::appendLine(int a, int b, int tipo, core::Vec2 c1, core::Vec2 c2)
     return id;
 }
 
-int Draft::addLine(int a, int b) { return appendLine(a, b, 0, {}, {}); }
+int Draft::addLine(int a, int b)
+{
+    return appendLine(a, b, 0, {}, {});
+}
 
 int Draft::addCurve(int a, int b, core::Vec2 c1, core::Vec2 c2)
 {

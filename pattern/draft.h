@@ -21,7 +21,7 @@ namespace pattern {
 
 class Draft
 {
-public:
+  public:
     // Largest point or line id that restore accepts. The counter continues above the largest
     // id, so this leaves room for about a billion further adds before it could wrap.
     static constexpr int kMaxRestoredId = 1000000000;
@@ -115,7 +115,7 @@ public:
     core::geom::Bounds bounds() const;
     void lineToPolyline(const DraftLine& l, std::vector<core::Vec2>& out, double tol) const;
 
-private:
+  private:
     int takeId();
     int appendLine(int a, int b, int tipo, core::Vec2 c1, core::Vec2 c2);
     bool pointUsed(int id) const;

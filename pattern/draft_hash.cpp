@@ -11,7 +11,7 @@ namespace {
 
 class Hasher
 {
-public:
+  public:
     explicit Hasher(double scale) : scale_(scale) {}
 
     // Numbers are quantised to 1/scale; integers and flags go through double first.
@@ -39,7 +39,7 @@ public:
     }
     std::uint64_t value() const { return h_; }
 
-private:
+  private:
     // llround, halves away from zero. Values that llround cannot represent (beyond ±2^63, NaN)
     // are pinned to fixed values instead of the unspecified result.
     static std::int64_t quantise(double x)

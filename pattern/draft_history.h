@@ -16,7 +16,7 @@ struct DraftSnapshot
 
 class DraftHistory
 {
-public:
+  public:
     std::vector<DraftSnapshot> undoEntries; // oldest first
     std::vector<DraftSnapshot> redoEntries; // oldest first
     std::size_t cap = 300;                  // most undo entries kept

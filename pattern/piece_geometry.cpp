@@ -11,7 +11,10 @@ namespace pattern {
 
 using core::Vec2;
 
-bool insidePolygon(const std::vector<Vec2>& poly, Vec2 p) { return core::geom::contains(poly, p); }
+bool insidePolygon(const std::vector<Vec2>& poly, Vec2 p)
+{
+    return core::geom::contains(poly, p);
+}
 
 double insideSign(const std::vector<Vec2>& poly, Vec2 p)
 {
@@ -79,8 +82,8 @@ bool isSmoothVertex(const PatternPiece& piece, int i, double angleDeg)
     }
     if (tin.length() < 1e-9 || tout.length() < 1e-9)
         return false;
-    const double turn =
-        std::abs(std::atan2(core::cross(tin, tout), core::dot(tin, tout))) * 180.0 / std::numbers::pi;
+    const double turn = std::abs(std::atan2(core::cross(tin, tout), core::dot(tin, tout))) * 180.0 /
+                        std::numbers::pi;
     return angleDeg >= turn;
 }
 

@@ -68,11 +68,11 @@ struct PieceEdge
     int tipo = 0; // 0 straight, 1 cubic curve
     core::Vec2 c1;
     core::Vec2 c2;
-    double margem = -1.0;  // own seam allowance; negative: the piece's margem applies
-    int canto = 0;         // CornerKind of the corner at the END of this edge
-    bool costura = true;   // sewn; an edge that is not sewn gets no allowance
-    int origem = -1;       // id of the drawing line it was made from, -1 when none
-    int barraDobras = 0;   // folds of a hem on this edge, 0 … 2
+    double margem = -1.0;      // own seam allowance; negative: the piece's margem applies
+    int canto = 0;             // CornerKind of the corner at the END of this edge
+    bool costura = true;       // sewn; an edge that is not sewn gets no allowance
+    int origem = -1;           // id of the drawing line it was made from, -1 when none
+    int barraDobras = 0;       // folds of a hem on this edge, 0 … 2
     double barraVirada = 10.0; // turn-under width of a double-folded hem
     bool barraPiques = false;  // notch the hem's fold lines
 };
@@ -80,9 +80,9 @@ struct PieceEdge
 // A notch on an edge (or, kinds 3 and 4, a mark inside the piece).
 struct PieceNotch
 {
-    std::string aresta;     // edge id
-    double pos = 0.0;       // distance along the edge from its first vertex
-    int tipo = 2;           // 0 "V", 1 "T", 2 "I", 3 "X", 4 "BOTAO"
+    std::string aresta; // edge id
+    double pos = 0.0;   // distance along the edge from its first vertex
+    int tipo = 2;       // 0 "V", 1 "T", 2 "I", 3 "X", 4 "BOTAO"
     double largura = 2.0;
     double profundidade = 5.0;
     bool duplo = false;
@@ -140,8 +140,8 @@ struct PatternPiece
     std::vector<PieceText> textos;
     GrainLine fio;
     std::vector<PieceMark> marcasInternas;
-    std::string baseSize = "M";     // size the geometry is drawn in; not saved
-    std::vector<std::string> sizes; // copy of the draft's size list; not saved
+    std::string baseSize = "M";           // size the geometry is drawn in; not saved
+    std::vector<std::string> sizes;       // copy of the draft's size list; not saved
     std::vector<VertexGrading> graduacao; // later entries for the same vertex win
     bool ligado = false;                  // linked to the drawing
     bool detached = false;                // linked piece lost in the drawing; not saved

@@ -18,7 +18,10 @@ Vec2 unit(Vec2 v)
     return v / len;
 }
 
-bool isZero(Vec2 v) { return v.x == 0.0 && v.y == 0.0; }
+bool isZero(Vec2 v)
+{
+    return v.x == 0.0 && v.y == 0.0;
+}
 
 // Counter-clockwise rotation by a radians.
 Vec2 rotate(Vec2 w, double a)
@@ -29,8 +32,8 @@ Vec2 rotate(Vec2 w, double a)
 }
 
 // Inclusive test of two boxes given by their corners.
-bool boxesMeet(double aMinX, double aMinY, double aMaxX, double aMaxY, double bMinX,
-               double bMinY, double bMaxX, double bMaxY)
+bool boxesMeet(double aMinX, double aMinY, double aMaxX, double aMaxY, double bMinX, double bMinY,
+               double bMaxX, double bMaxY)
 {
     return aMinX <= bMaxX && aMaxX >= bMinX && aMinY <= bMaxY && aMaxY >= bMinY;
 }
@@ -161,8 +164,8 @@ bool anyVertexInside(const std::vector<Vec2>& X, Vec2 oX, const std::vector<Vec2
     return false;
 }
 
-bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA,
-              const std::vector<Vec2>& B, const Bounds& boxB)
+bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA, const std::vector<Vec2>& B,
+              const Bounds& boxB)
 {
     const double aMinX = boxA.minX + oA.x;
     const double aMinY = boxA.minY + oA.y;

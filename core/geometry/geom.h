@@ -55,7 +55,7 @@ bool anyVertexInside(const std::vector<Vec2>& X, Vec2 oX, const std::vector<Vec2
 
 // Whether A shifted by oA and B (unshifted) overlap; contact along edges or at corners does
 // not count. boxA and boxB are the callers' bbox of the unshifted polygons. Allocation-free.
-bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA,
-              const std::vector<Vec2>& B, const Bounds& boxB);
+bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA, const std::vector<Vec2>& B,
+              const Bounds& boxB);
 
 } // namespace core::geom
