@@ -10,6 +10,10 @@
 # contraction into fused multiply-add and no silent promotion to double.
 
 set(TALVORA_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports impossible overlaps inside libstdc++'s std::string at -O3 (GCC bug 105329).
+  list(APPEND TALVORA_WARNINGS -Wno-restrict)
+endif()
 set(TALVORA_ENGINE_FLAGS -ffp-contract=off -Wdouble-promotion -Werror=double-promotion)
 
 function(_talvora_common target engine)
