@@ -1,11 +1,14 @@
-// Outcome<T, E>: a result value or an error value, for the fallible constructors of the geometry
-// module. The engine's error chain wraps the error's message() where the failure leaves the
-// geometry module.
+// Outcome<T, E>: a result value or a typed error value, for the fallible constructors of the
+// geometry module. Where a failure leaves the module it becomes the engine's error value:
+// `VARNEL_TRY(auto poly, SimplePolygon::from_points(pts).into_result());` (the error's text is
+// its message()).
 #pragma once
 
 #include <cassert>
 #include <utility>
 #include <variant>
+
+#include "engine/varnel/src/util/error.h"
 
 namespace varnel {
 
@@ -16,6 +19,7 @@ public:
     Outcome(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
     bool has_value() const { return v_.index() == 0; }
+    bool ok() const { return has_value(); }
     explicit operator bool() const { return has_value(); }
 
     T& value() & { return std::get<0>(v_); }
@@ -28,6 +32,12 @@ public:
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+
+    // The engine's Result: the value, or an Error whose message is the error's message().
+    Result<T> into_result() && {
+        if (has_value()) return std::move(*this).value();
+        return Error(error().message());
+    }
 
 private:
     std::variant<T, E> v_;

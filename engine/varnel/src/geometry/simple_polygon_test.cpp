@@ -183,3 +183,23 @@ TEST(SimplePolygon, PointsText) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+Result<float> area_of(std::vector<Point> pts) {
+    VARNEL_TRY(auto poly, SimplePolygon::from_points(std::move(pts)).into_result());
+    return poly.area;
+}
+
+TEST(SimplePolygon, ErrorsBecomeEngineErrors) {
+    auto bad = area_of({{0, 0}, {1, 0}});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().to_string(), "simple polygon must have at least 3 points, it has 2");
+    auto good = area_of({{0, 0}, {1, 0}, {0, 1}});
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(*good, 0.5f);
+}
+
+}  // namespace
+}  // namespace varnel
