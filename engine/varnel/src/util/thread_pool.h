@@ -1,0 +1,94 @@
+// Parallel work of the engine.
+//
+// parallel_try_map: runs f(0) ... f(n - 1) as parallel jobs on the process-wide oneTBB pool
+// (sized by the logical processor count) and returns the results in index order, or the error
+// of the lowest failing index. Once a job fails, jobs of higher index that have not started do
+// nothing; jobs of lower index still run, so the reported error does not depend on the thread
+// count or on timing. f must be safe to call from several threads at once.
+//
+// WorkerPool: a fixed pool of N threads for the separators: run(count, job) runs job(0) ...
+// job(count - 1) on the pool's threads (the calling thread only waits) and returns when all
+// are done. One run at a time; the pool's threads end when it is destroyed.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "engine/varnel/src/util/error.h"
+
+namespace varnel {
+
+namespace detail {
+template <class R>
+struct ResultValue;
+template <class T>
+struct ResultValue<Result<T>> {
+    using type = T;
+};
+}  // namespace detail
+
+template <class F, class T = typename detail::ResultValue<std::invoke_result_t<F&, std::size_t>>::type>
+Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f) {
+    std::vector<std::optional<T>> values(n);
+    std::vector<std::optional<Error>> errors(n);
+    std::atomic<std::size_t> first_failed{std::numeric_limits<std::size_t>::max()};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (i > first_failed.load(std::memory_order_relaxed)) continue;
+            Result<T> result = f(i);
+            if (result.ok()) {
+                values[i].emplace(std::move(result).value());
+                continue;
+            }
+            errors[i].emplace(std::move(result).error());
+            std::size_t seen = first_failed.load(std::memory_order_relaxed);
+            while (i < seen && !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+            }
+        }
+    });
+    const std::size_t failed = first_failed.load();
+    if (failed < n) return std::move(*errors[failed]);
+    std::vector<T> out;
+    out.reserve(n);
+    for (std::optional<T>& v : values) out.push_back(std::move(*v));
+    return out;
+}
+
+class WorkerPool {
+  public:
+    explicit WorkerPool(std::size_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    std::size_t size() const { return threads_.size(); }
+    // Runs job(0) ... job(count - 1) on the pool and waits for all of them.
+    void run(std::size_t count, const std::function<void(std::size_t)>& job);
+
+  private:
+    void loop();
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    std::size_t finished_ = 0;
+    std::uint64_t generation_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace varnel
