@@ -1,0 +1,28 @@
+// Sizes of overlaps, as the separator's guided local search weighs them.
+//
+// Every measure is computed on transformed collision shapes and their fail-fast surrogates, in
+// plain 32-bit arithmetic in the order written below (results are compared for equality between
+// workers, so the order matters). All three results are strictly positive: a pair of shapes that
+// collide by touching alone still gets a small, smoothly falling loss.
+// Units: millimetres for lengths, square millimetres under the roots.
+#pragma once
+
+#include "engine/varnel/src/geometry/primitives.h"
+#include "engine/varnel/src/geometry/simple_polygon.h"
+
+namespace quenby {
+
+// sqrt(sqrt(ca(A)) * sqrt(ca(B))), ca the convex-hull area of the shape's surrogate. A shape
+// without a surrogate ends the process with "surrogate not generated".
+float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b);
+
+// Overlap of two colliding shapes, from the penetration depths of every pole pair (all poles,
+// not only the fail-fast ones). The poles of `a` run in the outer loop: callers that must agree
+// bit for bit pass the shapes in the same roles.
+float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b);
+
+// Overlap of a shape with the outside of the container whose outer collision shape has the
+// bounding box `container` (a NaN component of the container box yields the shape box's).
+float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container);
+
+}  // namespace quenby

@@ -1,0 +1,116 @@
+#include "engine/quenby/src/quantify/collision_loss.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace quenby {
+namespace {
+
+using varnel::Circle;
+using varnel::Point;
+using varnel::Rect;
+using varnel::SimplePolygon;
+
+// An axis-parallel square with a hand-made surrogate, so the pole geometry of each case is known.
+SimplePolygon square(float x0, float y0, float side, std::vector<Circle> poles, float hull_area) {
+    auto r = SimplePolygon::try_new(
+        {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
+    EXPECT_TRUE(r.has_value());
+    SimplePolygon p = std::move(r).value();
+    varnel::SPSurrogate s;
+    s.poles = std::move(poles);
+    s.ff_pole_count = s.poles.size();
+    s.convex_hull_area = hull_area;
+    p.surrogate = s;
+    return p;
+}
+
+TEST(ShapePenalty, GeometricMeanOfRootHullAreas) {
+    const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
+    const SimplePolygon b = square(0, 0, 10, {{{5, 5}, 5}}, 10000.0f);
+    // sqrt(sqrt(100) * sqrt(10000)) = sqrt(1000)
+    EXPECT_FLOAT_EQ(shape_penalty(a, b), std::sqrt(1000.0f));
+    EXPECT_FLOAT_EQ(shape_penalty(a, a), 10.0f);
+}
+
+TEST(PairOverlap, DepthOfEachPolePair) {
+    struct Case {
+        const char* name;
+        Circle q;     // pole of the second shape; the first has one pole (5, 5) r 5
+        float depth;  // expected d for the pair
+    };
+    const float eps = 0.01f * std::sqrt(200.0f);  // both squares have diameter sqrt(200)
+    const Case cases[] = {
+        {"deep penetration uses the depth", {{8, 5}, 5}, 7.0f},
+        {"poles just touching give eps / 2", {{15, 5}, 5}, eps / 2.0f},
+        // pd = -eps: eps^2 / (3 eps) = eps / 3
+        {"poles apart by eps give eps / 3", {{15.0f + eps, 5}, 5}, eps / 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
+        const SimplePolygon b = square(10, 0, 10, {c.q}, 100.0f);
+        const float v = eps * eps + 3.1415927f * (5.0f * c.depth);
+        EXPECT_NEAR(pair_overlap(a, b), std::sqrt(v) * 10.0f, 1e-4f * std::sqrt(v) * 10.0f);
+        EXPECT_GT(pair_overlap(a, b), 0.0f);
+    }
+}
+
+TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius) {
+    // Two poles against one: radii 5 and 1 against 2, all deep (centres coincide).
+    const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}, {{5, 5}, 1}}, 100.0f);
+    const SimplePolygon b = square(0, 0, 10, {{{5, 5}, 2}}, 100.0f);
+    const float eps = 0.01f * std::sqrt(200.0f);
+    const float s = 2.0f * 7.0f + 1.0f * 3.0f;
+    EXPECT_NEAR(pair_overlap(a, b), std::sqrt(eps * eps + 3.1415927f * s) * 10.0f, 1e-3f);
+    // Swapping the roles changes only the summation order.
+    EXPECT_NEAR(pair_overlap(b, a), pair_overlap(a, b), 1e-4f);
+}
+
+TEST(PairOverlap, GrowsWithPenetration) {
+    const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
+    float last = 0.0f;
+    for (float x : {20.0f, 15.0f, 12.0f, 9.0f, 5.0f}) {
+        SCOPED_TRACE(x);
+        const SimplePolygon b = square(x - 5, 0, 10, {{{x, 5}, 5}}, 100.0f);
+        const float o = pair_overlap(a, b);
+        EXPECT_GT(o, last);
+        last = o;
+    }
+}
+
+TEST(ExteriorOverlap, BoxAgainstContainerBox) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Rect container;
+        float v;  // expected value under the root
+    };
+    const Case cases[] = {
+        {"inside: only the small share of its area", {-100, -100, 100, 100}, 0.0001f * 100.0f},
+        {"half outside", {5, -100, 100, 100}, 50.0f + 0.0001f * 100.0f},
+        // Touching boxes do not meet: whole area plus the distance of the centres (5,5)-(15,5).
+        {"touching counts as apart", {10, 0, 20, 10}, 100.0f + 10.0f},
+        {"far apart", {0, 40, 10, 50}, 100.0f + 40.0f},
+        {"NaN side of the container is the shape's", {nan, -100, 100, 100}, 0.0001f * 100.0f},
+    };
+    const SimplePolygon s = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(exterior_overlap(s, c.container), 2.0f * std::sqrt(c.v) * 10.0f);
+    }
+}
+
+TEST(CollisionLossDeath, MissingSurrogateEndsTheProcess) {
+    auto r = SimplePolygon::try_new({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    ASSERT_TRUE(r.has_value());
+    const SimplePolygon p = std::move(r).value();
+    EXPECT_DEATH((void)pair_overlap(p, p), "surrogate not generated");
+    EXPECT_DEATH((void)exterior_overlap(p, Rect{0, 0, 2, 2}), "surrogate not generated");
+}
+
+}  // namespace
+}  // namespace quenby
