@@ -1,0 +1,303 @@
+#include "engine/varnel/src/collision_detection/narrow_phase.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/varnel/src/collision_detection/cd_engine.h"
+#include "engine/varnel/src/util/not_nan.h"
+
+namespace varnel {
+
+ApproxOrdering approx_cmp(float a, float b) {
+    if (approx_equal(a, b)) return ApproxOrdering::Equal;
+    if (a < b) return ApproxOrdering::Less;
+    if (a > b) return ApproxOrdering::Greater;
+    if (a == b) return ApproxOrdering::Equal;
+    return ApproxOrdering::Unordered;
+}
+
+namespace {
+
+bool approx_le(float a, float b) {
+    const ApproxOrdering o = approx_cmp(a, b);
+    return o == ApproxOrdering::Less || o == ApproxOrdering::Equal;
+}
+
+// Closed boxes meet; a comparison with NaN fails.
+bool box_meets(float x_min, float y_min, float x_max, float y_max, const Rect& q) {
+    return x_min <= q.x_max && y_min <= q.y_max && x_max >= q.x_min && y_max >= q.y_min;
+}
+
+bool edge_box_meets(const Edge& e, const Rect& q) {
+    return box_meets(std::fmin(e.start.x, e.end.x), std::fmin(e.start.y, e.end.y),
+                     std::fmax(e.start.x, e.end.x), std::fmax(e.start.y, e.end.y), q);
+}
+
+// Calls f(edge) for every hazard edge whose box meets q; f returns true to stop. Returns
+// whether it stopped.
+template <class F>
+bool visit_chain_edges(const EdgeChains& ch, const Rect& q, F&& f) {
+    for (const EdgeChain& c : ch.chains) {
+        if (!box_meets(c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max, q)) continue;
+        for (std::uint64_t i = c.first; i < c.end; ++i) {
+            const Edge& e = ch.edges[static_cast<std::size_t>(i)];
+            if (edge_box_meets(e, q) && f(e)) return true;
+        }
+    }
+    return false;
+}
+
+template <class F>
+bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const Rect& q, F&& f) {
+    const std::size_t n = shape.vertex_count();
+    if (eb.values.size() < 4 * n) invariant_failure("edge bounds do not match the hazard shape");
+    const float* xmn = eb.values.data();
+    const float* ymn = xmn + n;
+    const float* xmx = ymn + n;
+    const float* ymx = xmx + n;
+    const Point* v = shape.vertices.data();
+    for (std::size_t g = 0; g < n; g += 64) {
+        const std::size_t count = std::min<std::size_t>(64, n - g);
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = g + i;
+            const bool hit = (xmn[k] <= q.x_max) & (ymn[k] <= q.y_max) & (xmx[k] >= q.x_min) &
+                             (ymx[k] >= q.y_min);
+            mask |= static_cast<std::uint64_t>(hit) << i;
+        }
+        while (mask != 0) {
+            const std::size_t k = g + static_cast<std::size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (f(Edge{v[k], v[k + 1 == n ? 0 : k + 1]})) return true;
+        }
+    }
+    return false;
+}
+
+template <class F>
+bool visit_hazard_edges(const Hazard& h, const Rect& q, F&& f) {
+    if (const EdgeBounds* eb = h.edge_bounds()) return visit_bounds_edges(*eb, *h.shape, q, f);
+    return visit_chain_edges(*h.edge_chains(), q, f);
+}
+
+unsigned outcode(Point p, const Rect& b) {
+    return (p.x < b.x_min ? 1u : 0u) | (p.x > b.x_max ? 2u : 0u) | (p.y < b.y_min ? 4u : 0u) |
+           (p.y > b.y_max ? 8u : 0u);
+}
+
+constexpr std::size_t kEdgeBuffer = 64;
+
+// Walks the polygon's edges (last vertex to first, then 0->1, 1->2, ...), drops those wholly on
+// one side of b and hands full buffers (and a non-empty last one) to flush. Returns true when a
+// flush reports a hit.
+template <class Flush>
+bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush) {
+    std::array<Edge, kEdgeBuffer> buf;
+    std::size_t count = 0;
+    const std::size_t n = poly.vertex_count();
+    const Point* v = poly.vertices.data();
+    Point prev = v[n - 1];
+    unsigned prev_code = outcode(prev, b);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point cur = v[i];
+        const unsigned code = outcode(cur, b);
+        if ((prev_code & code) == 0) {
+            buf[count++] = Edge{prev, cur};
+            if (count == kEdgeBuffer) {
+                if (flush(buf.data(), count)) return true;
+                count = 0;
+            }
+        }
+        prev = cur;
+        prev_code = code;
+    }
+    return count > 0 && flush(buf.data(), count);
+}
+
+bool edge_phase(const SimplePolygon& poly, const Hazard& h) {
+    const Rect& pb = poly.bbox;
+    const Rect& hb = h.shape->bbox;
+    const Rect b{std::max(pb.x_min, hb.x_min), std::max(pb.y_min, hb.y_min),
+                 std::min(pb.x_max, hb.x_max), std::min(pb.y_max, hb.y_max)};
+    return buffered_edges(poly, b, [&](const Edge* buf, std::size_t count) {
+        return visit_hazard_edges(h, b, [&](const Edge& he) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (buf[i].collides_with(he)) return true;
+            }
+            return false;
+        });
+    });
+}
+
+// The crossing rule of SimplePolygon::contains_point for one edge against the ray p -> r.
+int crossing(const Edge& e, Point p, const Edge& ray) {
+    auto on_ray = [&](Point q) {
+        return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x);
+    };
+    auto below = [&](Point q) { return q.y < p.y && !approx_equal(q.y, p.y); };
+    if (on_ray(e.start) || on_ray(e.end)) return (below(e.start) || below(e.end)) ? 1 : 0;
+    return ray.collides_with(e) ? 1 : 0;
+}
+
+const EdgeChains& exterior_chains(const CDEngine& engine, const Hazard*& ext) {
+    ext = &engine.exterior();
+    const EdgeChains* ch = ext->edge_chains();
+    if (ch == nullptr) {
+        invariant_failure(
+            "internal error: entered unreachable code: the exterior has exterior geometry");
+    }
+    return *ch;
+}
+
+Rect circle_box(const Circle& c) {
+    const float r = c.radius;
+    return Rect{c.center.x - r, c.center.y - r, c.center.x + r, c.center.y + r};
+}
+
+bool box_contains_plain(const Rect& outer, const Rect& inner) {
+    return outer.x_min <= inner.x_min && outer.y_min <= inner.y_min &&
+           inner.x_max <= outer.x_max && inner.y_max <= outer.y_max;
+}
+
+bool point_in_box(Point p, const Rect& b) {
+    return p.x >= b.x_min && p.x <= b.x_max && p.y >= b.y_min && p.y <= b.y_max;
+}
+
+}  // namespace
+
+bool approx_contains(const Rect& r, const Rect& s) {
+    return approx_le(r.x_min, s.x_min) && approx_le(r.y_min, s.y_min) &&
+           approx_le(s.x_max, r.x_max) && approx_le(s.y_max, r.y_max);
+}
+
+namespace narrow {
+
+bool point_inside_chains(const EdgeChains& chains, Point p) {
+    const float px = p.x;
+    const float py = p.y;
+    bool parity = false;
+    for (const EdgeChain& c : chains.chains) {
+        if (c.box.y_min > py || py > c.box.y_max || px > c.box.x_max) continue;
+        if (c.box.x_min > px) {
+            if ((py < c.last_y) != (py < c.first_y)) parity = !parity;
+            continue;
+        }
+        for (std::uint64_t i = c.first; i < c.end; ++i) {
+            const Edge& e = chains.edges[static_cast<std::size_t>(i)];
+            const Point s = e.start;
+            const Point t = e.end;
+            if ((s.y > py) != (t.y > py) && s.x + (py - s.y) * (t.x - s.x) / (t.y - s.y) > px) {
+                parity = !parity;
+            }
+        }
+    }
+    return parity;
+}
+
+bool ray_contained(const Hazard& h, Point p) {
+    const Rect& hb = h.shape->bbox;
+    const Edge ray{p, Point{2.0f * hb.x_max - hb.x_min, p.y}};
+    const float tol = std::fabs(p.y) * 9.5367431640625e-7f + 1.1920929e-7f;
+    const Rect band{p.x, p.y - tol, std::numeric_limits<float>::infinity(), p.y + tol};
+    int total = 0;
+    visit_hazard_edges(h, band, [&](const Edge& e) {
+        total += crossing(e, p, ray);
+        return false;
+    });
+    return (total & 1) == 1;
+}
+
+bool edge_touches_circle(Point s, Point e, const Circle& c) {
+    const Point d = e - s;
+    const float len = d.x * d.x + d.y * d.y;
+    Point q = s;
+    if (len != 0.0f) {
+        const Point cs = c.center - s;
+        const float t = (cs.x * d.x + cs.y * d.y) / len;
+        if (t > 1.0f) {
+            q = e;
+        } else if (!(t < 0.0f)) {
+            q = Point{s.x + t * d.x, s.y + t * d.y};
+        }
+    }
+    const float dx = c.center.x - q.x;
+    const float dy = c.center.y - q.y;
+    return c.radius * c.radius >= dx * dx + dy * dy;
+}
+
+std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b) {
+    std::uint64_t flushes = 0;
+    buffered_edges(polygon, b, [&](const Edge*, std::size_t) {
+        ++flushes;
+        return false;
+    });
+    return flushes;
+}
+
+}  // namespace narrow
+
+bool poly_poly_collision(const SimplePolygon& p, const Hazard& h) {
+    const Rect& pb = p.bbox;
+    const Rect& hb = h.shape->bbox;
+    if (!Rect::closed_overlap(pb, hb)) {
+        invariant_failure("the index reports overlapping bounding boxes");
+    }
+    if (edge_phase(p, h)) return true;
+    if (approx_contains(hb, pb)) {
+        const Point c = p.pole.center;
+        return point_in_box(c, hb) && narrow::ray_contained(h, c);
+    }
+    if (approx_contains(pb, hb)) return p.contains_point(h.shape->pole.center);
+    return false;
+}
+
+bool poly_exterior_collision(const CDEngine& engine, const SimplePolygon& p) {
+    const Hazard* ext = nullptr;
+    const EdgeChains& ch = exterior_chains(engine, ext);
+    const Rect& eb = ext->shape->bbox;
+    const Rect& pb = p.bbox;
+    if (ch.is_rectangle && eb.x_min < pb.x_min && eb.y_min < pb.y_min && pb.x_max < eb.x_max &&
+        pb.y_max < eb.y_max) {
+        return false;
+    }
+    if (!Rect::closed_overlap(eb, pb)) return true;
+    if (edge_phase(p, *ext)) return true;
+    if (!approx_contains(eb, pb)) return true;
+    return !narrow::point_inside_chains(ch, p.pole.center);
+}
+
+bool pole_hazard_collision(const Circle& c, const Hazard& h) {
+    const Rect cb = circle_box(c);
+    const bool touched = visit_hazard_edges(
+        h, cb, [&](const Edge& e) { return narrow::edge_touches_circle(e.start, e.end, c); });
+    if (touched) return true;
+    const Rect& hb = h.shape->bbox;
+    if (box_contains_plain(hb, cb) && point_in_box(c.center, hb)) {
+        return narrow::ray_contained(h, c.center);
+    }
+    return false;
+}
+
+bool pole_exterior_collision(const CDEngine& engine, const Circle& c) {
+    const Hazard* ext = nullptr;
+    const EdgeChains& ch = exterior_chains(engine, ext);
+    const Rect& eb = ext->shape->bbox;
+    const float x = c.center.x;
+    const float y = c.center.y;
+    const float r = c.radius;
+    if (ch.is_rectangle && y + r < eb.y_max && y - r > eb.y_min && x - r > eb.x_min &&
+        x + r < eb.x_max) {
+        return false;
+    }
+    const Rect cb = circle_box(c);
+    if (visit_chain_edges(ch, cb, [&](const Edge& e) {
+            return narrow::edge_touches_circle(e.start, e.end, c);
+        })) {
+        return true;
+    }
+    return !narrow::point_inside_chains(ch, c.center);
+}
+
+}  // namespace varnel
