@@ -66,6 +66,8 @@ class Draft
     // Ids of the lines that start or end at the point, in the order of lines.
     std::vector<int> linesAt(int pointId) const;
     int baseSizeIndex() const;
+    // The line under a position within radius (snapping); defined with the snapping code.
+    int lineAt(core::Vec2 pos, double radius, double* distanceOut = nullptr) const;
     // Position of end 0 (pa / a) or 1 (pb / b) of a dimension.
     core::Vec2 dimensionEnd(const Dimension& d, int end) const;
 
