@@ -217,6 +217,31 @@ SnapHit snap(const Draft& draft, const SnapQuery& q) {
     return none;
 }
 
+int Draft::lineAt(Vec2 pos, double radius, double* distanceOut) const {
+    const double r = radius;
+    const Bounds box{pos.x - r, pos.y - r, pos.x + r, pos.y + r};
+    double best = r;
+    int answer = -1;
+    std::vector<Vec2> poly;
+    for (const DraftLine& l : lines) {
+        if (!boxesMeet(lineBounds(l), box)) continue;
+        lineToPolyline(l, poly, 0.05);
+        if (poly.size() < 2) continue;
+        for (size_t i = 0; i + 1 < poly.size(); ++i) {
+            const Vec2 p = poly[i], q = poly[i + 1];
+            const double len2 = core::dot(q - p, q - p);
+            const double u = len2 > 0 ? std::clamp(core::dot(pos - p, q - p) / len2, 0.0, 1.0) : 0.0;
+            const double d = (pos - (p + (q - p) * u)).length();
+            if (d <= best) {  // among equal distances the later segment and line win
+                best = d;
+                answer = l.id;
+            }
+        }
+    }
+    if (distanceOut) *distanceOut = best;
+    return answer;
+}
+
 const char* snapKindName(int kind) {
     switch (kind) {
         case SnapKind::End: return "ponta";

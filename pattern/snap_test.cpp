@@ -254,5 +254,33 @@ TEST(CurveRoots, FindsSignChangesInOrder) {
     EXPECT_TRUE(roots.empty());
 }
 
+TEST(DraftLineAt, NearestLineWithinTheRadius) {
+    Draft d;
+    const int low = d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0}));
+    const int high = d.addLine(d.addPoint({0, 2}), d.addPoint({10, 2}));
+    const int curve = d.addCurve(d.addPoint({20, 0}), d.addPoint({30, 0}), {20, 10}, {30, 10});
+    struct Case {
+        std::string name;
+        Vec2 pos;
+        double radius;
+        int line;
+        double distance;
+    };
+    const std::vector<Case> cases{
+        {"nearer of two", {5, 0.5}, 3, low, 0.5},
+        {"equal distances: the later line", {5, 1}, 3, high, 1},
+        {"beyond the end of a segment", {12, 0}, 3, low, 2},
+        {"curve top", {25, 7.6}, 1, curve, 0.1},
+        {"nothing in reach reports the radius", {5, 40}, 3, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double dist = -1;
+        EXPECT_EQ(d.lineAt(c.pos, c.radius, &dist), c.line);
+        EXPECT_NEAR(dist, c.distance, 0.06);  // curves are flattened at 0.05
+    }
+    EXPECT_EQ(d.lineAt({5, 0.5}, 3), low);
+}
+
 }  // namespace
 }  // namespace pattern
