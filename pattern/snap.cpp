@@ -12,16 +12,19 @@ namespace {
 using core::Vec2;
 using core::geom::Bounds;
 
-bool boxesMeet(const Bounds& a, const Bounds& b) {
+bool boxesMeet(const Bounds& a, const Bounds& b)
+{
     return a.minX <= b.maxX && a.maxX >= b.minX && a.minY <= b.maxY && a.maxY >= b.minY;
 }
 
-Bounds segmentBox(Vec2 p, Vec2 q) {
+Bounds segmentBox(Vec2 p, Vec2 q)
+{
     return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
 
 // The nearest place within reach of one kind; replaced only by a strictly nearer one.
-struct Best {
+struct Best
+{
     Best(Vec2 c, double radius) : cursor(c), r(radius) {}
     Vec2 cursor;
     double r;
@@ -31,7 +34,8 @@ struct Best {
     int other = -1;
     bool found = false;
 
-    void offer(Vec2 place, int lineOrPoint, int second = -1) {
+    void offer(Vec2 place, int lineOrPoint, int second = -1)
+    {
         const double d = (place - cursor).length();
         if (d <= r && d < dist) {
             dist = d;
@@ -43,7 +47,8 @@ struct Best {
     }
 };
 
-SnapHit hitOf(int kind, const Best& b) {
+SnapHit hitOf(int kind, const Best& b)
+{
     SnapHit h;
     h.kind = kind;
     h.pos = b.pos;
@@ -58,7 +63,8 @@ SnapHit hitOf(int kind, const Best& b) {
 
 // The nearest crossing of the candidates' polylines (flattened at 0.005 mm).
 void findCrossings(const Draft& draft, const std::vector<const DraftLine*>& lines,
-                   const Bounds& queryBox, Best& best) {
+                   const Bounds& queryBox, Best& best)
+{
     std::vector<std::vector<Vec2>> polys(lines.size());
     std::vector<Bounds> boxes(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -69,20 +75,25 @@ void findCrossings(const Draft& draft, const std::vector<const DraftLine*>& line
         for (size_t ic = ia + 1; ic < lines.size(); ++ic) {
             const auto& pa = polys[ia];
             const auto& pc = polys[ic];
-            if (!boxesMeet(boxes[ia], boxes[ic]) || pa.size() < 2 || pc.size() < 2) continue;
+            if (!boxesMeet(boxes[ia], boxes[ic]) || pa.size() < 2 || pc.size() < 2)
+                continue;
             for (size_t i = 0; i + 1 < pa.size(); ++i) {
                 const Bounds sa = segmentBox(pa[i], pa[i + 1]);
-                if (!boxesMeet(sa, queryBox)) continue;
+                if (!boxesMeet(sa, queryBox))
+                    continue;
                 const Vec2 a0 = pa[i], da = pa[i + 1] - pa[i];
                 for (size_t k = 0; k + 1 < pc.size(); ++k) {
-                    if (!boxesMeet(segmentBox(pc[k], pc[k + 1]), sa)) continue;
+                    if (!boxesMeet(segmentBox(pc[k], pc[k + 1]), sa))
+                        continue;
                     const Vec2 c0 = pc[k], dc = pc[k + 1] - pc[k];
                     const double den = core::cross(da, dc);
-                    if (std::fabs(den) < 1e-12) continue;  // parallel
+                    if (std::fabs(den) < 1e-12)
+                        continue; // parallel
                     const double t = core::cross(c0 - a0, dc) / den;
                     const double s = core::cross(c0 - a0, da) / den;
                     const double lo = -1e-9, hi = 1.000000001;
-                    if (t < lo || t > hi || s < lo || s > hi) continue;
+                    if (t < lo || t > hi || s < lo || s > hi)
+                        continue;
                     best.offer(a0 + da * t, lines[ia]->id, lines[ic]->id);
                 }
             }
@@ -92,46 +103,54 @@ void findCrossings(const Draft& draft, const std::vector<const DraftLine*>& line
 
 // Feet of the perpendiculars from ref onto the candidates.
 void findPerpendiculars(const Draft& draft, const std::vector<const DraftLine*>& lines, Vec2 ref,
-                        Best& best) {
+                        Best& best)
+{
     std::vector<double> roots;
     for (const DraftLine* l : lines) {
         const Vec2 a = draft.pointPos(l->a), b = draft.pointPos(l->b);
         if (l->tipo == 0) {
             const Vec2 ab = b - a;
             const double len2 = core::dot(ab, ab);
-            if (!(len2 > 0)) continue;
+            if (!(len2 > 0))
+                continue;
             const double u = core::dot(ref - a, ab) / len2;
-            if (u >= 0 && u <= 1) best.offer(a + ab * u, l->id);
+            if (u >= 0 && u <= 1)
+                best.offer(a + ab * u, l->id);
         } else {
-            curveRoots(a, l->c1, l->c2, b,
-                       [&](Vec2 p, Vec2 d) { return core::dot(p - ref, d); }, roots);
-            for (double t : roots) best.offer(bezierPoint(a, l->c1, l->c2, b, t), l->id);
+            curveRoots(
+                a, l->c1, l->c2, b, [&](Vec2 p, Vec2 d) { return core::dot(p - ref, d); }, roots);
+            for (double t : roots)
+                best.offer(bezierPoint(a, l->c1, l->c2, b, t), l->id);
         }
     }
 }
 
 // Points of the candidate curves whose tangent passes through ref.
 void findTangents(const Draft& draft, const std::vector<const DraftLine*>& lines, Vec2 ref,
-                  Best& best) {
+                  Best& best)
+{
     std::vector<double> roots;
     for (const DraftLine* l : lines) {
-        if (l->tipo != 1) continue;
+        if (l->tipo != 1)
+            continue;
         const Vec2 a = draft.pointPos(l->a), b = draft.pointPos(l->b);
-        curveRoots(a, l->c1, l->c2, b,
-                   [&](Vec2 p, Vec2 d) { return core::cross(p - ref, d); }, roots);
+        curveRoots(
+            a, l->c1, l->c2, b, [&](Vec2 p, Vec2 d) { return core::cross(p - ref, d); }, roots);
         for (double t : roots) {
             const Vec2 place = bezierPoint(a, l->c1, l->c2, b, t);
-            if ((place - ref).length() < 1e-6) continue;  // the reference itself
+            if ((place - ref).length() < 1e-6)
+                continue; // the reference itself
             best.offer(place, l->id);
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 void curveRoots(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1,
                 const std::function<double(Vec2 point, Vec2 derivative)>& h,
-                std::vector<double>& roots) {
+                std::vector<double>& roots)
+{
     roots.clear();
     auto at = [&](double t) {
         return h(bezierPoint(p0, c1, c2, p1, t), bezierDerivative(p0, c1, c2, p1, t));
@@ -160,10 +179,12 @@ void curveRoots(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1,
         }
         prev = cur;
     }
-    if (prev == 0) roots.push_back(1);
+    if (prev == 0)
+        roots.push_back(1);
 }
 
-SnapHit snap(const Draft& draft, const SnapQuery& q) {
+SnapHit snap(const Draft& draft, const SnapQuery& q)
+{
     const Vec2 p = q.pos;
     const double r = std::max(q.radius, 1e-6);
     const Bounds queryBox{p.x - r, p.y - r, p.x + r, p.y + r};
@@ -172,35 +193,44 @@ SnapHit snap(const Draft& draft, const SnapQuery& q) {
 
     std::vector<const DraftLine*> candidates;
     for (const DraftLine& l : draft.lines) {
-        if (q.excludePoint >= 0 && (l.a == q.excludePoint || l.b == q.excludePoint)) continue;
-        if (boxesMeet(draft.lineBounds(l), queryBox)) candidates.push_back(&l);
+        if (q.excludePoint >= 0 && (l.a == q.excludePoint || l.b == q.excludePoint))
+            continue;
+        if (boxesMeet(draft.lineBounds(l), queryBox))
+            candidates.push_back(&l);
     }
 
     if (o.endpoint) {
         Best best = empty;
         for (const DraftPoint& pt : draft.points)
-            if (pt.id != q.excludePoint) best.offer(pt.pos, pt.id);
-        if (best.found) return hitOf(SnapKind::End, best);
+            if (pt.id != q.excludePoint)
+                best.offer(pt.pos, pt.id);
+        if (best.found)
+            return hitOf(SnapKind::End, best);
     }
     if (o.intersection && candidates.size() >= 2) {
         Best best = empty;
         findCrossings(draft, candidates, queryBox, best);
-        if (best.found) return hitOf(SnapKind::Intersection, best);
+        if (best.found)
+            return hitOf(SnapKind::Intersection, best);
     }
     if (o.midpoint) {
         Best best = empty;
-        for (const DraftLine* l : candidates) best.offer(draft.lineMidpoint(*l), l->id);
-        if (best.found) return hitOf(SnapKind::Midpoint, best);
+        for (const DraftLine* l : candidates)
+            best.offer(draft.lineMidpoint(*l), l->id);
+        if (best.found)
+            return hitOf(SnapKind::Midpoint, best);
     }
     if (o.perpendicular && q.hasRef) {
         Best best = empty;
         findPerpendiculars(draft, candidates, q.ref, best);
-        if (best.found) return hitOf(SnapKind::Perpendicular, best);
+        if (best.found)
+            return hitOf(SnapKind::Perpendicular, best);
     }
     if (o.tangent && q.hasRef) {
         Best best = empty;
         findTangents(draft, candidates, q.ref, best);
-        if (best.found) return hitOf(SnapKind::Tangent, best);
+        if (best.found)
+            return hitOf(SnapKind::Tangent, best);
     }
     if (o.grid && o.gridStep > 0) {
         const double s = o.gridStep;
@@ -217,41 +247,54 @@ SnapHit snap(const Draft& draft, const SnapQuery& q) {
     return none;
 }
 
-int Draft::lineAt(Vec2 pos, double radius, double* distanceOut) const {
+int Draft::lineAt(Vec2 pos, double radius, double* distanceOut) const
+{
     const double r = radius;
     const Bounds box{pos.x - r, pos.y - r, pos.x + r, pos.y + r};
     double best = r;
     int answer = -1;
     std::vector<Vec2> poly;
     for (const DraftLine& l : lines) {
-        if (!boxesMeet(lineBounds(l), box)) continue;
+        if (!boxesMeet(lineBounds(l), box))
+            continue;
         lineToPolyline(l, poly, 0.05);
-        if (poly.size() < 2) continue;
+        if (poly.size() < 2)
+            continue;
         for (size_t i = 0; i + 1 < poly.size(); ++i) {
             const Vec2 p = poly[i], q = poly[i + 1];
             const double len2 = core::dot(q - p, q - p);
-            const double u = len2 > 0 ? std::clamp(core::dot(pos - p, q - p) / len2, 0.0, 1.0) : 0.0;
+            const double u =
+                len2 > 0 ? std::clamp(core::dot(pos - p, q - p) / len2, 0.0, 1.0) : 0.0;
             const double d = (pos - (p + (q - p) * u)).length();
-            if (d <= best) {  // among equal distances the later segment and line win
+            if (d <= best) { // among equal distances the later segment and line win
                 best = d;
                 answer = l.id;
             }
         }
     }
-    if (distanceOut) *distanceOut = best;
+    if (distanceOut)
+        *distanceOut = best;
     return answer;
 }
 
-const char* snapKindName(int kind) {
+const char* snapKindName(int kind)
+{
     switch (kind) {
-        case SnapKind::End: return "ponta";
-        case SnapKind::Intersection: return "interseção";
-        case SnapKind::Midpoint: return "meio";
-        case SnapKind::Perpendicular: return "perpendicular";
-        case SnapKind::Tangent: return "tangente";
-        case SnapKind::Grid: return "grade";
-        default: return "";
+    case SnapKind::End:
+        return "ponta";
+    case SnapKind::Intersection:
+        return "interseção";
+    case SnapKind::Midpoint:
+        return "meio";
+    case SnapKind::Perpendicular:
+        return "perpendicular";
+    case SnapKind::Tangent:
+        return "tangente";
+    case SnapKind::Grid:
+        return "grade";
+    default:
+        return "";
     }
 }
 
-}  // namespace pattern
+} // namespace pattern

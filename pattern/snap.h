@@ -16,36 +16,48 @@
 namespace pattern {
 
 // Snap kinds, in order of priority; the values are those of SnapHit::kind.
-struct SnapKind {
-    enum : int { None = 0, End = 1, Intersection = 2, Midpoint = 3, Perpendicular = 4, Tangent = 5, Grid = 6 };
+struct SnapKind
+{
+    enum : int {
+        None = 0,
+        End = 1,
+        Intersection = 2,
+        Midpoint = 3,
+        Perpendicular = 4,
+        Tangent = 5,
+        Grid = 6
+    };
 };
 
 // The magnet settings, each kind switched on or off.
-struct SnapOptions {
+struct SnapOptions
+{
     bool endpoint = true;
     bool intersection = true;
     bool midpoint = true;
     bool perpendicular = true;
     bool tangent = true;
     bool grid = true;
-    double gridStep = 10;  // mm; the grid is off when not greater than 0
+    double gridStep = 10; // mm; the grid is off when not greater than 0
 };
 
-struct SnapQuery {
-    core::Vec2 pos;          // cursor, mm
-    double radius = 0;       // capture radius, mm; at least 1e-6 is used
-    bool hasRef = false;     // whether ref is given
-    core::Vec2 ref;          // the point drawn from (perpendicular and tangent)
-    int excludePoint = -1;   // point to ignore with its lines (the one being dragged); < 0 none
+struct SnapQuery
+{
+    core::Vec2 pos;        // cursor, mm
+    double radius = 0;     // capture radius, mm; at least 1e-6 is used
+    bool hasRef = false;   // whether ref is given
+    core::Vec2 ref;        // the point drawn from (perpendicular and tangent)
+    int excludePoint = -1; // point to ignore with its lines (the one being dragged); < 0 none
     SnapOptions options;
 };
 
-struct SnapHit {
+struct SnapHit
+{
     int kind = SnapKind::None;
-    core::Vec2 pos;        // the snapped position; the cursor when nothing was found
-    int pointId = -1;      // End
-    int lineId = -1;       // Intersection (first line), Midpoint, Perpendicular, Tangent
-    int otherLineId = -1;  // Intersection (second line)
+    core::Vec2 pos;       // the snapped position; the cursor when nothing was found
+    int pointId = -1;     // End
+    int lineId = -1;      // Intersection (first line), Midpoint, Perpendicular, Tangent
+    int otherLineId = -1; // Intersection (second line)
 };
 
 [[nodiscard]] SnapHit snap(const Draft& draft, const SnapQuery& query);
@@ -60,4 +72,4 @@ void curveRoots(core::Vec2 p0, core::Vec2 c1, core::Vec2 c2, core::Vec2 p1,
                 const std::function<double(core::Vec2 point, core::Vec2 derivative)>& h,
                 std::vector<double>& roots);
 
-}  // namespace pattern
+} // namespace pattern

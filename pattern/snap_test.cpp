@@ -11,8 +11,9 @@ namespace {
 
 using core::Vec2;
 
-SnapOptions only(bool endpoint, bool intersection, bool midpoint, bool perpendicular,
-                 bool tangent, double gridStep) {
+SnapOptions only(bool endpoint, bool intersection, bool midpoint, bool perpendicular, bool tangent,
+                 double gridStep)
+{
     SnapOptions o;
     o.endpoint = endpoint;
     o.intersection = intersection;
@@ -24,7 +25,8 @@ SnapOptions only(bool endpoint, bool intersection, bool midpoint, bool perpendic
     return o;
 }
 
-SnapQuery at(Vec2 pos, double radius, SnapOptions o = SnapOptions{}) {
+SnapQuery at(Vec2 pos, double radius, SnapOptions o = SnapOptions{})
+{
     SnapQuery q;
     q.pos = pos;
     q.radius = radius;
@@ -32,14 +34,16 @@ SnapQuery at(Vec2 pos, double radius, SnapOptions o = SnapOptions{}) {
     return q;
 }
 
-SnapQuery withRef(SnapQuery q, Vec2 ref) {
+SnapQuery withRef(SnapQuery q, Vec2 ref)
+{
     q.hasRef = true;
     q.ref = ref;
     return q;
 }
 
 void expectHit(const SnapHit& h, int kind, Vec2 pos, int pointId, int lineId, int otherLineId,
-               double tol = 1e-9) {
+               double tol = 1e-9)
+{
     EXPECT_EQ(h.kind, kind);
     EXPECT_NEAR(h.pos.x, pos.x, tol);
     EXPECT_NEAR(h.pos.y, pos.y, tol);
@@ -50,21 +54,25 @@ void expectHit(const SnapHit& h, int kind, Vec2 pos, int pointId, int lineId, in
 
 // A horizontal line, a vertical line crossing it at (5, 0) with its middle far away, and a
 // loose point near the crossing.
-struct CrossDraft {
+struct CrossDraft
+{
     Draft d;
     int h, v, loose;
-    CrossDraft() {
+    CrossDraft()
+    {
         h = d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0}));
         v = d.addLine(d.addPoint({5, -5}), d.addPoint({5, 15}));
         loose = d.addPoint({6.5, 0.5});
     }
 };
 
-TEST(Snap, FirstKindThatFindsAnythingWins) {
+TEST(Snap, FirstKindThatFindsAnythingWins)
+{
     CrossDraft c;
     const Vec2 cursor{5.2, 0.2};
     const Vec2 ref{5.2, 3};
-    struct Case {
+    struct Case
+    {
         std::string name;
         SnapQuery q;
         int kind;
@@ -72,16 +80,35 @@ TEST(Snap, FirstKindThatFindsAnythingWins) {
         int pointId, lineId, otherLineId;
     };
     const std::vector<Case> cases{
-        {"point beats a nearer crossing", at(cursor, 2, only(1, 1, 1, 1, 1, 1)), SnapKind::End,
-         {6.5, 0.5}, c.loose, -1, -1},
-        {"crossing beats a middle at the same place", at(cursor, 2, only(0, 1, 1, 1, 1, 1)),
-         SnapKind::Intersection, {5, 0}, -1, c.h, c.v},
+        {"point beats a nearer crossing",
+         at(cursor, 2, only(1, 1, 1, 1, 1, 1)),
+         SnapKind::End,
+         {6.5, 0.5},
+         c.loose,
+         -1,
+         -1},
+        {"crossing beats a middle at the same place",
+         at(cursor, 2, only(0, 1, 1, 1, 1, 1)),
+         SnapKind::Intersection,
+         {5, 0},
+         -1,
+         c.h,
+         c.v},
         {"middle", at(cursor, 2, only(0, 0, 1, 1, 1, 1)), SnapKind::Midpoint, {5, 0}, -1, c.h, -1},
         {"perpendicular foot from the reference",
-         withRef(at(cursor, 2, only(0, 0, 0, 1, 1, 1)), ref), SnapKind::Perpendicular, {5.2, 0},
-         -1, c.h, -1},
-        {"no perpendicular without a reference", at(cursor, 2, only(0, 0, 0, 1, 1, 1)),
-         SnapKind::Grid, {5, 0}, -1, -1, -1},
+         withRef(at(cursor, 2, only(0, 0, 0, 1, 1, 1)), ref),
+         SnapKind::Perpendicular,
+         {5.2, 0},
+         -1,
+         c.h,
+         -1},
+        {"no perpendicular without a reference",
+         at(cursor, 2, only(0, 0, 0, 1, 1, 1)),
+         SnapKind::Grid,
+         {5, 0},
+         -1,
+         -1,
+         -1},
         {"grid node out of reach", at(cursor, 2, only(0, 0, 0, 0, 0, 10)), SnapKind::None, cursor,
          -1, -1, -1},
         {"everything off", at(cursor, 2, only(0, 0, 0, 0, 0, 0)), SnapKind::None, cursor, -1, -1,
@@ -93,10 +120,12 @@ TEST(Snap, FirstKindThatFindsAnythingWins) {
     }
 }
 
-TEST(Snap, RadiusIsInclusiveAndAtLeastAMicron) {
+TEST(Snap, RadiusIsInclusiveAndAtLeastAMicron)
+{
     Draft d;
     const int p = d.addPoint({3, 4});
-    struct Case {
+    struct Case
+    {
         std::string name;
         Vec2 cursor;
         double radius;
@@ -116,20 +145,22 @@ TEST(Snap, RadiusIsInclusiveAndAtLeastAMicron) {
     }
 }
 
-TEST(Snap, EquallyNearPlacesKeepTheFirst) {
+TEST(Snap, EquallyNearPlacesKeepTheFirst)
+{
     Draft d;
     const int first = d.addPoint({-1, 0});
     d.addPoint({1, 0});
     EXPECT_EQ(snap(d, at({0, 0}, 2)).pointId, first);
 
-    Draft m;  // two lines with their middles equally near the cursor
+    Draft m; // two lines with their middles equally near the cursor
     const int a = m.addLine(m.addPoint({-3, -10}), m.addPoint({-3, 10}));
     m.addLine(m.addPoint({3, -10}), m.addPoint({3, 10}));
     expectHit(snap(m, at({0, 0}, 4, only(0, 0, 1, 1, 1, 0))), SnapKind::Midpoint, {-3, 0}, -1, a,
               -1);
 }
 
-TEST(Snap, ExcludedPointAndItsLinesAreInvisible) {
+TEST(Snap, ExcludedPointAndItsLinesAreInvisible)
+{
     Draft d;
     const int dragged = d.addPoint({10, 0});
     d.addLine(d.addPoint({0, 0}), dragged);
@@ -141,30 +172,33 @@ TEST(Snap, ExcludedPointAndItsLinesAreInvisible) {
     expectHit(snap(d, q), SnapKind::Midpoint, {10, 0}, -1, other, -1);
 }
 
-TEST(Snap, SharedEndIsAnEndOrElseACrossing) {
+TEST(Snap, SharedEndIsAnEndOrElseACrossing)
+{
     Draft d;
     const int corner = d.addPoint({10, 0});
     const int a = d.addLine(d.addPoint({0, 0}), corner);
     const int b = d.addLine(corner, d.addPoint({10, 10}));
     expectHit(snap(d, at({10.2, 0.1}, 1, only(1, 1, 0, 0, 0, 0))), SnapKind::End, {10, 0}, corner,
               -1, -1);
-    expectHit(snap(d, at({10.2, 0.1}, 1, only(0, 1, 0, 0, 0, 0))), SnapKind::Intersection,
-              {10, 0}, -1, a, b);
+    expectHit(snap(d, at({10.2, 0.1}, 1, only(0, 1, 0, 0, 0, 0))), SnapKind::Intersection, {10, 0},
+              -1, a, b);
 }
 
-TEST(Snap, ParallelAndCollinearLinesDoNotCross) {
+TEST(Snap, ParallelAndCollinearLinesDoNotCross)
+{
     Draft d;
     d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0}));
-    d.addLine(d.addPoint({5, 0}), d.addPoint({15, 0}));   // collinear overlap
-    d.addLine(d.addPoint({0, 0.5}), d.addPoint({10, 0.5}));  // parallel
+    d.addLine(d.addPoint({5, 0}), d.addPoint({15, 0}));     // collinear overlap
+    d.addLine(d.addPoint({0, 0.5}), d.addPoint({10, 0.5})); // parallel
     EXPECT_EQ(snap(d, at({7, 0.2}, 1, only(0, 1, 0, 0, 0, 0))).kind, SnapKind::None);
 }
 
-TEST(Snap, PerpendicularOnlyWithinAStraightLine) {
+TEST(Snap, PerpendicularOnlyWithinAStraightLine)
+{
     Draft d;
     d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0}));
     const int p = d.addPoint({20, 5});
-    d.addLine(p, d.addPoint({20, 5}));  // zero length
+    d.addLine(p, d.addPoint({20, 5})); // zero length
     const SnapOptions perpOnly = only(0, 0, 0, 1, 0, 0);
     // The foot from (12, 3) would be at u = 1.2, beyond the line's end.
     EXPECT_EQ(snap(d, withRef(at({10.5, 0}, 1, perpOnly), {12, 3})).kind, SnapKind::None);
@@ -172,19 +206,23 @@ TEST(Snap, PerpendicularOnlyWithinAStraightLine) {
 }
 
 // The parabola y = 10 - x^2 / 10 for x in [-10, 10], as a cubic.
-struct ParabolaDraft {
+struct ParabolaDraft
+{
     Draft d;
     int curve;
-    ParabolaDraft() {
+    ParabolaDraft()
+    {
         curve = d.addCurve(d.addPoint({-10, 0}), d.addPoint({10, 0}), {-10.0 / 3, 40.0 / 3},
                            {10.0 / 3, 40.0 / 3});
     }
 };
 
-TEST(Snap, PerpendicularAndTangentOnACurve) {
+TEST(Snap, PerpendicularAndTangentOnACurve)
+{
     ParabolaDraft c;
     const double x0 = std::sqrt(50.0);
-    struct Case {
+    struct Case
+    {
         std::string name;
         SnapQuery q;
         int kind;
@@ -192,15 +230,23 @@ TEST(Snap, PerpendicularAndTangentOnACurve) {
     };
     const std::vector<Case> cases{
         // From the origin the curve is met at right angles at x = 0 and x = +-sqrt(50).
-        {"perpendicular foot", withRef(at({7, 5.2}, 1, only(0, 0, 0, 1, 1, 0)), {0, 0}),
-         SnapKind::Perpendicular, {x0, 5}},
+        {"perpendicular foot",
+         withRef(at({7, 5.2}, 1, only(0, 0, 0, 1, 1, 0)), {0, 0}),
+         SnapKind::Perpendicular,
+         {x0, 5}},
         // Tangents from (0, 15) touch at x = +-sqrt(50).
-        {"tangent point", withRef(at({7, 5.2}, 1, only(0, 0, 0, 0, 1, 0)), {0, 15}),
-         SnapKind::Tangent, {x0, 5}},
+        {"tangent point",
+         withRef(at({7, 5.2}, 1, only(0, 0, 0, 0, 1, 0)), {0, 15}),
+         SnapKind::Tangent,
+         {x0, 5}},
         {"no tangent at the reference on the curve",
-         withRef(at({0, 10.3}, 1, only(0, 0, 0, 0, 1, 0)), {0, 10}), SnapKind::None, {0, 10.3}},
-        {"no tangent without a reference", at({7, 5.2}, 1, only(0, 0, 0, 0, 1, 0)),
-         SnapKind::None, {7, 5.2}},
+         withRef(at({0, 10.3}, 1, only(0, 0, 0, 0, 1, 0)), {0, 10}),
+         SnapKind::None,
+         {0, 10.3}},
+        {"no tangent without a reference",
+         at({7, 5.2}, 1, only(0, 0, 0, 0, 1, 0)),
+         SnapKind::None,
+         {7, 5.2}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -212,9 +258,11 @@ TEST(Snap, PerpendicularAndTangentOnACurve) {
     }
 }
 
-TEST(Snap, GridRoundsHalvesAwayFromZero) {
+TEST(Snap, GridRoundsHalvesAwayFromZero)
+{
     const Draft empty;
-    struct Case {
+    struct Case
+    {
         std::string name;
         Vec2 cursor;
         double radius, step;
@@ -235,31 +283,38 @@ TEST(Snap, GridRoundsHalvesAwayFromZero) {
     }
 }
 
-TEST(SnapKindName, LabelsAndEmptyOutsideTheRange) {
-    const std::vector<std::string> want{"",           "ponta",     "interseção", "meio",
-                                        "perpendicular", "tangente", "grade",      ""};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(snapKindName(k), want[static_cast<size_t>(k)]) << k;
+TEST(SnapKindName, LabelsAndEmptyOutsideTheRange)
+{
+    const std::vector<std::string> want{
+        "", "ponta", "interseção", "meio", "perpendicular", "tangente", "grade", ""};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(snapKindName(k), want[static_cast<size_t>(k)]) << k;
     EXPECT_STREQ(snapKindName(-1), "");
 }
 
-TEST(CurveRoots, FindsSignChangesInOrder) {
+TEST(CurveRoots, FindsSignChangesInOrder)
+{
     // B(t).x = t exactly for these controls.
     const Vec2 p0{0, 0}, c1{1.0 / 3, 0}, c2{2.0 / 3, 0}, p1{1, 0};
     std::vector<double> roots{42};
-    curveRoots(p0, c1, c2, p1, [](Vec2 p, Vec2) { return (p.x - 0.25) * (p.x - 0.7); }, roots);
+    curveRoots(
+        p0, c1, c2, p1, [](Vec2 p, Vec2) { return (p.x - 0.25) * (p.x - 0.7); }, roots);
     ASSERT_EQ(roots.size(), 2u);
     EXPECT_NEAR(roots[0], 0.25, 1e-12);
     EXPECT_NEAR(roots[1], 0.7, 1e-12);
-    curveRoots(p0, c1, c2, p1, [](Vec2 p, Vec2) { return p.x + 1; }, roots);
+    curveRoots(
+        p0, c1, c2, p1, [](Vec2 p, Vec2) { return p.x + 1; }, roots);
     EXPECT_TRUE(roots.empty());
 }
 
-TEST(DraftLineAt, NearestLineWithinTheRadius) {
+TEST(DraftLineAt, NearestLineWithinTheRadius)
+{
     Draft d;
     const int low = d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0}));
     const int high = d.addLine(d.addPoint({0, 2}), d.addPoint({10, 2}));
     const int curve = d.addCurve(d.addPoint({20, 0}), d.addPoint({30, 0}), {20, 10}, {30, 10});
-    struct Case {
+    struct Case
+    {
         std::string name;
         Vec2 pos;
         double radius;
@@ -277,10 +332,10 @@ TEST(DraftLineAt, NearestLineWithinTheRadius) {
         SCOPED_TRACE(c.name);
         double dist = -1;
         EXPECT_EQ(d.lineAt(c.pos, c.radius, &dist), c.line);
-        EXPECT_NEAR(dist, c.distance, 0.06);  // curves are flattened at 0.05
+        EXPECT_NEAR(dist, c.distance, 0.06); // curves are flattened at 0.05
     }
     EXPECT_EQ(d.lineAt({5, 0.5}, 3), low);
 }
 
-}  // namespace
-}  // namespace pattern
+} // namespace
+} // namespace pattern

@@ -24,4 +24,4 @@ void appendBezier(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, int n, std::vector<Vec2>& 
 // first). Fewer than three points are returned unchanged.
 std::vector<Vec2> smoothClosed(const std::vector<Vec2>& polygon, int n);
 
-}  // namespace core::geom
+} // namespace core::geom

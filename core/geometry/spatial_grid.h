@@ -23,8 +23,9 @@
 
 namespace core::geom {
 
-class SpatialGrid {
-public:
+class SpatialGrid
+{
+  public:
     // Largest number of cells one box is registered under or one query walks (256 x 256).
     static constexpr int64_t kMaxCellsPerBox = int64_t{1} << 16;
     // Cell indices are clamped to [-kMaxCellIndex, kMaxCellIndex].
@@ -51,14 +52,15 @@ public:
     static uint64_t cellKey(int64_t ix, int64_t iy);
 
     double cellSize;
-    std::unordered_map<uint64_t, std::vector<int>> cells;   // cell key -> ids, insertion order
-    std::unordered_map<int, std::vector<uint64_t>> itemCells;  // id -> its cell keys
-    std::vector<int> stamps;  // per id: stamp of the last query that reported it, 0 = never
+    std::unordered_map<uint64_t, std::vector<int>> cells;     // cell key -> ids, insertion order
+    std::unordered_map<int, std::vector<uint64_t>> itemCells; // id -> its cell keys
+    std::vector<int> stamps; // per id: stamp of the last query that reported it, 0 = never
     uint32_t stamp = 0;
-    std::vector<int> oversized;  // ids whose box covers too many cells, insertion order
+    std::vector<int> oversized; // ids whose box covers too many cells, insertion order
 
-private:
-    struct CellRange {
+  private:
+    struct CellRange
+    {
         int64_t x0, y0, x1, y1;
         bool valid;
         bool huge;
@@ -68,4 +70,4 @@ private:
     void report(int id, uint32_t s, std::vector<int>& out);
 };
 
-}  // namespace core::geom
+} // namespace core::geom

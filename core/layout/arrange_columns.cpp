@@ -4,7 +4,8 @@
 
 namespace core::geom {
 
-double arrangeColumns(std::vector<MarkerPiece>& pieces, double height, double startX, double gap) {
+double arrangeColumns(std::vector<MarkerPiece>& pieces, double height, double startX, double gap)
+{
     double columnX = startX + gap;
     double y = gap;
     double columnWidth = 0;
@@ -28,4 +29,4 @@ double arrangeColumns(std::vector<MarkerPiece>& pieces, double height, double st
     return right;
 }
 
-}  // namespace core::geom
+} // namespace core::geom

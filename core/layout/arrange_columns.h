@@ -16,4 +16,4 @@ namespace core::geom {
 // further). Millimetres.
 double arrangeColumns(std::vector<MarkerPiece>& pieces, double height, double startX, double gap);
 
-}  // namespace core::geom
+} // namespace core::geom

@@ -8,16 +8,19 @@
 namespace core::geom {
 namespace {
 
-MarkerPiece box(double w, double h) {
+MarkerPiece box(double w, double h)
+{
     MarkerPiece p;
     p.contour = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
     return p;
 }
 
-TEST(ArrangeColumns, StacksThenOpensColumns) {
-    struct Case {
+TEST(ArrangeColumns, StacksThenOpensColumns)
+{
+    struct Case
+    {
         std::string name;
-        std::vector<Vec2> sizes;  // w, h
+        std::vector<Vec2> sizes; // w, h
         double startX;
         std::vector<Bounds> want;
         double right;
@@ -39,7 +42,8 @@ TEST(ArrangeColumns, StacksThenOpensColumns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<MarkerPiece> pieces;
-        for (Vec2 s : c.sizes) pieces.push_back(box(s.x, s.y));
+        for (Vec2 s : c.sizes)
+            pieces.push_back(box(s.x, s.y));
         EXPECT_DOUBLE_EQ(arrangeColumns(pieces, 100, c.startX, 6), c.right);
         ASSERT_EQ(pieces.size(), c.want.size());
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -49,17 +53,18 @@ TEST(ArrangeColumns, StacksThenOpensColumns) {
     }
 }
 
-TEST(ArrangeColumns, KeepsOrientationAndUsesTheUnrotatedSlot) {
+TEST(ArrangeColumns, KeepsOrientationAndUsesTheUnrotatedSlot)
+{
     std::vector<MarkerPiece> pieces{box(40, 10)};
     pieces[0].state.angle = 90;
     pieces[0].state.fixed = true;
     arrangeColumns(pieces, 100, 0, 6);
     EXPECT_EQ(pieces[0].state.angle, 90);
     EXPECT_TRUE(pieces[0].state.fixed);
-    EXPECT_DOUBLE_EQ(pieces[0].state.x, 26);  // 6 + 40 / 2
-    EXPECT_DOUBLE_EQ(pieces[0].state.y, 11);  // 6 + 10 / 2
-    EXPECT_NEAR(pieces[0].bounds.maxY - pieces[0].bounds.minY, 40, 1e-9);  // turned outline
+    EXPECT_DOUBLE_EQ(pieces[0].state.x, 26);                              // 6 + 40 / 2
+    EXPECT_DOUBLE_EQ(pieces[0].state.y, 11);                              // 6 + 10 / 2
+    EXPECT_NEAR(pieces[0].bounds.maxY - pieces[0].bounds.minY, 40, 1e-9); // turned outline
 }
 
-}  // namespace
-}  // namespace core::geom
+} // namespace
+} // namespace core::geom

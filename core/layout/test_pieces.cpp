@@ -14,7 +14,8 @@ namespace core {
 
 using geom::uniform01;
 
-std::vector<Vec2> makeTestStrip(double w, double h, double bulge) {
+std::vector<Vec2> makeTestStrip(double w, double h, double bulge)
+{
     std::vector<Vec2> out{{-w / 2, -h / 2}, {w / 2, -h / 2}};
     geom::appendBezier({w / 2, h / 2}, {w / 6, h / 2 + bulge}, {-w / 6, h / 2 + bulge},
                        {-w / 2, h / 2}, 16, out);
@@ -22,10 +23,12 @@ std::vector<Vec2> makeTestStrip(double w, double h, double bulge) {
     return out;
 }
 
-std::vector<Vec2> makeTestShape(std::mt19937& engine, double rx, double ry) {
+std::vector<Vec2> makeTestShape(std::mt19937& engine, double rx, double ry)
+{
     uint64_t c = 0;
-    while (c == 0) c = static_cast<uint32_t>(engine());
-    const int m = static_cast<int>((5 * c) >> 32) + 5;  // floor(5 c / 2^32) + 5
+    while (c == 0)
+        c = static_cast<uint32_t>(engine());
+    const int m = static_cast<int>((5 * c) >> 32) + 5; // floor(5 c / 2^32) + 5
     std::vector<Vec2> corners;
     corners.reserve(static_cast<size_t>(m));
     for (int j = 0; j < m; ++j) {
@@ -36,10 +39,12 @@ std::vector<Vec2> makeTestShape(std::mt19937& engine, double rx, double ry) {
     return geom::smoothClosed(corners, 8);
 }
 
-TestPieceSet makeTestPieces(int count, double height, int seed) {
+TestPieceSet makeTestPieces(int count, double height, int seed)
+{
     std::mt19937 engine(static_cast<std::mt19937::result_type>(static_cast<uint32_t>(seed)));
     TestPieceSet set;
-    if (count < 1) return set;
+    if (count < 1)
+        return set;
     set.pieces.reserve(static_cast<size_t>(count));
     double columnX = 6, y = 6, columnWidth = 0;
     for (int i = 0; i < count; ++i) {
@@ -60,7 +65,8 @@ TestPieceSet makeTestPieces(int count, double height, int seed) {
         }
         geom::Bounds box = geom::bbox(p.contour);
         const Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
-        for (Vec2& q : p.contour) q -= centre;
+        for (Vec2& q : p.contour)
+            q -= centre;
         const double w = box.maxX - box.minX;
         const double h = box.maxY - box.minY;
         // Unlike arrangeColumns this does not check for an empty column: a piece taller than
@@ -82,4 +88,4 @@ TestPieceSet makeTestPieces(int count, double height, int seed) {
     return set;
 }
 
-}  // namespace core
+} // namespace core

@@ -15,9 +15,10 @@
 
 namespace core {
 
-struct TestPieceSet {
-    std::vector<MarkerPiece> pieces;  // in generation order, index = position
-    double rightEdge = 0;             // largest maxX of the placed boxes, 0 when none
+struct TestPieceSet
+{
+    std::vector<MarkerPiece> pieces; // in generation order, index = position
+    double rightEdge = 0;            // largest maxX of the placed boxes, 0 when none
 };
 
 // `count` pieces (none when below 1), about one in five a strip, laid in columns of `height`
@@ -31,4 +32,4 @@ std::vector<Vec2> makeTestStrip(double w, double h, double bulge);
 // A smoothed blob of 5 to 9 jittered corners within radii rx and ry: 40 to 72 points.
 std::vector<Vec2> makeTestShape(std::mt19937& engine, double rx, double ry);
 
-}  // namespace core
+} // namespace core

@@ -13,7 +13,8 @@
 namespace core {
 namespace {
 
-TEST(MakeTestPieces, SameSeedSamePiecesOtherSeedOthers) {
+TEST(MakeTestPieces, SameSeedSamePiecesOtherSeedOthers)
+{
     const TestPieceSet a = makeTestPieces(40, 1600, 42);
     const TestPieceSet b = makeTestPieces(40, 1600, 42);
     ASSERT_EQ(a.pieces.size(), 40u);
@@ -31,17 +32,20 @@ TEST(MakeTestPieces, SameSeedSamePiecesOtherSeedOthers) {
 
 // Pins the generator's draw order. The values were checked against an independent model of
 // the engine and the draws, and hold on every platform (up to the last bits of cos and sin).
-TEST(MakeTestPieces, SeedFortyTwoIsPinned) {
+TEST(MakeTestPieces, SeedFortyTwoIsPinned)
+{
     const TestPieceSet s = makeTestPieces(12, 1600, 42);
     std::string kinds;
-    for (const MarkerPiece& p : s.pieces) kinds += p.piece == "TIRA" ? 'T' : 'P';
+    for (const MarkerPiece& p : s.pieces)
+        kinds += p.piece == "TIRA" ? 'T' : 'P';
     EXPECT_EQ(kinds, "PPPTPPPPPPPP");
     EXPECT_NEAR(s.rightEdge, 877.6466211936862, 1e-6);
     EXPECT_EQ(s.pieces[0].contour.size(), 56u);
     EXPECT_NEAR(s.pieces[0].area, 22796.78679, 1e-4);
 }
 
-TEST(MakeTestPieces, NamesKindsAndShapes) {
+TEST(MakeTestPieces, NamesKindsAndShapes)
+{
     const TestPieceSet s = makeTestPieces(500, 1600, 42);
     int strips = 0;
     for (size_t i = 0; i < s.pieces.size(); ++i) {
@@ -66,7 +70,7 @@ TEST(MakeTestPieces, NamesKindsAndShapes) {
             EXPECT_EQ(p.contour.size() % 8, 0u);
         }
         const geom::Bounds own = geom::bbox(p.contour);
-        EXPECT_NEAR(own.minX + own.maxX, 0, 1e-9);  // centred on its own box
+        EXPECT_NEAR(own.minX + own.maxX, 0, 1e-9); // centred on its own box
         EXPECT_NEAR(own.minY + own.maxY, 0, 1e-9);
         EXPECT_GT(p.area, 0);
     }
@@ -74,10 +78,11 @@ TEST(MakeTestPieces, NamesKindsAndShapes) {
     EXPECT_LT(strips, 500 * 0.25);
 }
 
-TEST(MakeTestPieces, ColumnsStartSixFromTheEdgesAndKeepSixApart) {
+TEST(MakeTestPieces, ColumnsStartSixFromTheEdgesAndKeepSixApart)
+{
     const TestPieceSet s = makeTestPieces(60, 1000, 7);
     double right = 0;
-    std::map<double, std::vector<geom::Bounds>> columns;  // by left edge
+    std::map<double, std::vector<geom::Bounds>> columns; // by left edge
     for (const MarkerPiece& p : s.pieces) {
         EXPECT_GE(p.bounds.minX, 6 - 1e-9);
         EXPECT_GE(p.bounds.minY, 6 - 1e-9);
@@ -91,7 +96,8 @@ TEST(MakeTestPieces, ColumnsStartSixFromTheEdgesAndKeepSixApart) {
             EXPECT_NEAR(boxes[k].minY - boxes[k - 1].maxY, 6, 1e-9);
 }
 
-TEST(MakeTestPieces, NoCountNoPieces) {
+TEST(MakeTestPieces, NoCountNoPieces)
+{
     for (int n : {0, -3}) {
         const TestPieceSet s = makeTestPieces(n, 1600, 42);
         EXPECT_TRUE(s.pieces.empty());
@@ -99,19 +105,20 @@ TEST(MakeTestPieces, NoCountNoPieces) {
     }
 }
 
-TEST(MakeTestStrip, BottomCornersThenBulgedTop) {
+TEST(MakeTestStrip, BottomCornersThenBulgedTop)
+{
     const std::vector<Vec2> s = makeTestStrip(200, 60, 20);
     ASSERT_EQ(s.size(), 19u);
     EXPECT_EQ(s[0], (Vec2{-100, -30}));
     EXPECT_EQ(s[1], (Vec2{100, -30}));
     EXPECT_EQ(s[2], (Vec2{100, 30}));
     EXPECT_EQ(s[18], (Vec2{-100, 30}));
-    EXPECT_NEAR(s[10].y, 30 + 0.75 * 20, 1e-12);  // middle of the top side, t = 1/2
+    EXPECT_NEAR(s[10].y, 30 + 0.75 * 20, 1e-12); // middle of the top side, t = 1/2
     const geom::Bounds b = geom::bbox(s);
     EXPECT_DOUBLE_EQ(b.maxX - b.minX, 200);
     EXPECT_DOUBLE_EQ(b.maxY - b.minY, 60 + 0.75 * 20);
     EXPECT_GT(geom::signedArea(s), 0);
 }
 
-}  // namespace
-}  // namespace core
+} // namespace
+} // namespace core

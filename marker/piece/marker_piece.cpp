@@ -3,12 +3,14 @@
 #include <cmath>
 #include <utility>
 
-MarkerPiece::MarkerPiece(MarkerPiece&& other) noexcept {
+MarkerPiece::MarkerPiece(MarkerPiece&& other) noexcept
+{
     *this = std::move(other);
     other = MarkerPiece{};
 }
 
-void MarkerPiece::updateOutline() {
+void MarkerPiece::updateOutline()
+{
     constexpr double kPi = 3.141592653589793;
     const bool turn = state.angle != 0;
     const double a = state.angle * kPi / 180;
@@ -18,7 +20,8 @@ void MarkerPiece::updateOutline() {
     for (size_t i = 0; i < contour.size(); ++i) {
         double x = contour[i].x;
         double y = contour[i].y;
-        if (state.mirrored) x = -x;
+        if (state.mirrored)
+            x = -x;
         if (state.rot180) {
             x = -x;
             y = -y;

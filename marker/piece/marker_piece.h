@@ -15,34 +15,36 @@
 
 // Position and orientation of a piece copy. Equal when x, y and angle compare equal as doubles
 // (a NaN never does) and the three flags are equal.
-struct PieceState {
-    double x = 0;           // mm
-    double y = 0;           // mm
-    bool rot180 = false;    // turned half a turn about the own origin
-    bool mirrored = false;  // mirrored in its own x
-    double angle = 0;       // degrees, counter-clockwise
-    bool fixed = false;     // kept in place by nesting
+struct PieceState
+{
+    double x = 0;          // mm
+    double y = 0;          // mm
+    bool rot180 = false;   // turned half a turn about the own origin
+    bool mirrored = false; // mirrored in its own x
+    double angle = 0;      // degrees, counter-clockwise
+    bool fixed = false;    // kept in place by nesting
     friend bool operator==(const PieceState&, const PieceState&) = default;
 };
 
-struct MarkerPiece {
-    int32_t index = 0;    // position in the owning vector
-    std::string name;     // display name
-    std::string piece;    // piece name (FRENTE, MANGA, ...)
-    std::string size;     // may be empty
-    std::string model;    // garment name
-    int32_t copy = 0;     // 1-based number among copies of the same model, piece and size
-    int32_t copies = 0;   // number of such copies in the marker
-    std::vector<core::Vec2> contour;                 // closed implicitly, own coordinates
-    std::vector<std::vector<core::Vec2>> internals;  // internal lines, own coordinates
+struct MarkerPiece
+{
+    int32_t index = 0;  // position in the owning vector
+    std::string name;   // display name
+    std::string piece;  // piece name (FRENTE, MANGA, ...)
+    std::string size;   // may be empty
+    std::string model;  // garment name
+    int32_t copy = 0;   // 1-based number among copies of the same model, piece and size
+    int32_t copies = 0; // number of such copies in the marker
+    std::vector<core::Vec2> contour;                // closed implicitly, own coordinates
+    std::vector<std::vector<core::Vec2>> internals; // internal lines, own coordinates
     PieceState state;
-    std::vector<uint32_t> triangles;  // vertex index triples for drawing; empty = not prepared
+    std::vector<uint32_t> triangles; // vertex index triples for drawing; empty = not prepared
     core::Vec2 labelAnchor;
     std::vector<core::Vec2> grainArrow;
     bool tall = false;
-    std::vector<core::Vec2> outline;  // contour mapped by state into marker coordinates
-    core::geom::Bounds bounds;        // box of outline; empty before the first update
-    double area = 0;                  // |signed area| of contour, mm²
+    std::vector<core::Vec2> outline; // contour mapped by state into marker coordinates
+    core::geom::Bounds bounds;       // box of outline; empty before the first update
+    double area = 0;                 // |signed area| of contour, mm²
 
     MarkerPiece() = default;
     MarkerPiece(const MarkerPiece&) = default;

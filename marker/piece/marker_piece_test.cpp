@@ -11,24 +11,28 @@ namespace {
 using core::Vec2;
 
 // An L-shaped contour: asymmetric in x and y, so every transform shows.
-MarkerPiece lPiece() {
+MarkerPiece lPiece()
+{
     MarkerPiece p;
     p.contour = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
     return p;
 }
 
-TEST(MarkerPiece, NewPieceHasEmptyBounds) {
+TEST(MarkerPiece, NewPieceHasEmptyBounds)
+{
     const MarkerPiece p;
     EXPECT_TRUE(p.bounds.empty());
     EXPECT_EQ(p.bounds, (core::geom::Bounds{0, 0, -1, -1}));
 }
 
-TEST(MarkerPiece, UpdateOutlineAppliesMirrorTurnAngleThenPosition) {
-    struct Case {
+TEST(MarkerPiece, UpdateOutlineAppliesMirrorTurnAngleThenPosition)
+{
+    struct Case
+    {
         std::string name;
         PieceState state;
-        Vec2 second;  // where own point (20, 0) lands
-        Vec2 third;   // where own point (20, 10) lands
+        Vec2 second; // where own point (20, 0) lands
+        Vec2 third;  // where own point (20, 10) lands
     };
     const std::vector<Case> cases{
         {"plain move", {5, 7, false, false, 0, false}, {25, 7}, {25, 17}},
@@ -50,11 +54,12 @@ TEST(MarkerPiece, UpdateOutlineAppliesMirrorTurnAngleThenPosition) {
         EXPECT_NEAR(p.outline[2].x, c.third.x, 1e-12);
         EXPECT_NEAR(p.outline[2].y, c.third.y, 1e-12);
         EXPECT_EQ(p.bounds, core::geom::bbox(p.outline));
-        EXPECT_DOUBLE_EQ(p.area, 400);  // of the own contour, whatever the state
+        EXPECT_DOUBLE_EQ(p.area, 400); // of the own contour, whatever the state
     }
 }
 
-TEST(MarkerPiece, UpdateOutlineOfEmptyContour) {
+TEST(MarkerPiece, UpdateOutlineOfEmptyContour)
+{
     MarkerPiece p;
     p.state.x = 10;
     p.updateOutline();
@@ -63,7 +68,8 @@ TEST(MarkerPiece, UpdateOutlineOfEmptyContour) {
     EXPECT_EQ(p.area, 0);
 }
 
-TEST(MarkerPiece, MoveLeavesTheSourceEmpty) {
+TEST(MarkerPiece, MoveLeavesTheSourceEmpty)
+{
     MarkerPiece a = lPiece();
     a.index = 3;
     a.name = "Peça 4";
@@ -82,7 +88,8 @@ TEST(MarkerPiece, MoveLeavesTheSourceEmpty) {
     EXPECT_TRUE(a.bounds.empty());
 }
 
-TEST(PieceState, EqualityComparesAllFieldsAndNaNNeverEqual) {
+TEST(PieceState, EqualityComparesAllFieldsAndNaNNeverEqual)
+{
     PieceState a{1, 2, false, true, 30, false};
     PieceState b = a;
     EXPECT_EQ(a, b);
@@ -93,4 +100,4 @@ TEST(PieceState, EqualityComparesAllFieldsAndNaNNeverEqual) {
     EXPECT_NE(a, b);
 }
 
-}  // namespace
+} // namespace

@@ -11,17 +11,18 @@
 namespace pattern {
 namespace {
 
-
 // Where the normal from the seam line at p first meets the cut line; p itself when it does
 // not (or there is no cut line). Equally near hits keep the first one found.
-core::Vec2 cutPoint(core::Vec2 p, core::Vec2 nrm, const std::vector<core::Vec2>& cut) {
+core::Vec2 cutPoint(core::Vec2 p, core::Vec2 nrm, const std::vector<core::Vec2>& cut)
+{
     const core::Vec2 far = p + nrm * 1000.0;
     core::Vec2 best = p;
     double bestDist = 1e18;
     const size_t n = cut.size();
     for (size_t i = 0; i < n; ++i) {
         auto [found, x] = intersectSegments(p, far, cut[i], cut[(i + 1) % n]);
-        if (!found) continue;
+        if (!found)
+            continue;
         const double d = (x - p).length();
         if (d < bestDist) {
             bestDist = d;
@@ -32,59 +33,64 @@ core::Vec2 cutPoint(core::Vec2 p, core::Vec2 nrm, const std::vector<core::Vec2>&
 }
 
 void appendNotch(const PieceNotch& notch, core::Vec2 q, core::Vec2 p, core::Vec2 t, core::Vec2 nrm,
-                 std::vector<std::vector<core::Vec2>>& out) {
+                 std::vector<std::vector<core::Vec2>>& out)
+{
     const core::Vec2 d = q - nrm * notch.profundidade;
     const core::Vec2 m = p - nrm * notch.dentro;
     const double w = notch.largura / 2;
     const core::Vec2 wt = t * w;
     switch (notch.tipo) {
-        case 0:  // V
-            out.push_back({q + wt, d, q - wt});
-            break;
-        case 1:  // T
-            out.push_back({q, d});
-            out.push_back({d - wt, d + wt});
-            break;
-        case 2:  // I
-            out.push_back({q, d});
-            break;
-        case 3: {  // X
-            const core::Vec2 a = (t + nrm) * w;
-            const core::Vec2 b = (t - nrm) * w;
-            out.push_back({m + a, m - a});
-            out.push_back({m + b, m - b});
-            break;
+    case 0: // V
+        out.push_back({q + wt, d, q - wt});
+        break;
+    case 1: // T
+        out.push_back({q, d});
+        out.push_back({d - wt, d + wt});
+        break;
+    case 2: // I
+        out.push_back({q, d});
+        break;
+    case 3: { // X
+        const core::Vec2 a = (t + nrm) * w;
+        const core::Vec2 b = (t - nrm) * w;
+        out.push_back({m + a, m - a});
+        out.push_back({m + b, m - b});
+        break;
+    }
+    case 4: { // BOTAO: circle of 32 steps, closed by repeating the first point
+        constexpr double kPi = 3.14159265358979;
+        std::vector<core::Vec2> circle;
+        circle.reserve(33);
+        for (int k = 0; k <= 32; ++k) {
+            const double ang = k * kPi / 16;
+            circle.push_back(m + (t * std::cos(ang) + nrm * std::sin(ang)) * w);
         }
-        case 4: {  // BOTAO: circle of 32 steps, closed by repeating the first point
-            constexpr double kPi = 3.14159265358979;
-            std::vector<core::Vec2> circle;
-            circle.reserve(33);
-            for (int k = 0; k <= 32; ++k) {
-                const double ang = k * kPi / 16;
-                circle.push_back(m + (t * std::cos(ang) + nrm * std::sin(ang)) * w);
-            }
-            out.push_back(std::move(circle));
-            out.push_back({m - t * (0.35 * w), m + t * (0.35 * w)});
-            break;
-        }
-        default:
-            break;
+        out.push_back(std::move(circle));
+        out.push_back({m - t * (0.35 * w), m + t * (0.35 * w)});
+        break;
+    }
+    default:
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 bool edgeFrameAt(const PatternPiece& piece, size_t edge, double distance, core::Vec2& point,
-                 core::Vec2& tangent, core::Vec2& normal, double tolerance) {
-    if (edge >= piece.arestas.size()) return false;
+                 core::Vec2& tangent, core::Vec2& normal, double tolerance)
+{
+    if (edge >= piece.arestas.size())
+        return false;
     const std::vector<core::Vec2> line = edgePolyline(piece, static_cast<int>(edge), tolerance);
-    if (line.size() < 2) return false;
+    if (line.size() < 2)
+        return false;
     const double s = core::geom::signedArea(pieceOutline(piece, tolerance)) > 0 ? 1.0 : -1.0;
     double e = std::max(distance, 0.0);
     size_t seg = 0;
     for (; seg + 1 < line.size(); ++seg) {
         const double l = (line[seg + 1] - line[seg]).length();
-        if (l >= e || seg + 2 == line.size()) break;
+        if (l >= e || seg + 2 == line.size())
+            break;
         e -= l;
     }
     const core::Vec2 a = line[seg];
@@ -97,14 +103,15 @@ bool edgeFrameAt(const PatternPiece& piece, size_t edge, double distance, core::
     return true;
 }
 
-std::vector<std::vector<core::Vec2>> notchStrokes(const PatternPiece& piece,
-                                                  const std::vector<core::Vec2>& cutOutline,
-                                                  double tolerance) {
+std::vector<std::vector<core::Vec2>>
+notchStrokes(const PatternPiece& piece, const std::vector<core::Vec2>& cutOutline, double tolerance)
+{
     std::vector<std::vector<core::Vec2>> out;
     for (const PieceNotch& notch : piece.piques) {
         size_t index = piece.arestas.size();
         for (size_t i = 0; i < piece.arestas.size(); ++i)
-            if (piece.arestas[i].id == notch.aresta) index = i;
+            if (piece.arestas[i].id == notch.aresta)
+                index = i;
         double positions[2] = {notch.pos, notch.pos};
         int count = 1;
         if (notch.duplo) {
@@ -114,11 +121,12 @@ std::vector<std::vector<core::Vec2>> notchStrokes(const PatternPiece& piece,
         }
         for (int k = 0; k < count; ++k) {
             core::Vec2 p, t, nrm;
-            if (!edgeFrameAt(piece, index, positions[k], p, t, nrm, tolerance)) continue;
+            if (!edgeFrameAt(piece, index, positions[k], p, t, nrm, tolerance))
+                continue;
             appendNotch(notch, cutPoint(p, nrm, cutOutline), p, t, nrm, out);
         }
     }
     return out;
 }
 
-}  // namespace pattern
+} // namespace pattern

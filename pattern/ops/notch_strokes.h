@@ -24,7 +24,8 @@ namespace pattern {
 // The strokes of all notches of `piece`, in notch order. `cutOutline` is the piece's cut line
 // (seamAllowanceOutline); cut notches start where the outward normal meets it, or on the seam
 // line when it is empty or not met.
-[[nodiscard]] std::vector<std::vector<core::Vec2>> notchStrokes(
-    const PatternPiece& piece, const std::vector<core::Vec2>& cutOutline, double tolerance);
+[[nodiscard]] std::vector<std::vector<core::Vec2>>
+notchStrokes(const PatternPiece& piece, const std::vector<core::Vec2>& cutOutline,
+             double tolerance);
 
-}  // namespace pattern
+} // namespace pattern

@@ -15,11 +15,13 @@ using core::Vec2;
 using Points = std::vector<Vec2>;
 using Strokes = std::vector<Points>;
 
-PatternPiece rectangle() {
+PatternPiece rectangle()
+{
     return testing::polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, 0);
 }
 
-PieceNotch notchOnBottom(int tipo) {
+PieceNotch notchOnBottom(int tipo)
+{
     PieceNotch n;
     n.aresta = "a1";
     n.pos = 50;
@@ -27,7 +29,8 @@ PieceNotch notchOnBottom(int tipo) {
     return n;
 }
 
-void expectStrokes(const Strokes& got, const Strokes& want) {
+void expectStrokes(const Strokes& got, const Strokes& want)
+{
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE("stroke " + std::to_string(i));
@@ -39,15 +42,18 @@ void expectStrokes(const Strokes& got, const Strokes& want) {
     }
 }
 
-Strokes strokesOf(const PieceNotch& notch, bool withCutLine = true) {
+Strokes strokesOf(const PieceNotch& notch, bool withCutLine = true)
+{
     PatternPiece p = rectangle();
     p.piques = {notch};
     const Points cut = withCutLine ? seamAllowanceOutline(p, 0.05).outline : Points{};
     return notchStrokes(p, cut, 0.05);
 }
 
-TEST(NotchStrokes, KindsOnTheBottomEdge) {
-    struct Case {
+TEST(NotchStrokes, KindsOnTheBottomEdge)
+{
+    struct Case
+    {
         std::string name;
         int tipo;
         Strokes want;
@@ -65,7 +71,8 @@ TEST(NotchStrokes, KindsOnTheBottomEdge) {
     }
 }
 
-TEST(NotchStrokes, ButtonIsACircleAndABar) {
+TEST(NotchStrokes, ButtonIsACircleAndABar)
+{
     const Strokes s = strokesOf(notchOnBottom(4));
     ASSERT_EQ(s.size(), 2u);
     ASSERT_EQ(s[0].size(), 33u);
@@ -73,28 +80,33 @@ TEST(NotchStrokes, ButtonIsACircleAndABar) {
     EXPECT_NEAR(s[0].front().y, 15, 1e-9);
     EXPECT_NEAR(s[0].back().x, 51, 1e-9);
     EXPECT_NEAR(s[0].back().y, 15, 1e-9);
-    for (const Vec2& q : s[0]) EXPECT_NEAR((q - Vec2{50, 15}).length(), 1, 1e-9);
+    for (const Vec2& q : s[0])
+        EXPECT_NEAR((q - Vec2{50, 15}).length(), 1, 1e-9);
     expectStrokes({s[1]}, {{{49.65, 15}, {50.35, 15}}});
 }
 
-TEST(NotchStrokes, DoubleNotchDrawsTwoCentredOnPos) {
+TEST(NotchStrokes, DoubleNotchDrawsTwoCentredOnPos)
+{
     PieceNotch n = notchOnBottom(2);
     n.duplo = true;
     n.distancia = 5;
     expectStrokes(strokesOf(n), {{{47.5, -10}, {47.5, -5}}, {{52.5, -10}, {52.5, -5}}});
 }
 
-TEST(NotchStrokes, WithoutCutLineStartsOnTheSeamLine) {
+TEST(NotchStrokes, WithoutCutLineStartsOnTheSeamLine)
+{
     expectStrokes(strokesOf(notchOnBottom(2), false), {{{50, 0}, {50, 5}}});
 }
 
-TEST(NotchStrokes, UnknownEdgeDrawsNothing) {
+TEST(NotchStrokes, UnknownEdgeDrawsNothing)
+{
     PieceNotch n = notchOnBottom(2);
     n.aresta = "nenhuma";
     EXPECT_TRUE(strokesOf(n).empty());
 }
 
-TEST(NotchStrokes, CutPointFollowsTheEdgeAllowance) {
+TEST(NotchStrokes, CutPointFollowsTheEdgeAllowance)
+{
     PatternPiece p = rectangle();
     p.arestas[0].margem = 25;
     p.piques = {notchOnBottom(2)};
@@ -102,9 +114,11 @@ TEST(NotchStrokes, CutPointFollowsTheEdgeAllowance) {
     expectStrokes(s, {{{50, -25}, {50, -20}}});
 }
 
-TEST(EdgeFrameAt, PointTangentAndOutwardNormal) {
+TEST(EdgeFrameAt, PointTangentAndOutwardNormal)
+{
     const PatternPiece p = rectangle();
-    struct Case {
+    struct Case
+    {
         std::string name;
         size_t edge;
         double distance;
@@ -128,7 +142,8 @@ TEST(EdgeFrameAt, PointTangentAndOutwardNormal) {
     EXPECT_FALSE(edgeFrameAt(p, p.arestas.size(), 10, pt, t, nrm, 0.05));
 }
 
-TEST(EdgeFrameAt, NormalPointsOutOfAClockwisePiece) {
+TEST(EdgeFrameAt, NormalPointsOutOfAClockwisePiece)
+{
     const PatternPiece p = testing::polygonPiece({{0, 50}, {100, 50}, {100, 0}, {0, 0}});
     Vec2 pt, t, nrm;
     ASSERT_TRUE(edgeFrameAt(p, 0, 30, pt, t, nrm, 0.05));
@@ -136,5 +151,5 @@ TEST(EdgeFrameAt, NormalPointsOutOfAClockwisePiece) {
     EXPECT_EQ(nrm, (Vec2{0, 1}));
 }
 
-}  // namespace
-}  // namespace pattern
+} // namespace
+} // namespace pattern

@@ -16,13 +16,15 @@ using detail::lineIntersection;
 using detail::outwardNormal;
 using detail::unit;
 
-bool hasHem(const PieceEdge& e, double allowance) {
+bool hasHem(const PieceEdge& e, double allowance)
+{
     return e.costura && e.barraDobras > 0 && allowance > 0;
 }
 
 // How one corner closes: the points inserted after edge i, and how many points to drop from
 // the end of edge i's offset and from the start of the next edge's offset.
-struct Corner {
+struct Corner
+{
     std::vector<core::Vec2> points;
     size_t dropEnd = 0;
     size_t dropStartNext = 0;
@@ -30,36 +32,41 @@ struct Corner {
 
 // Convex corner closed by the corner kind of edge i (no hem on either side).
 std::vector<core::Vec2> cornerByKind(int canto, core::Vec2 c, core::Vec2 e, core::Vec2 u,
-                                     core::Vec2 s, core::Vec2 v, double ai, double aj) {
+                                     core::Vec2 s, core::Vec2 v, double ai, double aj)
+{
     switch (canto) {
-        case 1:  // chanfrado: straight from E to S
+    case 1: // chanfrado: straight from E to S
+        return {};
+    case 2: { // esquadro: perpendicular to edge j through C
+        const double uv = dot(u, v);
+        if (std::fabs(uv) < 1e-12)
             return {};
-        case 2: {  // esquadro: perpendicular to edge j through C
-            const double uv = dot(u, v);
-            if (std::fabs(uv) < 1e-12) return {};
-            return {e + u * (dot(c - e, v) / uv)};
-        }
-        case 3: {  // espelhado: edge i's allowance end mirrored in edge j's seam line
-            auto p1 = lineIntersection(e, u, c, v);
-            const core::Vec2 ec = e - c;
-            const core::Vec2 eMirror = c + v * (2 * dot(ec, v)) - ec;
-            const core::Vec2 uMirror = v * (2 * dot(u, v)) - u;
-            auto p2 = lineIntersection(eMirror, uMirror, s, v);
-            if (p1 && p2) return {*p1, *p2};
-            return {};
-        }
-        default: {  // prolongado: mitre, chamfered when it reaches too far
-            auto m = lineIntersection(e, u, s, v);
-            if (m && (*m - c).length() <= 4 * std::max({1.0, ai, aj})) return {*m};
-            return {};
-        }
+        return {e + u * (dot(c - e, v) / uv)};
+    }
+    case 3: { // espelhado: edge i's allowance end mirrored in edge j's seam line
+        auto p1 = lineIntersection(e, u, c, v);
+        const core::Vec2 ec = e - c;
+        const core::Vec2 eMirror = c + v * (2 * dot(ec, v)) - ec;
+        const core::Vec2 uMirror = v * (2 * dot(u, v)) - u;
+        auto p2 = lineIntersection(eMirror, uMirror, s, v);
+        if (p1 && p2)
+            return {*p1, *p2};
+        return {};
+    }
+    default: { // prolongado: mitre, chamfered when it reaches too far
+        auto m = lineIntersection(e, u, s, v);
+        if (m && (*m - c).length() <= 4 * std::max({1.0, ai, aj}))
+            return {*m};
+        return {};
+    }
     }
 }
 
 // Concave corner (or an edge turning back): cut both offsets where they first cross, looking
 // at no more than 64 segments on each side.
 Corner trimConcave(const std::vector<core::Vec2>& oi, const std::vector<core::Vec2>& oj,
-                   core::Vec2 e, core::Vec2 u, core::Vec2 s, core::Vec2 v, double w) {
+                   core::Vec2 e, core::Vec2 u, core::Vec2 s, core::Vec2 v, double w)
+{
     Corner k;
     const size_t ni = oi.size();
     const size_t mi = std::min<size_t>(ni - 1, 64);
@@ -78,27 +85,32 @@ Corner trimConcave(const std::vector<core::Vec2>& oi, const std::vector<core::Ve
     k.dropEnd = 1;
     k.dropStartNext = 1;
     if (std::fabs(w) >= 1e-12)
-        if (auto m = lineIntersection(e, u, s, v)) k.points = {*m};
+        if (auto m = lineIntersection(e, u, s, v))
+            k.points = {*m};
     return k;
 }
 
-}  // namespace
+} // namespace
 
 std::pair<bool, core::Vec2> intersectSegments(core::Vec2 a1, core::Vec2 a2, core::Vec2 b1,
-                                              core::Vec2 b2) {
+                                              core::Vec2 b2)
+{
     const core::Vec2 d1 = a2 - a1;
     const core::Vec2 d2 = b2 - b1;
     const double g = cross(d1, d2);
-    if (std::fabs(g) < 1e-12) return {false, core::Vec2{0, 0}};
+    if (std::fabs(g) < 1e-12)
+        return {false, core::Vec2{0, 0}};
     const core::Vec2 ab = b1 - a1;
     const double t = cross(ab, d2) / g;
     const double r = cross(ab, d1) / g;
     const double lo = -1e-9, hi = 1.000000001;
-    if (t < lo || t > hi || r < lo || r > hi) return {false, core::Vec2{0, 0}};
+    if (t < lo || t > hi || r < lo || r > hi)
+        return {false, core::Vec2{0, 0}};
     return {true, a1 + d1 * t};
 }
 
-std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double a, double s) {
+std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double a, double s)
+{
     const size_t n = p.size();
     std::vector<core::Vec2> out;
     out.reserve(n);
@@ -112,7 +124,8 @@ std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double 
             const core::Vec2 n1 = outwardNormal(unit(p[k] - p[k - 1]), s);
             const core::Vec2 n2 = outwardNormal(unit(p[k + 1] - p[k]), s);
             m = unit(n1 + n2);
-            if (m.x == 0 && m.y == 0) m = n1;
+            if (m.x == 0 && m.y == 0)
+                m = n1;
             h = std::max(0.25, dot(m, n1));
         }
         out.push_back(p[k] + m * (a / h));
@@ -122,42 +135,50 @@ std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double 
 
 std::vector<core::Vec2> hemCorner(const PatternPiece& piece, const std::vector<double>& allowances,
                                   double side, core::Vec2 start, core::Vec2 startDirection,
-                                  size_t hemEdge, core::Vec2 corner, core::Vec2 dh) {
+                                  size_t hemEdge, core::Vec2 corner, core::Vec2 dh)
+{
     const PieceEdge& edge = piece.arestas[hemEdge];
     const double ah = allowances[hemEdge];
     const core::Vec2 nh = outwardNormal(dh, side);
     std::vector<double> folds{0.0};
     if (edge.barraDobras >= 2) {
         const double f = edge.barraVirada > ah ? ah : std::max(0.0, edge.barraVirada);
-        if (f > 1e-6 && f < ah - 1e-6) folds.push_back(ah - f);
+        if (f > 1e-6 && f < ah - 1e-6)
+            folds.push_back(ah - f);
     }
     std::vector<core::Vec2> out;
     core::Vec2 p = start;
     core::Vec2 d = startDirection;
     for (double o : folds) {
         auto hit = lineIntersection(p, d, corner + nh * o, dh);
-        if (!hit) return {};
+        if (!hit)
+            return {};
         p = *hit;
         out.push_back(p);
-        d = dh * (2 * dot(d, dh)) - d;  // folded back over the fold line
+        d = dh * (2 * dot(d, dh)) - d; // folded back over the fold line
     }
     auto last = lineIntersection(p, d, corner + nh * ah, dh);
-    if (!last) return {};
+    if (!last)
+        return {};
     out.push_back(*last);
     return out;
 }
 
 void addHemMarks(const PatternPiece& piece, const std::vector<core::Vec2>& points, size_t hemEdge,
-                 core::Vec2 direction, std::vector<std::vector<core::Vec2>>& marks) {
-    if (!piece.arestas[hemEdge].barraPiques || points.size() < 2) return;
+                 core::Vec2 direction, std::vector<std::vector<core::Vec2>>& marks)
+{
+    if (!piece.arestas[hemEdge].barraPiques || points.size() < 2)
+        return;
     for (size_t k = 0; k + 1 < points.size(); ++k)
         marks.push_back({points[k], points[k] + direction * 5.0});
 }
 
-CutOutline seamAllowanceOutline(const PatternPiece& piece, double tolerance) {
+CutOutline seamAllowanceOutline(const PatternPiece& piece, double tolerance)
+{
     CutOutline result;
     const size_t n = piece.arestas.size();
-    if (n < 2 || piece.vertices.size() != n) return result;
+    if (n < 2 || piece.vertices.size() != n)
+        return result;
     const double s = core::geom::signedArea(pieceOutline(piece, tolerance)) > 0 ? 1.0 : -1.0;
 
     std::vector<std::vector<core::Vec2>> lines(n), offsets(n);
@@ -214,7 +235,8 @@ CutOutline seamAllowanceOutline(const PatternPiece& piece, double tolerance) {
     std::vector<core::Vec2> cleaned;
     cleaned.reserve(assembled.size());
     for (const core::Vec2& q : assembled)
-        if (cleaned.empty() || (q - cleaned.back()).length() > 1e-6) cleaned.push_back(q);
+        if (cleaned.empty() || (q - cleaned.back()).length() > 1e-6)
+            cleaned.push_back(q);
     while (cleaned.size() >= 2 && (cleaned.back() - cleaned.front()).length() <= 1e-6)
         cleaned.pop_back();
 
@@ -222,17 +244,21 @@ CutOutline seamAllowanceOutline(const PatternPiece& piece, double tolerance) {
     return result;
 }
 
-std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polygon) {
+std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polygon)
+{
     std::vector<core::Vec2> poly = polygon;
-    if (poly.size() < 4) return poly;
+    if (poly.size() < 4)
+        return poly;
     const double r = core::geom::signedArea(poly) >= 0 ? 1.0 : -1.0;
-    struct Box {
+    struct Box
+    {
         double minX, minY, maxX, maxY;
     };
     std::vector<Box> boxes;
     for (int pass = 0; pass < 200; ++pass) {
         const size_t n = poly.size();
-        if (n < 4) break;
+        if (n < 4)
+            break;
         boxes.resize(n);
         for (size_t k = 0; k < n; ++k) {
             const core::Vec2 p = poly[k], q = poly[(k + 1) % n];
@@ -242,15 +268,17 @@ std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polyg
         bool changed = false;
         for (size_t a = 0; a < n && !changed; ++a) {
             for (size_t b = a + 2; b < n && !changed; ++b) {
-                if (a == 0 && b == n - 1) continue;  // neighbours through the closing point
+                if (a == 0 && b == n - 1)
+                    continue; // neighbours through the closing point
                 const Box& ba = boxes[a];
                 const Box& bb = boxes[b];
                 if (ba.minX > bb.maxX || bb.minX > ba.maxX || ba.minY > bb.maxY ||
                     bb.minY > ba.maxY)
                     continue;
-                auto [found, x] = intersectSegments(poly[a], poly[(a + 1) % n], poly[b],
-                                                    poly[(b + 1) % n]);
-                if (!found) continue;
+                auto [found, x] =
+                    intersectSegments(poly[a], poly[(a + 1) % n], poly[b], poly[(b + 1) % n]);
+                if (!found)
+                    continue;
                 std::vector<core::Vec2> loop{x};
                 loop.insert(loop.end(), poly.begin() + static_cast<std::ptrdiff_t>(a + 1),
                             poly.begin() + static_cast<std::ptrdiff_t>(b + 1));
@@ -263,7 +291,8 @@ std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polyg
                 bool nested = false;
                 if (alpha * r > 0 && loop.size() >= 3) {
                     core::Vec2 mean{0, 0};
-                    for (size_t k = 1; k < loop.size(); ++k) mean += loop[k];
+                    for (size_t k = 1; k < loop.size(); ++k)
+                        mean += loop[k];
                     mean = mean / static_cast<double>(loop.size() - 1);
                     nested = insidePolygon(rest, mean) && insidePolygon(loop, mean);
                 }
@@ -281,9 +310,10 @@ std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polyg
                 }
             }
         }
-        if (!changed) break;
+        if (!changed)
+            break;
     }
     return poly;
 }
 
-}  // namespace pattern
+} // namespace pattern

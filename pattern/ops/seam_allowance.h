@@ -20,9 +20,10 @@
 namespace pattern {
 
 // The cut line of a piece and the fold marks of its hems.
-struct CutOutline {
-    std::vector<core::Vec2> outline;                 // closed implicitly
-    std::vector<std::vector<core::Vec2>> hemMarks;   // two-point polylines, 5 mm long
+struct CutOutline
+{
+    std::vector<core::Vec2> outline;               // closed implicitly
+    std::vector<std::vector<core::Vec2>> hemMarks; // two-point polylines, 5 mm long
 };
 
 // The cut line of `piece`; curved edges are flattened to `tolerance` (mm). A piece with fewer
@@ -41,16 +42,15 @@ struct CutOutline {
 // (direction `hemDirection`, through `corner`) and ends on the hem's cut line. Empty when a
 // line runs parallel to the hem edge. `allowances` are the per-edge allowances in use.
 [[nodiscard]] std::vector<core::Vec2> hemCorner(const PatternPiece& piece,
-                                                const std::vector<double>& allowances,
-                                                double side, core::Vec2 start,
-                                                core::Vec2 startDirection, size_t hemEdge,
-                                                core::Vec2 corner, core::Vec2 hemDirection);
+                                                const std::vector<double>& allowances, double side,
+                                                core::Vec2 start, core::Vec2 startDirection,
+                                                size_t hemEdge, core::Vec2 corner,
+                                                core::Vec2 hemDirection);
 
 // Appends a 5 mm mark along `direction` at every point of a hem corner but the last, when
 // the hem edge asks for fold marks.
-void addHemMarks(const PatternPiece& piece, const std::vector<core::Vec2>& points,
-                 size_t hemEdge, core::Vec2 direction,
-                 std::vector<std::vector<core::Vec2>>& marks);
+void addHemMarks(const PatternPiece& piece, const std::vector<core::Vec2>& points, size_t hemEdge,
+                 core::Vec2 direction, std::vector<std::vector<core::Vec2>>& marks);
 
 // Removes reversed, flat and nested loops from a closed polygon, one per pass, at most 200
 // passes.
@@ -60,4 +60,4 @@ void addHemMarks(const PatternPiece& piece, const std::vector<core::Vec2>& point
 [[nodiscard]] std::pair<bool, core::Vec2> intersectSegments(core::Vec2 a1, core::Vec2 a2,
                                                             core::Vec2 b1, core::Vec2 b2);
 
-}  // namespace pattern
+} // namespace pattern

@@ -18,7 +18,8 @@ using testing::polygonPiece;
 
 const Points kRect{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 
-void expectPoints(const Points& got, const Points& want, double tol) {
+void expectPoints(const Points& got, const Points& want, double tol)
+{
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE("point " + std::to_string(i));
@@ -28,7 +29,8 @@ void expectPoints(const Points& got, const Points& want, double tol) {
 }
 
 // Whether `run` appears in `outline` as consecutive points (cyclically).
-bool containsRun(const Points& outline, const Points& run, double tol) {
+bool containsRun(const Points& outline, const Points& run, double tol)
+{
     const size_t n = outline.size();
     for (size_t s = 0; s < n; ++s) {
         bool ok = true;
@@ -36,17 +38,20 @@ bool containsRun(const Points& outline, const Points& run, double tol) {
             const Vec2 p = outline[(s + k) % n];
             ok = std::fabs(p.x - run[k].x) <= tol && std::fabs(p.y - run[k].y) <= tol;
         }
-        if (ok) return true;
+        if (ok)
+            return true;
     }
     return false;
 }
 
-TEST(SeamAllowanceOutline, WorkedOutlinesPerCornerKind) {
-    const Points rect12{{0, -10}, {100, -10}, {110, -10}, {110, 0},  {110, 50}, {110, 60},
-                        {100, 60}, {0, 60},   {-10, 60},  {-10, 50}, {-10, 0},  {-10, -10}};
-    const Points rect8{{0, -10},  {100, -10}, {110, 0}, {110, 50},
+TEST(SeamAllowanceOutline, WorkedOutlinesPerCornerKind)
+{
+    const Points rect12{{0, -10},  {100, -10}, {110, -10}, {110, 0},  {110, 50}, {110, 60},
+                        {100, 60}, {0, 60},    {-10, 60},  {-10, 50}, {-10, 0},  {-10, -10}};
+    const Points rect8{{0, -10},  {100, -10}, {110, 0},  {110, 50},
                        {100, 60}, {0, 60},    {-10, 50}, {-10, 0}};
-    struct Case {
+    struct Case
+    {
         std::string name;
         Points corners;
         int canto;
@@ -92,18 +97,24 @@ TEST(SeamAllowanceOutline, WorkedOutlinesPerCornerKind) {
     }
 }
 
-TEST(SeamAllowanceOutline, CornerDetails) {
-    struct Case {
+TEST(SeamAllowanceOutline, CornerDetails)
+{
+    struct Case
+    {
         std::string name;
         Points corners;
         int canto;
-        Points run;  // consecutive points of the cut line
+        Points run; // consecutive points of the cut line
     };
     const std::vector<Case> cases{
-        {"mirrored corner of the triangle", {{0, 0}, {100, 0}, {50, 80}}, 3,
+        {"mirrored corner of the triangle",
+         {{0, 0}, {100, 0}, {50, 80}},
+         3,
          {{100, -10}, {106.25, -10}, {111.42, 0.60}}},
         // 20 degrees at (100, 0): the mitre would reach beyond four allowances.
-        {"sharp corner loses its mitre", {{0, 0}, {100, 0}, {0, 36.4}}, 0,
+        {"sharp corner loses its mitre",
+         {{0, 0}, {100, 0}, {0, 36.4}},
+         0,
          {{100, -10}, {103.42, 9.40}}},
     };
     for (const Case& c : cases) {
@@ -113,7 +124,8 @@ TEST(SeamAllowanceOutline, CornerDetails) {
     }
 }
 
-TEST(SeamAllowanceOutline, ClockwisePieceKeepsItsOrientation) {
+TEST(SeamAllowanceOutline, ClockwisePieceKeepsItsOrientation)
+{
     const Points cw{{0, 50}, {100, 50}, {100, 0}, {0, 0}};
     const CutOutline cut = seamAllowanceOutline(polygonPiece(cw, 10, 1), 0.05);
     ASSERT_EQ(cut.outline.size(), 8u);
@@ -122,7 +134,8 @@ TEST(SeamAllowanceOutline, ClockwisePieceKeepsItsOrientation) {
     EXPECT_EQ(box, (core::geom::Bounds{-10, -10, 110, 60}));
 }
 
-PatternPiece hemmedRectangle(const Points& corners, int folds) {
+PatternPiece hemmedRectangle(const Points& corners, int folds)
+{
     PatternPiece p = polygonPiece(corners, 10, 0);
     p.arestas[0].barraDobras = folds;
     p.arestas[0].margem = 30;
@@ -130,18 +143,30 @@ PatternPiece hemmedRectangle(const Points& corners, int folds) {
     return p;
 }
 
-TEST(SeamAllowanceOutline, SingleFoldHem) {
+TEST(SeamAllowanceOutline, SingleFoldHem)
+{
     const CutOutline cut = seamAllowanceOutline(hemmedRectangle(kRect, 1), 0.05);
     expectPoints(cut.outline,
-                 {{0, -30}, {100, -30}, {110, -30}, {110, 0}, {110, 50}, {110, 60},
-                  {100, 60}, {0, 60}, {-10, 60}, {-10, 50}, {-10, 0}, {-10, -30}},
+                 {{0, -30},
+                  {100, -30},
+                  {110, -30},
+                  {110, 0},
+                  {110, 50},
+                  {110, 60},
+                  {100, 60},
+                  {0, 60},
+                  {-10, 60},
+                  {-10, 50},
+                  {-10, 0},
+                  {-10, -30}},
                  1e-9);
     ASSERT_EQ(cut.hemMarks.size(), 2u);
     expectPoints(cut.hemMarks[0], {{110, 0}, {105, 0}}, 1e-9);
     expectPoints(cut.hemMarks[1], {{-10, 0}, {-5, 0}}, 1e-9);
 }
 
-TEST(SeamAllowanceOutline, DoubleFoldHem) {
+TEST(SeamAllowanceOutline, DoubleFoldHem)
+{
     const CutOutline cut = seamAllowanceOutline(hemmedRectangle(kRect, 2), 0.05);
     EXPECT_TRUE(containsRun(cut.outline, {{100, -30}, {110, -30}, {110, -20}, {110, 0}}, 1e-9));
     EXPECT_TRUE(containsRun(cut.outline, {{-10, 0}, {-10, -20}, {-10, -30}, {0, -30}}, 1e-9));
@@ -156,19 +181,21 @@ TEST(SeamAllowanceOutline, DoubleFoldHem) {
     }
 }
 
-TEST(SeamAllowanceOutline, DoubleFoldHemOnSlantedSides) {
+TEST(SeamAllowanceOutline, DoubleFoldHemOnSlantedSides)
+{
     // The side allowance is mirrored at y = 0 and again at y = -20.
     const Points trapezoid{{0, 0}, {100, 0}, {90, 60}, {10, 60}};
     const CutOutline cut = seamAllowanceOutline(hemmedRectangle(trapezoid, 2), 0.05);
-    EXPECT_TRUE(containsRun(
-        cut.outline, {{100, -30}, {108.47, -30}, {106.80, -20}, {110.14, 0}, {109.86, 1.64}},
-        0.01));
+    EXPECT_TRUE(containsRun(cut.outline,
+                            {{100, -30}, {108.47, -30}, {106.80, -20}, {110.14, 0}, {109.86, 1.64}},
+                            0.01));
 }
 
-TEST(SeamAllowanceOutline, UnsewnEdgeStaysOnTheSeamLine) {
+TEST(SeamAllowanceOutline, UnsewnEdgeStaysOnTheSeamLine)
+{
     PatternPiece p = polygonPiece(kRect, 10, 1);
     p.arestas[0].costura = false;
-    p.arestas[0].barraDobras = 1;  // a hem on an unsewn edge is ignored
+    p.arestas[0].barraDobras = 1; // a hem on an unsewn edge is ignored
     p.arestas[0].barraPiques = true;
     const CutOutline cut = seamAllowanceOutline(p, 0.05);
     EXPECT_TRUE(containsRun(cut.outline, {{0, 0}, {100, 0}}, 1e-9));
@@ -176,14 +203,16 @@ TEST(SeamAllowanceOutline, UnsewnEdgeStaysOnTheSeamLine) {
     EXPECT_EQ(core::geom::bbox(cut.outline), (core::geom::Bounds{-10, 0, 110, 60}));
 }
 
-TEST(SeamAllowanceOutline, OwnEdgeAllowanceOverridesThePiece) {
+TEST(SeamAllowanceOutline, OwnEdgeAllowanceOverridesThePiece)
+{
     PatternPiece p = polygonPiece(kRect, 10, 1);
-    p.arestas[1].margem = 0;  // the right side is cut on its seam line
+    p.arestas[1].margem = 0; // the right side is cut on its seam line
     const CutOutline cut = seamAllowanceOutline(p, 0.05);
     EXPECT_EQ(core::geom::bbox(cut.outline), (core::geom::Bounds{-10, -10, 100, 60}));
 }
 
-TEST(SeamAllowanceOutline, UnusableEdgeListGivesNothing) {
+TEST(SeamAllowanceOutline, UnusableEdgeListGivesNothing)
+{
     PatternPiece one = polygonPiece({{0, 0}}, 10, 0);
     PatternPiece mismatch = polygonPiece(kRect, 10, 0);
     mismatch.arestas.pop_back();
@@ -194,7 +223,8 @@ TEST(SeamAllowanceOutline, UnusableEdgeListGivesNothing) {
     }
 }
 
-TEST(SeamAllowanceOutline, CurvedEdgeStaysAtTheAllowance) {
+TEST(SeamAllowanceOutline, CurvedEdgeStaysAtTheAllowance)
+{
     // A half disc: the curved top edge bulges upwards; its cut line lies 10 mm outside it.
     PatternPiece p = polygonPiece({{0, 0}, {100, 0}}, 10, 1);
     p.arestas[1].tipo = 1;
@@ -204,11 +234,12 @@ TEST(SeamAllowanceOutline, CurvedEdgeStaysAtTheAllowance) {
     ASSERT_GT(cut.outline.size(), 6u);
     const auto box = core::geom::bbox(cut.outline);
     EXPECT_NEAR(box.minY, -10, 1e-9);
-    EXPECT_NEAR(box.maxY, 50.0 + 10, 0.1);  // the curve's top is at 0.75 * 66.67
+    EXPECT_NEAR(box.maxY, 50.0 + 10, 0.1); // the curve's top is at 0.75 * 66.67
     EXPECT_GT(core::geom::signedArea(cut.outline), 0);
 }
 
-TEST(OffsetPolyline, MitresInnerPointsAndCapsSharpTurns) {
+TEST(OffsetPolyline, MitresInnerPointsAndCapsSharpTurns)
+{
     const Points open{{0, 0}, {10, 0}, {10, 10}};
     expectPoints(offsetPolyline(open, 1, 1), {{0, -1}, {11, -1}, {11, 10}}, 1e-12);
     // Turning straight back: the mitre is capped at four times the distance.
@@ -217,8 +248,10 @@ TEST(OffsetPolyline, MitresInnerPointsAndCapsSharpTurns) {
     EXPECT_LE((out[1] - Vec2{10, 0}).length(), 4.0 + 1e-9);
 }
 
-TEST(IntersectSegments, TouchingEndsCountParallelDoNot) {
-    struct Case {
+TEST(IntersectSegments, TouchingEndsCountParallelDoNot)
+{
+    struct Case
+    {
         std::string name;
         Vec2 a1, a2, b1, b2;
         bool found;
@@ -243,8 +276,10 @@ TEST(IntersectSegments, TouchingEndsCountParallelDoNot) {
     }
 }
 
-TEST(RemoveSelfCrossings, CutsReversedAndNestedLoops) {
-    struct Case {
+TEST(RemoveSelfCrossings, CutsReversedAndNestedLoops)
+{
+    struct Case
+    {
         std::string name;
         Points in;
         Points want;
@@ -265,7 +300,8 @@ TEST(RemoveSelfCrossings, CutsReversedAndNestedLoops) {
     }
 }
 
-TEST(RemoveSelfCrossings, ResultHasNoProperCrossings) {
+TEST(RemoveSelfCrossings, ResultHasNoProperCrossings)
+{
     // An offset that overshoots a narrow notch crosses itself; after clean-up it does not.
     PatternPiece p = polygonPiece(
         {{0, 0}, {100, 0}, {100, 60}, {52, 60}, {52, 10}, {48, 10}, {48, 60}, {0, 60}}, 10, 0);
@@ -274,12 +310,13 @@ TEST(RemoveSelfCrossings, ResultHasNoProperCrossings) {
     const size_t n = out.size();
     for (size_t a = 0; a < n; ++a)
         for (size_t b = a + 2; b < n; ++b) {
-            if (a == 0 && b == n - 1) continue;
-            EXPECT_FALSE(core::geom::segmentsCross(out[a], out[(a + 1) % n], out[b],
-                                                   out[(b + 1) % n]))
+            if (a == 0 && b == n - 1)
+                continue;
+            EXPECT_FALSE(
+                core::geom::segmentsCross(out[a], out[(a + 1) % n], out[b], out[(b + 1) % n]))
                 << a << " " << b;
         }
 }
 
-}  // namespace
-}  // namespace pattern
+} // namespace
+} // namespace pattern

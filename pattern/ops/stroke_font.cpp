@@ -9,7 +9,8 @@
 namespace pattern {
 namespace {
 
-struct Glyph {
+struct Glyph
+{
     uint32_t codePoint;
     const char* strokes;
 };
@@ -70,8 +71,9 @@ constexpr Glyph kGlyphs[] = {
     {176, "1,6 2,6 2,5 1,5 1,6"},
 };
 
-struct FoldRow {
-    const char* accented;  // UTF-8
+struct FoldRow
+{
+    const char* accented; // UTF-8
     uint32_t capital;
 };
 
@@ -81,35 +83,42 @@ constexpr FoldRow kFolds[] = {
 };
 
 // Accented letter -> plain capital, or 0 when c is not in the folding table.
-uint32_t foldAccent(uint32_t c) {
+uint32_t foldAccent(uint32_t c)
+{
     static const std::vector<std::pair<std::vector<uint32_t>, uint32_t>> rows = [] {
         std::vector<std::pair<std::vector<uint32_t>, uint32_t>> r;
-        for (const FoldRow& row : kFolds) r.emplace_back(utf8CodePoints(row.accented), row.capital);
+        for (const FoldRow& row : kFolds)
+            r.emplace_back(utf8CodePoints(row.accented), row.capital);
         return r;
     }();
     for (const auto& [chars, capital] : rows)
-        if (std::find(chars.begin(), chars.end(), c) != chars.end()) return capital;
+        if (std::find(chars.begin(), chars.end(), c) != chars.end())
+            return capital;
     return 0;
 }
 
 // Reads one decimal number (point decimal separator, optional leading minus) from [p, end);
 // the glyph strings are built in, so a malformed number is a programming error and reads 0.
-double readNumber(const char*& p, const char* end) {
+double readNumber(const char*& p, const char* end)
+{
     double v = 0;
     auto [next, ec] = std::from_chars(p, end, v);
     p = (ec == std::errc()) ? next : end;
     return v;
 }
 
-void flush(std::vector<core::Vec2>& current, std::vector<std::vector<core::Vec2>>& out) {
-    if (current.size() >= 2) out.push_back(std::move(current));
+void flush(std::vector<core::Vec2>& current, std::vector<std::vector<core::Vec2>>& out)
+{
+    if (current.size() >= 2)
+        out.push_back(std::move(current));
     current.clear();
 }
 
 // Appends the polylines of one glyph string, shifted right by `advance` cell units and
 // scaled by `k` mm per unit.
 void appendGlyph(const char* glyph, double advance, double k,
-                 std::vector<std::vector<core::Vec2>>& out) {
+                 std::vector<std::vector<core::Vec2>>& out)
+{
     const char* p = glyph;
     const char* end = glyph + std::char_traits<char>::length(glyph);
     std::vector<core::Vec2> current;
@@ -121,7 +130,8 @@ void appendGlyph(const char* glyph, double advance, double k,
             ++p;
         } else {
             double x = readNumber(p, end);
-            if (p < end && *p == ',') ++p;
+            if (p < end && *p == ',')
+                ++p;
             double y = readNumber(p, end);
             current.push_back(core::Vec2{(x + advance) * k, y * k});
         }
@@ -129,9 +139,10 @@ void appendGlyph(const char* glyph, double advance, double k,
     flush(current, out);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<uint32_t> utf8CodePoints(const std::string& text) {
+std::vector<uint32_t> utf8CodePoints(const std::string& text)
+{
     std::vector<uint32_t> out;
     out.reserve(text.size());
     const size_t n = text.size();
@@ -163,20 +174,24 @@ std::vector<uint32_t> utf8CodePoints(const std::string& text) {
             value = value * 64u + (static_cast<unsigned char>(text[i++]) & 0x3Fu);
         }
         out.push_back(value);
-        if (cut) break;
+        if (cut)
+            break;
     }
     return out;
 }
 
-const char* strokeGlyph(uint32_t codePoint) {
+const char* strokeGlyph(uint32_t codePoint)
+{
     auto it = std::lower_bound(std::begin(kGlyphs), std::end(kGlyphs), codePoint,
                                [](const Glyph& g, uint32_t c) { return g.codePoint < c; });
-    if (it == std::end(kGlyphs) || it->codePoint != codePoint) return nullptr;
+    if (it == std::end(kGlyphs) || it->codePoint != codePoint)
+        return nullptr;
     return it->strokes;
 }
 
 std::vector<std::vector<core::Vec2>> strokeText(const std::string& text, double height,
-                                                double* width) {
+                                                double* width)
+{
     const double k = height / 6.0;
     double advance = 0;
     std::vector<std::vector<core::Vec2>> out;
@@ -186,20 +201,25 @@ std::vector<std::vector<core::Vec2>> strokeText(const std::string& text, double 
         } else if (c >= 97 && c <= 122) {
             c -= 32;
         }
-        if (const char* glyph = strokeGlyph(c)) appendGlyph(glyph, advance, k, out);
+        if (const char* glyph = strokeGlyph(c))
+            appendGlyph(glyph, advance, k, out);
         advance += 5.5;
     }
-    if (width) *width = std::max(0.0, (advance - 1.5) * k);
+    if (width)
+        *width = std::max(0.0, (advance - 1.5) * k);
     return out;
 }
 
-std::vector<std::vector<core::Vec2>> textAlongEdge(const PatternPiece& piece,
-                                                   const PieceText& text, double tolerance) {
+std::vector<std::vector<core::Vec2>> textAlongEdge(const PatternPiece& piece, const PieceText& text,
+                                                   double tolerance)
+{
     size_t index = piece.arestas.size();
     for (size_t i = 0; i < piece.arestas.size(); ++i)
-        if (piece.arestas[i].id == text.aresta) index = i;
+        if (piece.arestas[i].id == text.aresta)
+            index = i;
     core::Vec2 p, t, nrm;
-    if (text.texto.empty() || !edgeFrameAt(piece, index, text.pos, p, t, nrm, tolerance)) return {};
+    if (text.texto.empty() || !edgeFrameAt(piece, index, text.pos, p, t, nrm, tolerance))
+        return {};
     double w = 0;
     auto strokes = strokeText(text.texto, text.altura, &w);
     for (auto& line : strokes)
@@ -209,4 +229,4 @@ std::vector<std::vector<core::Vec2>> textAlongEdge(const PatternPiece& piece,
     return strokes;
 }
 
-}  // namespace pattern
+} // namespace pattern

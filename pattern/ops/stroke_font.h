@@ -32,7 +32,7 @@ std::vector<std::vector<core::Vec2>> strokeText(const std::string& text, double 
 // The strokes of a piece text placed on its edge: centred on the point at `pos` along the
 // edge, baseline `dentro` mm inside the piece, top pointing into the piece. Empty when the
 // text is empty or names no edge of the piece. `tolerance` flattens curved edges (mm).
-std::vector<std::vector<core::Vec2>> textAlongEdge(const PatternPiece& piece,
-                                                   const PieceText& text, double tolerance);
+std::vector<std::vector<core::Vec2>> textAlongEdge(const PatternPiece& piece, const PieceText& text,
+                                                   double tolerance);
 
-}  // namespace pattern
+} // namespace pattern

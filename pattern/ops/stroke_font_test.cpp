@@ -14,7 +14,8 @@ using core::Vec2;
 using Points = std::vector<Vec2>;
 using Strokes = std::vector<Points>;
 
-void expectStrokes(const Strokes& got, const Strokes& want, double tol = 1e-12) {
+void expectStrokes(const Strokes& got, const Strokes& want, double tol = 1e-12)
+{
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE("stroke " + std::to_string(i));
@@ -26,14 +27,18 @@ void expectStrokes(const Strokes& got, const Strokes& want, double tol = 1e-12) 
     }
 }
 
-Strokes shifted(Strokes s, double dx) {
+Strokes shifted(Strokes s, double dx)
+{
     for (auto& line : s)
-        for (Vec2& p : line) p.x += dx;
+        for (Vec2& p : line)
+            p.x += dx;
     return s;
 }
 
-TEST(Utf8CodePoints, DecodesWithoutValidation) {
-    struct Case {
+TEST(Utf8CodePoints, DecodesWithoutValidation)
+{
+    struct Case
+    {
         std::string name;
         std::string text;
         std::vector<uint32_t> want;
@@ -43,7 +48,10 @@ TEST(Utf8CodePoints, DecodesWithoutValidation) {
         {"two bytes", "ç°", {0xE7, 0xB0}},
         {"three bytes", "€", {0x20AC}},
         {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
-        {"stray continuation byte is a 2-byte lead", "\x80" "A", {0x01}},
+        {"stray continuation byte is a 2-byte lead",
+         "\x80"
+         "A",
+         {0x01}},
         {"cut short at the end", "A\xE2\x82", {65, 0x82}},
     };
     for (const Case& c : cases) {
@@ -52,10 +60,12 @@ TEST(Utf8CodePoints, DecodesWithoutValidation) {
     }
 }
 
-TEST(StrokeGlyph, TableHasExactlyTheFontsGlyphs) {
+TEST(StrokeGlyph, TableHasExactlyTheFontsGlyphs)
+{
     int count = 0;
     for (uint32_t c = 0; c < 0x300; ++c)
-        if (strokeGlyph(c)) ++count;
+        if (strokeGlyph(c))
+            ++count;
     EXPECT_EQ(count, 52);
     EXPECT_STREQ(strokeGlyph('A'), "0,0 0,4 2,6 4,4 4,0|0,3 4,3");
     EXPECT_STREQ(strokeGlyph(176), "1,6 2,6 2,5 1,5 1,6");
@@ -63,24 +73,30 @@ TEST(StrokeGlyph, TableHasExactlyTheFontsGlyphs) {
         EXPECT_EQ(strokeGlyph(c), nullptr) << c;
 }
 
-TEST(StrokeText, SingleLetterAtCellScale) {
+TEST(StrokeText, SingleLetterAtCellScale)
+{
     double w = -1;
-    expectStrokes(strokeText("A", 6, &w), {{{0, 0}, {0, 4}, {2, 6}, {4, 4}, {4, 0}}, {{0, 3}, {4, 3}}});
+    expectStrokes(strokeText("A", 6, &w),
+                  {{{0, 0}, {0, 4}, {2, 6}, {4, 4}, {4, 0}}, {{0, 3}, {4, 3}}});
     EXPECT_DOUBLE_EQ(w, 4);
 }
 
-TEST(StrokeText, LowerCaseRaisedAndAdvanced) {
+TEST(StrokeText, LowerCaseRaisedAndAdvanced)
+{
     const double h = 12;
     const Strokes a = strokeText("A", h, nullptr);
     const Strokes b = strokeText("B", h, nullptr);
     Strokes want = a;
-    for (const Points& line : shifted(b, 5.5 * h / 6)) want.push_back(line);
+    for (const Points& line : shifted(b, 5.5 * h / 6))
+        want.push_back(line);
     expectStrokes(strokeText("ab", h, nullptr), want);
     expectStrokes(strokeText("AB", h, nullptr), want);
 }
 
-TEST(StrokeText, AccentsFoldToPlainCapitals) {
-    struct Case {
+TEST(StrokeText, AccentsFoldToPlainCapitals)
+{
+    struct Case
+    {
         std::string text;
         std::string plain;
     };
@@ -92,9 +108,11 @@ TEST(StrokeText, AccentsFoldToPlainCapitals) {
     }
 }
 
-TEST(StrokeText, CharactersWithoutGlyphTakeOneAdvance) {
+TEST(StrokeText, CharactersWithoutGlyphTakeOneAdvance)
+{
     const double h = 6;
-    struct Case {
+    struct Case
+    {
         std::string text;
         size_t strokes;
     };
@@ -110,14 +128,16 @@ TEST(StrokeText, CharactersWithoutGlyphTakeOneAdvance) {
     }
 }
 
-TEST(StrokeText, EmptyTextAndDescender) {
+TEST(StrokeText, EmptyTextAndDescender)
+{
     double w = -1;
     EXPECT_TRUE(strokeText("", 8, &w).empty());
     EXPECT_EQ(w, 0);
     expectStrokes(strokeText(",", 12, nullptr), {{{4, 1.2}, {3, -2}}});
 }
 
-PatternPiece pieceWithText(const std::string& texto, double pos, const std::string& aresta = "a1") {
+PatternPiece pieceWithText(const std::string& texto, double pos, const std::string& aresta = "a1")
+{
     PatternPiece p = testing::polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
     PieceText t;
     t.aresta = aresta;
@@ -129,14 +149,17 @@ PatternPiece pieceWithText(const std::string& texto, double pos, const std::stri
     return p;
 }
 
-TEST(TextAlongEdge, CentredInsideTheEdge) {
+TEST(TextAlongEdge, CentredInsideTheEdge)
+{
     const PatternPiece p = pieceWithText("I", 50);
     expectStrokes(textAlongEdge(p, p.textos[0], 0.05),
                   {{{49, 12}, {51, 12}}, {{50, 12}, {50, 6}}, {{49, 6}, {51, 6}}}, 1e-9);
 }
 
-TEST(TextAlongEdge, PositionClampedToTheEdge) {
-    struct Case {
+TEST(TextAlongEdge, PositionClampedToTheEdge)
+{
+    struct Case
+    {
         double pos;
         double centreX;
     };
@@ -149,12 +172,13 @@ TEST(TextAlongEdge, PositionClampedToTheEdge) {
     }
 }
 
-TEST(TextAlongEdge, NoStrokesForUnknownEdgeOrEmptyText) {
+TEST(TextAlongEdge, NoStrokesForUnknownEdgeOrEmptyText)
+{
     const PatternPiece unknown = pieceWithText("I", 50, "a9");
     EXPECT_TRUE(textAlongEdge(unknown, unknown.textos[0], 0.05).empty());
     const PatternPiece empty = pieceWithText("", 50);
     EXPECT_TRUE(textAlongEdge(empty, empty.textos[0], 0.05).empty());
 }
 
-}  // namespace
-}  // namespace pattern
+} // namespace
+} // namespace pattern

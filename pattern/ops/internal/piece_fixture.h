@@ -12,7 +12,8 @@ namespace pattern::testing {
 // A piece with straight edges through `corners`, vertex ids "v1".."vN", edge ids "a1".."aN",
 // every edge sewn with the piece allowance and the given corner kind.
 inline PatternPiece polygonPiece(const std::vector<core::Vec2>& corners, double margem = 10,
-                                 int canto = 0) {
+                                 int canto = 0)
+{
     PatternPiece p;
     p.margem = margem;
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -28,4 +29,4 @@ inline PatternPiece polygonPiece(const std::vector<core::Vec2>& corners, double 
     return p;
 }
 
-}  // namespace pattern::testing
+} // namespace pattern::testing

@@ -9,21 +9,28 @@
 namespace pattern::detail {
 
 // The vector divided by its length, or (0, 0) when the length is not greater than 1e-12.
-inline core::Vec2 unit(core::Vec2 v) {
+inline core::Vec2 unit(core::Vec2 v)
+{
     const double l = v.length();
-    if (l <= 1e-12) return core::Vec2{0, 0};
+    if (l <= 1e-12)
+        return core::Vec2{0, 0};
     return v / l;
 }
 
 // The outward normal of direction d on side s: s (d.y, -d.x).
-inline core::Vec2 outwardNormal(core::Vec2 d, double s) { return core::Vec2{s * d.y, -s * d.x}; }
+inline core::Vec2 outwardNormal(core::Vec2 d, double s)
+{
+    return core::Vec2{s * d.y, -s * d.x};
+}
 
 // Intersection of the infinite lines (p, d) and (q, e); none when |cross(d, e)| < 1e-12.
 inline std::optional<core::Vec2> lineIntersection(core::Vec2 p, core::Vec2 d, core::Vec2 q,
-                                                  core::Vec2 e) {
+                                                  core::Vec2 e)
+{
     const double g = core::cross(d, e);
-    if (std::fabs(g) < 1e-12) return std::nullopt;
+    if (std::fabs(g) < 1e-12)
+        return std::nullopt;
     return p + d * (core::cross(q - p, e) / g);
 }
 
-}  // namespace pattern::detail
+} // namespace pattern::detail
