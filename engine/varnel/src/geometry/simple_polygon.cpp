@@ -6,7 +6,10 @@
 #include <limits>
 #include <numeric>
 
+#include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/util/not_nan.h"
+
+#include <bit>
 
 namespace varnel {
 
@@ -180,21 +183,47 @@ ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points) {
         points_text(poly.vertices));
 }
 
+namespace {
+
+// approx_equal with a quick exit for values clearly apart: more than 2^-23 apart and more than
+// 1e-6 relative is also more than 4 ULPs apart, so the full test would say no.
+inline bool near_equal(float a, float b) {
+    const float d = std::fabs(a - b);
+    if (d > 1.1920929e-7f && d > 1e-6f * std::max(std::fabs(a), std::fabs(b))) return false;
+    return approx_equal(a, b);
+}
+
+}  // namespace
+
 bool SimplePolygon::contains_point(Point p) const {
     if (p.x < bbox.x_min || p.x > bbox.x_max || p.y < bbox.y_min || p.y > bbox.y_max) return false;
     const Edge ray{p, Point{bbox.x_max + (bbox.x_max - bbox.x_min), p.y}};
-    auto on_ray = [&](Point q) { return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x); };
-    auto below = [&](Point q) { return !approx_equal(q.y, p.y) && q.y < p.y; };
+    // A vertex lies on the ray (level with p, to its right) or strictly below p, or neither.
+    auto classify = [&](Point q, bool& on, bool& below) {
+        const bool level = near_equal(q.y, p.y);
+        on = level && q.x > p.x && !near_equal(q.x, p.x);
+        below = !level && q.y < p.y;
+    };
     std::size_t count = 0;
     const std::size_t n = vertices.size();
+    // Each vertex is the end of one edge and the start of the next: classify it once.
+    bool s_on = false, s_below = false;
+    classify(vertices[0], s_on, s_below);
     for (std::size_t k = 0; k < n; ++k) {
         const Point s = vertices[k];
         const Point e = vertices[k + 1 == n ? 0 : k + 1];
-        if (on_ray(s) || on_ray(e)) {
-            if (below(s) || below(e)) ++count;
-        } else if (ray.collides_with(Edge{s, e})) {
+        bool e_on = false, e_below = false;
+        classify(e, e_on, e_below);
+        if (s_on || e_on) {
+            if (s_below || e_below) ++count;
+        } else if (std::min(s.y, e.y) <= p.y && p.y <= std::max(s.y, e.y) &&
+                   std::max(s.x, e.x) >= p.x && ray.collides_with(Edge{s, e})) {
+            // The first three tests are the bounding-box step of collides_with, which always
+            // fails for edges off the ray's line or left of p.
             ++count;
         }
+        s_on = e_on;
+        s_below = e_below;
     }
     return count % 2 == 1;
 }
@@ -216,12 +245,48 @@ std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateCon
 
 namespace {
 
+// Squared distance from p to the nearest edge of the polygon, computed as Edge::distance_to does.
+float min_sq_edge_distance(const SimplePolygon& poly, Point p) {
+    const auto& v = poly.vertices;
+    const std::size_t n = v.size();
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point s = v[k];
+        const Point e = v[k + 1 == n ? 0 : k + 1];
+        const Point d = e - s;
+        const float len2 = d.x * d.x + d.y * d.y;
+        Point nearest = s;
+        if (len2 != 0.0f) {
+            const Point ps = p - s;
+            const float t = (ps.x * d.x + ps.y * d.y) / len2;
+            if (t > 1.0f) {
+                nearest = e;
+            } else if (t >= 0.0f) {
+                nearest = Point{s.x + t * d.x, s.y + t * d.y};
+            }
+        }
+        best = std::min(best, p.sq_distance(nearest));
+    }
+    return best;
+}
+
+internal::CentreFacts centre_facts(const SimplePolygon& poly, Point c, internal::PoleMemo* memo) {
+    if (!memo) return {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
+    const std::uint64_t key = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.x)) << 32) |
+                              std::bit_cast<std::uint32_t>(c.y);
+    auto [it, fresh] = memo->try_emplace(key);
+    if (fresh) it->second = {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
+    return it->second;
+}
+
 PoleCell evaluate_cell(const SimplePolygon& poly, std::span<const Circle> earlier, const Rect& r,
-                       std::uint64_t depth) {
+                       std::uint64_t depth, internal::PoleMemo* memo) {
     const Point c = r.centre();
-    bool usable = poly.contains_point(c);
-    float dist = std::numeric_limits<float>::max();
-    for (std::size_t k = 0; k < poly.vertex_count(); ++k) dist = std::min(dist, poly.edge(k).distance_to(c));
+    const internal::CentreFacts facts = centre_facts(poly, c, memo);
+    bool usable = facts.inside;
+    // The smallest edge distance is taken on squared distances with one square root: the same
+    // value as the minimum of Edge::distance_to, since the square root is monotonic.
+    float dist = std::min(std::numeric_limits<float>::max(), facts.edge_distance);
     for (const Circle& e : earlier) {
         const float sq = c.sq_distance(e.center);
         if (!(e.radius * e.radius < sq)) usable = false;
@@ -236,6 +301,12 @@ PoleCell evaluate_cell(const SimplePolygon& poly, std::span<const Circle> earlie
 
 std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const Circle> earlier,
                                    std::uint64_t levels) {
+    return internal::compute_pole_memo(polygon, earlier, levels, nullptr);
+}
+
+std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
+                                                  std::span<const Circle> earlier,
+                                                  std::uint64_t levels, internal::PoleMemo* memo) {
     Rect root = polygon.bbox;
     const float w = root.width();
     const float h = root.height();
@@ -247,7 +318,7 @@ std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const
         root = Rect::ordered(root.x_min - d, root.y_min, root.x_max + d, root.y_max);
     }
     std::deque<PoleCell> queue;
-    queue.push_back(evaluate_cell(polygon, earlier, root, levels));
+    queue.push_back(evaluate_cell(polygon, earlier, root, levels, memo));
     std::optional<Circle> best;
     while (!queue.empty()) {
         const PoleCell cell = queue.front();
@@ -260,7 +331,7 @@ std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const
         if (cell.value + cell.half_diagonal > bound && cell.depth > 0 && r.x_min < c.x &&
             c.x < r.x_max && r.y_min < c.y && c.y < r.y_max) {
             for (const Rect& q : r.quadrants())
-                queue.push_back(evaluate_cell(polygon, earlier, q, cell.depth - 1));
+                queue.push_back(evaluate_cell(polygon, earlier, q, cell.depth - 1, memo));
         }
     }
     return best;

@@ -203,3 +203,57 @@ TEST(SimplePolygon, ErrorsBecomeEngineErrors) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The containment rule written out literally, as the reference for the optimised one.
+bool reference_contains(const SimplePolygon& poly, Point p) {
+    const Rect& b = poly.bbox;
+    if (p.x < b.x_min || p.x > b.x_max || p.y < b.y_min || p.y > b.y_max) return false;
+    const Edge ray{p, {b.x_max + (b.x_max - b.x_min), p.y}};
+    auto on_ray = [&](Point q) { return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x); };
+    auto below = [&](Point q) { return !approx_equal(q.y, p.y) && q.y < p.y; };
+    int count = 0;
+    for (std::size_t k = 0; k < poly.vertex_count(); ++k) {
+        const Edge e = poly.edge(k);
+        if (on_ray(e.start) || on_ray(e.end)) {
+            count += (below(e.start) || below(e.end)) ? 1 : 0;
+        } else if (ray.collides_with(e)) {
+            ++count;
+        }
+    }
+    return count % 2 == 1;
+}
+
+TEST(SimplePolygon, ContainsPointMatchesReferenceOnRandomScenes) {
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = 5 + trial * 3;
+        std::vector<Point> pts;
+        std::uniform_real_distribution<float> radius(1.0f, 50.0f);
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831855f * static_cast<float>(k) / static_cast<float>(n);
+            // Round to a coarse grid so that many query points fall on vertices and edges.
+            const float r = std::round(radius(rng));
+            pts.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+        }
+        auto poly = SimplePolygon::try_new(pts);
+        if (!poly) continue;
+        std::uniform_int_distribution<int> coord(-52, 52);
+        for (int q = 0; q < 400; ++q) {
+            const Point p{static_cast<float>(coord(rng)) * 0.5f, static_cast<float>(coord(rng)) * 0.5f};
+            ASSERT_EQ(poly->contains_point(p), reference_contains(*poly, p)) << p.x << "," << p.y;
+        }
+        for (const Point& v : poly->vertices) {
+            for (const Point& d : {Point(0, 0), Point(1e-7f, 0), Point(0, -1e-7f), Point(3e-6f, 0)}) {
+                const Point p = v + d;
+                ASSERT_EQ(poly->contains_point(p), reference_contains(*poly, p)) << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnel

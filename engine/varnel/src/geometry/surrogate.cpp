@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/geometry/simple_polygon.h"
 #include "engine/varnel/src/util/not_nan.h"
 
@@ -48,6 +49,7 @@ ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
     }
     s.convex_hull_area = hull_area(hull_points);
 
+    internal::PoleMemo memo;  // the searches below share most of their cells
     s.poles.push_back(polygon.pole);
     float covered = circle_area(polygon.pole);
     for (;;) {
@@ -56,7 +58,7 @@ ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
         for (const auto& [max_poles, cov] : config.pole_limits)
             if (cov < coverage && (!limit || max_poles < *limit)) limit = max_poles;
         if (limit && s.poles.size() >= *limit) break;
-        const std::optional<Circle> next = compute_pole(polygon, s.poles, 10);
+        const std::optional<Circle> next = internal::compute_pole_memo(polygon, s.poles, 10, &memo);
         if (!next) break;
         s.poles.push_back(*next);
         if (s.poles.size() == kMaxPoles)

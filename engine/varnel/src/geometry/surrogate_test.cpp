@@ -5,17 +5,16 @@
 #include <limits>
 
 #include "engine/varnel/src/geometry/simple_polygon.h"
+#include "engine/varnel/src/geometry/test_shapes.h"
+
+#include <random>
 
 namespace varnel {
 namespace {
 
-SimplePolygon make(std::vector<Point> pts) {
-    auto r = SimplePolygon::try_new(std::move(pts));
-    if (!r) ADD_FAILURE() << r.error().message();
-    return std::move(r).value();
-}
+using testshapes::make;
 
-SPSurrogateConfig config(float ratio) {
+inline SPSurrogateConfig config(float ratio) {
     SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = ratio;
@@ -105,6 +104,28 @@ TEST(SPSurrogate, GenerateKeepsEqualConfigAndOldOnError) {
     ASSERT_FALSE(p.generate_surrogate(config(1.0f)).has_value());
     EXPECT_GT(p.surrogate->poles.size(), 1u);
     EXPECT_EQ(p.surrogate->config, config(1.0f));
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The surrogate shares cell evaluations between its pole searches; the poles must be those of
+// independent searches.
+TEST(SPSurrogate, PolesMatchIndependentSearches) {
+    std::mt19937 rng(5);
+    const auto p = make(testshapes::random_star(rng, 40));
+    auto s = SPSurrogate::try_new(p, config(0.5f));
+    ASSERT_TRUE(s.has_value());
+    std::vector<Circle> expected{p.pole};
+    while (expected.size() < s->poles.size()) {
+        auto next = compute_pole(p, expected, 10);
+        ASSERT_TRUE(next.has_value());
+        expected.push_back(*next);
+    }
+    EXPECT_EQ(s->poles, expected);
 }
 
 }  // namespace
