@@ -514,6 +514,16 @@ bool Reader::begin_record(std::string_view expected, bool& is_object, bool accep
     return fail_last(invalid_type(v, expected).to_string());
 }
 
+bool Reader::begin_array(std::string_view expected) {
+    int c = peek();
+    if (c == -1) return fail_peek("EOF while parsing a value");
+    if (c == '[') return enter();
+    Value v;
+    bool container = false;
+    if (!parse_scalar_or_skip(v, container)) return false;
+    return fail_last(invalid_type(v, expected).to_string());
+}
+
 int Reader::next_key(std::string& key) {
     int c = peek();
     if (c == '}') return 0;

@@ -113,6 +113,9 @@ class Reader {
     // any other value is reported as "invalid type: X, expected <expected>". A reader of an
     // object-only record passes accept_array = false.
     [[nodiscard]] bool begin_record(std::string_view expected, bool& is_object, bool accept_array = true);
+    // An array value (a list): '[' enters one nesting level; any other value (an object
+    // included) is reported as "invalid type: X, expected <expected>".
+    [[nodiscard]] bool begin_array(std::string_view expected = "a sequence");
     // Object members: returns 1 with the key read, 0 at the closing brace (not consumed), -1
     // on error. The caller then checks the key (duplicate, unknown) and calls colon() before
     // reading the value, so that key errors are reported at the key.
