@@ -159,7 +159,9 @@ DraftPoint* Draft::findPoint(int id)
 const DraftPoint* Draft::findPoint(int id) const
 {
     const auto it = pointIndex.find(id);
-    if (it == pointIndex.end() || it->second >= points.size())
+    // A map left stale by code that edited the vector directly must not hand out another
+    // point's record.
+    if (it == pointIndex.end() || it->second >= points.size() || points[it->second].id != id)
         return nullptr;
     return &points[it->second];
 }
@@ -172,7 +174,7 @@ DraftLine* Draft::findLine(int id)
 const DraftLine* Draft::findLine(int id) const
 {
     const auto it = lineIndex.find(id);
-    if (it == lineIndex.end() || it->second >= lines.size())
+    if (it == lineIndex.end() || it->second >= lines.size() || lines[it->second].id != id)
         return nullptr;
     return &lines[it->second];
 }
@@ -339,7 +341,7 @@ bool Draft::removeLine(int id)
         return false;
     const int a = l->a;
     const int b = l->b;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(lineIndex.at(id)));
+    lines.erase(lines.begin() + (l - lines.data()));
     if (!pointUsed(a))
         erasePoints(a);
     if (!pointUsed(b))

@@ -149,6 +149,12 @@ TEST(DraftFind, LookupsAndMissingIds)
     EXPECT_EQ(d.linesAt(q), (std::vector<int>{l1, l2}));
     EXPECT_TRUE(d.linesAt(999).empty());
     EXPECT_EQ(d.findPiece("m1"), nullptr);
+    // A vector edited without rebuilding the maps gives no record rather than another one.
+    Draft stale = d;
+    stale.lines.erase(stale.lines.begin());
+    EXPECT_EQ(stale.findLine(l2), nullptr);
+    stale.rebuildIndex();
+    EXPECT_EQ(stale.findLine(l2)->id, l2);
     EXPECT_EQ(d.findLink("v1"), nullptr);
 
     pattern::Dimension dim;
