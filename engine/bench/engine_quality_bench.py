@@ -96,12 +96,15 @@ def main():
     for name in names:
         path = os.path.join(folder, name + ".json")
         start = time.monotonic()
-        proc = subprocess.run([args.motor, path, "--tempo", args.tempo, "--nucleos", args.nucleos,
-                               "--semente", args.semente],
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=float(args.tempo) * 3 + 120)
+        # Standard input stays open for the whole run: its end would stop the search at once.
+        proc = subprocess.Popen([args.motor, path, "--tempo", args.tempo, "--nucleos",
+                                 args.nucleos, "--semente", args.semente],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        out = proc.stdout.read().decode("utf-8", "replace")
+        proc.stdin.close()
+        proc.wait()
         seconds = time.monotonic() - start
-        out = proc.stdout.decode("utf-8", "replace")
         with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
             f.write(out)
             out_path = f.name
