@@ -56,6 +56,7 @@ float min_clearance(const SimplePolygon& grown, const SimplePolygon& input) {
 }
 
 TEST(OffsetOutline, GrownSquareHasRoundCornersOfSixteenSteps) {
+    testshapes::TrapInvalid trap;
     const auto sq = make(kSquare10);
     auto r = offset_outline(sq.vertices, ModifyDirection::Grow, 1.0f);
     ASSERT_TRUE(r.has_value()) << r.error().message();
@@ -112,6 +113,7 @@ TEST(OffsetOutline, ShrinkThatSplitsKeepsLargestPiece) {
 
 // Property: growing seeded random star polygons keeps at least the distance everywhere.
 TEST(OffsetOutline, GrowKeepsDistanceOnRandomStars) {
+    testshapes::TrapInvalid trap;
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> dist(0.05f, 2.0f);
     for (int trial = 0; trial < 25; ++trial) {
@@ -166,6 +168,7 @@ TEST(PrepareCdShape, StripInsetAndTooNarrowStrip) {
 // Items: the collision shape covers the grown outline (so the full separation is kept) while
 // reduction removes most arc vertices.
 TEST(PrepareCdShape, ItemShapeCoversGrownOutline) {
+    testshapes::TrapInvalid trap;
     std::mt19937 rng(11);
     for (int trial = 0; trial < 10; ++trial) {
         SCOPED_TRACE(trial);

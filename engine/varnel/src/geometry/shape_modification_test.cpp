@@ -108,6 +108,7 @@ TEST(CloseConcavities, ShrinkCutsNarrowSpike) {
 // Property: on seeded random star polygons Grow results cover the input and Shrink results lie
 // inside it, and the area change stays within the tolerance.
 TEST(ShapeModification, GrowCoversShrinkStaysInside) {
+    testshapes::TrapInvalid trap;
     std::mt19937 rng(20261219);
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);

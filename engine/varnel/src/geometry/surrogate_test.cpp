@@ -115,6 +115,7 @@ namespace {
 // The surrogate shares cell evaluations between its pole searches; the poles must be those of
 // independent searches.
 TEST(SPSurrogate, PolesMatchIndependentSearches) {
+    testshapes::TrapInvalid trap;
     std::mt19937 rng(5);
     const auto p = make(testshapes::random_star(rng, 40));
     auto s = SPSurrogate::try_new(p, config(0.5f));
