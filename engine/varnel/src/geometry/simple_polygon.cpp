@@ -134,8 +134,11 @@ void merge_near_duplicates(std::vector<Point>& points) {
 
 ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points) {
     if (points.size() >= 2 && points.back() == points.front()) points.pop_back();
+    // Merging cannot add points: a short list fails as try_new would, before the non-finite
+    // check below (merging measures the list, which non-finite values would turn into NaN).
+    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
     std::size_t bad = 0;
-    if (points.size() >= 3 && !all_finite(points, bad))
+    if (!all_finite(points, bad))
         return ShapeError("simple polygon has a non-finite coordinate in point " +
                           std::to_string(bad));
     merge_near_duplicates(points);

@@ -72,7 +72,7 @@ using SharedPolygon = std::shared_ptr<const SimplePolygon>;
 std::string points_text(std::span<const Point> points);
 
 // Removes points closer than 1e-5 x diameter of the list to their predecessor that stayed, then
-// trailing points that close up on the first one.
+// trailing points that close up on the first one. Coordinates must be finite.
 void merge_near_duplicates(std::vector<Point>& points);
 
 // Andrew's monotone chain: CCW from the smallest point (x, then y), collinear and repeated points

@@ -87,7 +87,10 @@ TEST(SimplePolygon, ErrorKindsAreTyped) {
 TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float big = std::numeric_limits<float>::max();
+    const float inf = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(SimplePolygon::from_points({{0, 0}, {1, 0}, {nan, 1}}).has_value());
+    EXPECT_EQ(SimplePolygon::from_points({{inf, 0}, {inf, 1}, {inf, 0}}).error().message(),
+              "simple polygon must have at least 3 points, it has 2");
     EXPECT_FALSE(SimplePolygon::from_points({{-big, -big}, {big, -big}, {big, big}, {-big, big}})
                      .has_value());
 }
