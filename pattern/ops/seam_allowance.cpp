@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/geometry/geom.h"
+#include "core/geometry/spatial_grid.h"
+#include "pattern/ops/internal/self_crossings.h"
 #include "pattern/ops/internal/vec_ops.h"
 #include "pattern/piece_geometry.h"
 
@@ -244,76 +246,134 @@ CutOutline seamAllowanceOutline(const PatternPiece& piece, double tolerance)
     return result;
 }
 
-std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polygon)
+namespace {
+
+// Cuts the loop at the crossing X of segments a and b (a < b) when it is reversed, flat or
+// nested, or keeps the loop alone when the rest is reversed. False when the crossing is left
+// as it is. r is the reference side of the input polygon.
+bool resolveCrossing(std::vector<core::Vec2>& poly, size_t a, size_t b, core::Vec2 x, double r)
+{
+    const auto at = [&](size_t k) { return poly.begin() + static_cast<std::ptrdiff_t>(k); };
+    std::vector<core::Vec2> loop{x};
+    loop.insert(loop.end(), at(a + 1), at(b + 1));
+    const double alpha = core::geom::signedArea(loop);
+    std::vector<core::Vec2> rest{x};
+    rest.insert(rest.end(), at(b + 1), poly.end());
+    rest.insert(rest.end(), poly.begin(), at(a + 1));
+    bool nested = false;
+    if (alpha * r > 0 && loop.size() >= 3) {
+        core::Vec2 mean{0, 0};
+        for (size_t k = 1; k < loop.size(); ++k)
+            mean += loop[k];
+        mean = mean / static_cast<double>(loop.size() - 1);
+        nested = insidePolygon(rest, mean) && insidePolygon(loop, mean);
+    }
+    if (alpha * r < 0 || std::fabs(alpha) < 1e-9 || nested) {
+        std::vector<core::Vec2> cut(poly.begin(), at(a + 1));
+        cut.push_back(x);
+        cut.insert(cut.end(), at(b + 1), poly.end());
+        poly = std::move(cut);
+        return true;
+    }
+    if (core::geom::signedArea(rest) * r < 0) {
+        poly = std::move(loop);
+        return true;
+    }
+    return false;
+}
+
+std::vector<core::geom::Bounds> segmentBoxes(const std::vector<core::Vec2>& poly)
+{
+    const size_t n = poly.size();
+    std::vector<core::geom::Bounds> boxes(n);
+    for (size_t k = 0; k < n; ++k) {
+        const core::Vec2 p = poly[k], q = poly[(k + 1) % n];
+        boxes[k] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    }
+    return boxes;
+}
+
+bool boxesMeet(const core::geom::Bounds& a, const core::geom::Bounds& b)
+{
+    return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
+}
+
+// Tests pair (a, b) of one pass; true when the polygon changed.
+bool tryPair(std::vector<core::Vec2>& poly, const std::vector<core::geom::Bounds>& boxes, size_t a,
+             size_t b, double r)
+{
+    const size_t n = poly.size();
+    if (b < a + 2 || (a == 0 && b == n - 1)) // neighbours (through the closing point too)
+        return false;
+    if (!boxesMeet(boxes[a], boxes[b]))
+        return false;
+    auto [found, x] = intersectSegments(poly[a], poly[(a + 1) % n], poly[b], poly[(b + 1) % n]);
+    return found && resolveCrossing(poly, a, b, x, r);
+}
+
+// One pass over the pairs in the order (a, then b increasing), the candidates b of each a
+// taken from a grid over the segment boxes. Visits the same pairs with meeting boxes, in the
+// same order, as the plain scan, so the result is the same.
+bool gridPass(std::vector<core::Vec2>& poly, double r)
+{
+    const size_t n = poly.size();
+    const std::vector<core::geom::Bounds> boxes = segmentBoxes(poly);
+    double total = 0;
+    for (size_t k = 0; k < n; ++k)
+        total += (poly[(k + 1) % n] - poly[k]).length();
+    const double mean = total / static_cast<double>(n);
+    core::geom::SpatialGrid grid(std::isfinite(mean) && mean > 1e-9 ? 2 * mean : 1.0);
+    for (size_t k = 0; k < n; ++k)
+        grid.insert(static_cast<int>(k), boxes[k]);
+    std::vector<int> candidates;
+    for (size_t a = 0; a < n; ++a) {
+        grid.query(boxes[a], candidates);
+        std::sort(candidates.begin(), candidates.end());
+        for (int b : candidates)
+            if (static_cast<size_t>(b) > a && tryPair(poly, boxes, a, static_cast<size_t>(b), r))
+                return true;
+    }
+    return false;
+}
+
+bool plainPass(std::vector<core::Vec2>& poly, double r)
+{
+    const size_t n = poly.size();
+    const std::vector<core::geom::Bounds> boxes = segmentBoxes(poly);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 2; b < n; ++b)
+            if (tryPair(poly, boxes, a, b, r))
+                return true;
+    return false;
+}
+
+std::vector<core::Vec2> removeCrossings(const std::vector<core::Vec2>& polygon,
+                                        bool (*pass)(std::vector<core::Vec2>&, double))
 {
     std::vector<core::Vec2> poly = polygon;
     if (poly.size() < 4)
         return poly;
     const double r = core::geom::signedArea(poly) >= 0 ? 1.0 : -1.0;
-    struct Box
-    {
-        double minX, minY, maxX, maxY;
-    };
-    std::vector<Box> boxes;
-    for (int pass = 0; pass < 200; ++pass) {
-        const size_t n = poly.size();
-        if (n < 4)
+    for (int k = 0; k < 200 && poly.size() >= 4; ++k)
+        if (!pass(poly, r))
             break;
-        boxes.resize(n);
-        for (size_t k = 0; k < n; ++k) {
-            const core::Vec2 p = poly[k], q = poly[(k + 1) % n];
-            boxes[k] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                        std::max(p.y, q.y)};
-        }
-        bool changed = false;
-        for (size_t a = 0; a < n && !changed; ++a) {
-            for (size_t b = a + 2; b < n && !changed; ++b) {
-                if (a == 0 && b == n - 1)
-                    continue; // neighbours through the closing point
-                const Box& ba = boxes[a];
-                const Box& bb = boxes[b];
-                if (ba.minX > bb.maxX || bb.minX > ba.maxX || ba.minY > bb.maxY ||
-                    bb.minY > ba.maxY)
-                    continue;
-                auto [found, x] =
-                    intersectSegments(poly[a], poly[(a + 1) % n], poly[b], poly[(b + 1) % n]);
-                if (!found)
-                    continue;
-                std::vector<core::Vec2> loop{x};
-                loop.insert(loop.end(), poly.begin() + static_cast<std::ptrdiff_t>(a + 1),
-                            poly.begin() + static_cast<std::ptrdiff_t>(b + 1));
-                std::vector<core::Vec2> rest{x};
-                rest.insert(rest.end(), poly.begin() + static_cast<std::ptrdiff_t>(b + 1),
-                            poly.end());
-                rest.insert(rest.end(), poly.begin(),
-                            poly.begin() + static_cast<std::ptrdiff_t>(a + 1));
-                const double alpha = core::geom::signedArea(loop);
-                bool nested = false;
-                if (alpha * r > 0 && loop.size() >= 3) {
-                    core::Vec2 mean{0, 0};
-                    for (size_t k = 1; k < loop.size(); ++k)
-                        mean += loop[k];
-                    mean = mean / static_cast<double>(loop.size() - 1);
-                    nested = insidePolygon(rest, mean) && insidePolygon(loop, mean);
-                }
-                if (alpha * r < 0 || std::fabs(alpha) < 1e-9 || nested) {
-                    std::vector<core::Vec2> cut(poly.begin(),
-                                                poly.begin() + static_cast<std::ptrdiff_t>(a + 1));
-                    cut.push_back(x);
-                    cut.insert(cut.end(), poly.begin() + static_cast<std::ptrdiff_t>(b + 1),
-                               poly.end());
-                    poly = std::move(cut);
-                    changed = true;
-                } else if (core::geom::signedArea(rest) * r < 0) {
-                    poly = std::move(loop);
-                    changed = true;
-                }
-            }
-        }
-        if (!changed)
-            break;
-    }
     return poly;
 }
+
+} // namespace
+
+std::vector<core::Vec2> removeSelfCrossings(const std::vector<core::Vec2>& polygon)
+{
+    return removeCrossings(polygon, gridPass);
+}
+
+namespace detail {
+
+std::vector<core::Vec2> removeSelfCrossingsPlainScan(const std::vector<core::Vec2>& polygon)
+{
+    return removeCrossings(polygon, plainPass);
+}
+
+} // namespace detail
 
 } // namespace pattern

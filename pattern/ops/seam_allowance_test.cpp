@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/piece_fixture.h"
+#include "pattern/ops/internal/self_crossings.h"
 
 namespace pattern {
 namespace {
@@ -316,6 +318,33 @@ TEST(RemoveSelfCrossings, ResultHasNoProperCrossings)
                 core::geom::segmentsCross(out[a], out[(a + 1) % n], out[b], out[(b + 1) % n]))
                 << a << " " << b;
         }
+}
+
+// The grid-driven clean-up must visit the same pairs in the same order as the plain scan.
+TEST(RemoveSelfCrossings, AgreesWithThePlainScanOnSeededPolygons)
+{
+    std::mt19937 rng(5150);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int scene = 0; scene < 300; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        const int n = 4 + static_cast<int>(rng() % 60);
+        Points poly;
+        if (scene % 2 == 0) {
+            // Random points: many crossings of every kind.
+            for (int i = 0; i < n; ++i)
+                poly.push_back({100 * unit(rng), 100 * unit(rng)});
+        } else {
+            // A wavy star whose cut line loops at the troughs.
+            for (int i = 0; i < n; ++i) {
+                const double a = 2 * 3.14159265358979 * i / n;
+                const double r = 50 + 30 * unit(rng);
+                poly.push_back({r * std::cos(a), r * std::sin(a)});
+            }
+            poly = seamAllowanceOutline(polygonPiece(poly, 5 + 10 * unit(rng), scene % 4), 0.05)
+                       .outline;
+        }
+        EXPECT_EQ(removeSelfCrossings(poly), detail::removeSelfCrossingsPlainScan(poly));
+    }
 }
 
 } // namespace
