@@ -106,7 +106,7 @@ std::pair<bool, core::Vec2> intersectSegments(core::Vec2 a1, core::Vec2 a2, core
     const double t = cross(ab, d2) / g;
     const double r = cross(ab, d1) / g;
     const double lo = -1e-9, hi = 1.000000001;
-    if (t < lo || t > hi || r < lo || r > hi)
+    if (!(t >= lo && t <= hi && r >= lo && r <= hi)) // written so that NaN never meets
         return {false, core::Vec2{0, 0}};
     return {true, a1 + d1 * t};
 }
@@ -114,6 +114,8 @@ std::pair<bool, core::Vec2> intersectSegments(core::Vec2 a1, core::Vec2 a2, core
 std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double a, double s)
 {
     const size_t n = p.size();
+    if (n < 2)
+        return p; // no direction to offset along
     std::vector<core::Vec2> out;
     out.reserve(n);
     for (size_t k = 0; k < n; ++k) {

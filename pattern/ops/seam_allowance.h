@@ -33,7 +33,7 @@ struct CutOutline
 
 // Offsets an open polyline (at least two points) by `distance` along the outward normal of
 // side `side` (+1 or -1), one output point per input point; inner points get a mitre capped
-// at four times the distance.
+// at four times the distance. A shorter polyline is returned unchanged.
 [[nodiscard]] std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& polyline,
                                                      double distance, double side);
 

@@ -266,6 +266,7 @@ TEST(IntersectSegments, TouchingEndsCountParallelDoNot)
         {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, false, {}},
         {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, false, {}},
         {"apart", {0, 0}, {1, 0}, {2, -1}, {2, 1}, false, {}},
+        {"NaN never meets", {std::nan(""), 0}, {2, 2}, {0, 2}, {2, 0}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
