@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/varnel/src/collision_detection/collector.h"
+
 namespace quenby {
 
 using varnel::DTransformation;
@@ -41,6 +43,20 @@ DTransformation nearest_allowed_transformation(const varnel::Item& item,
         }
     }
     return DTransformation(varnel::NotNan(rotation), target.translation, reflected);
+}
+
+std::vector<varnel::PlacedItemKey> items_covered_by(const varnel::Layout& layout,
+                                                    varnel::PlacedItemKey key) {
+    const varnel::PlacedItem& placed = layout.placed_item(key);
+    varnel::HazardCollector collector;
+    layout.cde().collect_poly_collisions(*placed.shape, collector);
+    std::vector<varnel::PlacedItemKey> covered;
+    collector.for_each([&](varnel::HazardKey, const varnel::HazardEntity& entity) {
+        if (entity.is_exterior() || entity.pk == key) return;
+        const varnel::PlacedItem& other = layout.placed_item(entity.pk);
+        if (placed.shape->contains_point(other.shape->pole.center)) covered.push_back(entity.pk);
+    });
+    return covered;
 }
 
 float item_size_key(const varnel::Item& item) {

@@ -2,7 +2,10 @@
 // with its own nearest allowed orientation, and the size order of items.
 #pragma once
 
+#include <vector>
+
 #include "engine/varnel/src/entities/item.h"
+#include "engine/varnel/src/entities/layout.h"
 #include "engine/varnel/src/geometry/transformation.h"
 
 namespace quenby {
@@ -13,6 +16,12 @@ namespace quenby {
 // tie). Radians.
 varnel::DTransformation nearest_allowed_transformation(const varnel::Item& item,
                                                        const varnel::DTransformation& target);
+
+// The keys of the placed items that collide with the placed item of `key` and whose pole centre
+// lies inside its shape, in the collector's (slot-index) order; `key` itself and the exterior
+// are left out. A stale key ends the process.
+std::vector<varnel::PlacedItemKey> items_covered_by(const varnel::Layout& layout,
+                                                    varnel::PlacedItemKey key);
 
 // The size of an item for the size order: the convex-hull area of its collision shape's
 // surrogate ("surrogate not generated" ends the process when it is missing).
