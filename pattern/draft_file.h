@@ -13,6 +13,7 @@
 #include "pattern/draft.h"
 #include "pattern/records.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -49,8 +50,11 @@ bool isDraftJson(const QJsonObject& root);
 
 // --- reader ---
 
-// On true the draft holds the file's content; on false it is untouched.
+// On true the draft holds the file's content; on false it is untouched. A thin wrapper that
+// opens the file, refuses one over 200 MiB before reading it, and hands the bytes on.
 [[nodiscard]] bool readDraftFile(const QString& path, Draft& draft, QString* error);
+// The same from bytes in memory: size limit, JSON parse, top-level object, draftFromJson.
+[[nodiscard]] bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error);
 [[nodiscard]] bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error);
 
 // Finite and within ±1e7.

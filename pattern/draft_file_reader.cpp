@@ -368,9 +368,16 @@ bool readDraftFile(const QString& path, Draft& draft, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, file.errorString());
+    // Checked before reading, so an oversized file is never loaded.
     if (file.size() > kMaxFileBytes)
         return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
-    const QByteArray bytes = file.readAll();
+    return readDraftBytes(file.readAll(), draft, error);
+}
+
+bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error)
+{
+    if (bytes.size() > kMaxFileBytes)
+        return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)

@@ -36,10 +36,7 @@ std::string pieces(const std::string& extra) { return R"("moldes":[)" + piece(ex
 
 bool readText(const std::string& json, Draft& d, QString* error)
 {
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &pe);
-    EXPECT_EQ(pe.error, QJsonParseError::NoError) << json;
-    return draftFromJson(doc.object(), d, error);
+    return readDraftBytes(QByteArray::fromStdString(json), d, error);
 }
 
 QByteArray fileBytes(const QString& path)
