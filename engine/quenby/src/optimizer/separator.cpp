@@ -1,0 +1,111 @@
+#include "engine/quenby/src/optimizer/separator.h"
+
+#include <algorithm>
+
+namespace quenby {
+
+bool StopSignal::reached() const {
+    if (flag != nullptr && flag->is_raised()) return true;
+    return deadline.has_value() && Clock::now() > *deadline;
+}
+
+Separator::Separator(varnel::SPProblem problem, varnel::Rng generator,
+                     const SeparatorSettings& settings)
+    : settings_(settings),
+      problem_(std::move(problem)),
+      tracker_(OverlapTracker::build(problem_.layout())),
+      generator_(std::move(generator)) {
+    const std::uint64_t n = std::max<std::uint64_t>(1, settings_.workers);
+    workers_.reserve(n);
+    for (std::uint64_t k = 0; k < n; ++k) {
+        workers_.push_back(std::make_unique<WorkerState>(
+            WorkerState{problem_, tracker_, varnel::Rng(generator_.next_u64()), settings_.sampling}));
+    }
+    pool_ = std::make_unique<varnel::WorkerPool>(static_cast<std::size_t>(n));
+}
+
+void Separator::refresh_workers() {
+    for (auto& w : workers_) {
+        w->problem = problem_;
+        w->tracker = tracker_;
+        w->generator = varnel::Rng(generator_.next_u64());
+        w->counts = settings_.sampling;
+    }
+}
+
+void Separator::restore_state(const varnel::SPSolution& solution, const OverlapTracker* tracker) {
+    problem_.restore(solution);
+    if (tracker != nullptr) {
+        tracker_ = *tracker;
+    } else {
+        tracker_ = OverlapTracker::build(problem_.layout());
+    }
+}
+
+varnel::PlacedItemKey Separator::relocate_item(varnel::PlacedItemKey key,
+                                               const varnel::DTransformation& t) {
+    return relocate_placed_item(problem_, tracker_, key, t);
+}
+
+varnel::Result<void> Separator::change_strip_width(float new_width,
+                                                   std::optional<float> split_position) {
+    VARNEL_CHECK(problem_.change_strip_width(new_width, split_position));
+    tracker_ = OverlapTracker::build(problem_.layout());
+    refresh_workers();
+    return {};
+}
+
+void Separator::iterate() {
+    const varnel::SPSolution snapshot = problem_.save();
+    const OverlapTracker& shared = tracker_;
+    pool_->run(workers_.size(), [&](std::size_t k) {
+        WorkerState& w = *workers_[k];
+        w.load(snapshot, shared);
+        w.move_items();
+    });
+    std::size_t chosen = 0;
+    float chosen_loss = workers_[0]->tracker.total_weighted_overlap();
+    for (std::size_t k = 1; k < workers_.size(); ++k) {
+        const float l = workers_[k]->tracker.total_weighted_overlap();
+        if (l < chosen_loss) {
+            chosen = k;
+            chosen_loss = l;
+        }
+    }
+    problem_.restore(workers_[chosen]->problem.save());
+    tracker_ = workers_[chosen]->tracker;
+    ++iterations_;
+}
+
+SeparationResult Separator::run_separation(const StopSignal& stop) {
+    SeparationResult best{problem_.save(), tracker_};
+    float min_overlap = tracker_.total_overlap();
+    std::uint64_t failed_attempts = 0;
+    if (settings_.attempt_limit == 0) return best;
+
+    while (!stop.reached()) {
+        const float start_overlap = tracker_.total_overlap();
+        std::uint64_t stale = 0;
+        while (stale < settings_.stale_limit) {
+            iterate();
+            const float o = tracker_.total_overlap();
+            if (o == 0.0f) {
+                return SeparationResult{problem_.save(), tracker_};
+            }
+            if (o < min_overlap) {
+                best = SeparationResult{problem_.save(), tracker_};
+                if (o < 0.98f * min_overlap) stale = 0;
+                min_overlap = o;
+            } else {
+                stale += 1;
+            }
+            tracker_.update_weights();
+        }
+        failed_attempts = min_overlap >= 0.98f * start_overlap ? failed_attempts + 1 : 0;
+        restore_state(best.solution, &best.tracker);
+        if (failed_attempts >= settings_.attempt_limit) return best;
+    }
+    return best;
+}
+
+}  // namespace quenby

@@ -1,0 +1,96 @@
+// Separator: turns a layout with overlapping items into one without overlap, or into the layout
+// with the least overlap it could reach, by guided local search with parallel workers.
+//
+// Every iteration all workers start from the separator's layout and tracker, each moves the
+// overlapping items its own way, the separator takes over the best worker's layout (least total
+// weighted overlap, lower worker number on ties) and raises the weights of the overlaps that
+// remain. Iterations are grouped into attempts; a run gives up after `attempt_limit`
+// consecutive attempts without a real gain (2 %).
+//
+// Threads: the separator's own pool has `workers` threads; during an iteration the workers run
+// on it while the calling thread waits, reading the separator's snapshot and tracker only. The
+// stop signal is read before each attempt. All other calls run on the caller's thread.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/quenby/src/optimizer/run_config.h"
+#include "engine/quenby/src/optimizer/worker.h"
+#include "engine/quenby/src/quantify/tracker.h"
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
+#include "engine/varnel/src/util/error.h"
+#include "engine/varnel/src/util/rng.h"
+#include "engine/varnel/src/util/stop_flag.h"
+#include "engine/varnel/src/util/thread_pool.h"
+
+namespace quenby {
+
+using Clock = std::chrono::steady_clock;
+
+// What ends a separator run between attempts: the shared stop flag and an optional deadline.
+struct StopSignal {
+    const varnel::StopFlag* flag = nullptr;
+    std::optional<Clock::time_point> deadline;
+
+    // True when the flag is up or the deadline has passed.
+    bool reached() const;
+};
+
+struct SeparationResult {
+    varnel::SPSolution solution;
+    OverlapTracker tracker;
+};
+
+class Separator {
+public:
+    // Builds the tracker of the problem's layout and `settings.workers` workers (at least one),
+    // worker k seeded with the k-th output of `generator`, and the pool.
+    Separator(varnel::SPProblem problem, varnel::Rng generator, const SeparatorSettings& settings);
+
+    // Least-overlap state reached (feasible exactly when its tracker's total overlap is 0). On
+    // return the separator's problem and tracker equal the returned pair.
+    SeparationResult run_separation(const StopSignal& stop);
+
+    // The problem takes `solution`; the tracker becomes a copy of `tracker`, or, when none is
+    // given, is rebuilt from the restored layout (every weight 1).
+    void restore_state(const varnel::SPSolution& solution, const OverlapTracker* tracker);
+
+    // Moves one placed item of the separator's problem; returns its new key.
+    varnel::PlacedItemKey relocate_item(varnel::PlacedItemKey key,
+                                        const varnel::DTransformation& t);
+
+    // Changes the strip width of the separator's problem (Part of the problem's contract: items
+    // right of the split move by the change). On success the tracker is rebuilt and every worker
+    // refreshed; on error nothing changed.
+    [[nodiscard]] varnel::Result<void> change_strip_width(float new_width,
+                                                          std::optional<float> split_position);
+
+    const varnel::SPProblem& problem() const { return problem_; }
+    const OverlapTracker& tracker() const { return tracker_; }
+    varnel::Rng& generator() { return generator_; }
+    std::size_t worker_count() const { return workers_.size(); }
+    // Moves the problem out; the separator must not be used afterwards except to destroy it.
+    varnel::SPProblem take_problem() { return std::move(problem_); }
+
+    // Iterations run so far by all run_separation calls (for figures).
+    std::uint64_t iterations() const { return iterations_; }
+
+private:
+    void refresh_workers();
+    // One iteration: all workers load the current state and move items; the best one wins.
+    void iterate();
+
+    SeparatorSettings settings_;
+    varnel::SPProblem problem_;
+    OverlapTracker tracker_;
+    varnel::Rng generator_;
+    std::vector<std::unique_ptr<WorkerState>> workers_;
+    std::unique_ptr<varnel::WorkerPool> pool_;
+    std::uint64_t iterations_ = 0;
+};
+
+}  // namespace quenby
