@@ -15,8 +15,10 @@ constexpr double kArcStep = 0.1;
 // bridges turns up to that angle as well: the widest chord of an arc.
 constexpr double kWidestChord = 1.5 * kArcStep;
 
-double ring_area(const std::vector<internal::DPoint>& ring) {
-    if (ring.size() < 3) return 0.0;
+double ring_area(const std::vector<internal::DPoint>& ring)
+{
+    if (ring.size() < 3)
+        return 0.0;
     double sum = 0.0;
     for (std::size_t k = 0; k < ring.size(); ++k) {
         const auto& a = ring[k];
@@ -26,22 +28,29 @@ double ring_area(const std::vector<internal::DPoint>& ring) {
     return std::fabs(sum * 0.5);
 }
 
-double polygon_area(const internal::DPolygon& p) {
+double polygon_area(const internal::DPolygon& p)
+{
     double a = ring_area(p.outer);
-    for (const auto& h : p.holes) a -= ring_area(h);
+    for (const auto& h : p.holes)
+        a -= ring_area(h);
     return std::fabs(a);
 }
 
-ShapeError empty_offset() { return ShapeError(std::string(kEmptyOffsetMessage)); }
+ShapeError empty_offset()
+{
+    return ShapeError(std::string(kEmptyOffsetMessage));
+}
 
-}  // namespace
+} // namespace
 
 ShapeResult<SimplePolygon> offset_outline(std::span<const Point> points, ModifyDirection direction,
-                                          float distance) {
+                                          float distance)
+{
     const double s = direction == ModifyDirection::Grow ? static_cast<double>(distance)
                                                         : -static_cast<double>(distance);
     // A non-finite distance has no outline (the instance checks refuse such separations).
-    if (!std::isfinite(s)) return empty_offset();
+    if (!std::isfinite(s))
+        return empty_offset();
 
     std::vector<internal::DPoint> ring;
     ring.reserve(points.size() + 1);
@@ -50,7 +59,8 @@ ShapeResult<SimplePolygon> offset_outline(std::span<const Point> points, ModifyD
         ring.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
         max_abs = std::max({max_abs, std::fabs(ring.back().x), std::fabs(ring.back().y)});
     }
-    if (!ring.empty()) ring.push_back(ring.front());
+    if (!ring.empty())
+        ring.push_back(ring.front());
 
     double delta = s;
     if (s > 0.0) {
@@ -62,13 +72,14 @@ ShapeResult<SimplePolygon> offset_outline(std::span<const Point> points, ModifyD
     }
 
     const auto result = internal::offset_ring(ring, delta, kArcStep);
-    if (!result || result->empty()) return empty_offset();
+    if (!result || result->empty())
+        return empty_offset();
 
     std::size_t best = 0;
     double best_area = -1.0;
     for (std::size_t k = 0; k < result->size(); ++k) {
         const double a = polygon_area((*result)[k]);
-        if (a >= best_area) {  // among equal areas the last one wins
+        if (a >= best_area) { // among equal areas the last one wins
             best = k;
             best_area = a;
         }
@@ -78,20 +89,24 @@ ShapeResult<SimplePolygon> offset_outline(std::span<const Point> points, ModifyD
     outline.reserve((*result)[best].outer.size());
     for (const auto& p : (*result)[best].outer)
         outline.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
-    if (outline.size() >= 2 && outline.back() == outline.front()) outline.pop_back();
+    if (outline.size() >= 2 && outline.back() == outline.front())
+        outline.pop_back();
     return SimplePolygon::try_new(std::move(outline));
 }
 
-ShapeResult<SimplePolygon> prepare_cd_shape(const ShapeSource& source) {
+ShapeResult<SimplePolygon> prepare_cd_shape(const ShapeSource& source)
+{
     // Pre-transformation. The vertices are mapped directly (reversed when mirroring, so the
     // outline stays counter-clockwise) and then validated afresh.
     const Transformation m = Transformation::from_dtransformation(source.pre_transform);
     const bool mirrors = m.mirrors();
     const auto& in = source.shape->vertices;
     std::vector<Point> moved(in.size());
-    for (std::size_t k = 0; k < in.size(); ++k) moved[k] = m.apply(in[mirrors ? in.size() - 1 - k : k]);
+    for (std::size_t k = 0; k < in.size(); ++k)
+        moved[k] = m.apply(in[mirrors ? in.size() - 1 - k : k]);
     auto built = SimplePolygon::try_new(std::move(moved));
-    if (!built) return built.error();
+    if (!built)
+        return built.error();
     SimplePolygon p = std::move(built).value();
 
     const auto& cfg = source.config;
@@ -103,8 +118,10 @@ ShapeResult<SimplePolygon> prepare_cd_shape(const ShapeSource& source) {
             const float e = 0.00001f * std::max({0.0f, std::fabs(b.x_min), std::fabs(b.y_min),
                                                  std::fabs(b.x_max), std::fabs(b.y_max)});
             auto retry = offset_outline(p.vertices, source.direction, d + e);
-            if (!retry) retry = offset_outline(p.vertices, source.direction, d + 10.0f * e);
-            if (!retry) return q.error();
+            if (!retry)
+                retry = offset_outline(p.vertices, source.direction, d + 10.0f * e);
+            if (!retry)
+                return q.error();
             q = std::move(retry);
         }
         p = std::move(q).value();
@@ -122,4 +139,4 @@ ShapeResult<SimplePolygon> prepare_cd_shape(const ShapeSource& source) {
     return p;
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -17,21 +17,24 @@
 
 namespace varnel {
 
-struct ConcavityClosing {
+struct ConcavityClosing
+{
     float max_width_ratio = 0.0f;
     float max_area_ratio = 0.0f;
     friend bool operator==(const ConcavityClosing&, const ConcavityClosing&) = default;
 };
 
-struct CollisionShapeConfig {
-    std::optional<float> max_area_change;  // enables reduction (and closing + second reduction)
-    std::optional<float> offset_distance;  // 0 means no offset
+struct CollisionShapeConfig
+{
+    std::optional<float> max_area_change; // enables reduction (and closing + second reduction)
+    std::optional<float> offset_distance; // 0 means no offset
     std::optional<ConcavityClosing> concavity_closing;
     friend bool operator==(const CollisionShapeConfig&, const CollisionShapeConfig&) = default;
 };
 
-struct ShapeSource {
-    SharedPolygon shape;  // the input outline
+struct ShapeSource
+{
+    SharedPolygon shape; // the input outline
     DTransformation pre_transform;
     CollisionShapeConfig config;
     ModifyDirection direction = ModifyDirection::Grow;
@@ -51,4 +54,4 @@ ShapeResult<SimplePolygon> prepare_cd_shape(const ShapeSource& source);
 ShapeResult<SimplePolygon> offset_outline(std::span<const Point> points, ModifyDirection direction,
                                           float distance);
 
-}  // namespace varnel
+} // namespace varnel

@@ -10,7 +10,8 @@
 namespace varnel {
 namespace {
 
-SimplePolygon star(int n, unsigned seed) {
+SimplePolygon star(int n, unsigned seed)
+{
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> radius(60.0f, 200.0f);
     std::vector<Point> pts;
@@ -22,25 +23,30 @@ SimplePolygon star(int n, unsigned seed) {
     return std::move(SimplePolygon::try_new(pts)).value();
 }
 
-SPSurrogateConfig run_surrogate_config() {
+SPSurrogateConfig run_surrogate_config()
+{
     SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = 0.5f;
     return c;
 }
 
-void BM_ContainsPoint(benchmark::State& state) {
+void BM_ContainsPoint(benchmark::State& state)
+{
     const auto p = star(static_cast<int>(state.range(0)), 1);
     std::mt19937 rng(2);
     std::uniform_real_distribution<float> u(-200.0f, 200.0f);
     std::vector<Point> queries(1024);
-    for (auto& q : queries) q = {u(rng), u(rng)};
+    for (auto& q : queries)
+        q = {u(rng), u(rng)};
     std::size_t k = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(p.contains_point(queries[k++ & 1023]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.contains_point(queries[k++ & 1023]));
 }
 BENCHMARK(BM_ContainsPoint)->Arg(20)->Arg(100)->Arg(400);
 
-void BM_TransformFrom(benchmark::State& state) {
+void BM_TransformFrom(benchmark::State& state)
+{
     auto ref = star(static_cast<int>(state.range(0)), 3);
     (void)ref.generate_surrogate(run_surrogate_config());
     SimplePolygon copy = ref.clone();
@@ -52,22 +58,26 @@ void BM_TransformFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformFrom)->Arg(20)->Arg(100);
 
-void BM_GenerateSurrogate(benchmark::State& state) {
+void BM_GenerateSurrogate(benchmark::State& state)
+{
     const auto p = star(static_cast<int>(state.range(0)), 4);
-    for (auto _ : state) benchmark::DoNotOptimize(SPSurrogate::try_new(p, run_surrogate_config()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SPSurrogate::try_new(p, run_surrogate_config()));
 }
 BENCHMARK(BM_GenerateSurrogate)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_PrepareItemShape(benchmark::State& state) {
+void BM_PrepareItemShape(benchmark::State& state)
+{
     ShapeSource src;
     src.shape = std::make_shared<const SimplePolygon>(star(static_cast<int>(state.range(0)), 5));
     src.config.max_area_change = 0.001f;
     src.config.offset_distance = 2.5f;
     src.config.concavity_closing = ConcavityClosing{0.01f, 0.01f};
     src.direction = ModifyDirection::Grow;
-    for (auto _ : state) benchmark::DoNotOptimize(prepare_cd_shape(src));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(prepare_cd_shape(src));
 }
 BENCHMARK(BM_PrepareItemShape)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -12,9 +12,9 @@
 
 namespace varnel {
 
-template <class T, class E>
-class [[nodiscard]] Outcome {
-public:
+template <class T, class E> class [[nodiscard]] Outcome
+{
+  public:
     Outcome(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Outcome(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
@@ -34,13 +34,15 @@ public:
     const T* operator->() const { return &value(); }
 
     // The engine's Result: the value, or an Error whose message is the error's message().
-    Result<T> into_result() && {
-        if (has_value()) return std::move(*this).value();
+    Result<T> into_result() &&
+    {
+        if (has_value())
+            return std::move(*this).value();
         return Error(error().message());
     }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -20,7 +20,8 @@ namespace varnel {
 // (on bit patterns, so identical NaN patterns count as equal).
 bool approx_equal(float a, float b);
 
-struct Point {
+struct Point
+{
     float x = 0.0f;
     float y = 0.0f;
 
@@ -31,8 +32,8 @@ struct Point {
     friend constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
     friend constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
-    float sq_distance(Point o) const;  // dx * dx + dy * dy
-    float distance(Point o) const;     // 32-bit square root of sq_distance
+    float sq_distance(Point o) const; // dx * dx + dy * dy
+    float distance(Point o) const;    // 32-bit square root of sq_distance
 };
 
 // "Point(x, y)" with both numbers in the debug float form, e.g. "Point(10.0, 0.5)".
@@ -40,7 +41,8 @@ std::string point_text(Point p);
 
 class PolygonError;
 
-struct Rect {
+struct Rect
+{
     float x_min = 0.0f;
     float y_min = 0.0f;
     float x_max = 0.0f;
@@ -56,8 +58,8 @@ struct Rect {
 
     float width() const { return x_max - x_min; }
     float height() const { return y_max - y_min; }
-    Point centre() const;    // midpoints computed in 64-bit, rounded to 32-bit
-    float diagonal() const;  // sqrt(width^2 + height^2) in 32-bit
+    Point centre() const;   // midpoints computed in 64-bit, rounded to 32-bit
+    float diagonal() const; // sqrt(width^2 + height^2) in 32-bit
     // Top right, top left, bottom left, bottom right, split at the centre; the centre must lie
     // strictly inside on both axes.
     std::array<Rect, 4> quadrants() const;
@@ -67,7 +69,8 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-struct Circle {
+struct Circle
+{
     Point center;
     float radius = 0.0f;
 
@@ -77,8 +80,9 @@ struct Circle {
     friend bool operator==(const Circle&, const Circle&) = default;
 };
 
-class PolygonError {
-public:
+class PolygonError
+{
+  public:
     enum class Kind : std::uint8_t {
         TooFewPoints,
         DuplicatePoints,
@@ -116,7 +120,7 @@ public:
 
     friend bool operator==(const PolygonError&, const PolygonError&) = default;
 
-private:
+  private:
     explicit PolygonError(Kind k) : kind_(k) {}
     Kind kind_;
     std::uint64_t a_ = 0;
@@ -126,8 +130,9 @@ private:
 
 // The error of polygon construction and shape preparation: a PolygonError kind, or a plain
 // message (pole search failure, empty offset).
-class ShapeError {
-public:
+class ShapeError
+{
+  public:
     ShapeError(PolygonError e) : v_(std::move(e)) {}
     explicit ShapeError(std::string message) : v_(std::move(message)) {}
 
@@ -137,14 +142,14 @@ public:
 
     friend bool operator==(const ShapeError&, const ShapeError&) = default;
 
-private:
+  private:
     std::variant<PolygonError, std::string> v_;
 };
 
-template <class T>
-using ShapeResult = Outcome<T, ShapeError>;
+template <class T> using ShapeResult = Outcome<T, ShapeError>;
 
-struct Edge {
+struct Edge
+{
     Point start;
     Point end;
 
@@ -161,4 +166,4 @@ struct Edge {
     friend bool operator==(const Edge&, const Edge&) = default;
 };
 
-}  // namespace varnel
+} // namespace varnel

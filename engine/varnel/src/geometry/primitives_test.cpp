@@ -8,23 +8,25 @@
 namespace varnel {
 namespace {
 
-TEST(ApproxEqual, EpsilonAndUlpRules) {
-    struct Case {
+TEST(ApproxEqual, EpsilonAndUlpRules)
+{
+    struct Case
+    {
         float a, b;
         bool equal;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {1.0f, 1.0000001f, true},          // within epsilon
-        {1000.0f, 1000.0001f, true},       // one ULP
-        {1000.0f, 1000.001f, false},       // > 4 ULPs and > epsilon
+        {1.0f, 1.0000001f, true},    // within epsilon
+        {1000.0f, 1000.0001f, true}, // one ULP
+        {1000.0f, 1000.001f, false}, // > 4 ULPs and > epsilon
         {0.0f, -0.0f, true},
         {1.0f, std::nextafter(std::nextafter(1.0f, 2.0f), 2.0f), true},
-        {1e10f, 1e10f + 4096.0f, true},    // 4 ULPs at 1e10 (ULP 1024)
-        {1e10f, 1e10f + 5120.0f, false},   // 5 ULPs
-        {-1e-30f, 1e-30f, true},           // tiny values across zero: within epsilon
-        {-1e30f, 1e30f, false},            // opposite signs far apart: no wrap-around
-        {nan, nan, true},                  // identical NaN patterns
+        {1e10f, 1e10f + 4096.0f, true},  // 4 ULPs at 1e10 (ULP 1024)
+        {1e10f, 1e10f + 5120.0f, false}, // 5 ULPs
+        {-1e-30f, 1e-30f, true},         // tiny values across zero: within epsilon
+        {-1e30f, 1e30f, false},          // opposite signs far apart: no wrap-around
+        {nan, nan, true},                // identical NaN patterns
         {nan, 1.0f, false},
     };
     for (const auto& c : cases) {
@@ -34,8 +36,10 @@ TEST(ApproxEqual, EpsilonAndUlpRules) {
     }
 }
 
-TEST(PolygonError, MessagesAndDebugForms) {
-    struct Case {
+TEST(PolygonError, MessagesAndDebugForms)
+{
+    struct Case
+    {
         PolygonError error;
         const char* message;
         const char* debug;
@@ -64,12 +68,13 @@ TEST(PolygonError, MessagesAndDebugForms) {
     }
 }
 
-TEST(Rect, ConstructionRefusesDegenerateAndNaN) {
+TEST(Rect, ConstructionRefusesDegenerateAndNaN)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(Rect::try_new(0, 0, 1, 1).has_value());
     for (auto r : {Rect{0, 0, 0, 1}, Rect{0, 0, 1, 0}, Rect{2, 0, 1, 1}, Rect{nan, 0, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << r.x_min << "," << r.y_min << "," << r.x_max << ","
-                                        << r.y_max);
+        SCOPED_TRACE(testing::Message()
+                     << r.x_min << "," << r.y_min << "," << r.x_max << "," << r.y_max);
         auto res = Rect::try_new(r.x_min, r.y_min, r.x_max, r.y_max);
         ASSERT_FALSE(res.has_value());
         EXPECT_EQ(res.error().kind(), PolygonError::Kind::InvalidRect);
@@ -78,7 +83,8 @@ TEST(Rect, ConstructionRefusesDegenerateAndNaN) {
               "invalid rectangle, x_min: 0, x_max: 0, y_min: 0, y_max: 1");
 }
 
-TEST(Rect, MeasuresQuadrantsAndOverlap) {
+TEST(Rect, MeasuresQuadrantsAndOverlap)
+{
     const Rect r{0, 0, 4, 2};
     EXPECT_EQ(r.centre(), Point(2, 1));
     EXPECT_FLOAT_EQ(r.diagonal(), std::sqrt(20.0f));
@@ -87,18 +93,20 @@ TEST(Rect, MeasuresQuadrantsAndOverlap) {
     EXPECT_EQ(q[1], (Rect{0, 1, 2, 2}));
     EXPECT_EQ(q[2], (Rect{0, 0, 2, 1}));
     EXPECT_EQ(q[3], (Rect{2, 0, 4, 1}));
-    EXPECT_TRUE(Rect::closed_overlap(r, Rect{4, 2, 5, 3}));  // corners touch
+    EXPECT_TRUE(Rect::closed_overlap(r, Rect{4, 2, 5, 3})); // corners touch
     EXPECT_FALSE(Rect::closed_overlap(r, Rect{4.001f, 0, 5, 1}));
     const Point pts[] = {{1, 5}, {-2, 3}, {std::numeric_limits<float>::quiet_NaN(), 0}, {4, -1}};
     EXPECT_EQ(Rect::bounding(pts), (Rect{-2, -1, 4, 5}));
 }
 
-TEST(Rect, CentreOfLargeBoundsDoesNotOverflow) {
+TEST(Rect, CentreOfLargeBoundsDoesNotOverflow)
+{
     const float big = std::numeric_limits<float>::max();
     EXPECT_EQ((Rect{big * 0.5f, 0, big, 1}).centre().x, big * 0.75f);
 }
 
-TEST(Circle, Validity) {
+TEST(Circle, Validity)
+{
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_TRUE(Circle::try_new({1, 2}, 0.0f).has_value());
     EXPECT_TRUE(Circle::try_new({1, 2}, -0.0f).has_value());
@@ -114,15 +122,18 @@ TEST(Circle, Validity) {
               "invalid circle, center: Point(1.0, 2.0), radius: -1");
 }
 
-TEST(Edge, DegenerateRefused) {
+TEST(Edge, DegenerateRefused)
+{
     auto e = Edge::try_new({1, 2}, {1, 2});
     ASSERT_FALSE(e.has_value());
     EXPECT_EQ(e.error().message(), "degenerate edge, Point(1.0, 2.0) == Point(1.0, 2.0)");
     EXPECT_TRUE(Edge::try_new({1, 2}, {1, 3}).has_value());
 }
 
-TEST(Edge, CollidesWith) {
-    struct Case {
+TEST(Edge, CollidesWith)
+{
+    struct Case
+    {
         const char* name;
         Edge a, b;
         bool collide;
@@ -143,14 +154,15 @@ TEST(Edge, CollidesWith) {
     }
 }
 
-TEST(Edge, DistanceToPoint) {
+TEST(Edge, DistanceToPoint)
+{
     const Edge e{{0, 0}, {10, 0}};
-    EXPECT_FLOAT_EQ(e.distance_to({5, 3}), 3.0f);   // interior projection
-    EXPECT_FLOAT_EQ(e.distance_to({-3, 4}), 5.0f);  // before start
-    EXPECT_FLOAT_EQ(e.distance_to({13, 4}), 5.0f);  // after end
+    EXPECT_FLOAT_EQ(e.distance_to({5, 3}), 3.0f);  // interior projection
+    EXPECT_FLOAT_EQ(e.distance_to({-3, 4}), 5.0f); // before start
+    EXPECT_FLOAT_EQ(e.distance_to({13, 4}), 5.0f); // after end
     const Edge zero{{1, 1}, {1, 1}};
-    EXPECT_FLOAT_EQ(zero.distance_to({4, 5}), 5.0f);  // zero length: distance to start
+    EXPECT_FLOAT_EQ(zero.distance_to({4, 5}), 5.0f); // zero length: distance to start
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

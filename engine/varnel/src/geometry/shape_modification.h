@@ -18,9 +18,10 @@ namespace varnel {
 enum class ModifyDirection : std::uint8_t { Grow = 0, Shrink = 1 };
 
 // Three indices into the current vertex list.
-struct Corner {
+struct Corner
+{
     std::uint64_t previous = 0;
-    std::uint64_t current = 0;  // "this"
+    std::uint64_t current = 0; // "this"
     std::uint64_t next = 0;
     friend bool operator==(const Corner&, const Corner&) = default;
 };
@@ -28,20 +29,25 @@ struct Corner {
 // "Corner(previous, this, next)"
 std::string corner_text(const Corner& c);
 
-struct ConcaveCorner {
+struct ConcaveCorner
+{
     Corner c;
 };
-struct CollinearCorner {
+struct CollinearCorner
+{
     Corner c;
 };
 // Two consecutive convex corners, replaced by the apex of their outer edges.
-struct ConvexPair {
+struct ConvexPair
+{
     Corner first;
     Corner second;
 };
 using Candidate = std::variant<ConcaveCorner, CollinearCorner, ConvexPair>;
 
-struct InvalidCandidate {};
+struct InvalidCandidate
+{
+};
 
 // Sorting key: absolute area of the triangle the edit adds or removes (+inf for a convex pair
 // without apex, 0 for a collinear corner).
@@ -58,4 +64,4 @@ SimplePolygon reduce_vertices(const SimplePolygon& polygon, ModifyDirection dire
 SimplePolygon close_concavities(const SimplePolygon& polygon, ModifyDirection direction,
                                 float max_width_ratio, float max_area_ratio);
 
-}  // namespace varnel
+} // namespace varnel

@@ -15,11 +15,15 @@ namespace varnel {
 
 namespace {
 
-float cross(Point u, Point v) { return u.x * v.y - u.y * v.x; }
+float cross(Point u, Point v)
+{
+    return u.x * v.y - u.y * v.x;
+}
 
 // Signed shoelace area: 0.5 * sum of (x_k - x_k+1) * (y_k + y_k+1), in vertex order with the
 // closing term last. Positive for a counter-clockwise outline.
-float signed_area(std::span<const Point> pts) {
+float signed_area(std::span<const Point> pts)
+{
     const std::size_t n = pts.size();
     float sum = 0.0f;
     for (std::size_t k = 0; k < n; ++k) {
@@ -31,40 +35,48 @@ float signed_area(std::span<const Point> pts) {
 }
 
 // The first equal pair (i ascending, then j ascending), if any.
-std::optional<std::pair<std::size_t, std::size_t>> first_duplicate(std::span<const Point> pts) {
+std::optional<std::pair<std::size_t, std::size_t>> first_duplicate(std::span<const Point> pts)
+{
     std::vector<std::size_t> order(pts.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (pts[a].x != pts[b].x) return pts[a].x < pts[b].x;
-        if (pts[a].y != pts[b].y) return pts[a].y < pts[b].y;
+        if (pts[a].x != pts[b].x)
+            return pts[a].x < pts[b].x;
+        if (pts[a].y != pts[b].y)
+            return pts[a].y < pts[b].y;
         return a < b;
     });
     std::optional<std::pair<std::size_t, std::size_t>> best;
     for (std::size_t k = 0; k + 1 < order.size();) {
         std::size_t end = k + 1;
-        while (end < order.size() && pts[order[end]] == pts[order[k]]) ++end;
+        while (end < order.size() && pts[order[end]] == pts[order[k]])
+            ++end;
         // Within a group the indices ascend: the pair is its two smallest.
-        if (end - k >= 2 && (!best || order[k] < best->first)) best = {{order[k], order[k + 1]}};
+        if (end - k >= 2 && (!best || order[k] < best->first))
+            best = {{order[k], order[k + 1]}};
         k = end;
     }
     return best;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> first_intersection(
-    std::span<const Point> pts) {
+std::optional<std::pair<std::size_t, std::size_t>> first_intersection(std::span<const Point> pts)
+{
     const std::size_t n = pts.size();
     auto edge = [&](std::size_t k) { return Edge{pts[k], pts[k + 1 == n ? 0 : k + 1]}; };
     for (std::size_t i = 0; i < n; ++i) {
         const Edge ei = edge(i);
         for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-            if (ei.collides_with(edge(j))) return {{i, j}};
+            if (i == 0 && j == n - 1)
+                continue; // neighbours through the closing edge
+            if (ei.collides_with(edge(j)))
+                return {{i, j}};
         }
     }
     return std::nullopt;
 }
 
-bool all_finite(std::span<const Point> pts, std::size_t& bad) {
+bool all_finite(std::span<const Point> pts, std::size_t& bad)
+{
     for (std::size_t k = 0; k < pts.size(); ++k) {
         if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) {
             bad = k;
@@ -74,21 +86,25 @@ bool all_finite(std::span<const Point> pts, std::size_t& bad) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::string points_text(std::span<const Point> points) {
+std::string points_text(std::span<const Point> points)
+{
     std::string out = "[";
     for (std::size_t k = 0; k < points.size(); ++k) {
-        if (k) out += ", ";
+        if (k)
+            out += ", ";
         out += point_text(points[k]);
     }
     return out + "]";
 }
 
-std::vector<Point> convex_hull_from_points(std::span<const Point> points) {
+std::vector<Point> convex_hull_from_points(std::span<const Point> points)
+{
     std::vector<Point> sorted(points.begin(), points.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](Point a, Point b) {
-        if (a.x != b.x) return a.x < b.x;
+        if (a.x != b.x)
+            return a.x < b.x;
         return a.y < b.y;
     });
     auto chain = [](auto first, auto last) {
@@ -104,14 +120,18 @@ std::vector<Point> convex_hull_from_points(std::span<const Point> points) {
     std::vector<Point> lower = chain(sorted.begin(), sorted.end());
     std::vector<Point> upper = chain(sorted.rbegin(), sorted.rend());
     std::vector<Point> hull;
-    if (!lower.empty()) hull.insert(hull.end(), lower.begin(), lower.end() - 1);
-    if (!upper.empty()) hull.insert(hull.end(), upper.begin(), upper.end() - 1);
+    if (!lower.empty())
+        hull.insert(hull.end(), lower.begin(), lower.end() - 1);
+    if (!upper.empty())
+        hull.insert(hull.end(), upper.begin(), upper.end() - 1);
     return hull;
 }
 
-float points_diameter(std::span<const Point> points) {
+float points_diameter(std::span<const Point> points)
+{
     const std::vector<Point> hull = convex_hull_from_points(points);
-    if (hull.size() < 2) return 0.0f;
+    if (hull.size() < 2)
+        return 0.0f;
     NotNan best;
     for (std::size_t i = 0; i < hull.size(); ++i)
         for (std::size_t j = i + 1; j < hull.size(); ++j)
@@ -119,24 +139,31 @@ float points_diameter(std::span<const Point> points) {
     return std::sqrt(best.get());
 }
 
-void merge_near_duplicates(std::vector<Point>& points) {
-    if (points.empty()) return;
+void merge_near_duplicates(std::vector<Point>& points)
+{
+    if (points.empty())
+        return;
     const float tol = points_diameter(points) * 1e-5f;
     const float tol2 = tol * tol;
     std::vector<Point> kept;
     kept.reserve(points.size());
     kept.push_back(points.front());
     for (std::size_t k = 1; k < points.size(); ++k)
-        if (!(points[k].sq_distance(kept.back()) < tol2)) kept.push_back(points[k]);
-    while (kept.size() >= 2 && kept.back().sq_distance(kept.front()) < tol2) kept.pop_back();
+        if (!(points[k].sq_distance(kept.back()) < tol2))
+            kept.push_back(points[k]);
+    while (kept.size() >= 2 && kept.back().sq_distance(kept.front()) < tol2)
+        kept.pop_back();
     points = std::move(kept);
 }
 
-ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points) {
-    if (points.size() >= 2 && points.back() == points.front()) points.pop_back();
+ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points)
+{
+    if (points.size() >= 2 && points.back() == points.front())
+        points.pop_back();
     // Merging cannot add points: a short list fails as try_new would, before the non-finite
     // check below (merging measures the list, which non-finite values would turn into NaN).
-    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
+    if (points.size() < 3)
+        return ShapeError(PolygonError::too_few_points(points.size()));
     std::size_t bad = 0;
     if (!all_finite(points, bad))
         return ShapeError("simple polygon has a non-finite coordinate in point " +
@@ -145,8 +172,10 @@ ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points)
     return try_new(std::move(points));
 }
 
-ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points) {
-    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
+ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points)
+{
+    if (points.size() < 3)
+        return ShapeError(PolygonError::too_few_points(points.size()));
     // Infinite or NaN coordinates would turn the measures into NaN, which the guarded
     // arithmetic treats as a broken invariant; refuse them as bad input instead.
     std::size_t bad = 0;
@@ -154,13 +183,16 @@ ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points) {
         return ShapeError("simple polygon has a non-finite coordinate in point " +
                           std::to_string(bad));
     merge_near_duplicates(points);
-    if (points.size() < 3) return ShapeError(PolygonError::too_few_points(points.size()));
-    if (auto d = first_duplicate(points)) return ShapeError(PolygonError::duplicate_points(d->first, d->second));
+    if (points.size() < 3)
+        return ShapeError(PolygonError::too_few_points(points.size()));
+    if (auto d = first_duplicate(points))
+        return ShapeError(PolygonError::duplicate_points(d->first, d->second));
     if (auto x = first_intersection(points))
         return ShapeError(PolygonError::intersecting_edges(x->first, x->second));
 
     float a = signed_area(points);
-    if (a == 0.0f) return ShapeError(PolygonError::no_area());
+    if (a == 0.0f)
+        return ShapeError(PolygonError::no_area());
     if (a < 0.0f) {
         std::reverse(points.begin(), points.end());
         a = -a;
@@ -190,16 +222,20 @@ namespace {
 
 // approx_equal with a quick exit for values clearly apart: more than 2^-23 apart and more than
 // 1e-6 relative is also more than 4 ULPs apart, so the full test would say no.
-inline bool near_equal(float a, float b) {
+inline bool near_equal(float a, float b)
+{
     const float d = std::fabs(a - b);
-    if (d > 1.1920929e-7f && d > 1e-6f * std::max(std::fabs(a), std::fabs(b))) return false;
+    if (d > 1.1920929e-7f && d > 1e-6f * std::max(std::fabs(a), std::fabs(b)))
+        return false;
     return approx_equal(a, b);
 }
 
-}  // namespace
+} // namespace
 
-bool SimplePolygon::contains_point(Point p) const {
-    if (p.x < bbox.x_min || p.x > bbox.x_max || p.y < bbox.y_min || p.y > bbox.y_max) return false;
+bool SimplePolygon::contains_point(Point p) const
+{
+    if (p.x < bbox.x_min || p.x > bbox.x_max || p.y < bbox.y_min || p.y > bbox.y_max)
+        return false;
     const Edge ray{p, Point{bbox.x_max + (bbox.x_max - bbox.x_min), p.y}};
     // A vertex lies on the ray (level with p, to its right) or strictly below p, or neither.
     auto classify = [&](Point q, bool& on, bool& below) {
@@ -218,7 +254,8 @@ bool SimplePolygon::contains_point(Point p) const {
         bool e_on = false, e_below = false;
         classify(e, e_on, e_below);
         if (s_on || e_on) {
-            if (s_below || e_below) ++count;
+            if (s_below || e_below)
+                ++count;
         } else if (std::min(s.y, e.y) <= p.y && p.y <= std::max(s.y, e.y) &&
                    std::max(s.x, e.x) >= p.x && ray.collides_with(Edge{s, e})) {
             // The first three tests are the bounding-box step of collides_with, which always
@@ -231,15 +268,20 @@ bool SimplePolygon::contains_point(Point p) const {
     return count % 2 == 1;
 }
 
-const SPSurrogate& SimplePolygon::surrogate_ref() const {
-    if (!surrogate) invariant_failure("surrogate not generated");
+const SPSurrogate& SimplePolygon::surrogate_ref() const
+{
+    if (!surrogate)
+        invariant_failure("surrogate not generated");
     return *surrogate;
 }
 
-std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateConfig& config) {
-    if (surrogate && surrogate->config == config) return std::nullopt;
+std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateConfig& config)
+{
+    if (surrogate && surrogate->config == config)
+        return std::nullopt;
     auto s = SPSurrogate::try_new(*this, config);
-    if (!s) return s.error();
+    if (!s)
+        return s.error();
     surrogate = std::move(*s);
     return std::nullopt;
 }
@@ -249,7 +291,8 @@ std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateCon
 namespace {
 
 // Squared distance from p to the nearest edge of the polygon, computed as Edge::distance_to does.
-float min_sq_edge_distance(const SimplePolygon& poly, Point p) {
+float min_sq_edge_distance(const SimplePolygon& poly, Point p)
+{
     const auto& v = poly.vertices;
     const std::size_t n = v.size();
     float best = std::numeric_limits<float>::infinity();
@@ -273,17 +316,22 @@ float min_sq_edge_distance(const SimplePolygon& poly, Point p) {
     return best;
 }
 
-internal::CentreFacts centre_facts(const SimplePolygon& poly, Point c, internal::PoleMemo* memo) {
-    if (!memo) return {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
-    const std::uint64_t key = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.x)) << 32) |
-                              std::bit_cast<std::uint32_t>(c.y);
+internal::CentreFacts centre_facts(const SimplePolygon& poly, Point c, internal::PoleMemo* memo)
+{
+    if (!memo)
+        return {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.x)) << 32) |
+        std::bit_cast<std::uint32_t>(c.y);
     auto [it, fresh] = memo->try_emplace(key);
-    if (fresh) it->second = {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
+    if (fresh)
+        it->second = {poly.contains_point(c), std::sqrt(min_sq_edge_distance(poly, c))};
     return it->second;
 }
 
 PoleCell evaluate_cell(const SimplePolygon& poly, std::span<const Circle> earlier, const Rect& r,
-                       std::uint64_t depth, internal::PoleMemo* memo) {
+                       std::uint64_t depth, internal::PoleMemo* memo)
+{
     const Point c = r.centre();
     const internal::CentreFacts facts = centre_facts(poly, c, memo);
     bool usable = facts.inside;
@@ -292,24 +340,28 @@ PoleCell evaluate_cell(const SimplePolygon& poly, std::span<const Circle> earlie
     float dist = std::min(std::numeric_limits<float>::max(), facts.edge_distance);
     for (const Circle& e : earlier) {
         const float sq = c.sq_distance(e.center);
-        if (!(e.radius * e.radius < sq)) usable = false;
+        if (!(e.radius * e.radius < sq))
+            usable = false;
         const float diff = std::fabs(std::sqrt(sq) - e.radius);
-        if (std::isnan(diff)) invariant_failure("NaN distance in pole search");
+        if (std::isnan(diff))
+            invariant_failure("NaN distance in pole search");
         dist = std::min(dist, diff);
     }
     return PoleCell{r, depth, 0.5f * r.diagonal(), usable ? dist : -dist, c};
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const Circle> earlier,
-                                   std::uint64_t levels) {
+                                   std::uint64_t levels)
+{
     return internal::compute_pole_memo(polygon, earlier, levels, nullptr);
 }
 
 std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
                                                   std::span<const Circle> earlier,
-                                                  std::uint64_t levels, internal::PoleMemo* memo) {
+                                                  std::uint64_t levels, internal::PoleMemo* memo)
+{
     Rect root = polygon.bbox;
     const float w = root.width();
     const float h = root.height();
@@ -327,7 +379,8 @@ std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
         const PoleCell cell = queue.front();
         queue.pop_front();
         const float best_radius = best ? best->radius : 0.0f;
-        if (cell.value > best_radius) best = Circle{cell.centre, cell.value};
+        if (cell.value > best_radius)
+            best = Circle{cell.centre, cell.value};
         const float bound = best ? best->radius : 0.0f;
         const Point c = cell.centre;
         const Rect& r = cell.rect;
@@ -340,4 +393,4 @@ std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
     return best;
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -21,14 +21,15 @@
 
 namespace varnel {
 
-class SimplePolygon {
-public:
-    std::vector<Point> vertices;           // CCW, no closing repeat
-    std::optional<SPSurrogate> surrogate;  // absent after construction
+class SimplePolygon
+{
+  public:
+    std::vector<Point> vertices;          // CCW, no closing repeat
+    std::optional<SPSurrogate> surrogate; // absent after construction
     Rect bbox;
-    float area = 0.0f;      // > 0
-    float diameter = 0.0f;  // largest distance between two hull vertices
-    Circle pole;            // pole of inaccessibility
+    float area = 0.0f;     // > 0
+    float diameter = 0.0f; // largest distance between two hull vertices
+    Circle pole;           // pole of inaccessibility
 
     // Validates and measures a point list (near-duplicate merge, duplicates, intersections,
     // area and orientation, diameter, bbox, pole). The first failure is returned: TooFewPoints,
@@ -41,7 +42,8 @@ public:
 
     std::size_t vertex_count() const { return vertices.size(); }
     // Edge k runs from vertex k to vertex (k + 1) mod n.
-    Edge edge(std::size_t k) const {
+    Edge edge(std::size_t k) const
+    {
         return Edge{vertices[k], vertices[k + 1 == vertices.size() ? 0 : k + 1]};
     }
 
@@ -83,17 +85,18 @@ std::vector<Point> convex_hull_from_points(std::span<const Point> points);
 float points_diameter(std::span<const Point> points);
 
 // Working record of the pole search.
-struct PoleCell {
+struct PoleCell
+{
     Rect rect;
-    std::uint64_t depth = 0;  // remaining levels
+    std::uint64_t depth = 0; // remaining levels
     float half_diagonal = 0.0f;
-    float value = 0.0f;  // signed distance; negative for unusable centres
+    float value = 0.0f; // signed distance; negative for unusable centres
     Point centre;
 };
 
 // Breadth-first quadtree search for the point of `polygon` farthest from its boundary and clear
 // of the earlier circles. None when no usable cell with a positive value was found.
-std::optional<Circle> compute_pole(const SimplePolygon& polygon,
-                                   std::span<const Circle> earlier, std::uint64_t levels);
+std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const Circle> earlier,
+                                   std::uint64_t levels);
 
-}  // namespace varnel
+} // namespace varnel

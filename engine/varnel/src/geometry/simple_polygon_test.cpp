@@ -11,13 +11,16 @@ namespace {
 
 using Pts = std::vector<Point>;
 
-SimplePolygon make(Pts pts) {
+SimplePolygon make(Pts pts)
+{
     auto r = SimplePolygon::try_new(std::move(pts));
-    if (!r) ADD_FAILURE() << r.error().message();
+    if (!r)
+        ADD_FAILURE() << r.error().message();
     return std::move(r).value();
 }
 
-TEST(SimplePolygon, SquareFromPointsIsMeasured) {
+TEST(SimplePolygon, SquareFromPointsIsMeasured)
+{
     auto r = SimplePolygon::from_points({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_EQ(r->vertex_count(), 4u);
@@ -29,42 +32,52 @@ TEST(SimplePolygon, SquareFromPointsIsMeasured) {
     EXPECT_FALSE(r->surrogate.has_value());
 }
 
-TEST(SimplePolygon, ClockwiseInputIsReversed) {
+TEST(SimplePolygon, ClockwiseInputIsReversed)
+{
     const auto p = make({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
     EXPECT_EQ(p.vertices, (Pts{{10, 0}, {10, 10}, {0, 10}, {0, 0}}));
     EXPECT_EQ(p.area, 100.0f);
 }
 
-TEST(SimplePolygon, NearDuplicateIsMerged) {
+TEST(SimplePolygon, NearDuplicateIsMerged)
+{
     const auto p = make({{0, 0}, {10, 0}, {10, 0.00001f}, {10, 10}, {0, 10}});
     EXPECT_EQ(p.vertices, (Pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
-TEST(SimplePolygon, MergeDropsTrailingPointsNearTheFirst) {
+TEST(SimplePolygon, MergeDropsTrailingPointsNearTheFirst)
+{
     Pts pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.00001f}, {0.00001f, 0}};
     merge_near_duplicates(pts);
     EXPECT_EQ(pts, (Pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
-TEST(SimplePolygon, ConstructionErrorsInOrder) {
+TEST(SimplePolygon, ConstructionErrorsInOrder)
+{
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
+    struct Case
+    {
         const char* name;
         Pts points;
         const char* message;
     };
     const Case cases[] = {
         {"two points", {{0, 0}, {1, 0}}, "simple polygon must have at least 3 points, it has 2"},
-        {"merged below three", {{0, 0}, {10, 0}, {10, 0.00001f}},
+        {"merged below three",
+         {{0, 0}, {10, 0}, {10, 0.00001f}},
          "simple polygon must have at least 3 points, it has 2"},
-        {"touching at repeated vertex", {{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}},
+        {"touching at repeated vertex",
+         {{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}},
          "simple polygon contains duplicate points 2 and 5"},
-        {"duplicates reported by smallest i", {{0, 0}, {4, 0}, {4, 4}, {4, 0}, {0, 0}, {0, 4}},
+        {"duplicates reported by smallest i",
+         {{0, 0}, {4, 0}, {4, 4}, {4, 0}, {0, 0}, {0, 4}},
          "simple polygon contains duplicate points 0 and 4"},
-        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+        {"bow tie",
+         {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
          "simple polygon contains intersecting edges 0 and 2"},
         {"collinear", {{0, 0}, {1, 0}, {2, 0}}, "simple polygon has no area"},
-        {"infinite coordinate", {{0, 0}, {inf, 0}, {1, 1}},
+        {"infinite coordinate",
+         {{0, 0}, {inf, 0}, {1, 1}},
          "simple polygon has a non-finite coordinate in point 1"},
     };
     for (const auto& c : cases) {
@@ -78,13 +91,15 @@ TEST(SimplePolygon, ConstructionErrorsInOrder) {
     }
 }
 
-TEST(SimplePolygon, ErrorKindsAreTyped) {
+TEST(SimplePolygon, ErrorKindsAreTyped)
+{
     auto r = SimplePolygon::try_new({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
     ASSERT_NE(r.error().polygon_error(), nullptr);
     EXPECT_EQ(*r.error().polygon_error(), PolygonError::intersecting_edges(0, 2));
 }
 
-TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted) {
+TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float big = std::numeric_limits<float>::max();
     const float inf = std::numeric_limits<float>::infinity();
@@ -95,8 +110,10 @@ TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted) {
                      .has_value());
 }
 
-TEST(ConvexHull, MonotoneChain) {
-    struct Case {
+TEST(ConvexHull, MonotoneChain)
+{
+    struct Case
+    {
         const char* name;
         Pts input;
         Pts hull;
@@ -107,7 +124,8 @@ TEST(ConvexHull, MonotoneChain) {
         {"single point", {{3, 3}}, {}},
         {"two points", {{1, 1}, {0, 0}}, {{0, 0}, {1, 1}}},
         {"repeated points", {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}, {0, 1}}},
-        {"notched square", {{0, 0}, {2, 0}, {1, 0.5f}, {2, 2}, {0, 2}},
+        {"notched square",
+         {{0, 0}, {2, 0}, {1, 0.5f}, {2, 2}, {0, 2}},
          {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
     };
     for (const auto& c : cases) {
@@ -116,20 +134,23 @@ TEST(ConvexHull, MonotoneChain) {
     }
 }
 
-TEST(PointsDiameter, HullPairs) {
+TEST(PointsDiameter, HullPairs)
+{
     EXPECT_EQ(points_diameter(Pts{{1, 1}}), 0.0f);
     EXPECT_EQ(points_diameter(Pts{}), 0.0f);
     EXPECT_EQ(points_diameter(Pts{{0, 0}, {3, 4}, {1, 1}}), 5.0f);
 }
 
-TEST(SimplePolygon, ContainsPointOnEdgesAndCorners) {
+TEST(SimplePolygon, ContainsPointOnEdgesAndCorners)
+{
     const auto sq = make({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    struct Case {
+    struct Case
+    {
         Point p;
         bool inside;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, true}, {{0.5f, 1}, true},  {{1, 0.5f}, true},  {{0.5f, 0}, false},
+        {{0.5f, 0.5f}, true}, {{0.5f, 1}, true},  {{1, 0.5f}, true},      {{0.5f, 0}, false},
         {{0, 0.5f}, false},   {{2, 0.5f}, false}, {{-0.1f, 0.5f}, false},
     };
     for (const auto& c : cases) {
@@ -143,13 +164,15 @@ TEST(SimplePolygon, ContainsPointOnEdgesAndCorners) {
     EXPECT_TRUE(notch.contains_point({3.5f, 3}));
 }
 
-TEST(ComputePole, RectangleTieKeepsFirstCentre) {
+TEST(ComputePole, RectangleTieKeepsFirstCentre)
+{
     const auto r = make({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
     EXPECT_EQ(r.pole.center, Point(10, 5));
     EXPECT_EQ(r.pole.radius, 5.0f);
 }
 
-TEST(ComputePole, EarlierCirclesAreAvoided) {
+TEST(ComputePole, EarlierCirclesAreAvoided)
+{
     const auto sq = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     const Circle first = sq.pole;
     auto next = compute_pole(sq, std::span<const Circle>(&first, 1), 10);
@@ -160,7 +183,8 @@ TEST(ComputePole, EarlierCirclesAreAvoided) {
 }
 
 // Property: on random star polygons the pole lies inside and its circle clears every edge.
-TEST(ComputePole, PoleIsInsideOnRandomStars) {
+TEST(ComputePole, PoleIsInsideOnRandomStars)
+{
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> radius(2.0f, 10.0f);
     for (int trial = 0; trial < 30; ++trial) {
@@ -179,23 +203,26 @@ TEST(ComputePole, PoleIsInsideOnRandomStars) {
     }
 }
 
-TEST(SimplePolygon, PointsText) {
+TEST(SimplePolygon, PointsText)
+{
     EXPECT_EQ(points_text(Pts{{0, 0}, {10, 0}, {10, 10}}),
               "[Point(0.0, 0.0), Point(10.0, 0.0), Point(10.0, 10.0)]");
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
 
 namespace varnel {
 namespace {
 
-Result<float> area_of(std::vector<Point> pts) {
+Result<float> area_of(std::vector<Point> pts)
+{
     VARNEL_TRY(auto poly, SimplePolygon::from_points(std::move(pts)).into_result());
     return poly.area;
 }
 
-TEST(SimplePolygon, ErrorsBecomeEngineErrors) {
+TEST(SimplePolygon, ErrorsBecomeEngineErrors)
+{
     auto bad = area_of({{0, 0}, {1, 0}});
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().to_string(), "simple polygon must have at least 3 points, it has 2");
@@ -204,18 +231,22 @@ TEST(SimplePolygon, ErrorsBecomeEngineErrors) {
     EXPECT_EQ(*good, 0.5f);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
 
 namespace varnel {
 namespace {
 
 // The containment rule written out literally, as the reference for the optimised one.
-bool reference_contains(const SimplePolygon& poly, Point p) {
+bool reference_contains(const SimplePolygon& poly, Point p)
+{
     const Rect& b = poly.bbox;
-    if (p.x < b.x_min || p.x > b.x_max || p.y < b.y_min || p.y > b.y_max) return false;
+    if (p.x < b.x_min || p.x > b.x_max || p.y < b.y_min || p.y > b.y_max)
+        return false;
     const Edge ray{p, {b.x_max + (b.x_max - b.x_min), p.y}};
-    auto on_ray = [&](Point q) { return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x); };
+    auto on_ray = [&](Point q) {
+        return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x);
+    };
     auto below = [&](Point q) { return !approx_equal(q.y, p.y) && q.y < p.y; };
     int count = 0;
     for (std::size_t k = 0; k < poly.vertex_count(); ++k) {
@@ -229,7 +260,8 @@ bool reference_contains(const SimplePolygon& poly, Point p) {
     return count % 2 == 1;
 }
 
-TEST(SimplePolygon, ContainsPointMatchesReferenceOnRandomScenes) {
+TEST(SimplePolygon, ContainsPointMatchesReferenceOnRandomScenes)
+{
     std::mt19937 rng(99);
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);
@@ -243,20 +275,24 @@ TEST(SimplePolygon, ContainsPointMatchesReferenceOnRandomScenes) {
             pts.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
         }
         auto poly = SimplePolygon::try_new(pts);
-        if (!poly) continue;
+        if (!poly)
+            continue;
         std::uniform_int_distribution<int> coord(-52, 52);
         for (int q = 0; q < 400; ++q) {
-            const Point p{static_cast<float>(coord(rng)) * 0.5f, static_cast<float>(coord(rng)) * 0.5f};
+            const Point p{static_cast<float>(coord(rng)) * 0.5f,
+                          static_cast<float>(coord(rng)) * 0.5f};
             ASSERT_EQ(poly->contains_point(p), reference_contains(*poly, p)) << p.x << "," << p.y;
         }
         for (const Point& v : poly->vertices) {
-            for (const Point& d : {Point(0, 0), Point(1e-7f, 0), Point(0, -1e-7f), Point(3e-6f, 0)}) {
+            for (const Point& d :
+                 {Point(0, 0), Point(1e-7f, 0), Point(0, -1e-7f), Point(3e-6f, 0)}) {
                 const Point p = v + d;
-                ASSERT_EQ(poly->contains_point(p), reference_contains(*poly, p)) << p.x << "," << p.y;
+                ASSERT_EQ(poly->contains_point(p), reference_contains(*poly, p))
+                    << p.x << "," << p.y;
             }
         }
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -14,11 +14,16 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr std::size_t kMaxPoles = 1000;
 
-float circle_area(const Circle& c) { return c.radius * c.radius * kPi; }
+float circle_area(const Circle& c)
+{
+    return c.radius * c.radius * kPi;
+}
 
 // Shoelace area of the listed points, in order, closing term last.
-float hull_area(std::span<const Point> pts) {
-    if (pts.size() < 2) return 0.0f;
+float hull_area(std::span<const Point> pts)
+{
+    if (pts.size() < 2)
+        return 0.0f;
     float sum = 0.0f;
     for (std::size_t k = 0; k < pts.size(); ++k) {
         const Point a = pts[k];
@@ -28,10 +33,11 @@ float hull_area(std::span<const Point> pts) {
     return sum * 0.5f;
 }
 
-}  // namespace
+} // namespace
 
 ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
-                                              const SPSurrogateConfig& config) {
+                                              const SPSurrogateConfig& config)
+{
     if (!(config.ff_pole_area_ratio >= 0.0f && config.ff_pole_area_ratio <= 1.0f))
         return ShapeError("fail-fast pole area ratio must be between 0.0 and 1.0");
 
@@ -49,17 +55,20 @@ ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
     }
     s.convex_hull_area = hull_area(hull_points);
 
-    internal::PoleMemo memo;  // the searches below share most of their cells
+    internal::PoleMemo memo; // the searches below share most of their cells
     s.poles.push_back(polygon.pole);
     float covered = circle_area(polygon.pole);
     for (;;) {
         const float coverage = covered / polygon.area;
         std::optional<std::uint64_t> limit;
         for (const auto& [max_poles, cov] : config.pole_limits)
-            if (cov < coverage && (!limit || max_poles < *limit)) limit = max_poles;
-        if (limit && s.poles.size() >= *limit) break;
+            if (cov < coverage && (!limit || max_poles < *limit))
+                limit = max_poles;
+        if (limit && s.poles.size() >= *limit)
+            break;
         const std::optional<Circle> next = internal::compute_pole_memo(polygon, s.poles, 10, &memo);
-        if (!next) break;
+        if (!next)
+            break;
         s.poles.push_back(*next);
         if (s.poles.size() == kMaxPoles)
             invariant_failure(
@@ -86,4 +95,4 @@ ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
     return s;
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -18,7 +18,8 @@ namespace varnel {
 
 class SimplePolygon;
 
-struct SPSurrogateConfig {
+struct SPSurrogateConfig
+{
     // (max_poles, coverage): at most max_poles poles once the poles cover more than `coverage`
     // of the shape's area.
     std::array<std::pair<std::uint64_t, float>, 3> pole_limits{};
@@ -28,13 +29,14 @@ struct SPSurrogateConfig {
     friend bool operator==(const SPSurrogateConfig&, const SPSurrogateConfig&) = default;
 };
 
-struct SPSurrogate {
+struct SPSurrogate
+{
     std::vector<Circle> poles;                      // generation order; poles[0] = polygon pole
-    std::vector<std::uint64_t> convex_hull_indices;  // into the polygon's vertices, CCW
+    std::vector<std::uint64_t> convex_hull_indices; // into the polygon's vertices, CCW
     SPSurrogateConfig config;
     std::uint64_t ff_pole_count = 0;
     float convex_hull_area = 0.0f;
-    bool hull_mirrored = false;  // parity of the hull index list under mirroring
+    bool hull_mirrored = false; // parity of the hull index list under mirroring
 
     // Generates the surrogate of `polygon`. Error: the ratio is outside [0, 1] (or NaN).
     // Reaching 1000 poles ends the process.
@@ -42,9 +44,10 @@ struct SPSurrogate {
                                             const SPSurrogateConfig& config);
 
     // The first ff_pole_count poles.
-    std::span<const Circle> ff_poles() const {
+    std::span<const Circle> ff_poles() const
+    {
         return std::span<const Circle>(poles).first(static_cast<std::size_t>(ff_pole_count));
     }
 };
 
-}  // namespace varnel
+} // namespace varnel

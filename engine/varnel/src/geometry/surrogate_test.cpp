@@ -14,16 +14,21 @@ namespace {
 
 using testshapes::make;
 
-inline SPSurrogateConfig config(float ratio) {
+inline SPSurrogateConfig config(float ratio)
+{
     SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = ratio;
     return c;
 }
 
-float pi_r2(const Circle& c) { return c.radius * c.radius * 3.1415927f; }
+float pi_r2(const Circle& c)
+{
+    return c.radius * c.radius * 3.1415927f;
+}
 
-TEST(SPSurrogate, SquarePolesAndFailFastCount) {
+TEST(SPSurrogate, SquarePolesAndFailFastCount)
+{
     const auto sq = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     auto s = SPSurrogate::try_new(sq, config(0.5f));
     ASSERT_TRUE(s.has_value());
@@ -45,16 +50,18 @@ TEST(SPSurrogate, SquarePolesAndFailFastCount) {
     }
 }
 
-TEST(SPSurrogate, LimitsApplyOnceCoverageExceedsThem) {
+TEST(SPSurrogate, LimitsApplyOnceCoverageExceedsThem)
+{
     const auto sq = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     SPSurrogateConfig c = config(0.5f);
-    c.pole_limits = {{{64, 0.0f}, {3, 0.7f}, {64, 0.95f}}};  // pole 1 already covers 78.5 %
+    c.pole_limits = {{{64, 0.0f}, {3, 0.7f}, {64, 0.95f}}}; // pole 1 already covers 78.5 %
     auto s = SPSurrogate::try_new(sq, c);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->poles.size(), 3u);
 }
 
-TEST(SPSurrogate, FailFastRatioBounds) {
+TEST(SPSurrogate, FailFastRatioBounds)
+{
     const auto p = make({{0, 0}, {20, 0}, {20, 2}, {0, 2}});
     auto none = SPSurrogate::try_new(p, config(0.0f));
     ASSERT_TRUE(none.has_value());
@@ -83,7 +90,8 @@ TEST(SPSurrogate, FailFastRatioBounds) {
     }
 }
 
-TEST(SPSurrogate, HullIndicesOfNotchedPolygon) {
+TEST(SPSurrogate, HullIndicesOfNotchedPolygon)
+{
     const auto p = make({{0, 0}, {2, 0}, {1, 0.5f}, {2, 2}, {0, 2}});
     auto s = SPSurrogate::try_new(p, config(0.5f));
     ASSERT_TRUE(s.has_value());
@@ -91,7 +99,8 @@ TEST(SPSurrogate, HullIndicesOfNotchedPolygon) {
     EXPECT_EQ(s->convex_hull_area, 4.0f);
 }
 
-TEST(SPSurrogate, GenerateKeepsEqualConfigAndOldOnError) {
+TEST(SPSurrogate, GenerateKeepsEqualConfigAndOldOnError)
+{
     auto p = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     ASSERT_FALSE(p.generate_surrogate(config(0.5f)).has_value());
     // Marking the surrogate shows whether it is regenerated.
@@ -106,15 +115,16 @@ TEST(SPSurrogate, GenerateKeepsEqualConfigAndOldOnError) {
     EXPECT_EQ(p.surrogate->config, config(1.0f));
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
 
 namespace varnel {
 namespace {
 
 // The surrogate shares cell evaluations between its pole searches; the poles must be those of
 // independent searches.
-TEST(SPSurrogate, PolesMatchIndependentSearches) {
+TEST(SPSurrogate, PolesMatchIndependentSearches)
+{
     testshapes::TrapInvalid trap;
     std::mt19937 rng(5);
     const auto p = make(testshapes::random_star(rng, 40));
@@ -129,5 +139,5 @@ TEST(SPSurrogate, PolesMatchIndependentSearches) {
     EXPECT_EQ(s->poles, expected);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

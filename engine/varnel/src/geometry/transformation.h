@@ -15,17 +15,22 @@ namespace varnel {
 
 class Transformation;
 
-struct DTransformation {
-    NotNan rotation;                    // radians
-    std::array<NotNan, 2> translation;  // applied last
-    bool reflected = false;             // mirror in the x axis first
+struct DTransformation
+{
+    NotNan rotation;                   // radians
+    std::array<NotNan, 2> translation; // applied last
+    bool reflected = false;            // mirror in the x axis first
 
     DTransformation() = default;
     DTransformation(NotNan rot, std::array<NotNan, 2> tr, bool refl)
-        : rotation(rot), translation(tr), reflected(refl) {}
+        : rotation(rot), translation(tr), reflected(refl)
+    {
+    }
     // Ends the process when a value is NaN (callers check input first).
     DTransformation(float rot, Point tr, bool refl)
-        : rotation(rot), translation{NotNan(tr.x), NotNan(tr.y)}, reflected(refl) {}
+        : rotation(rot), translation{NotNan(tr.x), NotNan(tr.y)}, reflected(refl)
+    {
+    }
 
     static DTransformation identity() { return {}; }
     // Rotation atan2(m10, m00) in (-pi, pi], translation (m02, m12), reflected when the
@@ -37,12 +42,13 @@ struct DTransformation {
     friend bool operator==(const DTransformation&, const DTransformation&) = default;
 };
 
-class Transformation {
-public:
+class Transformation
+{
+  public:
     // Row-major m00, m01, m02, m10, m11, m12, m20, m21, m22.
     std::array<NotNan, 9> m;
 
-    Transformation();  // identity
+    Transformation(); // identity
     explicit Transformation(const std::array<NotNan, 9>& entries) : m(entries) {}
 
     static Transformation identity() { return {}; }
@@ -55,7 +61,8 @@ public:
     bool mirrors() const;
 
     // (x', y') = ((m00 x + m01 y) + m02, (m10 x + m11 y) + m12), plain 32-bit floats.
-    Point apply(Point p) const {
+    Point apply(Point p) const
+    {
         const float x = (m[0].get() * p.x + m[1].get() * p.y) + m[2].get();
         const float y = (m[3].get() * p.x + m[4].get() * p.y) + m[5].get();
         return {x, y};
@@ -64,4 +71,4 @@ public:
     friend bool operator==(const Transformation&, const Transformation&) = default;
 };
 
-}  // namespace varnel
+} // namespace varnel

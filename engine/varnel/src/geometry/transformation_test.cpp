@@ -13,30 +13,37 @@ namespace {
 using Pts = std::vector<Point>;
 constexpr float kPi = 3.1415927f;
 
-Transformation motion(float rot, Point tr, bool refl) {
+Transformation motion(float rot, Point tr, bool refl)
+{
     return Transformation::from_dtransformation(DTransformation(rot, tr, refl));
 }
 
-void expect_near(Point a, Point b, float tol = 1e-5f) {
+void expect_near(Point a, Point b, float tol = 1e-5f)
+{
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
 }
 
-SimplePolygon make(Pts pts) {
+SimplePolygon make(Pts pts)
+{
     auto r = SimplePolygon::try_new(std::move(pts));
-    if (!r) ADD_FAILURE() << r.error().message();
+    if (!r)
+        ADD_FAILURE() << r.error().message();
     return std::move(r).value();
 }
 
-SPSurrogateConfig run_config() {
+SPSurrogateConfig run_config()
+{
     SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = 0.5f;
     return c;
 }
 
-TEST(Transformation, MapsPoints) {
-    struct Case {
+TEST(Transformation, MapsPoints)
+{
+    struct Case
+    {
         const char* name;
         float rot;
         Point tr;
@@ -57,7 +64,8 @@ TEST(Transformation, MapsPoints) {
     EXPECT_EQ(Transformation::identity().apply({1.5f, -2}), Point(1.5f, -2));
 }
 
-TEST(Transformation, DecomposesBack) {
+TEST(Transformation, DecomposesBack)
+{
     const auto d = DTransformation::from_transformation(motion(3 * kPi / 2, {5, 6}, true));
     EXPECT_NEAR(d.rotation.get(), -kPi / 2, 1e-5f);
     EXPECT_EQ(d.translation_point(), Point(5, 6));
@@ -67,7 +75,8 @@ TEST(Transformation, DecomposesBack) {
     EXPECT_FALSE(plain.reflected);
 }
 
-TEST(Transformation, ComposeAndInverse) {
+TEST(Transformation, ComposeAndInverse)
+{
     const auto m = motion(0.5f, {2, 3}, true);
     EXPECT_EQ(m.compose(Transformation::identity()), m);
     EXPECT_EQ(Transformation::identity().compose(m), m);
@@ -80,7 +89,8 @@ TEST(Transformation, ComposeAndInverse) {
     EXPECT_TRUE(m.inverse().mirrors());
 }
 
-TEST(TransformationDeathTest, NaNGuards) {
+TEST(TransformationDeathTest, NaNGuards)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_DEATH(motion(inf, {0, 0}, false), "cos is NaN");
@@ -88,7 +98,8 @@ TEST(TransformationDeathTest, NaNGuards) {
     EXPECT_DEATH(d = DTransformation(0.0f, {nan, 0}, false), "NaN");
 }
 
-TEST(SimplePolygonTransform, MirrorReversesVertices) {
+TEST(SimplePolygonTransform, MirrorReversesVertices)
+{
     auto sq = make({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     sq.transform(motion(0, {0, 0}, true));
     EXPECT_EQ(sq.vertices, (Pts{{0, -1}, {1, -1}, {1, 0}, {0, 0}}));
@@ -97,7 +108,8 @@ TEST(SimplePolygonTransform, MirrorReversesVertices) {
     EXPECT_EQ(sq.pole.center, Point(0.5f, -0.5f));
 }
 
-TEST(SimplePolygonTransform, MirrorRenumbersHull) {
+TEST(SimplePolygonTransform, MirrorRenumbersHull)
+{
     auto p = make({{0, 0}, {2, 0}, {2, 2}, {1, 1.5f}, {0, 2}});
     ASSERT_FALSE(p.generate_surrogate(run_config()).has_value());
     EXPECT_EQ(p.surrogate->convex_hull_indices, (std::vector<std::uint64_t>{0, 1, 2, 4}));
@@ -109,7 +121,8 @@ TEST(SimplePolygonTransform, MirrorRenumbersHull) {
     EXPECT_TRUE(p.surrogate->hull_mirrored);
     // The renumbered indices still list the hull counter-clockwise from the smallest point.
     Pts hull;
-    for (auto i : p.surrogate->convex_hull_indices) hull.push_back(p.vertices[i]);
+    for (auto i : p.surrogate->convex_hull_indices)
+        hull.push_back(p.vertices[i]);
     EXPECT_EQ(hull, convex_hull_from_points(p.vertices));
     for (std::size_t k = 0; k < p.surrogate->poles.size(); ++k)
         EXPECT_EQ(p.surrogate->poles[k].center, mirror.apply(original.surrogate->poles[k].center));
@@ -121,7 +134,8 @@ TEST(SimplePolygonTransform, MirrorRenumbersHull) {
 
 // transform_from on a reused copy must give what a fresh copy moved by transform gives, for any
 // sequence of plain and mirroring motions.
-TEST(SimplePolygonTransform, TransformFromMatchesTransform) {
+TEST(SimplePolygonTransform, TransformFromMatchesTransform)
+{
     auto ref = make({{0, 0}, {2, 0}, {2, 2}, {1, 1.5f}, {0, 2}});
     ASSERT_FALSE(ref.generate_surrogate(run_config()).has_value());
     SimplePolygon copy = ref.clone();
@@ -142,7 +156,8 @@ TEST(SimplePolygonTransform, TransformFromMatchesTransform) {
     }
 }
 
-TEST(SimplePolygonTransformDeathTest, TransformFromChecksReference) {
+TEST(SimplePolygonTransformDeathTest, TransformFromChecksReference)
+{
     auto ref = make({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     auto with_surrogate = ref.clone();
     ASSERT_FALSE(with_surrogate.generate_surrogate(run_config()).has_value());
@@ -152,5 +167,5 @@ TEST(SimplePolygonTransformDeathTest, TransformFromChecksReference) {
     EXPECT_DEATH(tri.transform_from(ref, Transformation::identity()), "vertex count");
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

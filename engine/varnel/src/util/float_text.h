@@ -16,4 +16,4 @@ namespace varnel {
 std::string plain_float_text(float v);
 std::string debug_float_text(float v);
 
-}  // namespace varnel
+} // namespace varnel

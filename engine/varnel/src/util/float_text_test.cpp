@@ -7,13 +7,15 @@
 namespace varnel {
 namespace {
 
-struct TextCase {
+struct TextCase
+{
     float value;
     const char* plain;
     const char* debug;
 };
 
-TEST(FloatText, PlainAndDebugForms) {
+TEST(FloatText, PlainAndDebugForms)
+{
     const float inf = std::numeric_limits<float>::infinity();
     const TextCase cases[] = {
         {12.0f, "12", "12.0"},
@@ -43,5 +45,5 @@ TEST(FloatText, PlainAndDebugForms) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -20,35 +20,53 @@ namespace varnel {
 
 // Ends the process after writing `message` and a line feed on stderr. For broken internal
 // invariants only; input errors travel as error values.
-[[noreturn]] inline void invariant_failure(std::string_view message) {
+[[noreturn]] inline void invariant_failure(std::string_view message)
+{
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
     std::abort();
 }
 
-class NotNan {
-public:
-    constexpr NotNan() = default;  // 0.0
+class NotNan
+{
+  public:
+    constexpr NotNan() = default; // 0.0
 
     // Ends the process with `nan_message` when v is NaN.
-    explicit NotNan(float v, std::string_view nan_message = "NaN in guarded float") : v_(v) {
-        if (v != v) invariant_failure(nan_message);
+    explicit NotNan(float v, std::string_view nan_message = "NaN in guarded float") : v_(v)
+    {
+        if (v != v)
+            invariant_failure(nan_message);
     }
 
     // The checked construction for values that may legitimately be NaN (input).
-    static std::optional<NotNan> try_new(float v) {
-        if (v != v) return std::nullopt;
+    static std::optional<NotNan> try_new(float v)
+    {
+        if (v != v)
+            return std::nullopt;
         return NotNan(Unchecked{}, v);
     }
 
     constexpr float get() const { return v_; }
     constexpr explicit operator float() const { return v_; }
 
-    friend NotNan operator+(NotNan a, NotNan b) { return NotNan(a.v_ + b.v_, "NaN in guarded addition"); }
-    friend NotNan operator-(NotNan a, NotNan b) { return NotNan(a.v_ - b.v_, "NaN in guarded subtraction"); }
-    friend NotNan operator*(NotNan a, NotNan b) { return NotNan(a.v_ * b.v_, "NaN in guarded multiplication"); }
-    friend NotNan operator/(NotNan a, NotNan b) { return NotNan(a.v_ / b.v_, "NaN in guarded division"); }
+    friend NotNan operator+(NotNan a, NotNan b)
+    {
+        return NotNan(a.v_ + b.v_, "NaN in guarded addition");
+    }
+    friend NotNan operator-(NotNan a, NotNan b)
+    {
+        return NotNan(a.v_ - b.v_, "NaN in guarded subtraction");
+    }
+    friend NotNan operator*(NotNan a, NotNan b)
+    {
+        return NotNan(a.v_ * b.v_, "NaN in guarded multiplication");
+    }
+    friend NotNan operator/(NotNan a, NotNan b)
+    {
+        return NotNan(a.v_ / b.v_, "NaN in guarded division");
+    }
     NotNan operator-() const { return NotNan(Unchecked{}, -v_); }
     NotNan& operator+=(NotNan o) { return *this = *this + o; }
     NotNan& operator-=(NotNan o) { return *this = *this - o; }
@@ -56,25 +74,32 @@ public:
     NotNan& operator/=(NotNan o) { return *this = *this / o; }
 
     friend constexpr bool operator==(NotNan a, NotNan b) { return a.v_ == b.v_; }
-    friend constexpr std::strong_ordering operator<=>(NotNan a, NotNan b) {
-        if (a.v_ < b.v_) return std::strong_ordering::less;
-        if (a.v_ > b.v_) return std::strong_ordering::greater;
+    friend constexpr std::strong_ordering operator<=>(NotNan a, NotNan b)
+    {
+        if (a.v_ < b.v_)
+            return std::strong_ordering::less;
+        if (a.v_ > b.v_)
+            return std::strong_ordering::greater;
         return std::strong_ordering::equal;
     }
 
-private:
-    struct Unchecked {};
+  private:
+    struct Unchecked
+    {
+    };
     constexpr NotNan(Unchecked, float v) : v_(v) {}
     float v_ = 0.0f;
 };
 
-}  // namespace varnel
+} // namespace varnel
 
-template <>
-struct std::hash<varnel::NotNan> {
-    std::size_t operator()(varnel::NotNan v) const noexcept {
+template <> struct std::hash<varnel::NotNan>
+{
+    std::size_t operator()(varnel::NotNan v) const noexcept
+    {
         float f = v.get();
-        if (f == 0.0f) f = 0.0f;  // -0 equals 0, so it must hash alike
+        if (f == 0.0f)
+            f = 0.0f; // -0 equals 0, so it must hash alike
         return std::hash<float>{}(f);
     }
 };

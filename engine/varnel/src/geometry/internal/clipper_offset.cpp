@@ -10,9 +10,10 @@ namespace {
 
 // Largest integer magnitude we let coordinates reach: below Clipper's 32-bit-safe range, where
 // it uses its faster exact arithmetic. Relative resolution 2^-29 is far finer than 32-bit floats.
-constexpr double kTargetRange = 536870912.0;  // 2^29
+constexpr double kTargetRange = 536870912.0; // 2^29
 
-std::vector<DPoint> unscale(const ClipperLib::Path& path, double scale) {
+std::vector<DPoint> unscale(const ClipperLib::Path& path, double scale)
+{
     std::vector<DPoint> out;
     out.reserve(path.size());
     for (const auto& p : path)
@@ -20,15 +21,19 @@ std::vector<DPoint> unscale(const ClipperLib::Path& path, double scale) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::vector<DPolygon>> offset_ring(const std::vector<DPoint>& ring, double delta,
-                                                 double arc_step) {
+                                                 double arc_step)
+{
     double max_abs = std::fabs(delta);
-    for (const DPoint& p : ring) max_abs = std::max({max_abs, std::fabs(p.x), std::fabs(p.y)});
-    if (!std::isfinite(max_abs) || max_abs == 0.0) return std::nullopt;
+    for (const DPoint& p : ring)
+        max_abs = std::max({max_abs, std::fabs(p.x), std::fabs(p.y)});
+    if (!std::isfinite(max_abs) || max_abs == 0.0)
+        return std::nullopt;
     // A power of two keeps the scaling exact in both directions.
-    const double scale = std::ldexp(1.0, static_cast<int>(std::floor(std::log2(kTargetRange / max_abs))));
+    const double scale =
+        std::ldexp(1.0, static_cast<int>(std::floor(std::log2(kTargetRange / max_abs))));
 
     ClipperLib::Path path;
     path.reserve(ring.size());
@@ -48,7 +53,8 @@ std::optional<std::vector<DPolygon>> offset_ring(const std::vector<DPoint>& ring
         offset.Execute(tree, scaled_delta);
         // Outer rings with their direct holes; islands inside holes are polygons of their own.
         std::vector<const ClipperLib::PolyNode*> stack;
-        for (auto it = tree.Childs.rbegin(); it != tree.Childs.rend(); ++it) stack.push_back(*it);
+        for (auto it = tree.Childs.rbegin(); it != tree.Childs.rend(); ++it)
+            stack.push_back(*it);
         while (!stack.empty()) {
             const ClipperLib::PolyNode* node = stack.back();
             stack.pop_back();
@@ -57,10 +63,12 @@ std::optional<std::vector<DPolygon>> offset_ring(const std::vector<DPoint>& ring
             std::vector<const ClipperLib::PolyNode*> islands;
             for (const ClipperLib::PolyNode* hole : node->Childs) {
                 poly.holes.push_back(unscale(hole->Contour, scale));
-                for (const ClipperLib::PolyNode* island : hole->Childs) islands.push_back(island);
+                for (const ClipperLib::PolyNode* island : hole->Childs)
+                    islands.push_back(island);
             }
             result.push_back(std::move(poly));
-            for (auto it = islands.rbegin(); it != islands.rend(); ++it) stack.push_back(*it);
+            for (auto it = islands.rbegin(); it != islands.rend(); ++it)
+                stack.push_back(*it);
         }
     } catch (const ClipperLib::clipperException&) {
         return std::nullopt;
@@ -68,4 +76,4 @@ std::optional<std::vector<DPolygon>> offset_ring(const std::vector<DPoint>& ring
     return result;
 }
 
-}  // namespace varnel::internal
+} // namespace varnel::internal

@@ -8,12 +8,14 @@
 
 namespace varnel::internal {
 
-struct DPoint {
+struct DPoint
+{
     double x = 0.0;
     double y = 0.0;
 };
 
-struct DPolygon {
+struct DPolygon
+{
     std::vector<DPoint> outer;
     std::vector<std::vector<DPoint>> holes;
 };
@@ -25,4 +27,4 @@ struct DPolygon {
 std::optional<std::vector<DPolygon>> offset_ring(const std::vector<DPoint>& ring, double delta,
                                                  double arc_step);
 
-}  // namespace varnel::internal
+} // namespace varnel::internal

@@ -13,7 +13,8 @@
 
 namespace varnel::internal {
 
-struct CentreFacts {
+struct CentreFacts
+{
     bool inside = false;
     float edge_distance = 0.0f;
 };
@@ -25,4 +26,4 @@ std::optional<Circle> compute_pole_memo(const SimplePolygon& polygon,
                                         std::span<const Circle> earlier, std::uint64_t levels,
                                         PoleMemo* memo);
 
-}  // namespace varnel::internal
+} // namespace varnel::internal
