@@ -1,5 +1,7 @@
 #include "engine/varnel/src/probs/spp/io/instance_checks.h"
 
+#include "engine/varnel/src/probs/spp/io/instance_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +90,34 @@ TEST(SeparationOffset, HalfTheSeparationOrNone) {
     EXPECT_EQ(separation_offset(4.0f), std::optional<float>(2.0f));
     EXPECT_EQ(separation_offset(0.0f), std::nullopt);
     EXPECT_EQ(separation_offset(-0.0f), std::nullopt);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The shipped example must stay a valid instance of garment pieces.
+TEST(ExampleInstance, CamisaBuilds) {
+    Result<InstanceFile> file = read_instance(std::string(TALVORA_SOURCE_DIR) + "/examples/camisa.json");
+    ASSERT_TRUE(file.ok()) << file.error().to_string();
+    ItemBuildConfig c = config();
+    c.shape.offset_distance = separation_offset(file->instance.min_item_separation);
+    c.shape.max_area_change = 0.001f;
+    c.shape.concavity_closing = ConcavityClosing{0.01f, 0.01f};
+    Result<CheckedInstance> r = check_instance(file->instance, c);
+    ASSERT_TRUE(r.ok()) << r.error().to_string();
+    EXPECT_EQ(r->strip_height, 1500.0f);
+    ASSERT_EQ(r->items.size(), 5u);
+    for (const auto& [item, demand] : r->items) {
+        SCOPED_TRACE(item->external_id);
+        const std::size_t n = item->shape_source->shape->vertex_count();
+        EXPECT_GE(n, 50u);
+        EXPECT_LE(n, 150u);
+        EXPECT_EQ(item->rotations, RotationSet::discrete({0.0f, 3.1415927f}));
+        EXPECT_GE(demand, 1u);
+    }
 }
 
 }  // namespace
