@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/varnel/src/entities/item.h"
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 
 namespace quenby::testing {
 
@@ -51,6 +52,22 @@ inline varnel::SharedItem make_rect_item(float w, float h,
                                          std::optional<varnel::RotationSet> reflected = std::nullopt) {
     const float x = w / 2.0f, y = h / 2.0f;
     return make_item({{-x, -y}, {x, -y}, {x, y}, {-x, y}}, std::move(rotations), std::move(reflected));
+}
+
+// A problem on a strip of height h and width w; with separation s > 0 the strip's collision
+// shape is shrunk by s / 2 (the items are used as given).
+inline varnel::SPProblem make_problem(
+    std::vector<std::pair<varnel::SharedItem, std::uint64_t>> items, float h, float w,
+    float s = 0.0f) {
+    varnel::SPInstance instance;
+    instance.items = std::move(items);
+    instance.strip.surrogate_config = test_surrogate_config();
+    instance.strip.height = h;
+    instance.strip.width = w;
+    if (s > 0.0f) instance.strip.shape_config.offset_distance = 0.5f * s;
+    auto p = varnel::SPProblem::create(std::move(instance));
+    if (!p.ok()) ADD_FAILURE() << p.error().to_string();
+    return std::move(p).value();
 }
 
 }  // namespace quenby::testing
