@@ -66,6 +66,15 @@ TEST(ReduceVertices, StopsBeforeExceedingTolerance)
     EXPECT_EQ(reduce_vertices(l, ModifyDirection::Shrink, 0.001f).vertices, kLHexagon);
 }
 
+TEST(ReduceVertices, EditLeavingShortEdgeIsSkipped)
+{
+    // A notch 2e-5 wide and 5 deep in the top side: removing its tip is the cheapest edit but
+    // would leave the mouth as an edge shorter than 1e-5 x diameter; no other edit is valid.
+    const Pts notched{{0, 0},          {10, 0}, {10, 10}, {5.00002f, 10},
+                      {5.00001f, 5}, {5, 10}, {0, 10}};
+    EXPECT_EQ(reduce_vertices(make(notched), ModifyDirection::Grow, 0.001f).vertices, notched);
+}
+
 TEST(ConvexPairApex, MeetsContinuedEdges)
 {
     const Pts pentagon{{0, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 2}};
