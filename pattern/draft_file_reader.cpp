@@ -281,23 +281,24 @@ SeamLink readLink(const QJsonObject& o)
     return l;
 }
 
-// Gives every empty or repeated id a fresh prefix + counter id that no other record uses.
-template <typename Records> void freshIds(Records& records, const char* prefix, int& nextId)
+// Gives every empty or repeated piece id a fresh "m" + counter id that no other piece uses.
+// (Draft::addPiece would also name unnamed pieces, which a file must not change.)
+void freshPieceIds(std::vector<PatternPiece>& pieces, int& nextId)
 {
     std::set<std::string> used;
-    for (const auto& r : records)
-        used.insert(r.id);
+    for (const PatternPiece& p : pieces)
+        used.insert(p.id);
     std::set<std::string> seen;
-    for (auto& r : records) {
-        if (r.id.empty() || seen.count(r.id)) {
+    for (PatternPiece& p : pieces) {
+        if (p.id.empty() || seen.count(p.id)) {
             std::string id;
             do
-                id = prefix + std::to_string(nextId++);
+                id = "m" + std::to_string(nextId++);
             while (used.count(id));
-            r.id = id;
+            p.id = id;
             used.insert(id);
         }
-        seen.insert(r.id);
+        seen.insert(p.id);
     }
 }
 
@@ -446,7 +447,7 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
     if (!fresh.restore(std::move(points), std::move(lines), std::move(pieces), &why))
         return fail(error, QStringLiteral("Arquivo inconsistente: %1").arg(QString::fromStdString(why)));
     // Piece ids are not unique in every file; give the later duplicates ids of their own.
-    freshIds(fresh.pieces, "m", fresh.nextId);
+    freshPieceIds(fresh.pieces, fresh.nextId);
 
     if (!readSizesDimensionsModel(root, fresh, error))
         return false;
@@ -457,9 +458,8 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
             continue;
         if (fresh.links.size() >= static_cast<std::size_t>(kMaxLinks))
             continue;
-        fresh.links.push_back(std::move(l));
+        fresh.addLink(std::move(l)); // a repeated link id gets a fresh "v" + counter id
     }
-    freshIds(fresh.links, "v", fresh.nextId);
 
     draft = std::move(fresh);
     return true;
