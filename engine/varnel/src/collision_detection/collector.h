@@ -19,7 +19,10 @@ namespace varnel {
 
 class HazardCollector {
 public:
-    explicit HazardCollector(std::size_t capacity = 0) { entries_.reserve(capacity); }
+    explicit HazardCollector(std::size_t capacity = 0) {
+        entries_.reserve(capacity);
+        touched_.reserve(capacity);
+    }
 
     bool contains(HazardKey key) const {
         if ((mask_ & bit(key)) == 0) return false;
@@ -34,13 +37,19 @@ public:
         if (key.index >= entries_.size()) entries_.resize(static_cast<std::size_t>(key.index) + 1);
         auto& e = entries_[key.index];
         if (e && e->first > key.version) return;
-        if (!e) ++count_;
+        if (!e) {
+            ++count_;
+            touched_.push_back(key.index);
+        }
         e.emplace(key.version, entity);
     }
 
     // Every entry vacant, count 0, mask 0; storage stays allocated.
     void clear() {
-        for (auto& e : entries_) e.reset();
+        // Only the slots filled since the last clear can be held: a query touches a handful of
+        // hazards, while the list spans every slot of the engine.
+        for (std::uint32_t i : touched_) entries_[i].reset();
+        touched_.clear();
         count_ = 0;
         mask_ = 0;
     }
@@ -82,6 +91,7 @@ private:
     static std::uint64_t bit(HazardKey key) { return std::uint64_t{1} << (key.index % 64u); }
 
     std::vector<std::optional<std::pair<std::uint32_t, HazardEntity>>> entries_;
+    std::vector<std::uint32_t> touched_;  // slots made held since the last clear
     std::size_t count_ = 0;
     std::uint64_t mask_ = 0;
 };
