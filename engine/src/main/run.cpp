@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/quenby/src/optimizer/compress.h"
 #include "engine/quenby/src/optimizer/lbf.h"
 #include "engine/quenby/src/optimizer/run_config.h"
 #include "engine/src/main/command_line.h"
+#include "engine/src/main/prepare.h"
 #include "engine/src/main/stop_watcher.h"
-#include "engine/varnel/src/probs/spp/io/instance_checks.h"
-#include "engine/varnel/src/probs/spp/io/instance_reader.h"
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
 #include "engine/varnel/src/util/line_output.h"
 #include "engine/varnel/src/util/rng.h"
@@ -21,18 +21,6 @@ using varnel::Error;
 using varnel::Result;
 
 namespace {
-
-// The phases on the start layout in `problem`. For now: the exploration starts from the start
-// layout and reports it, the compression keeps it, and the final layout is reported twice.
-void run_phases(varnel::SPProblem& problem, float& best_reported_width) {
-    varnel::print_line("FASE explorar");
-    const varnel::SPSolution start = problem.save();
-    varnel::report_solution(best_reported_width, 0, start);
-    varnel::print_line("FASE comprimir");
-    const varnel::SPSolution& best = start;
-    varnel::report_solution(best_reported_width, 4, best);  // the compression's final report
-    varnel::report_solution(best_reported_width, 4, best);  // the run's final report
-}
 
 // The carried layout as a start solution. It must be free of overlap: a layout that collides
 // (with another item or with the strip's edge) would otherwise be printed and delivered as a
@@ -56,15 +44,12 @@ Result<void> run_engine(const std::vector<std::string>& args) {
     VARNEL_TRY(CommandLine cl, parse_command_line(args));
     auto stop = std::make_shared<varnel::StopFlag>();
     start_stop_watcher(stop);
-    quenby::RunConfig config = quenby::RunConfig::from_command_line(cl.time_limit, cl.workers, cl.seed);
-
     const varnel::SolutionCheck solution_reads = [](const varnel::json::Value& v) {
         return varnel::ext_solution_from_value(v).ok();
     };
-    VARNEL_TRY(varnel::InstanceFile file, varnel::read_instance(cl.input_path, solution_reads));
-    config.set_separation(file.instance.min_item_separation);
-    const varnel::ItemBuildConfig item_config{config.item_surrogate, config.item_shape};
-    VARNEL_TRY(varnel::CheckedInstance checked, varnel::check_instance(file.instance, item_config));
+    VARNEL_TRY(PreparedInstance prepared, prepare_instance(cl, solution_reads));
+    const quenby::RunConfig& config = prepared.config;
+    const varnel::CheckedInstance& checked = prepared.checked;
 
     varnel::SPInstance instance;
     instance.items = checked.items;
@@ -72,8 +57,8 @@ Result<void> run_engine(const std::vector<std::string>& args) {
                                    config.strip_shape};
 
     std::optional<varnel::SPSolution> carried;
-    if (file.solution) {
-        VARNEL_TRY(varnel::SPSolution s, carried_start(instance, *file.solution));
+    if (prepared.solution) {
+        VARNEL_TRY(varnel::SPSolution s, carried_start(instance, *prepared.solution));
         carried = std::move(s);
     }
 
@@ -91,7 +76,10 @@ Result<void> run_engine(const std::vector<std::string>& args) {
         problem = std::move(built);
     }
 
-    run_phases(problem, best_reported_width);
+    (void)quenby::run_phases(std::move(problem), config, master, *stop,
+                             [&](int kind, const varnel::SPSolution& solution) {
+                                 varnel::report_solution(best_reported_width, kind, solution);
+                             });
     varnel::print_line("FIM");
     return varnel::ok();
 }
