@@ -83,11 +83,11 @@ Rect Rect::bounding(std::span<const Point> points)
     float x_max = -x_min;
     float y_max = -x_min;
     for (const Point& p : points) {
-        // fmin/fmax skip NaN operands.
-        x_min = std::fmin(x_min, p.x);
-        y_min = std::fmin(y_min, p.y);
-        x_max = std::fmax(x_max, p.x);
-        y_max = std::fmax(y_max, p.y);
+        // A NaN compares false and is skipped.
+        if (p.x < x_min) x_min = p.x;
+        if (p.x > x_max) x_max = p.x;
+        if (p.y < y_min) y_min = p.y;
+        if (p.y > y_max) y_max = p.y;
     }
     return ordered(x_min, y_min, x_max, y_max);
 }
