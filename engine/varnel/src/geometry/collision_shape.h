@@ -3,8 +3,11 @@
 // the strip shrinks by it), vertex reduction, concavity closing and a finer reduction.
 //
 // offset_outline goes through the Clipper library on integer-scaled coordinates with round joins
-// of about 0.1 rad; arc vertices are placed outside the true arc (circumscribed), so a grown shape
-// keeps at least the requested distance everywhere. Safe to call concurrently on independent data.
+// of about 0.1 rad. When growing, the distance handed to the library is raised by the largest
+// chord error of its arcs (and a rounding margin), so that no point of a grown outline comes
+// closer to the input than the distance asked; straight parts lie about 0.3 % farther out.
+// Shrinking uses the distance as given (a shrunk rectangle is inset exactly).
+// Safe to call concurrently on independent data.
 #pragma once
 
 #include <memory>
