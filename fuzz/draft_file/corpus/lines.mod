@@ -1,0 +1,1 @@
+{"formato":"Talvora-modelagem","linhas":[{"a":1,"b":2,"id":5,"tipo":"reta"},{"a":2,"b":3,"id":6,"tipo":"reta"},{"a":3,"b":4,"c1":[70,70],"c2":[30,70],"id":7,"tipo":"curva"},{"a":4,"b":1,"id":8,"tipo":"reta"}],"moldes":[],"pontos":[{"id":1,"x":0,"y":0},{"id":2,"x":100,"y":0},{"id":3,"x":100,"y":50},{"id":4,"x":0,"y":50}],"programa":"Talvora ","unidade":"mm","versao":2}
