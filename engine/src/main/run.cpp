@@ -33,6 +33,7 @@ Result<varnel::SPSolution> carried_start(const varnel::SPInstance& instance,
     const std::uint64_t colliding = varnel::count_colliding_items(layout);
     if (colliding > 0) {
         return Error("carried solution is not free of overlap: " + std::to_string(colliding) +
+                     " of " + std::to_string(layout.placed_items().size()) +
                      " placed items overlap or lie outside the strip");
     }
     return solution;
