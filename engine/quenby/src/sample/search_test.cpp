@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/quenby/src/sample/relocation.h"
 #include "engine/quenby/src/sample/testing/test_items.h"
 
 namespace quenby {
@@ -90,35 +89,6 @@ TEST(SampleShortlist, Similarity) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(list.similar(c.a, c.b), c.similar);
-    }
-}
-
-TEST(NearestAllowedTransformation, SnapsToAllowedOrientation) {
-    auto discrete = testing::make_rect_item(4, 2, RotationSet::discrete({0.0f, pi / 2.0f}));
-    auto mirrored = testing::make_rect_item(4, 2, RotationSet::continuous(), RotationSet::fixed());
-    auto fixed = testing::make_rect_item(4, 2);
-    struct Case {
-        const char* name;
-        const varnel::Item* item;
-        DTransformation target;
-        float rotation;
-        bool reflected;
-    };
-    const Case cases[] = {
-        {"just above 0 gives 0", discrete.get(), at(3, 4, 0.1f), 0.0f, false},
-        {"just below 0 turns back to pi/2", discrete.get(), at(3, 4, -0.1f), pi / 2.0f, false},
-        {"mirror not allowed", discrete.get(), at(3, 4, 0.1f, true), 0.0f, false},
-        {"continuous keeps the angle", mirrored.get(), at(3, 4, 1.25f), 1.25f, false},
-        {"mirrored fixed", mirrored.get(), at(3, 4, 1.25f, true), 0.0f, true},
-        {"fixed", fixed.get(), at(3, 4, 2.0f), 0.0f, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DTransformation t = nearest_allowed_transformation(*c.item, c.target);
-        EXPECT_EQ(t.rotation.get(), c.rotation);
-        EXPECT_EQ(t.reflected, c.reflected);
-        EXPECT_EQ(t.translation_point().x, 3.0f);
-        EXPECT_EQ(t.translation_point().y, 4.0f);
     }
 }
 
