@@ -11,14 +11,18 @@ namespace motor {
 using varnel::Error;
 using varnel::Result;
 
-std::size_t default_workers() {
+std::size_t default_workers()
+{
     std::size_t n = std::thread::hardware_concurrency();
-    if (n == 0) n = 2;
+    if (n == 0)
+        n = 2;
     return std::min(n, kMaxWorkers);
 }
 
-Result<CommandLine> parse_command_line(const std::vector<std::string>& args) {
-    if (args.size() < 2) return Error(kUsage);
+Result<CommandLine> parse_command_line(const std::vector<std::string>& args)
+{
+    if (args.size() < 2)
+        return Error(kUsage);
     CommandLine cl;
     cl.input_path = args[1];
     double t = 60.0;
@@ -31,7 +35,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& args) {
             VARNEL_TRY(t, varnel::parse_f64(value).context("tempo"));
         } else if (name == "--nucleos") {
             VARNEL_TRY(n, varnel::parse_u64(value).context("núcleos"));
-            if (n == 0) n = 1;
+            if (n == 0)
+                n = 1;
         } else if (name == "--semente") {
             VARNEL_TRY(k, varnel::parse_u64(value).context("semente"));
         } else {
@@ -44,7 +49,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& args) {
     return cl;
 }
 
-std::chrono::nanoseconds time_limit_duration(double seconds) {
+std::chrono::nanoseconds time_limit_duration(double seconds)
+{
     double clamped = std::isnan(seconds) ? 1.0 : std::clamp(seconds, 0.0, kMaxTimeLimitSeconds);
     double whole = std::floor(clamped);
     auto secs = static_cast<std::uint64_t>(whole);
@@ -52,4 +58,4 @@ std::chrono::nanoseconds time_limit_duration(double seconds) {
     return std::chrono::seconds(secs) + std::chrono::nanoseconds(nanos);
 }
 
-}  // namespace motor
+} // namespace motor

@@ -31,10 +31,11 @@ namespace motor {
 inline constexpr double kMaxTimeLimitSeconds = 1e9;
 inline constexpr std::size_t kMaxWorkers = 1024;
 
-struct CommandLine {
+struct CommandLine
+{
     std::string input_path;
-    double time_limit = 60.0;  // seconds, in [1, kMaxTimeLimitSeconds]
-    std::size_t workers = 1;   // in [1, kMaxWorkers]
+    double time_limit = 60.0; // seconds, in [1, kMaxTimeLimitSeconds]
+    std::size_t workers = 1;  // in [1, kMaxWorkers]
     std::uint64_t seed = 1;
 };
 
@@ -51,4 +52,4 @@ std::size_t default_workers();
 // The time limit as a duration (whole seconds plus nanoseconds).
 std::chrono::nanoseconds time_limit_duration(double seconds);
 
-}  // namespace motor
+} // namespace motor

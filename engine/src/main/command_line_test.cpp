@@ -7,21 +7,24 @@
 namespace motor {
 namespace {
 
-std::vector<std::string> with_path(std::vector<std::string> rest) {
+std::vector<std::string> with_path(std::vector<std::string> rest)
+{
     std::vector<std::string> args{"talvora-motor", "in.json"};
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
 
-TEST(CommandLine, DefaultsAndAdjustments) {
-    struct Case {
+TEST(CommandLine, DefaultsAndAdjustments)
+{
+    struct Case
+    {
         std::vector<std::string> rest;
         double time_limit;
-        std::size_t workers;  // 0: the default
+        std::size_t workers; // 0: the default
         std::uint64_t seed;
     } cases[] = {
         {{}, 60.0, 0, 1},
-        {{"--tempo"}, 60.0, 0, 1},                  // lone option without value: ignored
+        {{"--tempo"}, 60.0, 0, 1}, // lone option without value: ignored
         {{"anything"}, 60.0, 0, 1},
         {{"--tempo", "0.5"}, 1.0, 0, 1},
         {{"--tempo", "-3"}, 1.0, 0, 1},
@@ -34,7 +37,7 @@ TEST(CommandLine, DefaultsAndAdjustments) {
         {{"--nucleos", "+4"}, 60.0, 4, 1},
         {{"--nucleos", "18446744073709551615"}, 60.0, kMaxWorkers, 1},
         {{"--semente", "18446744073709551615"}, 60.0, 0, 18446744073709551615ull},
-        {{"--semente", "9", "--foo"}, 60.0, 0, 9},  // odd trailing name: ignored
+        {{"--semente", "9", "--foo"}, 60.0, 0, 9}, // odd trailing name: ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.rest));
@@ -47,15 +50,18 @@ TEST(CommandLine, DefaultsAndAdjustments) {
     }
 }
 
-TEST(CommandLine, PathIsNeverAnOption) {
+TEST(CommandLine, PathIsNeverAnOption)
+{
     varnel::Result<CommandLine> r = parse_command_line({"m", "--tempo", "--nucleos", "2"});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->input_path, "--tempo");
     EXPECT_EQ(r->workers, 2u);
 }
 
-TEST(CommandLine, ErrorsCarryTheProtocolMessages) {
-    struct Case {
+TEST(CommandLine, ErrorsCarryTheProtocolMessages)
+{
+    struct Case
+    {
         std::vector<std::string> rest;
         const char* message;
     } cases[] = {
@@ -82,12 +88,13 @@ TEST(CommandLine, ErrorsCarryTheProtocolMessages) {
     EXPECT_EQ(none.error().to_string(), kUsage);
 }
 
-TEST(CommandLine, TimeLimitDurationSplitsSecondsAndNanoseconds) {
+TEST(CommandLine, TimeLimitDurationSplitsSecondsAndNanoseconds)
+{
     using std::chrono::nanoseconds;
     EXPECT_EQ(time_limit_duration(1.0), nanoseconds(1'000'000'000));
     EXPECT_EQ(time_limit_duration(2.5), nanoseconds(2'500'000'000));
     EXPECT_EQ(time_limit_duration(kMaxTimeLimitSeconds), nanoseconds(1'000'000'000'000'000'000));
 }
 
-}  // namespace
-}  // namespace motor
+} // namespace
+} // namespace motor

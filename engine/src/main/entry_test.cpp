@@ -9,8 +9,10 @@ namespace {
 
 using testing::run_motor;
 
-TEST(Entry, CommandLineErrorsGiveOneErroLine) {
-    struct Case {
+TEST(Entry, CommandLineErrorsGiveOneErroLine)
+{
+    struct Case
+    {
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
@@ -33,7 +35,8 @@ TEST(Entry, CommandLineErrorsGiveOneErroLine) {
     }
 }
 
-TEST(Entry, EchoedInputCannotForgeProtocolLines) {
+TEST(Entry, EchoedInputCannotForgeProtocolLines)
+{
     auto run = run_motor(TALVORA_MOTOR_PATH, {"x.json", "--x\nFIM\r\x1b", "1"});
     EXPECT_EQ(run.out, "ERRO opção desconhecida: --x\\nFIM\\r\\u001b\n");
     auto bad = run_motor(TALVORA_MOTOR_PATH, {"x.json", "--\xFF", "1"});
@@ -41,7 +44,8 @@ TEST(Entry, EchoedInputCannotForgeProtocolLines) {
     EXPECT_EQ(bad.exit_status, 1);
 }
 
-TEST(Entry, DoesNotWaitForTheStopWatcher) {
+TEST(Entry, DoesNotWaitForTheStopWatcher)
+{
     // Standard input stays open: the process must still end on its own after the error.
     auto run = run_motor(TALVORA_MOTOR_PATH, {"/nonexistent/dir/x.json", "--tempo", "1"}, "", true);
     EXPECT_EQ(run.exit_status, 1);
@@ -50,7 +54,8 @@ TEST(Entry, DoesNotWaitForTheStopWatcher) {
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
 }
 
-TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus) {
+TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
@@ -61,7 +66,7 @@ TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus) {
         execl(TALVORA_MOTOR_PATH, TALVORA_MOTOR_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(fds[0]);  // nobody reads: the ERRO line hits a broken pipe
+    close(fds[0]); // nobody reads: the ERRO line hits a broken pipe
     close(fds[1]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -69,5 +74,5 @@ TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-}  // namespace
-}  // namespace motor
+} // namespace
+} // namespace motor

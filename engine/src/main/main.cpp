@@ -10,7 +10,8 @@
 #include "engine/src/main/stop_watcher.h"
 #include "engine/varnel/src/util/line_output.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // A client that closes its reading end must not end the run: writes then fail with EPIPE,
     // which print_line ignores.
     std::signal(SIGPIPE, SIG_IGN);

@@ -2,7 +2,9 @@
 
 namespace motor {
 
-varnel::Result<PreparedInstance> prepare_instance(const CommandLine& cl, const varnel::SolutionCheck& solution_reads) {
+varnel::Result<PreparedInstance> prepare_instance(const CommandLine& cl,
+                                                  const varnel::SolutionCheck& solution_reads)
+{
     PreparedInstance out;
     out.config = quenby::RunConfig::from_command_line(cl.time_limit, cl.workers, cl.seed);
     VARNEL_TRY(varnel::InstanceFile file, varnel::read_instance(cl.input_path, solution_reads));
@@ -14,4 +16,4 @@ varnel::Result<PreparedInstance> prepare_instance(const CommandLine& cl, const v
     return out;
 }
 
-}  // namespace motor
+} // namespace motor

@@ -16,17 +16,18 @@
 
 namespace motor {
 
-struct PreparedInstance {
-    quenby::RunConfig config;     // command-line values and the instance's separation
+struct PreparedInstance
+{
+    quenby::RunConfig config; // command-line values and the instance's separation
     varnel::ExtSPInstance instance;
-    varnel::CheckedInstance checked;     // separation, height, built items, area, start width
-    std::optional<varnel::json::Value> solution;  // carried start layout, when readable
+    varnel::CheckedInstance checked; // separation, height, built items, area, start width
+    std::optional<varnel::json::Value> solution; // carried start layout, when readable
 };
 
 // Reads the instance at the command line's path (read_instance), fills the configuration and
 // runs the instance checks with item construction. `solution_reads` decides whether a carried
 // `solution` is readable (the solution record's reader).
-[[nodiscard]] varnel::Result<PreparedInstance> prepare_instance(const CommandLine& cl,
-                                                                const varnel::SolutionCheck& solution_reads = {});
+[[nodiscard]] varnel::Result<PreparedInstance>
+prepare_instance(const CommandLine& cl, const varnel::SolutionCheck& solution_reads = {});
 
-}  // namespace motor
+} // namespace motor

@@ -34,4 +34,4 @@ void start_stop_watcher(std::shared_ptr<varnel::StopFlag> flag);
 // waiting for any thread.
 [[noreturn]] void end_process(int status);
 
-}  // namespace motor
+} // namespace motor

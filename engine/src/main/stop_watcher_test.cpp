@@ -9,8 +9,10 @@
 namespace motor {
 namespace {
 
-TEST(StopLine, RecognisesTheStopCommandOnly) {
-    struct Case {
+TEST(StopLine, RecognisesTheStopCommandOnly)
+{
+    struct Case
+    {
         std::string bytes;
         StopLine verdict;
     } cases[] = {
@@ -18,13 +20,13 @@ TEST(StopLine, RecognisesTheStopCommandOnly) {
         {"PARAR", StopLine::Parar},
         {"PARAR\r\n", StopLine::Parar},
         {"  PARAR \t\r\n", StopLine::Parar},
-        {"\xC2\xA0PARAR\xE3\x80\x80\n", StopLine::Parar},  // U+00A0 and U+3000 around it
-        {"\xE2\x80\xA8PARAR\xC2\x85", StopLine::Parar},     // U+2028, U+0085
+        {"\xC2\xA0PARAR\xE3\x80\x80\n", StopLine::Parar}, // U+00A0 and U+3000 around it
+        {"\xE2\x80\xA8PARAR\xC2\x85", StopLine::Parar},   // U+2028, U+0085
         {"parar\n", StopLine::Ignore},
         {"PARA R\n", StopLine::Ignore},
         {"PARAR!\n", StopLine::Ignore},
         {"\n", StopLine::Ignore},
-        {"PARAR\xE2\x80\x8B\n", StopLine::Ignore},  // U+200B is not White_Space
+        {"PARAR\xE2\x80\x8B\n", StopLine::Ignore}, // U+200B is not White_Space
         {"\xFF\n", StopLine::NotUtf8},
         {"PAR\xC3(AR\n", StopLine::NotUtf8},
     };
@@ -35,14 +37,16 @@ TEST(StopLine, RecognisesTheStopCommandOnly) {
 }
 
 // Feeds `input` through a pipe whose writing end is then closed, and runs the watcher on it.
-StopReason watch(const std::string& input) {
+StopReason watch(const std::string& input)
+{
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     std::thread writer([&] {
         std::size_t done = 0;
         while (done < input.size()) {
             ssize_t n = write(fds[1], input.data() + done, input.size() - done);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             done += static_cast<std::size_t>(n);
         }
         close(fds[1]);
@@ -55,26 +59,29 @@ StopReason watch(const std::string& input) {
     return reason;
 }
 
-TEST(StopWatcher, StopsOnParar) {
+TEST(StopWatcher, StopsOnParar)
+{
     EXPECT_EQ(watch("hello\nparar\n  PARAR\r\nrest"), StopReason::Parar);
-    EXPECT_EQ(watch("PARAR"), StopReason::Parar);  // no final line feed, then end of input
+    EXPECT_EQ(watch("PARAR"), StopReason::Parar); // no final line feed, then end of input
 }
 
-TEST(StopWatcher, StopsOnEndOfInputAndInvalidInput) {
+TEST(StopWatcher, StopsOnEndOfInputAndInvalidInput)
+{
     EXPECT_EQ(watch(""), StopReason::EndOfInput);
     EXPECT_EQ(watch("parar\n"), StopReason::EndOfInput);
     EXPECT_EQ(watch("ok\n\xFE\xFF\nPARAR\n"), StopReason::NotUtf8);
     varnel::StopFlag flag;
-    EXPECT_EQ(watch_stop_command(-1, flag), StopReason::EndOfInput);  // no input at all
+    EXPECT_EQ(watch_stop_command(-1, flag), StopReason::EndOfInput); // no input at all
     EXPECT_TRUE(flag.is_raised());
 }
 
-TEST(StopWatcher, SkipsOverlongLines) {
+TEST(StopWatcher, SkipsOverlongLines)
+{
     // A huge line is discarded as a whole; the next line is still read.
     std::string big(200 * 1024, ' ');
     EXPECT_EQ(watch(big + "PARAR\nPARAR\n"), StopReason::Parar);
     EXPECT_EQ(watch(big + "PARAR\n"), StopReason::EndOfInput);
 }
 
-}  // namespace
-}  // namespace motor
+} // namespace
+} // namespace motor

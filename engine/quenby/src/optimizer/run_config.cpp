@@ -4,14 +4,16 @@
 
 namespace quenby {
 
-varnel::SPSurrogateConfig RunConfig::default_surrogate() {
+varnel::SPSurrogateConfig RunConfig::default_surrogate()
+{
     varnel::SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = 0.5f;
     return c;
 }
 
-RunConfig RunConfig::from_command_line(double time_limit, std::size_t workers, std::uint64_t seed) {
+RunConfig RunConfig::from_command_line(double time_limit, std::size_t workers, std::uint64_t seed)
+{
     RunConfig c;
     c.time_limit = time_limit;
     c.workers = workers;
@@ -21,9 +23,10 @@ RunConfig RunConfig::from_command_line(double time_limit, std::size_t workers, s
     return c;
 }
 
-void RunConfig::set_separation(float s) {
+void RunConfig::set_separation(float s)
+{
     item_shape.offset_distance = varnel::separation_offset(s);
     strip_shape.offset_distance = varnel::separation_offset(s);
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -15,33 +15,37 @@
 
 namespace quenby {
 
-struct SeparatorSettings {
-    std::uint64_t stale_limit = 0;    // iterations without improvement before an attempt ends
-    std::uint64_t attempt_limit = 0;  // attempts without real gain before a run gives up
-    std::uint64_t workers = 1;        // worker states and pool threads
+struct SeparatorSettings
+{
+    std::uint64_t stale_limit = 0;   // iterations without improvement before an attempt ends
+    std::uint64_t attempt_limit = 0; // attempts without real gain before a run gives up
+    std::uint64_t workers = 1;       // worker states and pool threads
     SamplingCounts sampling;
 
     friend bool operator==(const SeparatorSettings&, const SeparatorSettings&) = default;
 };
 
 // The exploration phase (32-bit constants).
-struct ExploreSettings {
-    float shrink_factor = 0.999f;       // width after an overlap-free layout = width x factor
-    float restart_spread = 0.25f;       // scale of the normal sample picking a pool layout
-    float restart_cap = 0.999f;         // cap of the scaled sample
-    float large_item_share = 0.75f;     // share of the hull area the large items cover
-    float distinct_tolerance = 0.01f;   // relative difference of the second disruption item
+struct ExploreSettings
+{
+    float shrink_factor = 0.999f;     // width after an overlap-free layout = width x factor
+    float restart_spread = 0.25f;     // scale of the normal sample picking a pool layout
+    float restart_cap = 0.999f;       // cap of the scaled sample
+    float large_item_share = 0.75f;   // share of the hull area the large items cover
+    float distinct_tolerance = 0.01f; // relative difference of the second disruption item
 };
 
 // The compression phase (32-bit constants).
-struct CompressSettings {
-    float initial_ratio = 0.0005f;  // shrink ratio at the start of the phase
-    float ratio_decay = 0.00049f;   // fall of the ratio over the whole compression budget
-    float min_ratio = 0.00001f;     // the phase ends below this ratio
+struct CompressSettings
+{
+    float initial_ratio = 0.0005f; // shrink ratio at the start of the phase
+    float ratio_decay = 0.00049f;  // fall of the ratio over the whole compression budget
+    float min_ratio = 0.00001f;    // the phase ends below this ratio
 };
 
-struct RunConfig {
-    double time_limit = 60.0;  // seconds, at least 1
+struct RunConfig
+{
+    double time_limit = 60.0; // seconds, at least 1
     std::size_t workers = 1;
     std::uint64_t seed = 1;
 
@@ -49,7 +53,8 @@ struct RunConfig {
     float compress_share = 0.2f;
 
     varnel::SPSurrogateConfig item_surrogate = default_surrogate();
-    varnel::CollisionShapeConfig item_shape = {0.001f, std::nullopt, varnel::ConcavityClosing{0.01f, 0.01f}};
+    varnel::CollisionShapeConfig item_shape = {0.001f, std::nullopt,
+                                               varnel::ConcavityClosing{0.01f, 0.01f}};
     varnel::SPSurrogateConfig strip_surrogate = default_surrogate();
     varnel::CollisionShapeConfig strip_shape = {std::nullopt, std::nullopt, std::nullopt};
 
@@ -70,4 +75,4 @@ struct RunConfig {
     static varnel::SPSurrogateConfig default_surrogate();
 };
 
-}  // namespace quenby
+} // namespace quenby

@@ -5,7 +5,8 @@
 namespace quenby {
 namespace {
 
-TEST(RunConfig, CommandLineValuesReachBothSeparators) {
+TEST(RunConfig, CommandLineValuesReachBothSeparators)
+{
     RunConfig c = RunConfig::from_command_line(5.0, 3, 42);
     EXPECT_EQ(c.time_limit, 5.0);
     EXPECT_EQ(c.workers, 3u);
@@ -18,7 +19,8 @@ TEST(RunConfig, CommandLineValuesReachBothSeparators) {
     EXPECT_EQ(static_cast<double>(c.explore_share), 0.800000011920929);
 }
 
-TEST(RunConfig, SeparationSetsBothOffsets) {
+TEST(RunConfig, SeparationSetsBothOffsets)
+{
     RunConfig c = RunConfig::from_command_line(60.0, 1, 1);
     c.set_separation(4.0f);
     EXPECT_EQ(c.item_shape.offset_distance, std::optional<float>(2.0f));
@@ -31,5 +33,5 @@ TEST(RunConfig, SeparationSetsBothOffsets) {
     EXPECT_FALSE(c.strip_shape.offset_distance.has_value());
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

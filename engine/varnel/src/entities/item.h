@@ -22,7 +22,8 @@
 
 namespace varnel {
 
-struct RotationSet {
+struct RotationSet
+{
     enum class Kind { Fixed, Discrete, Continuous };
 
     Kind kind = Kind::Fixed;
@@ -31,29 +32,35 @@ struct RotationSet {
 
     static RotationSet fixed() { return {}; }
     static RotationSet continuous() { return {Kind::Continuous, {}}; }
-    static RotationSet discrete(std::vector<float> angles) { return {Kind::Discrete, std::move(angles)}; }
+    static RotationSet discrete(std::vector<float> angles)
+    {
+        return {Kind::Discrete, std::move(angles)};
+    }
 
     bool is_fixed() const { return kind == Kind::Fixed; }
     bool is_discrete() const { return kind == Kind::Discrete; }
     bool is_continuous() const { return kind == Kind::Continuous; }
     // The finite list of allowed angles: {0} for Fixed, the list for Discrete; empty for
     // Continuous (any angle).
-    std::vector<float> finite_angles() const {
-        if (kind == Kind::Fixed) return {0.0f};
+    std::vector<float> finite_angles() const
+    {
+        if (kind == Kind::Fixed)
+            return {0.0f};
         return angles;
     }
 
     friend bool operator==(const RotationSet&, const RotationSet&) = default;
 };
 
-struct Item {
-    std::uint64_t id = 0;           // index among the instance items of positive demand
-    std::uint64_t external_id = 0;  // the instance item's `id`
-    std::optional<std::uint64_t> min_quality;  // below 10 when present
+struct Item
+{
+    std::uint64_t id = 0;                     // index among the instance items of positive demand
+    std::uint64_t external_id = 0;            // the instance item's `id`
+    std::optional<std::uint64_t> min_quality; // below 10 when present
     RotationSet rotations;
-    std::optional<RotationSet> reflected_rotations;  // absent: the item may not be mirrored
-    SharedShapeSource shape_source;  // outline in instance coordinates + centring
-    SharedPolygon shape_cd;          // collision shape, centred, with surrogate
+    std::optional<RotationSet> reflected_rotations; // absent: the item may not be mirrored
+    SharedShapeSource shape_source;                 // outline in instance coordinates + centring
+    SharedPolygon shape_cd;                         // collision shape, centred, with surrogate
     SPSurrogateConfig surrogate_config;
 
     // Area of the validated outline (not of the grown collision shape).
@@ -63,4 +70,4 @@ struct Item {
 
 using SharedItem = std::shared_ptr<const Item>;
 
-}  // namespace varnel
+} // namespace varnel

@@ -20,20 +20,25 @@
 
 namespace varnel {
 
-class [[nodiscard]] Error {
+class [[nodiscard]] Error
+{
   public:
     // An error with a fixed or formatted message and no cause.
     explicit Error(std::string message,
                    std::source_location where = std::source_location::current())
-        : levels_{std::move(message)}, where_(where) {}
+        : levels_{std::move(message)}, where_(where)
+    {
+    }
 
     // A new outer level with message `text`; this error becomes its first cause.
-    [[nodiscard]] Error context(std::string text) const& {
+    [[nodiscard]] Error context(std::string text) const&
+    {
         Error outer = *this;
         outer.levels_.insert(outer.levels_.begin(), std::move(text));
         return outer;
     }
-    [[nodiscard]] Error context(std::string text) && {
+    [[nodiscard]] Error context(std::string text) &&
+    {
         levels_.insert(levels_.begin(), std::move(text));
         return std::move(*this);
     }
@@ -45,7 +50,8 @@ class [[nodiscard]] Error {
     // Every level, outermost first: message() followed by causes().
     const std::vector<std::string>& chain() const { return levels_; }
     // The message followed by ": " and each cause, outermost first, on one line.
-    std::string to_string() const {
+    std::string to_string() const
+    {
         std::string out = levels_.front();
         for (std::size_t i = 1; i < levels_.size(); ++i) {
             out += ": ";
@@ -59,13 +65,13 @@ class [[nodiscard]] Error {
     friend bool operator==(const Error& a, const Error& b) { return a.levels_ == b.levels_; }
 
   private:
-    std::vector<std::string> levels_;  // never empty
+    std::vector<std::string> levels_; // never empty
     std::source_location where_;
 };
 
 // Either a value of type T or an Error.
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result
+{
     static_assert(!std::is_same_v<T, Error>, "Result<Error> is meaningless");
 
   public:
@@ -75,15 +81,18 @@ class [[nodiscard]] Result {
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() & {
+    T& value() &
+    {
         assert(ok());
         return std::get<0>(v_);
     }
-    const T& value() const& {
+    const T& value() const&
+    {
         assert(ok());
         return std::get<0>(v_);
     }
-    T&& value() && {
+    T&& value() &&
+    {
         assert(ok());
         return std::get<0>(std::move(v_));
     }
@@ -93,18 +102,22 @@ class [[nodiscard]] Result {
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const Error& error() const& {
+    const Error& error() const&
+    {
         assert(!ok());
         return std::get<1>(v_);
     }
-    Error&& error() && {
+    Error&& error() &&
+    {
         assert(!ok());
         return std::get<1>(std::move(v_));
     }
 
     // The same result with `text` as a new outer level of its error; a value passes unchanged.
-    Result context(std::string text) && {
-        if (ok()) return std::move(*this);
+    Result context(std::string text) &&
+    {
+        if (ok())
+            return std::move(*this);
         return std::move(std::get<1>(v_)).context(std::move(text));
     }
 
@@ -113,24 +126,28 @@ class [[nodiscard]] Result {
 };
 
 // Success without a value, or an Error.
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void>
+{
   public:
     Result() = default;
     Result(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const& {
+    const Error& error() const&
+    {
         assert(failed_);
         return error_;
     }
-    Error&& error() && {
+    Error&& error() &&
+    {
         assert(failed_);
         return std::move(error_);
     }
-    Result context(std::string text) && {
-        if (ok()) return {};
+    Result context(std::string text) &&
+    {
+        if (ok())
+            return {};
         return std::move(error_).context(std::move(text));
     }
 
@@ -140,24 +157,29 @@ class [[nodiscard]] Result<void> {
 };
 
 // Success value for Result<void> in return statements: `return ok();`.
-inline Result<void> ok() { return {}; }
+inline Result<void> ok()
+{
+    return {};
+}
 
-}  // namespace varnel
+} // namespace varnel
 
 // Evaluates `expr` (a Result<T>); on error returns that error from the enclosing function,
 // otherwise moves the value into a new variable `var`.
 #define VARNEL_CONCAT_INNER(a, b) a##b
 #define VARNEL_CONCAT(a, b) VARNEL_CONCAT_INNER(a, b)
-#define VARNEL_TRY_IMPL(tmp, var, expr)            \
-    auto tmp = (expr);                             \
-    if (!tmp.ok()) return std::move(tmp).error();  \
+#define VARNEL_TRY_IMPL(tmp, var, expr)                                                            \
+    auto tmp = (expr);                                                                             \
+    if (!tmp.ok())                                                                                 \
+        return std::move(tmp).error();                                                             \
     var = std::move(tmp).value()
 #define VARNEL_TRY(var, expr) VARNEL_TRY_IMPL(VARNEL_CONCAT(varnel_try_, __LINE__), var, expr)
 
 // Evaluates `expr` (a Result<void> or any Result); on error returns that error.
-#define VARNEL_CHECK_IMPL(tmp, expr)              \
-    do {                                          \
-        auto tmp = (expr);                        \
-        if (!tmp.ok()) return std::move(tmp).error(); \
+#define VARNEL_CHECK_IMPL(tmp, expr)                                                               \
+    do {                                                                                           \
+        auto tmp = (expr);                                                                         \
+        if (!tmp.ok())                                                                             \
+            return std::move(tmp).error();                                                         \
     } while (false)
 #define VARNEL_CHECK(expr) VARNEL_CHECK_IMPL(VARNEL_CONCAT(varnel_check_, __LINE__), expr)

@@ -35,7 +35,8 @@
 
 namespace varnel::json {
 
-struct Value {
+struct Value
+{
     enum class Kind { Null, Bool, U64, I64, F64, String, Array, Object };
     Kind kind = Kind::Null;
     bool boolean = false;
@@ -43,8 +44,8 @@ struct Value {
     std::int64_t i64 = 0;
     double f64 = 0.0;
     std::string string;
-    std::vector<Value> items;                             // Array
-    std::vector<std::pair<std::string, Value>> members;  // Object, in file order
+    std::vector<Value> items;                           // Array
+    std::vector<std::pair<std::string, Value>> members; // Object, in file order
 
     bool is_number() const { return kind == Kind::U64 || kind == Kind::I64 || kind == Kind::F64; }
 };
@@ -88,7 +89,8 @@ Result<void> content_seq_max(const std::vector<Value>& items, std::size_t n);
 
 // ---- Streaming reader ---------------------------------------------------------------------
 
-class Reader {
+class Reader
+{
   public:
     explicit Reader(std::string_view text) : text_(text) {}
 
@@ -112,7 +114,8 @@ class Reader {
     // Records: begin_record accepts '{' (sets is_object) or '[' and enters one nesting level;
     // any other value is reported as "invalid type: X, expected <expected>". A reader of an
     // object-only record passes accept_array = false.
-    [[nodiscard]] bool begin_record(std::string_view expected, bool& is_object, bool accept_array = true);
+    [[nodiscard]] bool begin_record(std::string_view expected, bool& is_object,
+                                    bool accept_array = true);
     // An array value (a list): '[' enters one nesting level; any other value (an object
     // included) is reported as "invalid type: X, expected <expected>".
     [[nodiscard]] bool begin_array(std::string_view expected = "a sequence");
@@ -146,20 +149,24 @@ class Reader {
 
   private:
     bool fail_at(std::size_t index, std::string message);
-    bool fail_peek(std::string message) { return fail_at(std::min(text_.size(), index_ + 1), std::move(message)); }
+    bool fail_peek(std::string message)
+    {
+        return fail_at(std::min(text_.size(), index_ + 1), std::move(message));
+    }
     bool fail_last(std::string message) { return fail_at(index_, std::move(message)); }
     bool enter();
-    void leave() {
+    void leave()
+    {
         ++remaining_depth_;
         first_.pop_back();
     }
-    bool parse_string(std::string& out);  // after the opening quote
-    bool parse_number(Value& out);        // at '-' or a digit
+    bool parse_string(std::string& out); // after the opening quote
+    bool parse_number(Value& out);       // at '-' or a digit
     bool parse_ident(std::string_view rest);
-    bool parse_scalar_or_skip(Value& out, bool& container);  // for invalid-type reports
+    bool parse_scalar_or_skip(Value& out, bool& container); // for invalid-type reports
 
     std::string_view text_;
-    std::vector<bool> first_;  // per open container: no member read yet
+    std::vector<bool> first_; // per open container: no member read yet
     std::size_t index_ = 0;
     int remaining_depth_ = 128;
     std::optional<Error> error_;
@@ -175,7 +182,8 @@ Result<Value> parse(std::string_view text);
 // infinities as "null".
 std::string f32_text(float v);
 
-class Writer {
+class Writer
+{
   public:
     Writer& begin_object();
     Writer& end_object();
@@ -195,11 +203,11 @@ class Writer {
   private:
     void separate();
     std::string out_;
-    std::vector<bool> first_;  // per open container: no element yet
+    std::vector<bool> first_; // per open container: no element yet
     bool after_key_ = false;
 };
 
 // Appends a JSON string literal (quotes, escapes for '"', '\\' and control characters).
 void append_quoted(std::string& out, std::string_view s);
 
-}  // namespace varnel::json
+} // namespace varnel::json

@@ -11,8 +11,10 @@
 namespace varnel::json {
 namespace {
 
-TEST(JsonParse, SyntaxErrorsArePositioned) {
-    struct Case {
+TEST(JsonParse, SyntaxErrorsArePositioned)
+{
+    struct Case
+    {
         std::string text, message;
     } cases[] = {
         {"", "EOF while parsing a value at line 1 column 0"},
@@ -28,7 +30,8 @@ TEST(JsonParse, SyntaxErrorsArePositioned) {
         {"{", "EOF while parsing an object at line 1 column 1"},
         {"{\"a\"", "EOF while parsing an object at line 1 column 4"},
         {"\"abc", "EOF while parsing a string at line 1 column 4"},
-        {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"a\x01\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"\\x\"", "invalid escape at line 1 column 3"},
         {"01", "invalid number at line 1 column 2"},
         {"-x", "invalid number at line 1 column 2"},
@@ -48,7 +51,8 @@ TEST(JsonParse, SyntaxErrorsArePositioned) {
     }
 }
 
-TEST(JsonParse, NestingLimitIs127Levels) {
+TEST(JsonParse, NestingLimitIs127Levels)
+{
     std::string ok = std::string(127, '[') + std::string(127, ']');
     EXPECT_TRUE(parse(ok).ok());
     std::string deep = std::string(128, '[') + std::string(128, ']');
@@ -57,15 +61,21 @@ TEST(JsonParse, NestingLimitIs127Levels) {
     EXPECT_EQ(r.error().to_string(), "recursion limit exceeded at line 1 column 128");
 }
 
-TEST(JsonParse, NumberKinds) {
-    struct Case {
+TEST(JsonParse, NumberKinds)
+{
+    struct Case
+    {
         const char* text;
         Value::Kind kind;
     } cases[] = {
-        {"5", Value::Kind::U64},          {"-5", Value::Kind::I64},
-        {"-0", Value::Kind::F64},         {"1.0", Value::Kind::F64},
-        {"2e3", Value::Kind::F64},        {"18446744073709551615", Value::Kind::U64},
-        {"18446744073709551616", Value::Kind::F64}, {"-9223372036854775808", Value::Kind::I64},
+        {"5", Value::Kind::U64},
+        {"-5", Value::Kind::I64},
+        {"-0", Value::Kind::F64},
+        {"1.0", Value::Kind::F64},
+        {"2e3", Value::Kind::F64},
+        {"18446744073709551615", Value::Kind::U64},
+        {"18446744073709551616", Value::Kind::F64},
+        {"-9223372036854775808", Value::Kind::I64},
         {"-9223372036854775809", Value::Kind::F64},
     };
     for (const Case& c : cases) {
@@ -78,7 +88,8 @@ TEST(JsonParse, NumberKinds) {
     EXPECT_EQ(parse("-9223372036854775808")->i64, std::numeric_limits<std::int64_t>::min());
 }
 
-TEST(JsonParse, StringsAndEscapes) {
+TEST(JsonParse, StringsAndEscapes)
+{
     Result<Value> r = parse(R"(["a\"b\\\/\n", "\u00e7\ud83d\ude00", {"k": [true, false, null]}])");
     ASSERT_TRUE(r.ok()) << r.error().to_string();
     ASSERT_EQ(r->items.size(), 3u);
@@ -89,8 +100,10 @@ TEST(JsonParse, StringsAndEscapes) {
     EXPECT_EQ(r->items[2].members[0].second.items.size(), 3u);
 }
 
-TEST(JsonMessages, DescribeValues) {
-    struct Case {
+TEST(JsonMessages, DescribeValues)
+{
+    struct Case
+    {
         const char* text;
         const char* description;
     } cases[] = {
@@ -114,7 +127,8 @@ TEST(JsonMessages, DescribeValues) {
     }
 }
 
-TEST(JsonMessages, FieldAndVariantLists) {
+TEST(JsonMessages, FieldAndVariantLists)
+{
     EXPECT_EQ(unknown_field("x", {}).message(), "unknown field `x`, there are no fields");
     EXPECT_EQ(unknown_field("x", {"step"}).message(), "unknown field `x`, expected `step`");
     EXPECT_EQ(unknown_field("x", {"rotation", "reflection_axes"}).message(),
@@ -123,13 +137,16 @@ TEST(JsonMessages, FieldAndVariantLists) {
               "unknown variant `v`, expected one of `discrete`, `stepped`, `continuous`");
 }
 
-TEST(JsonContent, TypedReads) {
+TEST(JsonContent, TypedReads)
+{
     EXPECT_EQ(*content_f32(*parse("1e39")), std::numeric_limits<float>::infinity());
     EXPECT_EQ(*content_f32(*parse("0.1")), 0.1f);
     EXPECT_EQ(*content_f32(*parse("16777217")), 16777216.0f);
-    EXPECT_EQ(content_f32(*parse("\"1\"")).error().message(), "invalid type: string \"1\", expected f32");
+    EXPECT_EQ(content_f32(*parse("\"1\"")).error().message(),
+              "invalid type: string \"1\", expected f32");
     EXPECT_EQ(*content_u64(*parse("18446744073709551615")), 18446744073709551615ull);
-    EXPECT_EQ(content_u64(*parse("-1")).error().message(), "invalid value: integer `-1`, expected u64");
+    EXPECT_EQ(content_u64(*parse("-1")).error().message(),
+              "invalid value: integer `-1`, expected u64");
     EXPECT_EQ(content_u64(*parse("1.0")).error().message(),
               "invalid type: floating point `1.0`, expected u64");
     EXPECT_EQ(content_u64(*parse("18446744073709551616")).error().message(),
@@ -140,21 +157,35 @@ TEST(JsonContent, TypedReads) {
               "invalid length 1, expected a tuple of size 2");
     EXPECT_EQ(content_f32_pair(*parse("{\"x\":1}")).error().message(),
               "invalid type: map, expected a tuple of size 2");
-    EXPECT_EQ(content_seq(*parse("null")).error().message(), "invalid type: null, expected a sequence");
+    EXPECT_EQ(content_seq(*parse("null")).error().message(),
+              "invalid type: null, expected a sequence");
 }
 
-TEST(JsonWriter, ShortestFloatText) {
+TEST(JsonWriter, ShortestFloatText)
+{
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
+    struct Case
+    {
         float v;
         const char* text;
     } cases[] = {
-        {0.0f, "0.0"},          {-0.0f, "-0.0"},         {1500.0f, "1500.0"},
-        {12.5f, "12.5"},        {0.00125f, "0.00125"},   {1e13f, "1e+13"},
-        {1.5e-7f, "1.5e-7"},    {1e12f, "1000000000000.0"}, {1e-6f, "0.000001"},
-        {1e-7f, "1e-7"},        {0.1f, "0.1"},           {-2.75f, "-2.75"},
-        {3.4028235e38f, "3.4028235e+38"}, {123456792.0f, "123456790.0"},
-        {std::nanf(""), "null"}, {inf, "null"},          {-inf, "null"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {1500.0f, "1500.0"},
+        {12.5f, "12.5"},
+        {0.00125f, "0.00125"},
+        {1e13f, "1e+13"},
+        {1.5e-7f, "1.5e-7"},
+        {1e12f, "1000000000000.0"},
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {0.1f, "0.1"},
+        {-2.75f, "-2.75"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {123456792.0f, "123456790.0"},
+        {std::nanf(""), "null"},
+        {inf, "null"},
+        {-inf, "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -162,24 +193,40 @@ TEST(JsonWriter, ShortestFloatText) {
     }
 }
 
-TEST(JsonWriter, FloatTextReadsBack) {
+TEST(JsonWriter, FloatTextReadsBack)
+{
     std::mt19937 gen(7);
     for (int i = 0; i < 20000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(gen());
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) continue;
+        if (!std::isfinite(v))
+            continue;
         std::string text = f32_text(v);
         ASSERT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
     }
 }
 
-TEST(JsonWriter, CompactOutput) {
+TEST(JsonWriter, CompactOutput)
+{
     Writer w;
-    w.begin_object().key("a").value(1.5f).key("b").begin_array().value(std::uint64_t{7}).value(true)
-        .null().end_array().key("c\"").value("x\ny").key("e").begin_array().end_array().end_object();
+    w.begin_object()
+        .key("a")
+        .value(1.5f)
+        .key("b")
+        .begin_array()
+        .value(std::uint64_t{7})
+        .value(true)
+        .null()
+        .end_array()
+        .key("c\"")
+        .value("x\ny")
+        .key("e")
+        .begin_array()
+        .end_array()
+        .end_object();
     EXPECT_EQ(w.text(), R"({"a":1.5,"b":[7,true,null],"c\"":"x\ny","e":[]})");
 }
 
-}  // namespace
-}  // namespace varnel::json
+} // namespace
+} // namespace varnel::json

@@ -29,4 +29,4 @@ void print_line(std::string_view text);
 // The same on another file descriptor (tests).
 void print_line_to(int fd, std::string_view text);
 
-}  // namespace varnel
+} // namespace varnel

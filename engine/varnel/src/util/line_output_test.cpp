@@ -6,8 +6,10 @@
 namespace varnel {
 namespace {
 
-TEST(ProtocolText, EscapesControlsAndRepairsUtf8) {
-    struct Case {
+TEST(ProtocolText, EscapesControlsAndRepairsUtf8)
+{
+    struct Case
+    {
         std::string in, out;
     } cases[] = {
         {"SOLUCAO {\"a\":1.5}", "SOLUCAO {\"a\":1.5}"},
@@ -18,7 +20,7 @@ TEST(ProtocolText, EscapesControlsAndRepairsUtf8) {
         {"\x1b[2J\x7f", "\\u001b[2J\\u007f"},
         {"nel\xC2\x85", "nel\\u0085"},
         {"bad\xFF\xC3", "bad\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not UTF-8
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.in));
@@ -26,7 +28,8 @@ TEST(ProtocolText, EscapesControlsAndRepairsUtf8) {
     }
 }
 
-TEST(PrintLine, WritesOneWholeLine) {
+TEST(PrintLine, WritesOneWholeLine)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     print_line_to(fds[1], "FASE explorar");
@@ -40,5 +43,5 @@ TEST(PrintLine, WritesOneWholeLine) {
     print_line_to(fds[1], "lost");
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

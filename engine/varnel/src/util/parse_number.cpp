@@ -8,22 +8,31 @@
 namespace varnel {
 namespace {
 
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+bool equals_ignore_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i])
+            return false;
     }
     return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-}  // namespace
+} // namespace
 
-Result<double> parse_f64(std::string_view text) {
-    if (text.empty()) return Error("cannot parse float from empty string");
+Result<double> parse_f64(std::string_view text)
+{
+    if (text.empty())
+        return Error("cannot parse float from empty string");
     const Error invalid("invalid float literal");
     bool negative = false;
     std::string_view body = text;
@@ -35,18 +44,21 @@ Result<double> parse_f64(std::string_view text) {
     if (equals_ignore_case(body, "inf") || equals_ignore_case(body, "infinity")) {
         return negative ? -inf : inf;
     }
-    if (equals_ignore_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (equals_ignore_case(body, "nan"))
+        return std::numeric_limits<double>::quiet_NaN();
 
     // Check the syntax ourselves: from_chars accepts forms we must refuse and vice versa.
     std::size_t i = 0;
     std::size_t digits = 0;
-    long long first_digit_exponent = 0;  // decimal exponent of the first nonzero digit
+    long long first_digit_exponent = 0; // decimal exponent of the first nonzero digit
     bool seen_nonzero = false;
     long long int_digits_after_nonzero = 0;
     long long leading_zero_fraction = 0;
     while (i < body.size() && is_digit(body[i])) {
-        if (body[i] != '0') seen_nonzero = true;
-        if (seen_nonzero) ++int_digits_after_nonzero;
+        if (body[i] != '0')
+            seen_nonzero = true;
+        if (seen_nonzero)
+            ++int_digits_after_nonzero;
         ++digits;
         ++i;
     }
@@ -54,14 +66,17 @@ Result<double> parse_f64(std::string_view text) {
         ++i;
         while (i < body.size() && is_digit(body[i])) {
             if (!seen_nonzero) {
-                if (body[i] != '0') seen_nonzero = true;
-                else ++leading_zero_fraction;
+                if (body[i] != '0')
+                    seen_nonzero = true;
+                else
+                    ++leading_zero_fraction;
             }
             ++digits;
             ++i;
         }
     }
-    if (digits == 0) return invalid;
+    if (digits == 0)
+        return invalid;
     long long exponent = 0;
     if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
         ++i;
@@ -72,22 +87,28 @@ Result<double> parse_f64(std::string_view text) {
         }
         std::size_t exp_digits = 0;
         while (i < body.size() && is_digit(body[i])) {
-            if (exponent < 1000000000LL) exponent = exponent * 10 + (body[i] - '0');
+            if (exponent < 1000000000LL)
+                exponent = exponent * 10 + (body[i] - '0');
             ++exp_digits;
             ++i;
         }
-        if (exp_digits == 0) return invalid;
-        if (exp_negative) exponent = -exponent;
+        if (exp_digits == 0)
+            return invalid;
+        if (exp_negative)
+            exponent = -exponent;
     }
-    if (i != body.size()) return invalid;
-    if (int_digits_after_nonzero > 0) first_digit_exponent = int_digits_after_nonzero - 1;
-    else first_digit_exponent = -(leading_zero_fraction + 1);
+    if (i != body.size())
+        return invalid;
+    if (int_digits_after_nonzero > 0)
+        first_digit_exponent = int_digits_after_nonzero - 1;
+    else
+        first_digit_exponent = -(leading_zero_fraction + 1);
 
     // from_chars wants neither '+' nor an exponent sign '+': give it the body only, which is
     // fine with an "e+5" exponent in the "general" format.
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                     std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero (with its sign).
         bool overflow = seen_nonzero && first_digit_exponent + exponent > 0;
@@ -98,15 +119,20 @@ Result<double> parse_f64(std::string_view text) {
     return negative ? -value : value;
 }
 
-Result<std::uint64_t> parse_u64(std::string_view text) {
-    if (text.empty()) return Error("cannot parse integer from empty string");
+Result<std::uint64_t> parse_u64(std::string_view text)
+{
+    if (text.empty())
+        return Error("cannot parse integer from empty string");
     std::string_view digits = text;
-    if (digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty()) return Error("invalid digit found in string");
+    if (digits[0] == '+')
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return Error("invalid digit found in string");
     std::uint64_t value = 0;
     // Digits are checked one by one, left to right: whichever fault comes first is reported.
     for (char c : digits) {
-        if (!is_digit(c)) return Error("invalid digit found in string");
+        if (!is_digit(c))
+            return Error("invalid digit found in string");
         std::uint64_t d = static_cast<std::uint64_t>(c - '0');
         if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
             return Error("number too large to fit in target type");
@@ -116,4 +142,4 @@ Result<std::uint64_t> parse_u64(std::string_view text) {
     return value;
 }
 
-}  // namespace varnel
+} // namespace varnel

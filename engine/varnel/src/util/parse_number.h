@@ -23,4 +23,4 @@ namespace varnel {
 [[nodiscard]] Result<double> parse_f64(std::string_view text);
 [[nodiscard]] Result<std::uint64_t> parse_u64(std::string_view text);
 
-}  // namespace varnel
+} // namespace varnel

@@ -8,16 +8,18 @@
 namespace varnel {
 namespace {
 
-TEST(ParseF64, AcceptsTheNumberSyntax) {
+TEST(ParseF64, AcceptsTheNumberSyntax)
+{
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
+    struct Case
+    {
         const char* text;
         double value;
     } cases[] = {
-        {"60", 60.0},     {"0.5", 0.5},      {"-3", -3.0},    {"+4", 4.0},     {"1e1", 10.0},
-        {"1E+2", 100.0},  {"2.5e-1", 0.25},  {".5", 0.5},     {"5.", 5.0},     {"inf", inf},
-        {"-Infinity", -inf}, {"INF", inf},   {"1e400", inf},  {"-1e400", -inf}, {"1e-400", 0.0},
-        {"000123.4500", 123.45},
+        {"60", 60.0},   {"0.5", 0.5},     {"-3", -3.0},        {"+4", 4.0},
+        {"1e1", 10.0},  {"1E+2", 100.0},  {"2.5e-1", 0.25},    {".5", 0.5},
+        {"5.", 5.0},    {"inf", inf},     {"-Infinity", -inf}, {"INF", inf},
+        {"1e400", inf}, {"-1e400", -inf}, {"1e-400", 0.0},     {"000123.4500", 123.45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -33,10 +35,11 @@ TEST(ParseF64, AcceptsTheNumberSyntax) {
     EXPECT_TRUE(std::signbit(*neg_zero));
 }
 
-TEST(ParseF64, RefusesEverythingElse) {
+TEST(ParseF64, RefusesEverythingElse)
+{
     EXPECT_EQ(parse_f64("").error().message(), "cannot parse float from empty string");
-    for (const char* text : {"2,5", " 1", "1 ", "1e", "e5", ".", "+", "-", "1.2.3", "0x10",
-                             "1_000", "infx", "--1", "1e+", "nanx", "++1"}) {
+    for (const char* text : {"2,5", " 1", "1 ", "1e", "e5", ".", "+", "-", "1.2.3", "0x10", "1_000",
+                             "infx", "--1", "1e+", "nanx", "++1"}) {
         SCOPED_TRACE(text);
         Result<double> r = parse_f64(text);
         ASSERT_FALSE(r.ok());
@@ -44,11 +47,14 @@ TEST(ParseF64, RefusesEverythingElse) {
     }
 }
 
-TEST(ParseU64, AcceptsDigitsWithOptionalPlus) {
-    struct Case {
+TEST(ParseU64, AcceptsDigitsWithOptionalPlus)
+{
+    struct Case
+    {
         const char* text;
         std::uint64_t value;
-    } cases[] = {{"0", 0}, {"+4", 4}, {"007", 7}, {"18446744073709551615", 18446744073709551615ull}};
+    } cases[] = {
+        {"0", 0}, {"+4", 4}, {"007", 7}, {"18446744073709551615", 18446744073709551615ull}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Result<std::uint64_t> r = parse_u64(c.text);
@@ -57,8 +63,10 @@ TEST(ParseU64, AcceptsDigitsWithOptionalPlus) {
     }
 }
 
-TEST(ParseU64, RefusesWithTheFixedMessages) {
-    struct Case {
+TEST(ParseU64, RefusesWithTheFixedMessages)
+{
+    struct Case
+    {
         const char* text;
         const char* message;
     } cases[] = {
@@ -81,5 +89,5 @@ TEST(ParseU64, RefusesWithTheFixedMessages) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -23,7 +23,8 @@
 
 namespace varnel {
 
-class Rng {
+class Rng
+{
   public:
     explicit Rng(std::uint64_t seed);
 
@@ -46,13 +47,14 @@ class Rng {
     // Index of a uniformly chosen element of a list of n > 0 elements.
     std::size_t choose_index(std::size_t n) { return static_cast<std::size_t>(below(n)); }
     // Pointer to a uniformly chosen element, or nullptr for an empty list.
-    template <class T>
-    const T* choose(const std::vector<T>& list) {
-        if (list.empty()) return nullptr;
+    template <class T> const T* choose(const std::vector<T>& list)
+    {
+        if (list.empty())
+            return nullptr;
         return &list[choose_index(list.size())];
     }
-    template <class T>
-    void shuffle(std::vector<T>& list) {
+    template <class T> void shuffle(std::vector<T>& list)
+    {
         for (std::size_t i = list.size(); i > 1; --i) {
             std::size_t j = choose_index(i);
             using std::swap;
@@ -64,4 +66,4 @@ class Rng {
     std::uint64_t s_[4];
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -9,16 +9,19 @@
 namespace varnel {
 namespace {
 
-TEST(Rng, EqualSeedsGiveEqualSequences) {
+TEST(Rng, EqualSeedsGiveEqualSequences)
+{
     Rng a(0);
     Rng b(0);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.next_u64(), b.next_u64());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a.next_u64(), b.next_u64());
     Rng c(1);
     Rng d(2);
     EXPECT_NE(c.next_u64(), d.next_u64());
 }
 
-TEST(Rng, KnownFirstOutputs) {
+TEST(Rng, KnownFirstOutputs)
+{
     // State after seeding 0: the first four SplitMix64 outputs of seed 0 (published values).
     // s = {0xE220A8397B1DCDAF, 0x6E789E6AA1B965F4, 0x06C45D188009454F, 0xF88BB8A8724C81EC}
     // First xoshiro256++ output: rotl(s0 + s3, 23) + s0.
@@ -29,7 +32,8 @@ TEST(Rng, KnownFirstOutputs) {
     EXPECT_EQ(r.next_u64(), expected);
 }
 
-TEST(Rng, RangesStayInBounds) {
+TEST(Rng, RangesStayInBounds)
+{
     Rng r(42);
     for (int i = 0; i < 10000; ++i) {
         std::uint64_t k = r.below(7);
@@ -49,10 +53,12 @@ TEST(Rng, RangesStayInBounds) {
     EXPECT_EQ(r.below(1), 0u);
     // A tiny range where rounding could reach the upper end.
     const float lo = 1.0f, hi = std::nextafter(1.0f, 2.0f);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(r.uniform_f32(lo, hi), lo);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(r.uniform_f32(lo, hi), lo);
 }
 
-TEST(Rng, DistributionsLookRight) {
+TEST(Rng, DistributionsLookRight)
+{
     Rng r(3);
     std::vector<int> counts(6, 0);
     double sum = 0, sum_sq = 0;
@@ -63,12 +69,14 @@ TEST(Rng, DistributionsLookRight) {
         sum += z;
         sum_sq += z * z;
     }
-    for (int c : counts) EXPECT_NEAR(c, n / 6, 500);
+    for (int c : counts)
+        EXPECT_NEAR(c, n / 6, 500);
     EXPECT_NEAR(sum / n, 0.0, 0.02);
     EXPECT_NEAR(sum_sq / n, 1.0, 0.03);
 }
 
-TEST(Rng, ShuffleIsAPermutationAndDeterministic) {
+TEST(Rng, ShuffleIsAPermutationAndDeterministic)
+{
     std::vector<int> a(50), b(50);
     std::iota(a.begin(), a.end(), 0);
     b = a;
@@ -88,5 +96,5 @@ TEST(Rng, ShuffleIsAPermutationAndDeterministic) {
     ASSERT_NE(r1.choose(a), nullptr);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

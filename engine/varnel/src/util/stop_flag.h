@@ -8,7 +8,8 @@
 
 namespace varnel {
 
-class StopFlag {
+class StopFlag
+{
   public:
     void raise() noexcept { raised_.store(true, std::memory_order_relaxed); }
     bool is_raised() const noexcept { return raised_.load(std::memory_order_relaxed); }
@@ -17,4 +18,4 @@ class StopFlag {
     std::atomic<bool> raised_{false};
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -30,42 +30,49 @@
 namespace varnel {
 
 namespace detail {
-template <class R>
-struct ResultValue;
-template <class T>
-struct ResultValue<Result<T>> {
+template <class R> struct ResultValue;
+template <class T> struct ResultValue<Result<T>>
+{
     using type = T;
 };
-}  // namespace detail
+} // namespace detail
 
-template <class F, class T = typename detail::ResultValue<std::invoke_result_t<F&, std::size_t>>::type>
-Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f) {
+template <class F,
+          class T = typename detail::ResultValue<std::invoke_result_t<F&, std::size_t>>::type>
+Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f)
+{
     std::vector<std::optional<T>> values(n);
     std::vector<std::optional<Error>> errors(n);
     std::atomic<std::size_t> first_failed{std::numeric_limits<std::size_t>::max()};
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            if (i > first_failed.load(std::memory_order_relaxed)) continue;
-            Result<T> result = f(i);
-            if (result.ok()) {
-                values[i].emplace(std::move(result).value());
-                continue;
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, n, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                if (i > first_failed.load(std::memory_order_relaxed))
+                    continue;
+                Result<T> result = f(i);
+                if (result.ok()) {
+                    values[i].emplace(std::move(result).value());
+                    continue;
+                }
+                errors[i].emplace(std::move(result).error());
+                std::size_t seen = first_failed.load(std::memory_order_relaxed);
+                while (i < seen &&
+                       !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                }
             }
-            errors[i].emplace(std::move(result).error());
-            std::size_t seen = first_failed.load(std::memory_order_relaxed);
-            while (i < seen && !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
-            }
-        }
-    });
+        });
     const std::size_t failed = first_failed.load();
-    if (failed < n) return std::move(*errors[failed]);
+    if (failed < n)
+        return std::move(*errors[failed]);
     std::vector<T> out;
     out.reserve(n);
-    for (std::optional<T>& v : values) out.push_back(std::move(*v));
+    for (std::optional<T>& v : values)
+        out.push_back(std::move(*v));
     return out;
 }
 
-class WorkerPool {
+class WorkerPool
+{
   public:
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
@@ -91,4 +98,4 @@ class WorkerPool {
     bool stopping_ = false;
 };
 
-}  // namespace varnel
+} // namespace varnel

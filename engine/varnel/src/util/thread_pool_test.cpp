@@ -7,27 +7,31 @@
 namespace varnel {
 namespace {
 
-TEST(ParallelTryMap, KeepsIndexOrderOnAnyThreadCount) {
+TEST(ParallelTryMap, KeepsIndexOrderOnAnyThreadCount)
+{
     for (std::size_t threads : {1u, 2u, 8u}) {
         SCOPED_TRACE(threads);
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-        Result<std::vector<std::size_t>> r = parallel_try_map(1000, [](std::size_t i) -> Result<std::size_t> {
-            return i * i;
-        });
+        Result<std::vector<std::size_t>> r =
+            parallel_try_map(1000, [](std::size_t i) -> Result<std::size_t> { return i * i; });
         ASSERT_TRUE(r.ok());
-        for (std::size_t i = 0; i < 1000; ++i) ASSERT_EQ((*r)[i], i * i);
+        for (std::size_t i = 0; i < 1000; ++i)
+            ASSERT_EQ((*r)[i], i * i);
     }
-    Result<std::vector<int>> empty = parallel_try_map(0, [](std::size_t) -> Result<int> { return 1; });
+    Result<std::vector<int>> empty =
+        parallel_try_map(0, [](std::size_t) -> Result<int> { return 1; });
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty->empty());
 }
 
-TEST(ParallelTryMap, LowestFailingIndexWins) {
+TEST(ParallelTryMap, LowestFailingIndexWins)
+{
     for (std::size_t threads : {1u, 4u, 16u}) {
         SCOPED_TRACE(threads);
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
         Result<std::vector<int>> r = parallel_try_map(500, [](std::size_t i) -> Result<int> {
-            if (i % 97 == 13) return Error("bad " + std::to_string(i));
+            if (i % 97 == 13)
+                return Error("bad " + std::to_string(i));
             return static_cast<int>(i);
         });
         ASSERT_FALSE(r.ok());
@@ -35,16 +39,18 @@ TEST(ParallelTryMap, LowestFailingIndexWins) {
     }
 }
 
-TEST(WorkerPool, RunsEveryJobOnceAndWaits) {
+TEST(WorkerPool, RunsEveryJobOnceAndWaits)
+{
     WorkerPool pool(3);
     EXPECT_EQ(pool.size(), 3u);
     for (int round = 0; round < 20; ++round) {
         std::vector<std::atomic<int>> hits(5);
         pool.run(5, [&](std::size_t k) { hits[k].fetch_add(1); });
-        for (auto& h : hits) ASSERT_EQ(h.load(), 1);
+        for (auto& h : hits)
+            ASSERT_EQ(h.load(), 1);
     }
     pool.run(0, [](std::size_t) { FAIL(); });
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

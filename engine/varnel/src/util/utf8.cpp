@@ -2,8 +2,10 @@
 
 namespace varnel {
 
-std::size_t utf8_sequence(std::string_view s, std::uint32_t& code_point) {
-    if (s.empty()) return 0;
+std::size_t utf8_sequence(std::string_view s, std::uint32_t& code_point)
+{
+    if (s.empty())
+        return 0;
     const auto b0 = static_cast<unsigned char>(s[0]);
     if (b0 < 0x80) {
         code_point = b0;
@@ -21,18 +23,22 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t& code_point) {
     } else {
         return 0;
     }
-    if (s.size() < len) return 0;
+    if (s.size() < len)
+        return 0;
     for (std::size_t i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80) return 0;
+        if ((b & 0xC0) != 0x80)
+            return 0;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     code_point = cp;
     return len;
 }
 
-bool is_valid_utf8(std::string_view s) {
+bool is_valid_utf8(std::string_view s)
+{
     std::size_t i = 0;
     while (i < s.size()) {
         // Fast path over ASCII.
@@ -42,21 +48,34 @@ bool is_valid_utf8(std::string_view s) {
         }
         std::uint32_t cp = 0;
         std::size_t n = utf8_sequence(s.substr(i), cp);
-        if (n == 0) return false;
+        if (n == 0)
+            return false;
         i += n;
     }
     return true;
 }
 
-bool is_unicode_white_space(std::uint32_t cp) {
+bool is_unicode_white_space(std::uint32_t cp)
+{
     switch (cp) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-        case 0x205F: case 0x3000:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return cp >= 0x2000 && cp <= 0x200A;
     }
 }
 
-}  // namespace varnel
+} // namespace varnel

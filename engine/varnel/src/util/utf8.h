@@ -18,4 +18,4 @@ bool is_valid_utf8(std::string_view s);
 // True for the characters with the Unicode White_Space property.
 bool is_unicode_white_space(std::uint32_t cp);
 
-}  // namespace varnel
+} // namespace varnel

@@ -13,43 +13,49 @@
 
 namespace varnel {
 
-using ExtPoint = std::array<float, 2>;  // x, y
+using ExtPoint = std::array<float, 2>; // x, y
 using ExtPointList = std::vector<ExtPoint>;
 
-struct ExtRectangle {
+struct ExtRectangle
+{
     float x_min = 0.0f;
     float y_min = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
 };
 
-struct ExtPolygon {
+struct ExtPolygon
+{
     ExtPointList outer;
-    std::vector<ExtPointList> inner;  // holes
+    std::vector<ExtPointList> inner; // holes
 };
 
-struct ExtShape {
+struct ExtShape
+{
     enum class Type { Rectangle, SimplePolygon, Polygon, MultiPolygon };
     Type type = Type::SimplePolygon;
-    ExtRectangle rectangle;           // Rectangle
-    ExtPointList simple_polygon;      // SimplePolygon
-    ExtPolygon polygon;               // Polygon
-    std::vector<ExtPolygon> multi_polygon;  // MultiPolygon
+    ExtRectangle rectangle;                // Rectangle
+    ExtPointList simple_polygon;           // SimplePolygon
+    ExtPolygon polygon;                    // Polygon
+    std::vector<ExtPolygon> multi_polygon; // MultiPolygon
 };
 
-struct ExtRotation {
+struct ExtRotation
+{
     enum class Mode { Discrete, Stepped, Continuous };
     Mode mode = Mode::Continuous;
-    std::vector<float> angles;  // Discrete, degrees
-    float step = 0.0f;          // Stepped, degrees
+    std::vector<float> angles; // Discrete, degrees
+    float step = 0.0f;         // Stepped, degrees
 };
 
-struct ExtOrientation {
+struct ExtOrientation
+{
     ExtRotation rotation;
-    std::vector<float> reflection_axes;  // degrees
+    std::vector<float> reflection_axes; // degrees
 };
 
-struct ExtItem {
+struct ExtItem
+{
     std::uint64_t id = 0;
     std::uint64_t demand = 0;
     ExtShape shape;
@@ -57,11 +63,12 @@ struct ExtItem {
     std::optional<std::uint64_t> min_quality;
 };
 
-struct ExtSPInstance {
+struct ExtSPInstance
+{
     std::string name;
-    std::vector<ExtItem> items;  // file order
+    std::vector<ExtItem> items; // file order
     float strip_height = 0.0f;
     float min_item_separation = 0.0f;
 };
 
-}  // namespace varnel
+} // namespace varnel

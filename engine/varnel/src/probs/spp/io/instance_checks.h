@@ -26,16 +26,18 @@ namespace varnel {
 // The outline offset for a minimum separation s: half of it, absent when s is 0 (or -0).
 std::optional<float> separation_offset(float s);
 
-struct CheckedInstance {
-    float separation = 0.0f;    // s
-    float strip_height = 0.0f;  // H
-    std::vector<std::pair<SharedItem, std::uint64_t>> items;  // built items with demands
-    float total_area = 0.0f;    // A
-    float start_width = 0.0f;   // w0
+struct CheckedInstance
+{
+    float separation = 0.0f;                                 // s
+    float strip_height = 0.0f;                               // H
+    std::vector<std::pair<SharedItem, std::uint64_t>> items; // built items with demands
+    float total_area = 0.0f;                                 // A
+    float start_width = 0.0f;                                // w0
 };
 
 // `config` holds the item settings of the run; its shape offset must already follow the
 // instance's separation (RunConfig::set_separation).
-[[nodiscard]] Result<CheckedInstance> check_instance(const ExtSPInstance& instance, const ItemBuildConfig& config);
+[[nodiscard]] Result<CheckedInstance> check_instance(const ExtSPInstance& instance,
+                                                     const ItemBuildConfig& config);
 
-}  // namespace varnel
+} // namespace varnel

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-
 namespace varnel {
 namespace {
 
-ItemBuildConfig config() {
+ItemBuildConfig config()
+{
     ItemBuildConfig c;
     c.surrogate.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.surrogate.ff_pole_area_ratio = 0.5f;
@@ -19,8 +19,9 @@ ItemBuildConfig config() {
 }
 
 // An instance with a 10 x 20 rectangle of the given id and demand per entry.
-ExtSPInstance instance(std::vector<std::pair<std::uint64_t, std::uint64_t>> id_demand, float height = 100.0f,
-                       float separation = 0.0f) {
+ExtSPInstance instance(std::vector<std::pair<std::uint64_t, std::uint64_t>> id_demand,
+                       float height = 100.0f, float separation = 0.0f)
+{
     ExtSPInstance in;
     in.name = "t";
     in.strip_height = height;
@@ -37,11 +38,12 @@ ExtSPInstance instance(std::vector<std::pair<std::uint64_t, std::uint64_t>> id_d
     return in;
 }
 
-TEST(CheckInstance, StartWidthFromAreaAndUsableHeight) {
+TEST(CheckInstance, StartWidthFromAreaAndUsableHeight)
+{
     ExtSPInstance in = instance({{5, 2}, {6, 0}, {7, 1}}, 100.0f, 4.0f);
     Result<CheckedInstance> r = check_instance(in, config());
     ASSERT_TRUE(r.ok()) << r.error().to_string();
-    ASSERT_EQ(r->items.size(), 2u);  // the item of demand 0 is left out
+    ASSERT_EQ(r->items.size(), 2u); // the item of demand 0 is left out
     EXPECT_EQ(r->items[0].first->external_id, 5u);
     EXPECT_EQ(r->items[0].second, 2u);
     EXPECT_EQ(r->items[1].first->id, 1u);
@@ -52,20 +54,26 @@ TEST(CheckInstance, StartWidthFromAreaAndUsableHeight) {
     EXPECT_EQ(r->start_width, 4.0f + 600.0f / 96.0f);
 }
 
-TEST(CheckInstance, RefusesInOrder) {
+TEST(CheckInstance, RefusesInOrder)
+{
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
+    struct Case
+    {
         const char* what;
         ExtSPInstance in;
         const char* message;
     } cases[] = {
-        {"NaN separation", instance({{1, 1}}, 100, std::nanf("")), "min_item_separation must be finite and nonnegative"},
-        {"infinite separation", instance({{1, 1}}, 100, inf), "min_item_separation must be finite and nonnegative"},
-        {"negative separation", instance({{1, 1}}, 100, -1), "min_item_separation must be finite and nonnegative"},
+        {"NaN separation", instance({{1, 1}}, 100, std::nanf("")),
+         "min_item_separation must be finite and nonnegative"},
+        {"infinite separation", instance({{1, 1}}, 100, inf),
+         "min_item_separation must be finite and nonnegative"},
+        {"negative separation", instance({{1, 1}}, 100, -1),
+         "min_item_separation must be finite and nonnegative"},
         {"duplicate with demand 0", instance({{1, 1}, {1, 0}}), "item IDs must be unique"},
         {"no items", instance({}), "instance must have positive item demand"},
         {"all demands 0", instance({{1, 0}, {2, 0}}), "instance must have positive item demand"},
-        {"height equals separation", instance({{1, 1}}, 5, 5), "separation leaves no usable strip height"},
+        {"height equals separation", instance({{1, 1}}, 5, 5),
+         "separation leaves no usable strip height"},
         {"negative height", instance({{1, 1}}, -10), "separation leaves no usable strip height"},
         {"infinite height", instance({{1, 1}}, inf), "strip width must be positive"},
     };
@@ -77,30 +85,34 @@ TEST(CheckInstance, RefusesInOrder) {
     }
 }
 
-TEST(CheckInstance, ItemsOfDemandZeroAreNeverBuilt) {
+TEST(CheckInstance, ItemsOfDemandZeroAreNeverBuilt)
+{
     ExtSPInstance in = instance({{1, 1}, {2, 0}});
-    in.items[1].shape.type = ExtShape::Type::MultiPolygon;  // could never be built
-    in.min_item_separation = -0.0f;                          // counts as 0
+    in.items[1].shape.type = ExtShape::Type::MultiPolygon; // could never be built
+    in.min_item_separation = -0.0f;                        // counts as 0
     EXPECT_TRUE(check_instance(in, config()).ok());
     in.items[1].demand = 1;
     EXPECT_EQ(check_instance(in, config()).error().to_string(), "No support for multipolygons yet");
 }
 
-TEST(SeparationOffset, HalfTheSeparationOrNone) {
+TEST(SeparationOffset, HalfTheSeparationOrNone)
+{
     EXPECT_EQ(separation_offset(4.0f), std::optional<float>(2.0f));
     EXPECT_EQ(separation_offset(0.0f), std::nullopt);
     EXPECT_EQ(separation_offset(-0.0f), std::nullopt);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
 
 namespace varnel {
 namespace {
 
 // The shipped example must stay a valid instance of garment pieces.
-TEST(ExampleInstance, CamisaBuilds) {
-    Result<InstanceFile> file = read_instance(std::string(TALVORA_SOURCE_DIR) + "/examples/camisa.json");
+TEST(ExampleInstance, CamisaBuilds)
+{
+    Result<InstanceFile> file =
+        read_instance(std::string(TALVORA_SOURCE_DIR) + "/examples/camisa.json");
     ASSERT_TRUE(file.ok()) << file.error().to_string();
     ItemBuildConfig c = config();
     c.shape.offset_distance = separation_offset(file->instance.min_item_separation);
@@ -120,5 +132,5 @@ TEST(ExampleInstance, CamisaBuilds) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

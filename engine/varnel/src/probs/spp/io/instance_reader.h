@@ -23,9 +23,10 @@
 
 namespace varnel {
 
-struct InstanceFile {
+struct InstanceFile
+{
     ExtSPInstance instance;
-    std::optional<json::Value> solution;  // the carried layout (ExtSPOutput form only)
+    std::optional<json::Value> solution; // the carried layout (ExtSPOutput form only)
 };
 
 using SolutionCheck = std::function<bool(const json::Value&)>;
@@ -44,4 +45,4 @@ using SolutionCheck = std::function<bool(const json::Value&)>;
 // The ExtItem record alone, from a text holding one item object (tests and tools).
 [[nodiscard]] Result<ExtItem> parse_ext_item(std::string_view text);
 
-}  // namespace varnel
+} // namespace varnel

@@ -16,61 +16,75 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
 // x folded into [0, m): fmod, plus m when negative, fmod again.
-float fold(float x, float m) {
+float fold(float x, float m)
+{
     float r = std::fmod(x, m);
-    if (r < 0.0f) r = r + m;
+    if (r < 0.0f)
+        r = r + m;
     return std::fmod(r, m);
 }
 
 // Total order of floats (-0 before +0), as a key on the bit pattern.
-std::int32_t total_order_key(float f) {
+std::int32_t total_order_key(float f)
+{
     auto bits = std::bit_cast<std::int32_t>(f);
     return bits ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 31) >> 1);
 }
 
-void sort_and_merge(std::vector<float>& v) {
-    std::sort(v.begin(), v.end(), [](float a, float b) { return total_order_key(a) < total_order_key(b); });
+void sort_and_merge(std::vector<float>& v)
+{
+    std::sort(v.begin(), v.end(),
+              [](float a, float b) { return total_order_key(a) < total_order_key(b); });
     v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return a == b; }), v.end());
 }
 
-Error shape_error(const ShapeError& e) { return Error(e.message()); }
+Error shape_error(const ShapeError& e)
+{
+    return Error(e.message());
+}
 
-Result<SimplePolygon> build_outline(const ExtItem& ext) {
+Result<SimplePolygon> build_outline(const ExtItem& ext)
+{
     const ExtShape& shape = ext.shape;
     auto from_list = [](const ExtPointList& list) -> Result<SimplePolygon> {
         std::vector<Point> points;
         points.reserve(list.size());
-        for (const ExtPoint& p : list) points.emplace_back(p[0], p[1]);
+        for (const ExtPoint& p : list)
+            points.emplace_back(p[0], p[1]);
         ShapeResult<SimplePolygon> poly = SimplePolygon::from_points(std::move(points));
-        if (!poly) return shape_error(poly.error());
+        if (!poly)
+            return shape_error(poly.error());
         return std::move(poly).value();
     };
     switch (shape.type) {
-        case ExtShape::Type::Rectangle: {
-            const ExtRectangle& r = shape.rectangle;
-            const float x_max = r.x_min + r.width;
-            const float y_max = r.y_min + r.height;
-            if (!(r.x_min < x_max && r.y_min < y_max)) {
-                return Error(PolygonError::invalid_rect(r.x_min, r.y_min, x_max, y_max).message());
-            }
-            ShapeResult<SimplePolygon> poly = SimplePolygon::try_new(
-                {{r.x_min, r.y_min}, {x_max, r.y_min}, {x_max, y_max}, {r.x_min, y_max}});
-            if (!poly) return shape_error(poly.error());
-            return std::move(poly).value();
+    case ExtShape::Type::Rectangle: {
+        const ExtRectangle& r = shape.rectangle;
+        const float x_max = r.x_min + r.width;
+        const float y_max = r.y_min + r.height;
+        if (!(r.x_min < x_max && r.y_min < y_max)) {
+            return Error(PolygonError::invalid_rect(r.x_min, r.y_min, x_max, y_max).message());
         }
-        case ExtShape::Type::SimplePolygon:
-            return from_list(shape.simple_polygon);
-        case ExtShape::Type::Polygon:
-            if (!shape.polygon.inner.empty()) return Error("item " + std::to_string(ext.id) + " has unsupported holes");
-            return from_list(shape.polygon.outer);
-        case ExtShape::Type::MultiPolygon:
-            return Error("No support for multipolygons yet");
+        ShapeResult<SimplePolygon> poly = SimplePolygon::try_new(
+            {{r.x_min, r.y_min}, {x_max, r.y_min}, {x_max, y_max}, {r.x_min, y_max}});
+        if (!poly)
+            return shape_error(poly.error());
+        return std::move(poly).value();
+    }
+    case ExtShape::Type::SimplePolygon:
+        return from_list(shape.simple_polygon);
+    case ExtShape::Type::Polygon:
+        if (!shape.polygon.inner.empty())
+            return Error("item " + std::to_string(ext.id) + " has unsupported holes");
+        return from_list(shape.polygon.outer);
+    case ExtShape::Type::MultiPolygon:
+        return Error("No support for multipolygons yet");
     }
     return Error("No support for multipolygons yet");
 }
 
 // Area centroid in 32-bit arithmetic, relative to the first vertex for accuracy.
-Point centroid(const SimplePolygon& poly) {
+Point centroid(const SimplePolygon& poly)
+{
     const std::vector<Point>& v = poly.vertices;
     const Point p0 = v[0];
     float ax = 0.0f, ay = 0.0f;
@@ -87,13 +101,16 @@ Point centroid(const SimplePolygon& poly) {
 
 // Degrees of a Stepped or Discrete rule -> the radian list for normalize_rotations, or none for
 // Fixed.
-Result<std::optional<std::vector<float>>> rotation_degrees(const ExtRotation& rot) {
+Result<std::optional<std::vector<float>>> rotation_degrees(const ExtRotation& rot)
+{
     std::vector<float> degrees;
     if (rot.mode == ExtRotation::Mode::Stepped) {
         const float s = rot.step;
-        if (!(std::isfinite(s) && s > 0.0f && s <= 360.0f)) return Error("rotation step must be finite and in (0, 360]");
+        if (!(std::isfinite(s) && s > 0.0f && s <= 360.0f))
+            return Error("rotation step must be finite and in (0, 360]");
         const double n = std::round(360.0 / static_cast<double>(s));
-        if (!(n <= 65536.0 && std::fabs(static_cast<double>(s) * n - 360.0) <= 4.291534423828125e-05)) {
+        if (!(n <= 65536.0 &&
+              std::fabs(static_cast<double>(s) * n - 360.0) <= 4.291534423828125e-05)) {
             return Error("rotation step must divide 360 into at most 65536 angles");
         }
         const auto count = static_cast<std::size_t>(n);
@@ -102,34 +119,48 @@ Result<std::optional<std::vector<float>>> rotation_degrees(const ExtRotation& ro
             degrees.push_back(static_cast<float>(static_cast<double>(j) * 360.0 / n));
         }
     } else {
-        if (rot.angles.empty() || rot.angles.size() > kMaxAngles) return Error("discrete rotation requires 1..=65536 angles");
+        if (rot.angles.empty() || rot.angles.size() > kMaxAngles)
+            return Error("discrete rotation requires 1..=65536 angles");
         for (float a : rot.angles) {
-            if (!std::isfinite(a)) return Error("rotation angles must be finite");
+            if (!std::isfinite(a))
+                return Error("rotation angles must be finite");
         }
         degrees.reserve(rot.angles.size());
-        for (float a : rot.angles) degrees.push_back(fold(a, 360.0f));
+        for (float a : rot.angles)
+            degrees.push_back(fold(a, 360.0f));
     }
-    if (degrees.size() == 1 && degrees[0] == 0.0f) return std::optional<std::vector<float>>();
-    if (degrees.size() > 1) sort_and_merge(degrees);
-    if (degrees.size() == 1 && degrees[0] == 0.0f) return std::optional<std::vector<float>>();
-    for (float& a : degrees) a = a * kDegToRad;
+    if (degrees.size() == 1 && degrees[0] == 0.0f)
+        return std::optional<std::vector<float>>();
+    if (degrees.size() > 1)
+        sort_and_merge(degrees);
+    if (degrees.size() == 1 && degrees[0] == 0.0f)
+        return std::optional<std::vector<float>>();
+    for (float& a : degrees)
+        a = a * kDegToRad;
     return std::optional<std::vector<float>>(std::move(degrees));
 }
 
-}  // namespace
+} // namespace
 
-Result<RotationSet> normalize_rotations(std::vector<float> angles) {
-    if (angles.size() > kMaxAngles) return Error("rotation angle list exceeds the count limit");
+Result<RotationSet> normalize_rotations(std::vector<float> angles)
+{
+    if (angles.size() > kMaxAngles)
+        return Error("rotation angle list exceeds the count limit");
     for (float a : angles) {
-        if (!std::isfinite(a)) return Error("rotations must be finite");
+        if (!std::isfinite(a))
+            return Error("rotations must be finite");
     }
-    for (float& a : angles) a = fold(a, kTwoPi);
-    if (angles.size() >= 2) sort_and_merge(angles);
-    if (angles.empty() || (angles.size() == 1 && angles[0] == 0.0f)) return RotationSet::fixed();
+    for (float& a : angles)
+        a = fold(a, kTwoPi);
+    if (angles.size() >= 2)
+        sort_and_merge(angles);
+    if (angles.empty() || (angles.size() == 1 && angles[0] == 0.0f))
+        return RotationSet::fixed();
     return RotationSet::discrete(std::move(angles));
 }
 
-Result<ItemRotations> build_rotations(const ExtOrientation& orientation) {
+Result<ItemRotations> build_rotations(const ExtOrientation& orientation)
+{
     ItemRotations out;
     std::optional<std::vector<float>> radians;
     const bool continuous = orientation.rotation.mode == ExtRotation::Mode::Continuous;
@@ -137,13 +168,16 @@ Result<ItemRotations> build_rotations(const ExtOrientation& orientation) {
         VARNEL_TRY(radians, rotation_degrees(orientation.rotation));
     }
     const std::vector<float>& axes_deg = orientation.reflection_axes;
-    if (axes_deg.size() > kMaxAngles) return Error("orientation angle list exceeds the count limit");
+    if (axes_deg.size() > kMaxAngles)
+        return Error("orientation angle list exceeds the count limit");
     for (float a : axes_deg) {
-        if (!std::isfinite(a)) return Error("orientation angles must be finite");
+        if (!std::isfinite(a))
+            return Error("orientation angles must be finite");
     }
     std::vector<float> axes;
     axes.reserve(axes_deg.size());
-    for (float a : axes_deg) axes.push_back(fold(a, 180.0f) * kDegToRad);
+    for (float a : axes_deg)
+        axes.push_back(fold(a, 180.0f) * kDegToRad);
 
     if (continuous) {
         out.rotations = RotationSet::continuous();
@@ -152,43 +186,50 @@ Result<ItemRotations> build_rotations(const ExtOrientation& orientation) {
     } else {
         out.rotations = RotationSet::fixed();
     }
-    if (axes.empty()) return out;
+    if (axes.empty())
+        return out;
 
-    for (float& a : axes) a = fold(a, kPi);
-    if (axes.size() >= 2) sort_and_merge(axes);
+    for (float& a : axes)
+        a = fold(a, kPi);
+    if (axes.size() >= 2)
+        sort_and_merge(axes);
     switch (out.rotations.kind) {
-        case RotationSet::Kind::Continuous:
-            out.reflected_rotations = RotationSet::continuous();
-            break;
-        case RotationSet::Kind::Fixed: {
-            std::vector<float> mirrored;
-            for (float a : axes) mirrored.push_back(2.0f * a);
-            VARNEL_TRY(out.reflected_rotations, normalize_rotations(std::move(mirrored)));
-            break;
+    case RotationSet::Kind::Continuous:
+        out.reflected_rotations = RotationSet::continuous();
+        break;
+    case RotationSet::Kind::Fixed: {
+        std::vector<float> mirrored;
+        for (float a : axes)
+            mirrored.push_back(2.0f * a);
+        VARNEL_TRY(out.reflected_rotations, normalize_rotations(std::move(mirrored)));
+        break;
+    }
+    case RotationSet::Kind::Discrete: {
+        const std::vector<float>& r = out.rotations.angles;
+        if (r.size() > kMaxAngles / axes.size()) {
+            return Error("reflected orientation expansion exceeds the count limit");
         }
-        case RotationSet::Kind::Discrete: {
-            const std::vector<float>& r = out.rotations.angles;
-            if (r.size() > kMaxAngles / axes.size()) {
-                return Error("reflected orientation expansion exceeds the count limit");
-            }
-            std::vector<float> mirrored;
-            mirrored.reserve(r.size() * axes.size());
-            for (float a : axes) {
-                for (float angle : r) mirrored.push_back(2.0f * a + angle);
-            }
-            VARNEL_TRY(out.reflected_rotations, normalize_rotations(std::move(mirrored)));
-            break;
+        std::vector<float> mirrored;
+        mirrored.reserve(r.size() * axes.size());
+        for (float a : axes) {
+            for (float angle : r)
+                mirrored.push_back(2.0f * a + angle);
         }
+        VARNEL_TRY(out.reflected_rotations, normalize_rotations(std::move(mirrored)));
+        break;
+    }
     }
     return out;
 }
 
-Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuildConfig& config) {
+Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuildConfig& config)
+{
     VARNEL_TRY(SimplePolygon outline, build_outline(ext));
     const Point c = centroid(outline);
     const DTransformation pre_transform(0.0f, Point(-c.x, -c.y), false);
     VARNEL_TRY(ItemRotations rotations, build_rotations(ext.orientation));
-    if (ext.min_quality && *ext.min_quality >= 10) return Error("Item minimum quality must be below 10");
+    if (ext.min_quality && *ext.min_quality >= 10)
+        return Error("Item minimum quality must be below 10");
 
     auto source = std::make_shared<ShapeSource>();
     source->shape = std::make_shared<const SimplePolygon>(std::move(outline));
@@ -197,9 +238,11 @@ Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuild
     source->direction = ModifyDirection::Grow;
 
     ShapeResult<SimplePolygon> cd = prepare_cd_shape(*source);
-    if (!cd) return shape_error(cd.error());
+    if (!cd)
+        return shape_error(cd.error());
     SimplePolygon shape_cd = std::move(cd).value();
-    if (std::optional<ShapeError> e = shape_cd.generate_surrogate(config.surrogate)) return shape_error(*e);
+    if (std::optional<ShapeError> e = shape_cd.generate_surrogate(config.surrogate))
+        return shape_error(*e);
 
     Item item;
     item.id = index;
@@ -213,12 +256,15 @@ Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuild
     return item;
 }
 
-Result<std::vector<std::pair<SharedItem, std::uint64_t>>> build_items(const std::vector<const ExtItem*>& items,
-                                                                     const ItemBuildConfig& config) {
-    return parallel_try_map(items.size(), [&](std::size_t i) -> Result<std::pair<SharedItem, std::uint64_t>> {
-        VARNEL_TRY(Item item, build_item(i, *items[i], config));
-        return std::pair<SharedItem, std::uint64_t>(std::make_shared<const Item>(std::move(item)), items[i]->demand);
-    });
+Result<std::vector<std::pair<SharedItem, std::uint64_t>>>
+build_items(const std::vector<const ExtItem*>& items, const ItemBuildConfig& config)
+{
+    return parallel_try_map(
+        items.size(), [&](std::size_t i) -> Result<std::pair<SharedItem, std::uint64_t>> {
+            VARNEL_TRY(Item item, build_item(i, *items[i], config));
+            return std::pair<SharedItem, std::uint64_t>(
+                std::make_shared<const Item>(std::move(item)), items[i]->demand);
+        });
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -29,7 +29,8 @@
 
 namespace varnel {
 
-struct ItemBuildConfig {
+struct ItemBuildConfig
+{
     SPSurrogateConfig surrogate;
     CollisionShapeConfig shape;
 };
@@ -39,17 +40,19 @@ struct ItemBuildConfig {
 [[nodiscard]] Result<RotationSet> normalize_rotations(std::vector<float> angles);
 
 // Rotation sets of an orientation record: (rotations, mirrored rotations or none).
-struct ItemRotations {
+struct ItemRotations
+{
     RotationSet rotations;
     std::optional<RotationSet> reflected_rotations;
 };
 [[nodiscard]] Result<ItemRotations> build_rotations(const ExtOrientation& orientation);
 
 // One item; `index` becomes its id.
-[[nodiscard]] Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuildConfig& config);
+[[nodiscard]] Result<Item> build_item(std::uint64_t index, const ExtItem& ext,
+                                      const ItemBuildConfig& config);
 
 // Items of positive demand, in order, with their demands.
-[[nodiscard]] Result<std::vector<std::pair<SharedItem, std::uint64_t>>> build_items(
-    const std::vector<const ExtItem*>& items, const ItemBuildConfig& config);
+[[nodiscard]] Result<std::vector<std::pair<SharedItem, std::uint64_t>>>
+build_items(const std::vector<const ExtItem*>& items, const ItemBuildConfig& config);
 
-}  // namespace varnel
+} // namespace varnel

@@ -12,15 +12,17 @@
 namespace varnel {
 namespace {
 
-ItemBuildConfig plain_config() {
+ItemBuildConfig plain_config()
+{
     ItemBuildConfig c;
     c.surrogate.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.surrogate.ff_pole_area_ratio = 0.5f;
     return c;
 }
 
-ExtOrientation orientation(ExtRotation::Mode mode, std::vector<float> angles = {}, float step = 0.0f,
-                           std::vector<float> axes = {}) {
+ExtOrientation orientation(ExtRotation::Mode mode, std::vector<float> angles = {},
+                           float step = 0.0f, std::vector<float> axes = {})
+{
     ExtOrientation o;
     o.rotation.mode = mode;
     o.rotation.angles = std::move(angles);
@@ -29,7 +31,8 @@ ExtOrientation orientation(ExtRotation::Mode mode, std::vector<float> angles = {
     return o;
 }
 
-ExtItem square_item(std::uint64_t id, float size = 10.0f) {
+ExtItem square_item(std::uint64_t id, float size = 10.0f)
+{
     ExtItem item;
     item.id = id;
     item.demand = 1;
@@ -44,22 +47,28 @@ constexpr ExtRotation::Mode kDiscrete = ExtRotation::Mode::Discrete;
 constexpr ExtRotation::Mode kStepped = ExtRotation::Mode::Stepped;
 constexpr ExtRotation::Mode kContinuous = ExtRotation::Mode::Continuous;
 
-TEST(BuildRotations, RotationAndMirrorSets) {
-    struct Case {
+TEST(BuildRotations, RotationAndMirrorSets)
+{
+    struct Case
+    {
         const char* what;
         ExtOrientation in;
         RotationSet rotations;
         std::optional<RotationSet> mirrored;
     } cases[] = {
-        {"0 and 180", orientation(kDiscrete, {0, 180}), RotationSet::discrete({0.0f, 3.1415927f}), std::nullopt},
-        {"all fold to 0", orientation(kDiscrete, {0, 360, -720}), RotationSet::fixed(), std::nullopt},
-        {"90 and 450", orientation(kDiscrete, {90, 450}), RotationSet::discrete({1.5707964f}), std::nullopt},
-        {"lone 0", orientation(kDiscrete, {0}), RotationSet::fixed(), std::nullopt},
-        {"step 90", orientation(kStepped, {}, 90), RotationSet::discrete({0.0f, 1.5707964f, 3.1415927f, 4.712389f}),
+        {"0 and 180", orientation(kDiscrete, {0, 180}), RotationSet::discrete({0.0f, 3.1415927f}),
          std::nullopt},
+        {"all fold to 0", orientation(kDiscrete, {0, 360, -720}), RotationSet::fixed(),
+         std::nullopt},
+        {"90 and 450", orientation(kDiscrete, {90, 450}), RotationSet::discrete({1.5707964f}),
+         std::nullopt},
+        {"lone 0", orientation(kDiscrete, {0}), RotationSet::fixed(), std::nullopt},
+        {"step 90", orientation(kStepped, {}, 90),
+         RotationSet::discrete({0.0f, 1.5707964f, 3.1415927f, 4.712389f}), std::nullopt},
         {"step 360", orientation(kStepped, {}, 360), RotationSet::fixed(), std::nullopt},
         {"continuous", orientation(kContinuous), RotationSet::continuous(), std::nullopt},
-        {"x axis, fixed", orientation(kDiscrete, {0}, 0, {0}), RotationSet::fixed(), RotationSet::fixed()},
+        {"x axis, fixed", orientation(kDiscrete, {0}, 0, {0}), RotationSet::fixed(),
+         RotationSet::fixed()},
         {"y axis, fixed", orientation(kDiscrete, {0}, 0, {90}), RotationSet::fixed(),
          RotationSet::discrete({3.1415927f})},
         {"0 and 180 are one axis", orientation(kDiscrete, {0}, 0, {0, 180}), RotationSet::fixed(),
@@ -67,8 +76,8 @@ TEST(BuildRotations, RotationAndMirrorSets) {
         {"two axes, step 90", orientation(kStepped, {}, 90, {0, 90}),
          RotationSet::discrete({0.0f, 1.5707964f, 3.1415927f, 4.712389f}),
          RotationSet::discrete({0.0f, 1.5707964f, 1.5707965f, 3.1415927f, 4.712389f})},
-        {"continuous with an axis", orientation(kContinuous, {}, 0, {33}), RotationSet::continuous(),
-         RotationSet::continuous()},
+        {"continuous with an axis", orientation(kContinuous, {}, 0, {33}),
+         RotationSet::continuous(), RotationSet::continuous()},
         {"negative axis folds", orientation(kDiscrete, {0}, 0, {-90}), RotationSet::fixed(),
          RotationSet::discrete({3.1415927f})},
     };
@@ -84,10 +93,12 @@ TEST(BuildRotations, RotationAndMirrorSets) {
     }
 }
 
-TEST(BuildRotations, RefusedRules) {
+TEST(BuildRotations, RefusedRules)
+{
     const float inf = std::numeric_limits<float>::infinity();
     const float tiny_step = 360.0f / 65536.0f;
-    struct Case {
+    struct Case
+    {
         const char* what;
         ExtOrientation in;
         const char* message;
@@ -97,14 +108,20 @@ TEST(BuildRotations, RefusedRules) {
          "discrete rotation requires 1..=65536 angles"},
         {"infinite angle", orientation(kDiscrete, {0, inf}), "rotation angles must be finite"},
         {"step 0", orientation(kStepped, {}, 0), "rotation step must be finite and in (0, 360]"},
-        {"negative step", orientation(kStepped, {}, -90), "rotation step must be finite and in (0, 360]"},
-        {"step above 360", orientation(kStepped, {}, 361), "rotation step must be finite and in (0, 360]"},
-        {"infinite step", orientation(kStepped, {}, inf), "rotation step must be finite and in (0, 360]"},
-        {"step 7", orientation(kStepped, {}, 7), "rotation step must divide 360 into at most 65536 angles"},
-        {"step too small", orientation(kStepped, {}, 0.001f), "rotation step must divide 360 into at most 65536 angles"},
+        {"negative step", orientation(kStepped, {}, -90),
+         "rotation step must be finite and in (0, 360]"},
+        {"step above 360", orientation(kStepped, {}, 361),
+         "rotation step must be finite and in (0, 360]"},
+        {"infinite step", orientation(kStepped, {}, inf),
+         "rotation step must be finite and in (0, 360]"},
+        {"step 7", orientation(kStepped, {}, 7),
+         "rotation step must divide 360 into at most 65536 angles"},
+        {"step too small", orientation(kStepped, {}, 0.001f),
+         "rotation step must divide 360 into at most 65536 angles"},
         {"too many axes", orientation(kContinuous, {}, 0, std::vector<float>(65537, 0.0f)),
          "orientation angle list exceeds the count limit"},
-        {"infinite axis", orientation(kContinuous, {}, 0, {-inf}), "orientation angles must be finite"},
+        {"infinite axis", orientation(kContinuous, {}, 0, {-inf}),
+         "orientation angles must be finite"},
         {"expansion", orientation(kStepped, {}, tiny_step, {0, 90}),
          "reflected orientation expansion exceeds the count limit"},
     };
@@ -120,7 +137,8 @@ TEST(BuildRotations, RefusedRules) {
     EXPECT_EQ(fine->rotations.angles.size(), 65536u);
 }
 
-TEST(NormalizeRotations, FoldsSortsAndMerges) {
+TEST(NormalizeRotations, FoldsSortsAndMerges)
+{
     EXPECT_EQ(*normalize_rotations({}), RotationSet::fixed());
     EXPECT_EQ(*normalize_rotations({6.2831855f}), RotationSet::fixed());
     EXPECT_EQ(*normalize_rotations({3.0f, -3.2831855f, 1.0f}), RotationSet::discrete({1.0f, 3.0f}));
@@ -129,7 +147,8 @@ TEST(NormalizeRotations, FoldsSortsAndMerges) {
               "rotation angle list exceeds the count limit");
 }
 
-TEST(BuildItem, RectangleIsCentredOnItsCentroid) {
+TEST(BuildItem, RectangleIsCentredOnItsCentroid)
+{
     ExtItem ext = square_item(4);
     ext.shape.type = ExtShape::Type::Rectangle;
     ext.shape.rectangle = {10, 20, 4, 2};
@@ -147,7 +166,8 @@ TEST(BuildItem, RectangleIsCentredOnItsCentroid) {
     EXPECT_TRUE(r->shape_cd->surrogate.has_value());
 }
 
-TEST(BuildItem, SeparationGrowsTheCollisionShape) {
+TEST(BuildItem, SeparationGrowsTheCollisionShape)
+{
     ItemBuildConfig config = plain_config();
     config.shape.offset_distance = 2.0f;
     Result<Item> r = build_item(0, square_item(0), config);
@@ -155,13 +175,15 @@ TEST(BuildItem, SeparationGrowsTheCollisionShape) {
     const Rect& b = r->shape_cd->bbox;
     EXPECT_NEAR(b.x_min, -7.0f, 0.01f);
     EXPECT_NEAR(b.x_max, 7.0f, 0.01f);
-    EXPECT_LE(b.x_min, -7.0f);  // the grown shape covers the full distance
-    EXPECT_EQ(r->area(), 100.0f);  // the item's area stays the outline's
+    EXPECT_LE(b.x_min, -7.0f);    // the grown shape covers the full distance
+    EXPECT_EQ(r->area(), 100.0f); // the item's area stays the outline's
 }
 
-TEST(BuildItem, RefusedItems) {
+TEST(BuildItem, RefusedItems)
+{
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(ExtItem&)> change;
         std::string message;
@@ -181,7 +203,10 @@ TEST(BuildItem, RefusedItems) {
          "item 7 has unsupported holes"},
         {"multi polygon", [](ExtItem& e) { e.shape.type = ExtShape::Type::MultiPolygon; },
          "No support for multipolygons yet"},
-        {"infinite coordinate", [&](ExtItem& e) { e.shape.simple_polygon[2] = {inf, 10}; },
+        {"infinite coordinate",
+         [&](ExtItem& e) {
+             e.shape.simple_polygon[2] = {inf, 10};
+         },
          "simple polygon has a non-finite coordinate in point 2"},
         {"outline before rotation",
          [](ExtItem& e) {
@@ -195,7 +220,8 @@ TEST(BuildItem, RefusedItems) {
              e.min_quality = 12;
          },
          "rotation step must divide 360 into at most 65536 angles"},
-        {"quality 10", [](ExtItem& e) { e.min_quality = 10; }, "Item minimum quality must be below 10"},
+        {"quality 10", [](ExtItem& e) { e.min_quality = 10; },
+         "Item minimum quality must be below 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,7 +238,8 @@ TEST(BuildItem, RefusedItems) {
     EXPECT_EQ(ok->min_quality, std::optional<std::uint64_t>(9));
 }
 
-TEST(BuildItem, ClosingPointOfTheClientIsDropped) {
+TEST(BuildItem, ClosingPointOfTheClientIsDropped)
+{
     ExtItem ext = square_item(0);
     ext.shape.simple_polygon.push_back({0, 0});
     Result<Item> r = build_item(0, ext, plain_config());
@@ -220,15 +247,18 @@ TEST(BuildItem, ClosingPointOfTheClientIsDropped) {
     EXPECT_EQ(r->shape_source->shape->vertex_count(), 4u);
 }
 
-TEST(BuildItems, OrderAndErrorDoNotDependOnThreads) {
+TEST(BuildItems, OrderAndErrorDoNotDependOnThreads)
+{
     std::vector<ExtItem> items;
-    for (std::uint64_t i = 0; i < 40; ++i) items.push_back(square_item(100 + i, 5.0f + static_cast<float>(i)));
+    for (std::uint64_t i = 0; i < 40; ++i)
+        items.push_back(square_item(100 + i, 5.0f + static_cast<float>(i)));
     items[25].min_quality = 11;
     items[31].shape.type = ExtShape::Type::MultiPolygon;
     std::vector<const ExtItem*> all, good;
     for (const ExtItem& e : items) {
         all.push_back(&e);
-        if (&e != &items[25] && &e != &items[31]) good.push_back(&e);
+        if (&e != &items[25] && &e != &items[31])
+            good.push_back(&e);
     }
     for (std::size_t threads : {1u, 3u, 12u}) {
         SCOPED_TRACE(threads);
@@ -247,5 +277,5 @@ TEST(BuildItems, OrderAndErrorDoNotDependOnThreads) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
