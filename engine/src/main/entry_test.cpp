@@ -1,6 +1,10 @@
 // Black-box tests of the talvora-motor entry: exact lines, exit statuses, silent stderr.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "engine/src/main/command_line.h"
 #include "engine/src/main/testing/run_motor.h"
 
@@ -72,6 +76,74 @@ TEST(Entry, ClosedStdoutDoesNotChangeTheExitStatus)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// A tiny instance: two rectangles on a strip 200 high.
+class EntryRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::ofstream f(path_, std::ios::binary);
+        f << R"({"name":"t","strip_height":200,"items":[)"
+             R"({"id":0,"demand":2,"orientation":{"rotation":{"mode":"discrete","angles":[0,180]}},)"
+             R"("shape":{"type":"rectangle","data":{"x_min":0,"y_min":0,"width":100,"height":50}}}]})";
+    }
+    void TearDown() override { std::remove(path_.c_str()); }
+
+    static std::vector<std::string> lines(const std::string& out)
+    {
+        std::vector<std::string> result;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            result.push_back(line);
+        return result;
+    }
+
+    std::string path_ = ::testing::TempDir() + "/e2_entry_run.json";
+};
+
+// Standard input stays open after these bytes: only the stop channel can end the run before
+// its (long) time limit, so a broken channel shows as a test that does not end.
+TEST_F(EntryRun, StopCommandsEndTheRunWithTheBestLayout)
+{
+    struct Case
+    {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"plain", "PARAR\n"},
+        {"spaces and CRLF", "   PARAR \t\r\n"},
+        {"after other lines", "parar\nPARA R\nPARAR!\n\nPARAR\n"},
+        {"Unicode white space", "\xE3\x80\x80PARAR\xC2\xA0\n"},
+        {"not UTF-8", "\xFF\xFE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = run_motor(TALVORA_MOTOR_PATH, {path_, "--tempo", "600", "--nucleos", "2"},
+                             c.input, true);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.err, "");
+        std::vector<std::string> out = lines(run.out);
+        ASSERT_GE(out.size(), 6u) << run.out;
+        EXPECT_EQ(out.front(), "FASE explorar");
+        EXPECT_EQ(out.back(), "FIM");
+        EXPECT_EQ(out[out.size() - 2], out[out.size() - 3]); // the final layout twice
+        EXPECT_EQ(out[out.size() - 2].rfind("SOLUCAO {", 0), 0u);
+    }
+}
+
+TEST_F(EntryRun, InstanceErrorAfterValidOptionsIsOneErroLine)
+{
+    {
+        std::ofstream f(path_, std::ios::binary);
+        f << R"({"name":"t","strip_height":200,"items":[{"id":0,"demand":-1}]})";
+    }
+    auto run = run_motor(TALVORA_MOTOR_PATH, {path_, "--tempo", "5", "--semente", "3"});
+    EXPECT_EQ(run.out, "ERRO could not parse instance from input file: invalid value: integer "
+                       "`-1`, expected u64 at line 1 column 59\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 } // namespace
