@@ -26,7 +26,8 @@ namespace {
 // (with another item or with the strip's edge) would otherwise be printed and delivered as a
 // solution.
 Result<varnel::SPSolution> carried_start(const varnel::SPInstance& instance,
-                                         const varnel::json::Value& value) {
+                                         const varnel::json::Value& value)
+{
     VARNEL_TRY(varnel::ExtSPSolution record, varnel::ext_solution_from_value(value));
     VARNEL_TRY(varnel::SPSolution solution, varnel::import_solution(instance, record));
     const varnel::Layout layout = varnel::Layout::from_snapshot(solution.layout_snapshot);
@@ -39,9 +40,10 @@ Result<varnel::SPSolution> carried_start(const varnel::SPInstance& instance,
     return solution;
 }
 
-}  // namespace
+} // namespace
 
-Result<void> run_engine(const std::vector<std::string>& args) {
+Result<void> run_engine(const std::vector<std::string>& args)
+{
     VARNEL_TRY(CommandLine cl, parse_command_line(args));
     auto stop = std::make_shared<varnel::StopFlag>();
     start_stop_watcher(stop);
@@ -54,8 +56,8 @@ Result<void> run_engine(const std::vector<std::string>& args) {
 
     varnel::SPInstance instance;
     instance.items = checked.items;
-    instance.strip = varnel::Strip{config.strip_surrogate, checked.strip_height, checked.start_width,
-                                   config.strip_shape};
+    instance.strip = varnel::Strip{config.strip_surrogate, checked.strip_height,
+                                   checked.start_width, config.strip_shape};
 
     std::optional<varnel::SPSolution> carried;
     if (prepared.solution) {
@@ -85,4 +87,4 @@ Result<void> run_engine(const std::vector<std::string>& args) {
     return varnel::ok();
 }
 
-}  // namespace motor
+} // namespace motor

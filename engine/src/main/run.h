@@ -15,4 +15,4 @@ namespace motor {
 // error comes before "FASE explorar". Main thread only.
 [[nodiscard]] varnel::Result<void> run_engine(const std::vector<std::string>& args);
 
-}  // namespace motor
+} // namespace motor

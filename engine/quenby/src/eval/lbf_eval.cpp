@@ -3,8 +3,9 @@
 namespace quenby {
 
 PlacementScore LbfEvaluator::evaluate(const varnel::DTransformation& t,
-                                      std::optional<PlacementScore> /*bound*/) {
+                                      std::optional<PlacementScore> /*bound*/)
+{
     return engine_.detect_placement_collision(*item_.shape_cd, buffer_, t);
 }
 
-}  // namespace quenby
+} // namespace quenby

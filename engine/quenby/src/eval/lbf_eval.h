@@ -15,17 +15,20 @@
 
 namespace quenby {
 
-class LbfEvaluator {
-public:
+class LbfEvaluator
+{
+  public:
     LbfEvaluator(const varnel::CDEngine& engine, const varnel::Item& item)
-        : engine_(engine), item_(item), buffer_(item.shape_cd->clone()) {}
+        : engine_(engine), item_(item), buffer_(item.shape_cd->clone())
+    {
+    }
 
     PlacementScore evaluate(const varnel::DTransformation& t, std::optional<PlacementScore> bound);
 
-private:
+  private:
     const varnel::CDEngine& engine_;
     const varnel::Item& item_;
     varnel::SimplePolygon buffer_;
 };
 
-}  // namespace quenby
+} // namespace quenby

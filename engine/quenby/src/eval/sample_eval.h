@@ -27,14 +27,18 @@ using ScoreKind = varnel::PlacementScore::Kind;
 bool score_better(const PlacementScore& a, const PlacementScore& b);
 
 // Neither score is better than the other.
-inline bool score_equal(const PlacementScore& a, const PlacementScore& b) {
+inline bool score_equal(const PlacementScore& a, const PlacementScore& b)
+{
     return !score_better(a, b) && !score_better(b, a);
 }
 
 template <class E>
 concept Evaluator = requires(E& e, const varnel::DTransformation& t,
-                             std::optional<PlacementScore> bound) {
-    { e.evaluate(t, bound) } -> std::same_as<PlacementScore>;
+                             std::optional<PlacementScore> bound)
+{
+    {
+        e.evaluate(t, bound)
+        } -> std::same_as<PlacementScore>;
 };
 
-}  // namespace quenby
+} // namespace quenby

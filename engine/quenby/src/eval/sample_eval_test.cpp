@@ -7,13 +7,17 @@
 namespace quenby {
 namespace {
 
-float ulps_above(float v, int n) {
-    for (int i = 0; i < n; ++i) v = std::nextafter(v, 2.0f * v + 1.0f);
+float ulps_above(float v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        v = std::nextafter(v, 2.0f * v + 1.0f);
     return v;
 }
 
-TEST(ScoreOrder, KindsThenLossesWithinTolerance) {
-    struct Case {
+TEST(ScoreOrder, KindsThenLossesWithinTolerance)
+{
+    struct Case
+    {
         const char* name;
         PlacementScore a, b;
         bool a_better, b_better;
@@ -23,7 +27,10 @@ TEST(ScoreOrder, KindsThenLossesWithinTolerance) {
          PlacementScore::colliding(0.0f), true, false},
         {"colliding beats rejected", PlacementScore::colliding(1e30f), PlacementScore::rejected(),
          true, false},
-        {"two rejected are equal", {ScoreKind::Rejected, 1.0f}, {ScoreKind::Rejected, 5.0f}, false,
+        {"two rejected are equal",
+         {ScoreKind::Rejected, 1.0f},
+         {ScoreKind::Rejected, 5.0f},
+         false,
          false},
         {"smaller loss wins", PlacementScore::free(1.0f), PlacementScore::free(2.0f), true, false},
         {"4 ulps apart are equal", PlacementScore::colliding(1.0f),
@@ -41,10 +48,11 @@ TEST(ScoreOrder, KindsThenLossesWithinTolerance) {
     }
 }
 
-TEST(ScoreOrderDeathTest, NaNLossEndsTheProcess) {
+TEST(ScoreOrderDeathTest, NaNLossEndsTheProcess)
+{
     EXPECT_DEATH((void)score_better(PlacementScore::free(NAN), PlacementScore::free(NAN)),
                  "placement loss is NaN");
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

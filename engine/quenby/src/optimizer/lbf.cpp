@@ -13,15 +13,18 @@ using varnel::Error;
 using varnel::Result;
 using varnel::SPProblem;
 
-std::string ConstructionError::message() const {
+std::string ConstructionError::message() const
+{
     return "could not construct an initial placement for item " + std::to_string(external_id);
 }
 
-std::string ConstructionError::debug() const {
+std::string ConstructionError::debug() const
+{
     return "ConstructionError { external_id: " + std::to_string(external_id) + " }";
 }
 
-std::vector<std::uint64_t> lbf_copy_order(const SPProblem& problem) {
+std::vector<std::uint64_t> lbf_copy_order(const SPProblem& problem)
+{
     const auto& items = problem.items();
     std::vector<float> key(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -43,7 +46,8 @@ std::vector<std::uint64_t> lbf_copy_order(const SPProblem& problem) {
 namespace {
 
 // 2 x the sum of demand x collision-shape diameter, in item order from -0.0 (32-bit).
-float width_limit(const SPProblem& problem) {
+float width_limit(const SPProblem& problem)
+{
     float sum = -0.0f;
     for (const auto& [item, demand] : problem.items()) {
         sum = sum + static_cast<float>(demand) * item->shape_cd->diameter;
@@ -51,25 +55,31 @@ float width_limit(const SPProblem& problem) {
     return 2.0f * sum;
 }
 
-Result<void> set_strip_width(SPProblem& problem, float width) {
-    if (!(width > 0.0f)) return Error("strip width must be positive");
+Result<void> set_strip_width(SPProblem& problem, float width)
+{
+    if (!(width > 0.0f))
+        return Error("strip width must be positive");
     // No placed shape is moved: every centroid lies left of a split at +infinity.
     return problem.change_strip_width(width, std::numeric_limits<float>::infinity());
 }
 
-}  // namespace
+} // namespace
 
-Result<void> fit_strip(SPProblem& problem) {
+Result<void> fit_strip(SPProblem& problem)
+{
     const auto& placed = problem.layout().placed_items();
-    if (placed.size() == 0) return Error("cannot fit an empty strip");
+    if (placed.size() == 0)
+        return Error("cannot fit an empty strip");
     float x = -std::numeric_limits<float>::infinity();
-    for (auto e : placed) x = std::max(x, e.value.shape->bbox.x_max);
+    for (auto e : placed)
+        x = std::max(x, e.value.shape->bbox.x_max);
     const float d = problem.strip().shape_config.offset_distance.value_or(0.0f);
     const float w = x * 1.00001f + d;
     return set_strip_width(problem, w);
 }
 
-Result<SPProblem> construct_lbf(SPProblem problem, varnel::Rng& rng, const SamplingCounts& counts) {
+Result<SPProblem> construct_lbf(SPProblem problem, varnel::Rng& rng, const SamplingCounts& counts)
+{
     const float limit = width_limit(problem);
     for (std::uint64_t index : lbf_copy_order(problem)) {
         const varnel::Item& item = *problem.items()[index].first;
@@ -85,7 +95,8 @@ Result<SPProblem> construct_lbf(SPProblem problem, varnel::Rng& rng, const Sampl
                 break;
             }
             const float widened = problem.strip_width() * 1.2f;
-            if (widened >= limit) return Error(ConstructionError{item.external_id}.message());
+            if (widened >= limit)
+                return Error(ConstructionError{item.external_id}.message());
             VARNEL_CHECK(set_strip_width(problem, widened));
         }
     }
@@ -93,4 +104,4 @@ Result<SPProblem> construct_lbf(SPProblem problem, varnel::Rng& rng, const Sampl
     return problem;
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -19,8 +19,9 @@
 namespace quenby {
 
 // A copy that could not be placed before the strip reached its width limit.
-struct ConstructionError {
-    std::uint64_t external_id = 0;  // the item's id in the instance
+struct ConstructionError
+{
+    std::uint64_t external_id = 0; // the item's id in the instance
 
     // "could not construct an initial placement for item <id>"
     std::string message() const;
@@ -34,12 +35,11 @@ std::vector<std::uint64_t> lbf_copy_order(const varnel::SPProblem& problem);
 
 // Places every remaining copy of `problem` and fits the strip. Errors: the ConstructionError
 // message, "strip width must be positive", a container error, "cannot fit an empty strip".
-[[nodiscard]] varnel::Result<varnel::SPProblem> construct_lbf(varnel::SPProblem problem,
-                                                              varnel::Rng& rng,
-                                                              const SamplingCounts& counts);
+[[nodiscard]] varnel::Result<varnel::SPProblem>
+construct_lbf(varnel::SPProblem problem, varnel::Rng& rng, const SamplingCounts& counts);
 
 // The strip width that ends just right of every placed collision shape: the largest x_max times
 // 1.00001 plus the strip's offset distance, applied to the problem.
 [[nodiscard]] varnel::Result<void> fit_strip(varnel::SPProblem& problem);
 
-}  // namespace quenby
+} // namespace quenby

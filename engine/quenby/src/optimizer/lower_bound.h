@@ -13,4 +13,4 @@ namespace quenby {
 // Reads the problem only; call once per phase.
 float strip_width_lower_bound(const varnel::SPProblem& problem);
 
-}  // namespace quenby
+} // namespace quenby

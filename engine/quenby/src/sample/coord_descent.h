@@ -16,33 +16,38 @@
 
 namespace quenby {
 
-struct DescentConfig {
-    float step_init = 0.0f;   // starting translation step (x and y)
-    float step_limit = 0.0f;  // translation step below which the descent may stop
-    float turn_init = 0.0f;   // starting rotation step, radians
-    float turn_limit = 0.0f;  // rotation step below which the descent may stop
-    bool turning = false;     // rotation steps allowed
+struct DescentConfig
+{
+    float step_init = 0.0f;  // starting translation step (x and y)
+    float step_limit = 0.0f; // translation step below which the descent may stop
+    float turn_init = 0.0f;  // starting rotation step, radians
+    float turn_limit = 0.0f; // rotation step below which the descent may stop
+    bool turning = false;    // rotation steps allowed
 };
 
 enum class DescentAxis { Horizontal = 0, Vertical = 1, Rising = 2, Falling = 3, Turn = 4 };
 
 // Without turning one of the four translation axes from the top two bits of one draw; with
 // turning a uniform integer below 6, where 4 and 5 give Turn.
-inline DescentAxis draw_descent_axis(varnel::Rng& rng, bool turning) {
-    if (!turning) return static_cast<DescentAxis>(rng.next_u64() >> 62);
+inline DescentAxis draw_descent_axis(varnel::Rng& rng, bool turning)
+{
+    if (!turning)
+        return static_cast<DescentAxis>(rng.next_u64() >> 62);
     const std::uint64_t k = rng.below(6);
     return k >= 4 ? DescentAxis::Turn : static_cast<DescentAxis>(k);
 }
 
 // The two candidates along axis from t (first the positive direction).
-std::pair<varnel::DTransformation, varnel::DTransformation> descent_candidates(
-    const varnel::DTransformation& t, DescentAxis axis, float xs, float ys, float ts);
+std::pair<varnel::DTransformation, varnel::DTransformation>
+descent_candidates(const varnel::DTransformation& t, DescentAxis axis, float xs, float ys,
+                   float ts);
 
 // `start_score` must be the evaluator's score of `start`.
 template <Evaluator E>
-std::pair<varnel::DTransformation, PlacementScore> refine_by_descent(
-    const varnel::DTransformation& start, PlacementScore start_score, E& evaluator,
-    const DescentConfig& config, varnel::Rng& rng) {
+std::pair<varnel::DTransformation, PlacementScore>
+refine_by_descent(const varnel::DTransformation& start, PlacementScore start_score, E& evaluator,
+                  const DescentConfig& config, varnel::Rng& rng)
+{
     varnel::DTransformation current = start;
     PlacementScore score = start_score;
     float xs = config.step_init;
@@ -66,25 +71,32 @@ std::pair<varnel::DTransformation, PlacementScore> refine_by_descent(
             score = c;
             f = 1.1f;
             keep_axis = true;
-        } else if (!score_better(score, c)) {  // equal, two Rejected included
+        } else if (!score_better(score, c)) { // equal, two Rejected included
             current = chosen;
             score = c;
         }
         switch (axis) {
-            case DescentAxis::Horizontal: xs = xs * f; break;
-            case DescentAxis::Vertical: ys = ys * f; break;
-            case DescentAxis::Rising:
-            case DescentAxis::Falling: {
-                const float r = std::sqrt(f);
-                xs = xs * r;
-                ys = ys * r;
-                break;
-            }
-            case DescentAxis::Turn: ts = ts * f; break;
+        case DescentAxis::Horizontal:
+            xs = xs * f;
+            break;
+        case DescentAxis::Vertical:
+            ys = ys * f;
+            break;
+        case DescentAxis::Rising:
+        case DescentAxis::Falling: {
+            const float r = std::sqrt(f);
+            xs = xs * r;
+            ys = ys * r;
+            break;
         }
-        if (!keep_axis) axis = draw_descent_axis(rng, config.turning);
+        case DescentAxis::Turn:
+            ts = ts * f;
+            break;
+        }
+        if (!keep_axis)
+            axis = draw_descent_axis(rng, config.turning);
     }
     return {current, score};
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -28,8 +28,9 @@ std::vector<varnel::PlacedItemKey> items_covered_by(const varnel::Layout& layout
 float item_size_key(const varnel::Item& item);
 
 // True when a comes before b in the size order (larger hull area first).
-inline bool larger_item(const varnel::Item& a, const varnel::Item& b) {
+inline bool larger_item(const varnel::Item& a, const varnel::Item& b)
+{
     return item_size_key(a) > item_size_key(b);
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -13,15 +13,18 @@ using varnel::RotationSet;
 
 constexpr float pi = 3.14159265358979f;
 
-DTransformation at(float x, float y, float r = 0.0f, bool m = false) {
+DTransformation at(float x, float y, float r = 0.0f, bool m = false)
+{
     return DTransformation(r, Point{x, y}, m);
 }
 
-TEST(NearestAllowedTransformation, SnapsToAllowedOrientation) {
+TEST(NearestAllowedTransformation, SnapsToAllowedOrientation)
+{
     auto discrete = testing::make_rect_item(4, 2, RotationSet::discrete({0.0f, pi / 2.0f}));
     auto mirrored = testing::make_rect_item(4, 2, RotationSet::continuous(), RotationSet::fixed());
     auto fixed = testing::make_rect_item(4, 2);
-    struct Case {
+    struct Case
+    {
         const char* name;
         const varnel::Item* item;
         DTransformation target;
@@ -46,22 +49,24 @@ TEST(NearestAllowedTransformation, SnapsToAllowedOrientation) {
     }
 }
 
-TEST(ItemsCoveredBy, KeepsCollidingItemsWhosePoleLiesInside) {
+TEST(ItemsCoveredBy, KeepsCollidingItemsWhosePoleLiesInside)
+{
     auto big = testing::make_rect_item(20.0f, 20.0f);
     auto small = testing::make_item({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, RotationSet::fixed(),
                                     std::nullopt, {}, 1, 1);
     auto problem = testing::make_problem({{big, 1}, {small, 3}}, 100.0f, 100.0f);
     const auto key = problem.place_item(0, at(50, 50));
-    const auto inside = problem.place_item(1, at(45, 45));    // pole inside the big square
-    (void)problem.place_item(1, at(61, 50));                  // overlaps, pole outside
-    (void)problem.place_item(1, at(80, 80));                  // apart
+    const auto inside = problem.place_item(1, at(45, 45)); // pole inside the big square
+    (void)problem.place_item(1, at(61, 50));               // overlaps, pole outside
+    (void)problem.place_item(1, at(80, 80));               // apart
     const auto covered = items_covered_by(problem.layout(), key);
     ASSERT_EQ(covered.size(), 1u);
     EXPECT_EQ(covered[0], inside);
-    EXPECT_TRUE(items_covered_by(problem.layout(), inside).empty());  // big pole at (50, 50)
+    EXPECT_TRUE(items_covered_by(problem.layout(), inside).empty()); // big pole at (50, 50)
 }
 
-TEST(ItemSizeOrder, LargerHullFirst) {
+TEST(ItemSizeOrder, LargerHullFirst)
+{
     auto a = testing::make_rect_item(10.0f, 10.0f);
     auto b = testing::make_rect_item(20.0f, 2.0f);
     EXPECT_FLOAT_EQ(item_size_key(*a), 100.0f);
@@ -69,5 +74,5 @@ TEST(ItemSizeOrder, LargerHullFirst) {
     EXPECT_FALSE(larger_item(*b, *a));
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

@@ -24,12 +24,15 @@ namespace quenby {
 // `capacity` entries. Two samples are similar when they share the mirror flag, lie closer than
 // the similarity distance in x and in y, and their rotations (mod 2 pi, sign kept) differ by
 // less than one degree; of similar samples only the best is kept.
-class SampleShortlist {
-public:
+class SampleShortlist
+{
+  public:
     using Entry = std::pair<varnel::DTransformation, PlacementScore>;
 
     SampleShortlist(std::uint64_t capacity, float similarity_distance)
-        : capacity_(capacity), distance_(similarity_distance) {}
+        : capacity_(capacity), distance_(similarity_distance)
+    {
+    }
 
     void offer(const varnel::DTransformation& t, const PlacementScore& s);
 
@@ -41,7 +44,7 @@ public:
 
     bool similar(const varnel::DTransformation& a, const varnel::DTransformation& b) const;
 
-private:
+  private:
     std::uint64_t capacity_;
     float distance_;
     std::vector<Entry> entries_;
@@ -56,7 +59,8 @@ DescentConfig fine_descent(float m, bool turning);
 float item_min_dimension(const varnel::Item& item);
 
 // The item's present transformation and the bounding box of its present (placed) shape.
-struct CurrentPlacement {
+struct CurrentPlacement
+{
     varnel::DTransformation transformation;
     varnel::Rect shape_box;
 };
@@ -65,9 +69,11 @@ struct CurrentPlacement {
 // over the container), coarse descents of the shortlisted ones, and a fine descent of the best.
 // None when nothing evaluated was better than Rejected.
 template <Evaluator E>
-std::optional<std::pair<varnel::DTransformation, PlacementScore>> search_placement(
-    const varnel::Item& item, const std::optional<CurrentPlacement>& current, E& evaluator,
-    const SamplingCounts& counts, const varnel::Rect& container_box, varnel::Rng& rng) {
+std::optional<std::pair<varnel::DTransformation, PlacementScore>>
+search_placement(const varnel::Item& item, const std::optional<CurrentPlacement>& current,
+                 E& evaluator, const SamplingCounts& counts, const varnel::Rect& container_box,
+                 varnel::Rng& rng)
+{
     const float m = item_min_dimension(item);
     SampleShortlist shortlist(counts.refine_count, 0.05f * m);
 
@@ -86,8 +92,10 @@ std::optional<std::pair<varnel::DTransformation, PlacementScore>> search_placeme
             shortlist.offer(t, evaluator.evaluate(t, shortlist.worst()));
         }
     };
-    if (local) sample(*local, counts.local_samples);
-    if (global) sample(*global, counts.container_samples);
+    if (local)
+        sample(*local, counts.local_samples);
+    if (global)
+        sample(*global, counts.container_samples);
 
     const bool turning = item.rotations.is_continuous();
     const DescentConfig coarse = coarse_descent(m, turning);
@@ -98,8 +106,9 @@ std::optional<std::pair<varnel::DTransformation, PlacementScore>> search_placeme
     }
 
     const auto best = shortlist.best();
-    if (!best) return std::nullopt;
+    if (!best)
+        return std::nullopt;
     return refine_by_descent(best->first, best->second, evaluator, fine_descent(m, turning), rng);
 }
 
-}  // namespace quenby
+} // namespace quenby

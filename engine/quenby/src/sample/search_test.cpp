@@ -18,18 +18,20 @@ using varnel::RotationSet;
 constexpr float pi = 3.14159265358979f;
 constexpr float two_pi = 6.2831855f;
 
-DTransformation at(float x, float y, float r = 0.0f, bool m = false) {
+DTransformation at(float x, float y, float r = 0.0f, bool m = false)
+{
     return DTransformation(r, Point{x, y}, m);
 }
 
-TEST(SampleShortlist, KeepsBestDistinctSortedWithinCapacity) {
+TEST(SampleShortlist, KeepsBestDistinctSortedWithinCapacity)
+{
     SampleShortlist list(3, 1.0f);
     list.offer(at(0, 0), PlacementScore::free(5.0f));
     list.offer(at(10, 0), PlacementScore::free(3.0f));
     list.offer(at(20, 0), PlacementScore::rejected());
-    EXPECT_FALSE(list.worst().has_value());  // not full yet
+    EXPECT_FALSE(list.worst().has_value()); // not full yet
     list.offer(at(30, 0), PlacementScore::colliding(0.0f));
-    list.offer(at(40, 0), PlacementScore::free(4.0f));  // pushes the colliding one out
+    list.offer(at(40, 0), PlacementScore::free(4.0f)); // pushes the colliding one out
     ASSERT_EQ(list.entries().size(), 3u);
     EXPECT_EQ(list.entries()[0].second.loss, 3.0f);
     EXPECT_EQ(list.entries()[1].second.loss, 4.0f);
@@ -38,7 +40,8 @@ TEST(SampleShortlist, KeepsBestDistinctSortedWithinCapacity) {
     EXPECT_EQ(list.worst()->loss, 5.0f);
 }
 
-TEST(SampleShortlist, ApproxEqualToWorstIsIgnored) {
+TEST(SampleShortlist, ApproxEqualToWorstIsIgnored)
+{
     SampleShortlist list(2, 1.0f);
     list.offer(at(0, 0), PlacementScore::free(1.0f));
     list.offer(at(10, 0), PlacementScore::free(2.0f));
@@ -47,20 +50,22 @@ TEST(SampleShortlist, ApproxEqualToWorstIsIgnored) {
     EXPECT_EQ(list.entries()[1].first, at(10, 0));
 }
 
-TEST(SampleShortlist, BetterSampleReplacesAllSimilarOnes) {
+TEST(SampleShortlist, BetterSampleReplacesAllSimilarOnes)
+{
     SampleShortlist list(3, 1.0f);
     list.offer(at(0.0f, 0), PlacementScore::free(5.0f));
     list.offer(at(1.6f, 0), PlacementScore::free(6.0f));
     list.offer(at(10, 0), PlacementScore::free(7.0f));
-    list.offer(at(0.8f, 0), PlacementScore::free(5.5f));  // similar to both, not better than 5
+    list.offer(at(0.8f, 0), PlacementScore::free(5.5f)); // similar to both, not better than 5
     EXPECT_EQ(list.entries().size(), 3u);
-    list.offer(at(0.8f, 0), PlacementScore::free(1.0f));  // beats both
+    list.offer(at(0.8f, 0), PlacementScore::free(1.0f)); // beats both
     ASSERT_EQ(list.entries().size(), 2u);
     EXPECT_EQ(list.entries()[0].first, at(0.8f, 0));
     EXPECT_EQ(list.entries()[1].first, at(10, 0));
 }
 
-TEST(SampleShortlist, EqualScoresKeepOfferOrder) {
+TEST(SampleShortlist, EqualScoresKeepOfferOrder)
+{
     SampleShortlist list(3, 1.0f);
     list.offer(at(0, 0), PlacementScore::free(2.0f));
     list.offer(at(10, 0), PlacementScore::free(2.0f));
@@ -71,9 +76,11 @@ TEST(SampleShortlist, EqualScoresKeepOfferOrder) {
     EXPECT_EQ(list.entries()[2].first, at(10, 0));
 }
 
-TEST(SampleShortlist, Similarity) {
+TEST(SampleShortlist, Similarity)
+{
     const SampleShortlist list(3, 1.0f);
-    struct Case {
+    struct Case
+    {
         const char* name;
         DTransformation a, b;
         bool similar;
@@ -93,29 +100,34 @@ TEST(SampleShortlist, Similarity) {
 }
 
 // Free everywhere with loss = distance to a target point; records every evaluation.
-struct BowlEvaluator {
+struct BowlEvaluator
+{
     Point target;
     std::vector<DTransformation> seen;
-    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore>) {
+    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore>)
+    {
         seen.push_back(t);
         const Point p = t.translation_point();
         return PlacementScore::free(std::hypot(p.x - target.x, p.y - target.y));
     }
 };
 
-struct ConstantEvaluator {
+struct ConstantEvaluator
+{
     explicit ConstantEvaluator(PlacementScore a) : answer(a) {}
     PlacementScore answer;
     std::size_t calls = 0;
     std::vector<DTransformation> seen;
-    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore>) {
+    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore>)
+    {
         ++calls;
         seen.push_back(t);
         return answer;
     }
 };
 
-TEST(RefineByDescent, ConvergesOnASmoothLoss) {
+TEST(RefineByDescent, ConvergesOnASmoothLoss)
+{
     BowlEvaluator eval{{3.0f, -2.0f}, {}};
     varnel::Rng rng(11);
     const DTransformation start = at(0, 0);
@@ -126,27 +138,30 @@ TEST(RefineByDescent, ConvergesOnASmoothLoss) {
     EXPECT_EQ(s.kind, ScoreKind::Free);
 }
 
-TEST(RefineByDescent, FailingTriesShrinkStepsAndEnd) {
+TEST(RefineByDescent, FailingTriesShrinkStepsAndEnd)
+{
     // Every candidate is rejected against a free start: the descent stays and ends.
     ConstantEvaluator eval{PlacementScore::rejected()};
     varnel::Rng rng(3);
     const DTransformation start = at(5, 5, 0.5f);
-    const auto [t, s] = refine_by_descent(start, PlacementScore::free(1.0f), eval,
-                                          coarse_descent(1.0f, true), rng);
+    const auto [t, s] =
+        refine_by_descent(start, PlacementScore::free(1.0f), eval, coarse_descent(1.0f, true), rng);
     EXPECT_EQ(t, start);
     EXPECT_EQ(s.loss, 1.0f);
     EXPECT_EQ(eval.calls % 2, 0u);
     EXPECT_LT(eval.calls, 200u);
-    for (const auto& c : eval.seen) EXPECT_EQ(c.reflected, false);
+    for (const auto& c : eval.seen)
+        EXPECT_EQ(c.reflected, false);
 }
 
-TEST(RefineByDescent, EqualScoresMoveToTheFirstCandidate) {
+TEST(RefineByDescent, EqualScoresMoveToTheFirstCandidate)
+{
     // Two Rejected scores count as equal: each try moves to its first (positive) candidate, so
     // the next pair of candidates is centred on it.
     ConstantEvaluator eval{PlacementScore::rejected()};
     varnel::Rng rng(5);
-    (void)refine_by_descent(at(0, 0), PlacementScore::rejected(), eval,
-                            coarse_descent(1.0f, false), rng);
+    (void)refine_by_descent(at(0, 0), PlacementScore::rejected(), eval, coarse_descent(1.0f, false),
+                            rng);
     ASSERT_GE(eval.seen.size(), 4u);
     for (std::size_t i = 2; i + 1 < eval.seen.size(); i += 2) {
         const Point a = eval.seen[i].translation_point();
@@ -157,7 +172,8 @@ TEST(RefineByDescent, EqualScoresMoveToTheFirstCandidate) {
     }
 }
 
-TEST(SearchPlacement, FindsTheBestCornerAndIsSeeded) {
+TEST(SearchPlacement, FindsTheBestCornerAndIsSeeded)
+{
     auto item = testing::make_rect_item(10.0f, 4.0f);
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
     const SamplingCounts counts{200, 0, 3};
@@ -175,23 +191,25 @@ TEST(SearchPlacement, FindsTheBestCornerAndIsSeeded) {
     EXPECT_EQ(run(42), t);
 }
 
-TEST(SearchPlacement, NoneWhenEverythingIsRejectedOrNothingFits) {
+TEST(SearchPlacement, NoneWhenEverythingIsRejectedOrNothingFits)
+{
     auto item = testing::make_rect_item(10.0f, 4.0f);
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
     ConstantEvaluator rejecting{PlacementScore::rejected()};
     varnel::Rng rng(1);
-    EXPECT_FALSE(search_placement(*item, std::nullopt, rejecting, SamplingCounts{50, 0, 3},
-                                  container, rng));
+    EXPECT_FALSE(
+        search_placement(*item, std::nullopt, rejecting, SamplingCounts{50, 0, 3}, container, rng));
     EXPECT_EQ(rejecting.calls, 50u);
 
     auto wide = testing::make_rect_item(200.0f, 4.0f);
     ConstantEvaluator free_eval{PlacementScore::free(0.0f)};
-    EXPECT_FALSE(search_placement(*wide, std::nullopt, free_eval, SamplingCounts{50, 0, 3},
-                                  container, rng));
+    EXPECT_FALSE(
+        search_placement(*wide, std::nullopt, free_eval, SamplingCounts{50, 0, 3}, container, rng));
     EXPECT_EQ(free_eval.calls, 0u);
 }
 
-TEST(SearchPlacement, CurrentPlacementIsScoredFirstAndSampledAround) {
+TEST(SearchPlacement, CurrentPlacementIsScoredFirstAndSampledAround)
+{
     auto item = testing::make_rect_item(10.0f, 4.0f);
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
     ConstantEvaluator eval{PlacementScore::colliding(1.0f)};
@@ -210,5 +228,5 @@ TEST(SearchPlacement, CurrentPlacementIsScoredFirstAndSampledAround) {
     }
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

@@ -12,19 +12,21 @@ using varnel::Rect;
 using varnel::RotationSet;
 using varnel::Transformation;
 
-std::vector<float> sampling_angles(const RotationSet& set) {
+std::vector<float> sampling_angles(const RotationSet& set)
+{
     switch (set.kind) {
-        case RotationSet::Kind::Fixed:
-            return {0.0f};
-        case RotationSet::Kind::Discrete:
-            return set.angles;
-        case RotationSet::Kind::Continuous: {
-            constexpr float pi = 3.14159265358979f;
-            std::vector<float> angles;
-            angles.reserve(16);
-            for (int k = 0; k < 16; ++k) angles.push_back(static_cast<float>(k) * pi / 8.0f);
-            return angles;
-        }
+    case RotationSet::Kind::Fixed:
+        return {0.0f};
+    case RotationSet::Kind::Discrete:
+        return set.angles;
+    case RotationSet::Kind::Continuous: {
+        constexpr float pi = 3.14159265358979f;
+        std::vector<float> angles;
+        angles.reserve(16);
+        for (int k = 0; k < 16; ++k)
+            angles.push_back(static_cast<float>(k) * pi / 8.0f);
+        return angles;
+    }
     }
     return {0.0f};
 }
@@ -33,11 +35,14 @@ namespace {
 
 // The allowed range [out_min, out_max] of one coordinate, or false when there is none.
 bool axis_range(float container_min, float container_max, float shape_min, float shape_max,
-                float sampling_min, float sampling_max, float& out_min, float& out_max) {
+                float sampling_min, float sampling_max, float& out_min, float& out_max)
+{
     const float lo = container_min - shape_min;
     const float hi = container_max - shape_max;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) return false;
-    if (!std::isfinite(sampling_min) || !std::isfinite(sampling_max) || sampling_min > sampling_max) {
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
+        return false;
+    if (!std::isfinite(sampling_min) || !std::isfinite(sampling_max) ||
+        sampling_min > sampling_max) {
         return false;
     }
     out_min = std::max(sampling_min, lo);
@@ -45,11 +50,11 @@ bool axis_range(float container_min, float container_max, float shape_min, float
     return out_max >= out_min;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<UniformSampler> UniformSampler::build(const Rect& sampling_box,
-                                                    const varnel::Item& item,
-                                                    const Rect& container_box) {
+std::optional<UniformSampler>
+UniformSampler::build(const Rect& sampling_box, const varnel::Item& item, const Rect& container_box)
+{
     const varnel::SimplePolygon& reference = *item.shape_cd;
     varnel::SimplePolygon moved = reference.clone();
     std::vector<SampleWindow> windows;
@@ -74,17 +79,20 @@ std::optional<UniformSampler> UniformSampler::build(const Rect& sampling_box,
         }
     };
     add_windows(item.rotations, false);
-    if (item.reflected_rotations) add_windows(*item.reflected_rotations, true);
+    if (item.reflected_rotations)
+        add_windows(*item.reflected_rotations, true);
 
-    if (windows.empty()) return std::nullopt;
+    if (windows.empty())
+        return std::nullopt;
     return UniformSampler(std::move(windows));
 }
 
-DTransformation UniformSampler::draw(varnel::Rng& rng) const {
+DTransformation UniformSampler::draw(varnel::Rng& rng) const
+{
     const SampleWindow& w = windows_[rng.choose_index(windows_.size())];
     const float x = w.x_min == w.x_max ? w.x_min : rng.uniform_f32(w.x_min, w.x_max);
     const float y = w.y_min == w.y_max ? w.y_min : rng.uniform_f32(w.y_min, w.y_max);
     return DTransformation(w.rotation, varnel::Point{x, y}, w.reflected);
 }
 
-}  // namespace quenby
+} // namespace quenby

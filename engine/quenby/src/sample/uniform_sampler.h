@@ -20,15 +20,17 @@ namespace quenby {
 // Continuous the 16 angles k * pi / 8 (32-bit), k = 0..15.
 std::vector<float> sampling_angles(const varnel::RotationSet& set);
 
-struct SampleWindow {
-    float rotation = 0.0f;  // radians
+struct SampleWindow
+{
+    float rotation = 0.0f; // radians
     float x_min = 0.0f, x_max = 0.0f;
     float y_min = 0.0f, y_max = 0.0f;
     bool reflected = false;
 };
 
-class UniformSampler {
-public:
+class UniformSampler
+{
+  public:
     // One window per allowed (angle, mirror) whose rotated box fits the container box and meets
     // the sampling box; unmirrored angles first. None when no window exists.
     static std::optional<UniformSampler> build(const varnel::Rect& sampling_box,
@@ -41,9 +43,9 @@ public:
 
     const std::vector<SampleWindow>& windows() const { return windows_; }
 
-private:
+  private:
     explicit UniformSampler(std::vector<SampleWindow> windows) : windows_(std::move(windows)) {}
-    std::vector<SampleWindow> windows_;  // never empty
+    std::vector<SampleWindow> windows_; // never empty
 };
 
-}  // namespace quenby
+} // namespace quenby

@@ -13,9 +13,11 @@ using varnel::RotationSet;
 
 constexpr float pi = 3.14159265358979f;
 
-TEST(UniformSampler, WindowsPerOrientation) {
+TEST(UniformSampler, WindowsPerOrientation)
+{
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
-    struct Case {
+    struct Case
+    {
         const char* name;
         RotationSet rotations;
         std::optional<RotationSet> reflected;
@@ -39,7 +41,8 @@ TEST(UniformSampler, WindowsPerOrientation) {
     }
 }
 
-TEST(UniformSampler, SkipsOrientationsThatDoNotFit) {
+TEST(UniformSampler, SkipsOrientationsThatDoNotFit)
+{
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
     // 60 tall: only the turned orientation (60 wide, 20 tall) fits.
     auto item = make_rect_item(20.0f, 60.0f, RotationSet::discrete({0.0f, pi / 2.0f}));
@@ -54,7 +57,8 @@ TEST(UniformSampler, SkipsOrientationsThatDoNotFit) {
     EXPECT_FALSE(UniformSampler::build(Rect{200.0f, 0.0f, 300.0f, 50.0f}, *item, container));
 }
 
-TEST(UniformSampler, DrawsKeepTheShapeInsideTheContainer) {
+TEST(UniformSampler, DrawsKeepTheShapeInsideTheContainer)
+{
     const Rect container{-5.0f, 2.0f, 95.0f, 52.0f};
     auto item = make_rect_item(10.0f, 4.0f, RotationSet::continuous(), RotationSet::continuous());
     auto s = UniformSampler::build(container, *item, container);
@@ -71,7 +75,8 @@ TEST(UniformSampler, DrawsKeepTheShapeInsideTheContainer) {
     }
 }
 
-TEST(UniformSampler, PointSamplingBoxGivesThatPoint) {
+TEST(UniformSampler, PointSamplingBoxGivesThatPoint)
+{
     const Rect container{0.0f, 0.0f, 100.0f, 50.0f};
     auto item = make_rect_item(10.0f, 4.0f);
     auto s = UniformSampler::build(Rect{30.0f, 20.0f, 30.0f, 20.0f}, *item, container);
@@ -84,7 +89,8 @@ TEST(UniformSampler, PointSamplingBoxGivesThatPoint) {
     }
 }
 
-TEST(SamplingAngles, ContinuousGivesSixteenSteps) {
+TEST(SamplingAngles, ContinuousGivesSixteenSteps)
+{
     const auto a = sampling_angles(RotationSet::continuous());
     ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[0], 0.0f);
@@ -92,5 +98,5 @@ TEST(SamplingAngles, ContinuousGivesSixteenSteps) {
     EXPECT_EQ(a[15], 5.8904862f);
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

@@ -13,7 +13,8 @@
 
 namespace quenby::testing {
 
-inline varnel::SPSurrogateConfig test_surrogate_config() {
+inline varnel::SPSurrogateConfig test_surrogate_config()
+{
     varnel::SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = 0.5f;
@@ -26,15 +27,18 @@ inline varnel::SharedItem make_item(std::vector<varnel::Point> points,
                                     varnel::RotationSet rotations = varnel::RotationSet::fixed(),
                                     std::optional<varnel::RotationSet> reflected = std::nullopt,
                                     varnel::Point pre_translation = {0.0f, 0.0f},
-                                    std::uint64_t id = 0, std::uint64_t external_id = 0) {
+                                    std::uint64_t id = 0, std::uint64_t external_id = 0)
+{
     auto outline = varnel::SimplePolygon::try_new(points);
-    if (!outline) ADD_FAILURE() << outline.error().message();
+    if (!outline)
+        ADD_FAILURE() << outline.error().message();
     auto source = std::make_shared<varnel::ShapeSource>();
     source->shape = std::make_shared<const varnel::SimplePolygon>(outline.value());
     source->pre_transform = varnel::DTransformation(0.0f, pre_translation, false);
     varnel::SimplePolygon cd = outline.value();
     cd.transform(varnel::Transformation::from_dtransformation(source->pre_transform));
-    if (auto e = cd.generate_surrogate(test_surrogate_config())) ADD_FAILURE() << e->message();
+    if (auto e = cd.generate_surrogate(test_surrogate_config()))
+        ADD_FAILURE() << e->message();
     auto item = std::make_shared<varnel::Item>();
     item->id = id;
     item->external_id = external_id;
@@ -47,27 +51,32 @@ inline varnel::SharedItem make_item(std::vector<varnel::Point> points,
 }
 
 // An axis-aligned w x h rectangle centred on the origin.
-inline varnel::SharedItem make_rect_item(float w, float h,
-                                         varnel::RotationSet rotations = varnel::RotationSet::fixed(),
-                                         std::optional<varnel::RotationSet> reflected = std::nullopt) {
+inline varnel::SharedItem
+make_rect_item(float w, float h, varnel::RotationSet rotations = varnel::RotationSet::fixed(),
+               std::optional<varnel::RotationSet> reflected = std::nullopt)
+{
     const float x = w / 2.0f, y = h / 2.0f;
-    return make_item({{-x, -y}, {x, -y}, {x, y}, {-x, y}}, std::move(rotations), std::move(reflected));
+    return make_item({{-x, -y}, {x, -y}, {x, y}, {-x, y}}, std::move(rotations),
+                     std::move(reflected));
 }
 
 // A problem on a strip of height h and width w; with separation s > 0 the strip's collision
 // shape is shrunk by s / 2 (the items are used as given).
-inline varnel::SPProblem make_problem(
-    std::vector<std::pair<varnel::SharedItem, std::uint64_t>> items, float h, float w,
-    float s = 0.0f) {
+inline varnel::SPProblem
+make_problem(std::vector<std::pair<varnel::SharedItem, std::uint64_t>> items, float h, float w,
+             float s = 0.0f)
+{
     varnel::SPInstance instance;
     instance.items = std::move(items);
     instance.strip.surrogate_config = test_surrogate_config();
     instance.strip.height = h;
     instance.strip.width = w;
-    if (s > 0.0f) instance.strip.shape_config.offset_distance = 0.5f * s;
+    if (s > 0.0f)
+        instance.strip.shape_config.offset_distance = 0.5f * s;
     auto p = varnel::SPProblem::create(std::move(instance));
-    if (!p.ok()) ADD_FAILURE() << p.error().to_string();
+    if (!p.ok())
+        ADD_FAILURE() << p.error().to_string();
     return std::move(p).value();
 }
 
-}  // namespace quenby::testing
+} // namespace quenby::testing

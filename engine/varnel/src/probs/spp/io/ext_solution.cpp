@@ -11,21 +11,25 @@ using json::Value;
 
 // The fields of one record, read either from an object (by key, unknown keys skipped) or from
 // an array (by position). `slots` holds one pointer per field of the record, in key order.
-struct FieldSlots {
+struct FieldSlots
+{
     std::vector<std::string_view> keys;
-    std::vector<const Value*> values;  // null: not given
+    std::vector<const Value*> values; // null: not given
 };
 
 // Collects the values of `keys` from `v`. `optional_mask` marks fields that may be absent.
 Result<FieldSlots> gather(const Value& v, std::string_view record_name,
-                          std::vector<std::string_view> keys, std::vector<bool> optional_fields) {
+                          std::vector<std::string_view> keys, std::vector<bool> optional_fields)
+{
     FieldSlots slots{std::move(keys), {}};
     slots.values.assign(slots.keys.size(), nullptr);
     if (v.kind == Value::Kind::Object) {
         for (const auto& [key, value] : v.members) {
             for (std::size_t i = 0; i < slots.keys.size(); ++i) {
-                if (key != slots.keys[i]) continue;
-                if (slots.values[i] != nullptr) return json::duplicate_field(key);
+                if (key != slots.keys[i])
+                    continue;
+                if (slots.values[i] != nullptr)
+                    return json::duplicate_field(key);
                 slots.values[i] = &value;
             }
         }
@@ -37,21 +41,25 @@ Result<FieldSlots> gather(const Value& v, std::string_view record_name,
         return slots;
     }
     if (v.kind == Value::Kind::Array) {
-        const std::string expected = std::string(record_name) + " with " +
-                                     std::to_string(slots.keys.size()) + " elements";
-        if (v.items.size() < slots.keys.size()) return json::invalid_length(v.items.size(), expected);
+        const std::string expected =
+            std::string(record_name) + " with " + std::to_string(slots.keys.size()) + " elements";
+        if (v.items.size() < slots.keys.size())
+            return json::invalid_length(v.items.size(), expected);
         VARNEL_CHECK(json::content_seq_max(v.items, slots.keys.size()));
-        for (std::size_t i = 0; i < slots.keys.size(); ++i) slots.values[i] = &v.items[i];
+        for (std::size_t i = 0; i < slots.keys.size(); ++i)
+            slots.values[i] = &v.items[i];
         return slots;
     }
     return json::invalid_type(v, record_name);
 }
 
-}  // namespace
+} // namespace
 
-Result<ExtTransformation> ext_transformation_from_value(const Value& v) {
-    VARNEL_TRY(FieldSlots f, gather(v, "struct ExtTransformation",
-                                    {"reflected", "rotation", "translation"}, {true, false, false}));
+Result<ExtTransformation> ext_transformation_from_value(const Value& v)
+{
+    VARNEL_TRY(FieldSlots f,
+               gather(v, "struct ExtTransformation", {"reflected", "rotation", "translation"},
+                      {true, false, false}));
     ExtTransformation t;
     if (f.values[0] != nullptr) {
         VARNEL_TRY(t.reflected, json::content_bool(*f.values[0]));
@@ -62,19 +70,21 @@ Result<ExtTransformation> ext_transformation_from_value(const Value& v) {
     return t;
 }
 
-Result<ExtPlacedItem> ext_placed_item_from_value(const Value& v) {
-    VARNEL_TRY(FieldSlots f, gather(v, "struct ExtPlacedItem", {"item_id", "transformation"},
-                                    {false, false}));
+Result<ExtPlacedItem> ext_placed_item_from_value(const Value& v)
+{
+    VARNEL_TRY(FieldSlots f,
+               gather(v, "struct ExtPlacedItem", {"item_id", "transformation"}, {false, false}));
     ExtPlacedItem p;
     VARNEL_TRY(p.item_id, json::content_u64(*f.values[0]));
     VARNEL_TRY(p.transformation, ext_transformation_from_value(*f.values[1]));
     return p;
 }
 
-Result<ExtLayout> ext_layout_from_value(const Value& v) {
-    VARNEL_TRY(FieldSlots f, gather(v, "struct ExtLayout",
-                                    {"container_id", "placed_items", "density"},
-                                    {false, false, false}));
+Result<ExtLayout> ext_layout_from_value(const Value& v)
+{
+    VARNEL_TRY(FieldSlots f,
+               gather(v, "struct ExtLayout", {"container_id", "placed_items", "density"},
+                      {false, false, false}));
     ExtLayout layout;
     VARNEL_TRY(layout.container_id, json::content_u64(*f.values[0]));
     VARNEL_TRY(const std::vector<Value>* items, json::content_seq(*f.values[1]));
@@ -87,7 +97,8 @@ Result<ExtLayout> ext_layout_from_value(const Value& v) {
     return layout;
 }
 
-Result<ExtSPSolution> ext_solution_from_value(const Value& v) {
+Result<ExtSPSolution> ext_solution_from_value(const Value& v)
+{
     VARNEL_TRY(FieldSlots f, gather(v, "struct ExtSPSolution",
                                     {"strip_width", "layout", "density", "run_time_sec"},
                                     {false, false, false, false}));
@@ -99,7 +110,8 @@ Result<ExtSPSolution> ext_solution_from_value(const Value& v) {
     return s;
 }
 
-std::string solution_json(const ExtSPSolution& solution) {
+std::string solution_json(const ExtSPSolution& solution)
+{
     json::Writer w;
     w.begin_object();
     w.key("strip_width").value(solution.strip_width);
@@ -110,7 +122,8 @@ std::string solution_json(const ExtSPSolution& solution) {
         w.begin_object();
         w.key("item_id").value(p.item_id);
         w.key("transformation").begin_object();
-        if (p.transformation.reflected) w.key("reflected").value(true);
+        if (p.transformation.reflected)
+            w.key("reflected").value(true);
         w.key("rotation").value(p.transformation.rotation);
         w.key("translation").begin_array();
         w.value(p.transformation.translation[0]).value(p.transformation.translation[1]);
@@ -127,4 +140,4 @@ std::string solution_json(const ExtSPSolution& solution) {
     return w.take();
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -20,33 +20,37 @@
 
 namespace varnel {
 
-struct ExtTransformation {
-    bool reflected = false;  // optional key, written only when true
-    float rotation = 0.0f;   // degrees, counter-clockwise
+struct ExtTransformation
+{
+    bool reflected = false; // optional key, written only when true
+    float rotation = 0.0f;  // degrees, counter-clockwise
     std::array<float, 2> translation{0.0f, 0.0f};
 
     friend bool operator==(const ExtTransformation&, const ExtTransformation&) = default;
 };
 
-struct ExtPlacedItem {
-    std::uint64_t item_id = 0;  // the item's id in the instance
+struct ExtPlacedItem
+{
+    std::uint64_t item_id = 0; // the item's id in the instance
     ExtTransformation transformation;
 
     friend bool operator==(const ExtPlacedItem&, const ExtPlacedItem&) = default;
 };
 
-struct ExtLayout {
-    std::uint64_t container_id = 0;  // always 0 when written
+struct ExtLayout
+{
+    std::uint64_t container_id = 0; // always 0 when written
     std::vector<ExtPlacedItem> placed_items;
     float density = 0.0f;
 
     friend bool operator==(const ExtLayout&, const ExtLayout&) = default;
 };
 
-struct ExtSPSolution {
+struct ExtSPSolution
+{
     float strip_width = 0.0f;
     ExtLayout layout;
-    float density = 0.0f;  // the same value as layout.density
+    float density = 0.0f; // the same value as layout.density
     std::uint64_t run_time_sec = 0;
 
     friend bool operator==(const ExtSPSolution&, const ExtSPSolution&) = default;
@@ -64,4 +68,4 @@ struct ExtSPSolution {
 // when true, `container_id` always 0.
 std::string solution_json(const ExtSPSolution& solution);
 
-}  // namespace varnel
+} // namespace varnel

@@ -8,13 +8,16 @@
 namespace varnel {
 namespace {
 
-Result<ExtSPSolution> read_text(const std::string& text) {
+Result<ExtSPSolution> read_text(const std::string& text)
+{
     auto v = json::parse(text);
-    if (!v.ok()) return std::move(v).error();
+    if (!v.ok())
+        return std::move(v).error();
     return ext_solution_from_value(*v);
 }
 
-ExtSPSolution two_items() {
+ExtSPSolution two_items()
+{
     ExtSPSolution s;
     s.strip_width = 1500.0f;
     s.layout.placed_items = {{7, {false, -90.0f, {12.5f, 0.00125f}}},
@@ -25,16 +28,19 @@ ExtSPSolution two_items() {
     return s;
 }
 
-TEST(SolutionJson, WritesKeysInOrderWithoutSpaces) {
-    EXPECT_EQ(solution_json(two_items()),
-              "{\"strip_width\":1500.0,\"layout\":{\"container_id\":0,\"placed_items\":["
-              "{\"item_id\":7,\"transformation\":{\"rotation\":-90.0,\"translation\":[12.5,0.00125]}},"
-              "{\"item_id\":3,\"transformation\":{\"reflected\":true,\"rotation\":-180.0,"
-              "\"translation\":[1e+13,1.5e-7]}}],\"density\":0.75},\"density\":0.75,"
-              "\"run_time_sec\":42}");
+TEST(SolutionJson, WritesKeysInOrderWithoutSpaces)
+{
+    EXPECT_EQ(
+        solution_json(two_items()),
+        "{\"strip_width\":1500.0,\"layout\":{\"container_id\":0,\"placed_items\":["
+        "{\"item_id\":7,\"transformation\":{\"rotation\":-90.0,\"translation\":[12.5,0.00125]}},"
+        "{\"item_id\":3,\"transformation\":{\"reflected\":true,\"rotation\":-180.0,"
+        "\"translation\":[1e+13,1.5e-7]}}],\"density\":0.75},\"density\":0.75,"
+        "\"run_time_sec\":42}");
 }
 
-TEST(SolutionJson, EmptyLayoutAndNonFiniteNumbers) {
+TEST(SolutionJson, EmptyLayoutAndNonFiniteNumbers)
+{
     ExtSPSolution s;
     s.strip_width = std::numeric_limits<float>::infinity();
     s.layout.density = -0.0f;
@@ -44,17 +50,19 @@ TEST(SolutionJson, EmptyLayoutAndNonFiniteNumbers) {
               "\"density\":-0.0},\"density\":-0.0,\"run_time_sec\":0}");
 }
 
-TEST(SolutionReader, ReadsBackWhatIsWritten) {
+TEST(SolutionReader, ReadsBackWhatIsWritten)
+{
     const ExtSPSolution s = two_items();
     auto back = read_text(solution_json(s));
     ASSERT_TRUE(back.ok()) << back.error().to_string();
     EXPECT_EQ(*back, s);
 }
 
-TEST(SolutionReader, AcceptsArrayFormsAndSkipsUnknownKeys) {
-    auto s = read_text(
-        "[10, [5, [[2, [true, 90, [1, 2]]], {\"x\":1,\"transformation\":{\"rotation\":0,"
-        "\"translation\":[3,4]},\"item_id\":9}], 0.5], 0.5, 3]");
+TEST(SolutionReader, AcceptsArrayFormsAndSkipsUnknownKeys)
+{
+    auto s =
+        read_text("[10, [5, [[2, [true, 90, [1, 2]]], {\"x\":1,\"transformation\":{\"rotation\":0,"
+                  "\"translation\":[3,4]},\"item_id\":9}], 0.5], 0.5, 3]");
     ASSERT_TRUE(s.ok()) << s.error().to_string();
     EXPECT_EQ(s->strip_width, 10.0f);
     EXPECT_EQ(s->layout.container_id, 5u);
@@ -64,11 +72,13 @@ TEST(SolutionReader, AcceptsArrayFormsAndSkipsUnknownKeys) {
     EXPECT_EQ(s->run_time_sec, 3u);
 }
 
-TEST(SolutionReader, RefusesMalformedRecords) {
+TEST(SolutionReader, RefusesMalformedRecords)
+{
     const std::string items = "\"placed_items\":[{\"item_id\":1,\"transformation\":";
     const std::string tail = "}],\"density\":0},\"density\":0,\"run_time_sec\":0}";
     const std::string head = "{\"strip_width\":1,\"layout\":{\"container_id\":0," + items;
-    struct Case {
+    struct Case
+    {
         std::string text;
         std::string message;
     };
@@ -103,5 +113,5 @@ TEST(SolutionReader, RefusesMalformedRecords) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

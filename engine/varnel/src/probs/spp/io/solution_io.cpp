@@ -14,9 +14,11 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
-ExtPlacedItem export_placed_item(const PlacedItem& placed) {
+ExtPlacedItem export_placed_item(const PlacedItem& placed)
+{
     const Item& item = *placed.item;
-    const Transformation pre = Transformation::from_dtransformation(item.shape_source->pre_transform);
+    const Transformation pre =
+        Transformation::from_dtransformation(item.shape_source->pre_transform);
     const Transformation m = pre.compose(Transformation::from_dtransformation(placed.d_transf));
     const DTransformation d = DTransformation::from_transformation(m);
     ExtPlacedItem out;
@@ -27,21 +29,25 @@ ExtPlacedItem export_placed_item(const PlacedItem& placed) {
     return out;
 }
 
-std::uint64_t whole_seconds_since_start(std::chrono::steady_clock::time_point t) {
+std::uint64_t whole_seconds_since_start(std::chrono::steady_clock::time_point t)
+{
     const auto start = run_start();
-    if (t <= start) return 0;
+    if (t <= start)
+        return 0;
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(t - start).count());
 }
 
-}  // namespace
+} // namespace
 
-std::chrono::steady_clock::time_point run_start() {
+std::chrono::steady_clock::time_point run_start()
+{
     static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     return start;
 }
 
-ExtSPSolution export_solution(const SPSolution& solution) {
+ExtSPSolution export_solution(const SPSolution& solution)
+{
     ExtSPSolution out;
     out.strip_width = solution.strip.width;
     float area = -0.0f;
@@ -57,17 +63,23 @@ ExtSPSolution export_solution(const SPSolution& solution) {
     return out;
 }
 
-void report_solution(float& best_reported_width, int kind, const SPSolution& solution) {
-    if (kind == 1 || kind == 2) return;
+void report_solution(float& best_reported_width, int kind, const SPSolution& solution)
+{
+    if (kind == 1 || kind == 2)
+        return;
     const float w = solution.strip_width();
-    if (kind != static_cast<int>(ReportKind::Final) && !(w < best_reported_width)) return;
-    if (w < best_reported_width) best_reported_width = w;
+    if (kind != static_cast<int>(ReportKind::Final) && !(w < best_reported_width))
+        return;
+    if (w < best_reported_width)
+        best_reported_width = w;
     print_line("SOLUCAO " + solution_json(export_solution(solution)));
 }
 
-Result<SPSolution> import_solution(const SPInstance& instance, const ExtSPSolution& solution) {
+Result<SPSolution> import_solution(const SPInstance& instance, const ExtSPSolution& solution)
+{
     VARNEL_TRY(SPProblem problem, SPProblem::create(instance));
-    if (!(solution.strip_width > 0.0f)) return Error("strip width must be positive");
+    if (!(solution.strip_width > 0.0f))
+        return Error("strip width must be positive");
     VARNEL_CHECK(problem.change_strip_width(solution.strip_width, 0.0f));
 
     // Resolve every entry before placing anything.
@@ -104,11 +116,13 @@ Result<SPSolution> import_solution(const SPInstance& instance, const ExtSPSoluti
         const Transformation m = inverse_pre.compose(Transformation::from_dtransformation(ext));
         placements.emplace_back(index, DTransformation::from_transformation(m));
     }
-    for (const auto& [index, dt] : placements) (void)problem.place_item(index, dt);
+    for (const auto& [index, dt] : placements)
+        (void)problem.place_item(index, dt);
     return problem.save();
 }
 
-std::uint64_t count_colliding_items(const Layout& layout) {
+std::uint64_t count_colliding_items(const Layout& layout)
+{
     std::uint64_t colliding = 0;
     HazardCollector collector;
     for (auto e : layout.placed_items()) {
@@ -116,11 +130,13 @@ std::uint64_t count_colliding_items(const Layout& layout) {
         layout.cde().collect_poly_collisions(*e.value.shape, collector);
         bool hit = false;
         collector.for_each([&](HazardKey, const HazardEntity& entity) {
-            if (!(entity.kind == HazardEntity::Kind::PlacedItem && entity.pk == e.key)) hit = true;
+            if (!(entity.kind == HazardEntity::Kind::PlacedItem && entity.pk == e.key))
+                hit = true;
         });
-        if (hit) ++colliding;
+        if (hit)
+            ++colliding;
     }
     return colliding;
 }
 
-}  // namespace varnel
+} // namespace varnel

@@ -48,4 +48,4 @@ void report_solution(float& best_reported_width, int kind, const SPSolution& sol
 // layout.
 std::uint64_t count_colliding_items(const Layout& layout);
 
-}  // namespace varnel
+} // namespace varnel

@@ -10,7 +10,8 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-SPSurrogateConfig surrogate_config() {
+SPSurrogateConfig surrogate_config()
+{
     SPSurrogateConfig c;
     c.pole_limits = {{{64, 0.0f}, {16, 0.8f}, {8, 0.9f}}};
     c.ff_pole_area_ratio = 0.5f;
@@ -20,7 +21,8 @@ SPSurrogateConfig surrogate_config() {
 // A rectangle item given in instance coordinates (x0, y0)-(x1, y1), centred on its centroid
 // for the engine, as item construction does.
 SharedItem rect_item(std::uint64_t id, std::uint64_t external_id, float x0, float y0, float x1,
-                     float y1, bool mirror = false) {
+                     float y1, bool mirror = false)
+{
     auto outline = SimplePolygon::try_new({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
     EXPECT_TRUE(outline.ok());
     auto source = std::make_shared<ShapeSource>();
@@ -34,7 +36,8 @@ SharedItem rect_item(std::uint64_t id, std::uint64_t external_id, float x0, floa
     item->id = id;
     item->external_id = external_id;
     item->rotations = RotationSet::discrete({0.0f, pi / 2.0f, pi, 1.5f * pi});
-    if (mirror) item->reflected_rotations = RotationSet::fixed();
+    if (mirror)
+        item->reflected_rotations = RotationSet::fixed();
     item->shape_source = source;
     item->shape_cd = std::make_shared<const SimplePolygon>(std::move(cd));
     item->surrogate_config = surrogate_config();
@@ -42,7 +45,8 @@ SharedItem rect_item(std::uint64_t id, std::uint64_t external_id, float x0, floa
 }
 
 SPInstance instance_of(std::vector<std::pair<SharedItem, std::uint64_t>> items, float h = 100.0f,
-                       float w = 100.0f) {
+                       float w = 100.0f)
+{
     SPInstance inst;
     inst.items = std::move(items);
     inst.strip.surrogate_config = surrogate_config();
@@ -51,20 +55,23 @@ SPInstance instance_of(std::vector<std::pair<SharedItem, std::uint64_t>> items, 
     return inst;
 }
 
-SPProblem problem_of(const SPInstance& inst) {
+SPProblem problem_of(const SPInstance& inst)
+{
     auto p = SPProblem::create(inst);
     EXPECT_TRUE(p.ok());
     return std::move(p).value();
 }
 
-TEST(ExportSolution, TranslationIsTheImageOfTheInstanceOrigin) {
+TEST(ExportSolution, TranslationIsTheImageOfTheInstanceOrigin)
+{
     // Rectangle (10, 20)-(14, 22): centroid (12, 21).
     const SPInstance inst = instance_of({{rect_item(0, 7, 10, 20, 14, 22, true), 3}});
-    struct Case {
+    struct Case
+    {
         const char* name;
-        float rotation;  // radians, internal
+        float rotation; // radians, internal
         bool reflected;
-        float ext_rotation;  // degrees, exported
+        float ext_rotation; // degrees, exported
     };
     const Case cases[] = {
         {"unturned", 0.0f, false, 0.0f},
@@ -91,10 +98,10 @@ TEST(ExportSolution, TranslationIsTheImageOfTheInstanceOrigin) {
     }
 }
 
-TEST(ExportSolution, DensityAndSlotOrder) {
-    const SPInstance inst = instance_of({{rect_item(0, 1, 0, 0, 10, 10), 2},
-                                         {rect_item(1, 2, 0, 0, 20, 5), 1}},
-                                        50.0f, 40.0f);
+TEST(ExportSolution, DensityAndSlotOrder)
+{
+    const SPInstance inst = instance_of(
+        {{rect_item(0, 1, 0, 0, 10, 10), 2}, {rect_item(1, 2, 0, 0, 20, 5), 1}}, 50.0f, 40.0f);
     SPProblem p = problem_of(inst);
     const ExtSPSolution empty = export_solution(p.save());
     EXPECT_TRUE(empty.layout.placed_items.empty());
@@ -104,7 +111,7 @@ TEST(ExportSolution, DensityAndSlotOrder) {
     const PlacedItemKey first = p.place_item(0, DTransformation(0.0f, Point{10, 10}, false));
     (void)p.place_item(1, DTransformation(0.0f, Point{20, 30}, false));
     (void)p.remove_item(first);
-    (void)p.place_item(0, DTransformation(0.0f, Point{30, 10}, false));  // reuses slot 0
+    (void)p.place_item(0, DTransformation(0.0f, Point{30, 10}, false)); // reuses slot 0
     const ExtSPSolution ext = export_solution(p.save());
     ASSERT_EQ(ext.layout.placed_items.size(), 2u);
     EXPECT_EQ(ext.layout.placed_items[0].item_id, 1u);
@@ -114,9 +121,10 @@ TEST(ExportSolution, DensityAndSlotOrder) {
     EXPECT_EQ(ext.strip_width, 40.0f);
 }
 
-TEST(ImportSolution, GivesBackTheExportedPlacements) {
-    const SPInstance inst = instance_of({{rect_item(0, 4, 10, 20, 14, 22, true), 2},
-                                         {rect_item(1, 9, -3, -3, 5, 1), 1}});
+TEST(ImportSolution, GivesBackTheExportedPlacements)
+{
+    const SPInstance inst = instance_of(
+        {{rect_item(0, 4, 10, 20, 14, 22, true), 2}, {rect_item(1, 9, -3, -3, 5, 1), 1}});
     SPProblem p = problem_of(inst);
     (void)p.place_item(0, DTransformation(1.5f * pi, Point{50.0f, 30.0f}, false));
     (void)p.place_item(0, DTransformation(0.0f, Point{20.0f, 70.0f}, true));
@@ -128,27 +136,31 @@ TEST(ImportSolution, GivesBackTheExportedPlacements) {
     ASSERT_TRUE(back.ok()) << back.error().to_string();
     EXPECT_EQ(back->strip_width(), 90.0f);
     std::vector<PlacedItem> a, b;
-    for (auto e : saved.layout_snapshot.placed_items) a.push_back(e.value);
-    for (auto e : back->layout_snapshot.placed_items) b.push_back(e.value);
+    for (auto e : saved.layout_snapshot.placed_items)
+        a.push_back(e.value);
+    for (auto e : back->layout_snapshot.placed_items)
+        b.push_back(e.value);
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(a[i].item->id, b[i].item->id);
         EXPECT_EQ(a[i].d_transf.reflected, b[i].d_transf.reflected);
-        const float dr = std::remainder(a[i].d_transf.rotation.get() - b[i].d_transf.rotation.get(),
-                                        2.0f * pi);
+        const float dr =
+            std::remainder(a[i].d_transf.rotation.get() - b[i].d_transf.rotation.get(), 2.0f * pi);
         EXPECT_NEAR(dr, 0.0f, 1e-5f);
         EXPECT_NEAR(a[i].d_transf.translation[0].get(), b[i].d_transf.translation[0].get(), 1e-4f);
         EXPECT_NEAR(a[i].d_transf.translation[1].get(), b[i].d_transf.translation[1].get(), 1e-4f);
     }
 }
 
-TEST(ImportSolution, RefusesBadRecords) {
+TEST(ImportSolution, RefusesBadRecords)
+{
     const SPInstance inst = instance_of({{rect_item(0, 4, 0, 0, 10, 10), 1}});
     auto entry = [](std::uint64_t id, float r = 0.0f, float x = 20.0f) {
         return ExtPlacedItem{id, ExtTransformation{false, r, {x, 20.0f}}};
     };
-    struct Case {
+    struct Case
+    {
         const char* name;
         float width;
         std::vector<ExtPlacedItem> items;
@@ -159,11 +171,17 @@ TEST(ImportSolution, RefusesBadRecords) {
         {"zero width", 0.0f, {}, "strip width must be positive"},
         {"NaN width", NAN, {}, "strip width must be positive"},
         {"unknown id", 50.0f, {entry(5)}, "unknown item ID 5"},
-        {"beyond demand", 50.0f, {entry(4), entry(4)},
+        {"beyond demand",
+         50.0f,
+         {entry(4), entry(4)},
          "solution places item 4 more often than its demand"},
-        {"infinite rotation", 50.0f, {entry(4, inf)},
+        {"infinite rotation",
+         50.0f,
+         {entry(4, inf)},
          "solution places item 4 with a non-finite transformation"},
-        {"infinite translation", 50.0f, {entry(4, 0.0f, -inf)},
+        {"infinite translation",
+         50.0f,
+         {entry(4, 0.0f, -inf)},
          "solution places item 4 with a non-finite transformation"},
     };
     for (const Case& c : cases) {
@@ -177,7 +195,8 @@ TEST(ImportSolution, RefusesBadRecords) {
     }
 }
 
-TEST(ImportSolution, AcceptsOverlapsAndCountsThem) {
+TEST(ImportSolution, AcceptsOverlapsAndCountsThem)
+{
     const SPInstance inst = instance_of({{rect_item(0, 4, 0, 0, 10, 10), 3}});
     ExtSPSolution s;
     s.strip_width = 100.0f;
@@ -193,20 +212,22 @@ TEST(ImportSolution, AcceptsOverlapsAndCountsThem) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(count_colliding_items(Layout::from_snapshot(r->layout_snapshot)), 0u);
 
-    s.layout.placed_items[2].transformation.translation = {95.0f, 50.0f};  // sticks out
+    s.layout.placed_items[2].transformation.translation = {95.0f, 50.0f}; // sticks out
     r = import_solution(inst, s);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(count_colliding_items(Layout::from_snapshot(r->layout_snapshot)), 1u);
 }
 
-TEST(ReportSolution, PrintsOnlyNarrowerLayoutsExceptFinalOnes) {
+TEST(ReportSolution, PrintsOnlyNarrowerLayoutsExceptFinalOnes)
+{
     const SPInstance inst = instance_of({{rect_item(0, 4, 0, 0, 10, 10), 1}});
     SPProblem p = problem_of(inst);
     const SPSolution at100 = p.save();
     ASSERT_TRUE(p.change_strip_width(90.0f).ok());
     const SPSolution at90 = p.save();
 
-    struct Step {
+    struct Step
+    {
         int kind;
         const SPSolution* solution;
         bool printed;
@@ -219,8 +240,8 @@ TEST(ReportSolution, PrintsOnlyNarrowerLayoutsExceptFinalOnes) {
     };
     float best = std::numeric_limits<float>::infinity();
     for (const Step& s : steps) {
-        SCOPED_TRACE(::testing::Message() << "kind " << s.kind << " width "
-                                          << s.solution->strip_width());
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << s.kind << " width " << s.solution->strip_width());
         ::testing::internal::CaptureStdout();
         report_solution(best, s.kind, *s.solution);
         const std::string out = ::testing::internal::GetCapturedStdout();
@@ -233,5 +254,5 @@ TEST(ReportSolution, PrintsOnlyNarrowerLayoutsExceptFinalOnes) {
     }
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
