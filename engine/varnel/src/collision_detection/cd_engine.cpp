@@ -8,7 +8,8 @@ namespace varnel {
 
 namespace {
 
-Rect square_about_centre(Rect b) {
+Rect square_about_centre(Rect b)
+{
     const float w = b.x_max - b.x_min;
     const float h = b.y_max - b.y_min;
     if (w > h) {
@@ -23,36 +24,43 @@ Rect square_about_centre(Rect b) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
-CDEngine::CDEngine(std::vector<Hazard> hazards) {
+CDEngine::CDEngine(std::vector<Hazard> hazards)
+{
     for (Hazard& h : hazards) {
         const HazardKey k = hazards_.insert(std::move(h));
         static_keys_.insert(k, 0);
     }
     bool found = false;
     for (auto e : hazards_) {
-        if (!e.value.entity.is_exterior()) continue;
-        if (found) invariant_failure("More than one exterior hazard registered in the CDE");
+        if (!e.value.entity.is_exterior())
+            continue;
+        if (found)
+            invariant_failure("More than one exterior hazard registered in the CDE");
         found = true;
         exterior_key_ = e.key;
     }
-    if (!found) invariant_failure("No exterior hazard registered in the CDE");
+    if (!found)
+        invariant_failure("No exterior hazard registered in the CDE");
     for (auto e : hazards_) {
-        if (e.key == exterior_key_) continue;
+        if (e.key == exterior_key_)
+            continue;
         index_.insert(e.key, e.value.shape->bbox);
     }
     bbox_ = square_about_centre(hazards_[exterior_key_].shape->bbox);
 }
 
-HazardKey CDEngine::register_hazard(Hazard hazard) {
+HazardKey CDEngine::register_hazard(Hazard hazard)
+{
     const Rect box = hazard.shape->bbox;
     const HazardKey k = hazards_.insert(std::move(hazard));
     index_.insert(k, box);
     return k;
 }
 
-void CDEngine::deregister_hazard_by_entity(const HazardEntity& entity) {
+void CDEngine::deregister_hazard_by_entity(const HazardEntity& entity)
+{
     for (auto e : hazards_) {
         if (e.value.entity == entity) {
             deregister_hazard_by_key(e.key);
@@ -62,47 +70,57 @@ void CDEngine::deregister_hazard_by_entity(const HazardEntity& entity) {
     invariant_failure("Cannot deregister hazard that is not registered");
 }
 
-void CDEngine::deregister_hazard_by_key(HazardKey key) {
+void CDEngine::deregister_hazard_by_key(HazardKey key)
+{
     std::optional<Hazard> h = hazards_.remove(key);
-    if (!h) invariant_failure("Cannot deregister hazard that is not registered");
+    if (!h)
+        invariant_failure("Cannot deregister hazard that is not registered");
     index_.remove(key, h->shape->bbox.x_min);
 }
 
-std::vector<Hazard> CDEngine::dynamic_hazards() const {
+std::vector<Hazard> CDEngine::dynamic_hazards() const
+{
     std::vector<Hazard> out;
     out.reserve(hazards_.size());
     for (auto e : hazards_) {
-        if (!static_keys_.contains(e.key)) out.push_back(e.value);
+        if (!static_keys_.contains(e.key))
+            out.push_back(e.value);
     }
     return out;
 }
 
-void CDEngine::restore(const std::vector<Hazard>& hazards) {
+void CDEngine::restore(const std::vector<Hazard>& hazards)
+{
     std::vector<std::pair<HazardKey, const HazardEntity*>> current;
     current.reserve(hazards_.size());
     for (auto e : hazards_) {
-        if (!static_keys_.contains(e.key)) current.emplace_back(e.key, &e.value.entity);
+        if (!static_keys_.contains(e.key))
+            current.emplace_back(e.key, &e.value.entity);
     }
     std::vector<const Hazard*> added;
     for (const Hazard& h : hazards) {
         bool found = false;
         for (std::size_t i = 0; i < current.size(); ++i) {
             if (*current[i].second == h.entity) {
-                current[i] = current.back();  // swap-remove: the order of the rest changes
+                current[i] = current.back(); // swap-remove: the order of the rest changes
                 current.pop_back();
                 found = true;
                 break;
             }
         }
-        if (!found) added.push_back(&h);
+        if (!found)
+            added.push_back(&h);
     }
-    for (const auto& [key, entity] : current) deregister_hazard_by_key(key);
-    for (const Hazard* h : added) register_hazard(*h);
+    for (const auto& [key, entity] : current)
+        deregister_hazard_by_key(key);
+    for (const Hazard* h : added)
+        register_hazard(*h);
 }
 
-bool CDEngine::inside_engine_box(const Rect& s) const {
+bool CDEngine::inside_engine_box(const Rect& s) const
+{
     return s.x_min >= bbox_.x_min && s.y_min >= bbox_.y_min && s.x_max <= bbox_.x_max &&
            s.y_max <= bbox_.y_max;
 }
 
-}  // namespace varnel
+} // namespace varnel

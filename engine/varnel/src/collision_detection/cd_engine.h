@@ -22,8 +22,9 @@ namespace varnel {
 
 class LossCollectorBase;
 
-class CDEngine {
-public:
+class CDEngine
+{
+  public:
     // Builds an engine from hazards in list order; they all become static. Exactly one must be
     // the exterior (otherwise the process ends with "More than one exterior hazard registered
     // in the CDE" or "No exterior hazard registered in the CDE").
@@ -76,7 +77,7 @@ public:
                                                 const DTransformation& t,
                                                 std::optional<PlacementScore> bound) const;
 
-private:
+  private:
     // Engine-box test of a full shape: false when the shape's box sticks out of bbox.
     bool inside_engine_box(const Rect& shape_box) const;
 
@@ -89,4 +90,4 @@ private:
 
 using SharedCDEngine = std::shared_ptr<const CDEngine>;
 
-}  // namespace varnel
+} // namespace varnel

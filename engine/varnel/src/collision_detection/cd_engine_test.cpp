@@ -10,23 +10,30 @@ namespace {
 using testing::rect;
 using testing::shared;
 
-Hazard exterior_of(SimplePolygon p) { return Hazard::make(HazardEntity::exterior(), shared(std::move(p))); }
+Hazard exterior_of(SimplePolygon p)
+{
+    return Hazard::make(HazardEntity::exterior(), shared(std::move(p)));
+}
 
-Hazard item_at(std::uint64_t id, std::uint32_t slot, float x) {
+Hazard item_at(std::uint64_t id, std::uint32_t slot, float x)
+{
     const DTransformation dt(0.0f, Point{x, 0}, false);
     return Hazard::make(HazardEntity::placed_item(id, PlacedItemKey{slot, 1}, dt),
                         shared(rect(x, 0, x + 1, 1)));
 }
 
-std::vector<HazardKey> dynamic_keys(const CDEngine& e) {
+std::vector<HazardKey> dynamic_keys(const CDEngine& e)
+{
     std::vector<HazardKey> out;
     for (auto h : e.hazards()) {
-        if (!e.is_static(h.key)) out.push_back(h.key);
+        if (!e.is_static(h.key))
+            out.push_back(h.key);
     }
     return out;
 }
 
-TEST(CDEngine, ExteriorAloneIsStaticAndUnindexed) {
+TEST(CDEngine, ExteriorAloneIsStaticAndUnindexed)
+{
     const CDEngine e({exterior_of(rect(0, 0, 10, 4))});
     EXPECT_EQ(e.hazards().size(), 1u);
     EXPECT_EQ(e.index().size(), 0u);
@@ -35,8 +42,10 @@ TEST(CDEngine, ExteriorAloneIsStaticAndUnindexed) {
     EXPECT_TRUE(e.exterior().entity.is_exterior());
 }
 
-TEST(CDEngine, EngineBoxIsTheExteriorBoxGrownToASquare) {
-    struct Case {
+TEST(CDEngine, EngineBoxIsTheExteriorBoxGrownToASquare)
+{
+    struct Case
+    {
         Rect exterior;
         Rect expected;
     };
@@ -53,14 +62,16 @@ TEST(CDEngine, EngineBoxIsTheExteriorBoxGrownToASquare) {
     }
 }
 
-TEST(CDEngine, StaticHazardsGivenAtConstructionAreIndexed) {
+TEST(CDEngine, StaticHazardsGivenAtConstructionAreIndexed)
+{
     const CDEngine e({item_at(0, 0, 3), exterior_of(rect(0, 0, 10, 4))});
     EXPECT_EQ(e.index().size(), 1u);
     EXPECT_TRUE(e.dynamic_hazards().empty());
     EXPECT_EQ(e.exterior_key(), (HazardKey{1, 1}));
 }
 
-TEST(CDEngine, RegisterAndDeregisterKeepIndexInStep) {
+TEST(CDEngine, RegisterAndDeregisterKeepIndexInStep)
+{
     CDEngine e({exterior_of(rect(0, 0, 100, 4))});
     const HazardKey a = e.register_hazard(item_at(0, 0, 5));
     const HazardKey b = e.register_hazard(item_at(1, 1, 2));
@@ -68,7 +79,7 @@ TEST(CDEngine, RegisterAndDeregisterKeepIndexInStep) {
     e.deregister_hazard_by_entity(item_at(0, 0, 5).entity);
     EXPECT_EQ(e.index().keys(), (std::vector<HazardKey>{b}));
     const HazardKey c = e.register_hazard(item_at(2, 2, 7));
-    EXPECT_EQ(c.index, a.index);  // freed slot reused with a new version
+    EXPECT_EQ(c.index, a.index); // freed slot reused with a new version
     EXPECT_NE(c, a);
     e.deregister_hazard_by_key(b);
     EXPECT_EQ(e.dynamic_hazards().size(), 1u);
@@ -77,10 +88,12 @@ TEST(CDEngine, RegisterAndDeregisterKeepIndexInStep) {
     EXPECT_EQ(e.index().size(), 2u);
 }
 
-TEST(CDEngine, RestoreKeepsUnchangedHazardsAndTheirKeys) {
+TEST(CDEngine, RestoreKeepsUnchangedHazardsAndTheirKeys)
+{
     const CDEngine base({exterior_of(rect(0, 0, 100, 4))});
     CDEngine e = base.clone();
-    for (std::uint32_t i = 0; i < 5; ++i) e.register_hazard(item_at(i, i, static_cast<float>(10 * i)));
+    for (std::uint32_t i = 0; i < 5; ++i)
+        e.register_hazard(item_at(i, i, static_cast<float>(10 * i)));
     const std::vector<Hazard> saved = e.dynamic_hazards();
     const std::vector<HazardKey> saved_keys = dynamic_keys(e);
 
@@ -117,7 +130,8 @@ TEST(CDEngine, RestoreKeepsUnchangedHazardsAndTheirKeys) {
     }
 }
 
-TEST(CDEngineDeathTest, BrokenInvariantsEndTheProcess) {
+TEST(CDEngineDeathTest, BrokenInvariantsEndTheProcess)
+{
     EXPECT_DEATH(CDEngine({exterior_of(rect(0, 0, 1, 1)), exterior_of(rect(0, 0, 2, 2))}),
                  "More than one exterior hazard registered in the CDE");
     EXPECT_DEATH(CDEngine({item_at(0, 0, 0)}), "No exterior hazard registered in the CDE");
@@ -129,5 +143,5 @@ TEST(CDEngineDeathTest, BrokenInvariantsEndTheProcess) {
     EXPECT_DEATH(e.deregister_hazard_by_key(k), "Cannot deregister hazard that is not registered");
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

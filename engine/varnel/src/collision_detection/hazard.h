@@ -18,15 +18,20 @@
 
 namespace varnel {
 
-struct HazardKeyTag {};
-struct PlacedItemKeyTag {};
+struct HazardKeyTag
+{
+};
+struct PlacedItemKeyTag
+{
+};
 // Key of a hazard in its engine's slot map.
 using HazardKey = SlotKey<HazardKeyTag>;
 // Key of a placed item in its layout's slot map.
 using PlacedItemKey = SlotKey<PlacedItemKeyTag>;
 
 // What a hazard stands for.
-struct HazardEntity {
+struct HazardEntity
+{
     enum class Kind : std::uint8_t { Exterior, PlacedItem };
 
     Kind kind = Kind::Exterior;
@@ -37,7 +42,8 @@ struct HazardEntity {
 
     static HazardEntity exterior() { return {}; }
     static HazardEntity placed_item(std::uint64_t item_id, PlacedItemKey key,
-                                    const DTransformation& dt) {
+                                    const DTransformation& dt)
+    {
         return HazardEntity{Kind::PlacedItem, item_id, key, dt};
     }
 
@@ -50,25 +56,28 @@ struct HazardEntity {
 
 // One run of at most 16 consecutive edges of the exterior whose non-horizontal edges all go the
 // same way in y.
-struct EdgeChain {
-    std::uint64_t first = 0;  // first edge index
-    std::uint64_t end = 0;    // one past the last edge
-    Rect box;                 // may be flat (a horizontal run)
-    float first_y = 0.0f;     // y of the run's first point
-    float last_y = 0.0f;      // y of the run's last point
+struct EdgeChain
+{
+    std::uint64_t first = 0; // first edge index
+    std::uint64_t end = 0;   // one past the last edge
+    Rect box;                // may be flat (a horizontal run)
+    float first_y = 0.0f;    // y of the run's first point
+    float last_y = 0.0f;     // y of the run's last point
 };
 
 inline constexpr std::uint64_t kMaxChainEdges = 16;
 
 // Edge data of the exterior: its edges and chains.
-struct EdgeChains {
-    bool is_rectangle = false;  // an axis-parallel rectangle of 4 vertices
-    std::vector<Edge> edges;    // edge i runs from vertex i to vertex (i + 1) mod n
+struct EdgeChains
+{
+    bool is_rectangle = false; // an axis-parallel rectangle of 4 vertices
+    std::vector<Edge> edges;   // edge i runs from vertex i to vertex (i + 1) mod n
     std::vector<EdgeChain> chains;
 };
 
 // Edge data of a placed item: 4n floats, all edge x_min, then all y_min, all x_max, all y_max.
-struct EdgeBounds {
+struct EdgeBounds
+{
     std::vector<float> values;
 
     std::size_t edge_count() const { return values.size() / 4; }
@@ -84,7 +93,8 @@ using HazardEdges =
 // Edge data for a new hazard: EdgeChains for the exterior, EdgeBounds for every other kind.
 HazardEdges build_hazard_edges(const SimplePolygon& shape, HazardEntity::Kind kind);
 
-struct Hazard {
+struct Hazard
+{
     HazardEntity entity;
     SharedPolygon shape;
     HazardEdges edges;
@@ -92,14 +102,16 @@ struct Hazard {
     // A new hazard: builds its edge data from the shape.
     static Hazard make(HazardEntity entity, SharedPolygon shape);
 
-    const EdgeBounds* edge_bounds() const {
+    const EdgeBounds* edge_bounds() const
+    {
         auto p = std::get_if<std::shared_ptr<const EdgeBounds>>(&edges);
         return p ? p->get() : nullptr;
     }
-    const EdgeChains* edge_chains() const {
+    const EdgeChains* edge_chains() const
+    {
         auto p = std::get_if<std::shared_ptr<const EdgeChains>>(&edges);
         return p ? p->get() : nullptr;
     }
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -16,8 +16,9 @@
 
 namespace varnel {
 
-class HazardIndex {
-public:
+class HazardIndex
+{
+  public:
     static constexpr std::size_t kBlock = 64;
 
     // Adds an entry after all entries with an equal or smaller x_min.
@@ -30,17 +31,17 @@ public:
     // bit i of mask marks entry first + i whose closed box meets q. Blocks with an empty mask
     // may be reported. f returns true to stop the scan; for_each_block returns whether it
     // stopped.
-    template <class F>
-    bool for_each_block(const Rect& q, F&& f) const;
+    template <class F> bool for_each_block(const Rect& q, F&& f) const;
 
     // Calls f(key) for every candidate of q in index order; f returns true to stop.
-    template <class F>
-    bool for_each_candidate(const Rect& q, F&& f) const {
+    template <class F> bool for_each_candidate(const Rect& q, F&& f) const
+    {
         return for_each_block(q, [&](std::size_t first, std::uint64_t mask) {
             while (mask != 0) {
                 const int b = std::countr_zero(mask);
                 mask &= mask - 1;
-                if (f(keys_[first + static_cast<std::size_t>(b)])) return true;
+                if (f(keys_[first + static_cast<std::size_t>(b)]))
+                    return true;
             }
             return false;
         });
@@ -62,7 +63,7 @@ public:
     const std::vector<float>& block_x_max() const { return block_x_max_; }
     Rect box(std::size_t i) const { return Rect{x_min_[i], y_min_[i], x_max_[i], y_max_[i]}; }
 
-private:
+  private:
     void recompute_blocks_from(std::size_t position);
     std::size_t cut(float q_x_max) const;
 
@@ -71,17 +72,19 @@ private:
     std::vector<float> block_x_max_;
 };
 
-template <class F>
-bool HazardIndex::for_each_block(const Rect& q, F&& f) const {
+template <class F> bool HazardIndex::for_each_block(const Rect& q, F&& f) const
+{
     const std::size_t c = cut(q.x_max);
     for (std::size_t b = 0; kBlock * b < c; ++b) {
-        if (q.x_min > block_x_max_[b]) continue;
+        if (q.x_min > block_x_max_[b])
+            continue;
         const std::size_t first = kBlock * b;
         const std::size_t count = std::min(kBlock, c - first);
         const std::uint64_t mask = block_mask(first, count, q);
-        if (mask != 0 && f(first, mask)) return true;
+        if (mask != 0 && f(first, mask))
+            return true;
     }
     return false;
 }
 
-}  // namespace varnel
+} // namespace varnel

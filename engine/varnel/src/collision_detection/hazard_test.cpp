@@ -12,17 +12,20 @@ namespace {
 using testing::polygon;
 using testing::rect;
 
-TEST(HazardEdges, EdgeBoundsListsEachCoordinateRunInEdgeOrder) {
+TEST(HazardEdges, EdgeBoundsListsEachCoordinateRunInEdgeOrder)
+{
     const SimplePolygon tri = polygon({{0, 0}, {4, 1}, {1, 3}});
     const Hazard h = Hazard::make(HazardEntity::placed_item(0, {}, {}), testing::shared(tri));
     ASSERT_NE(h.edge_bounds(), nullptr);
     EXPECT_EQ(h.edge_chains(), nullptr);
-    const std::vector<float> expected{0, 1, 0,  0, 1, 0,  4, 4, 1,  1, 3, 3};
+    const std::vector<float> expected{0, 1, 0, 0, 1, 0, 4, 4, 1, 1, 3, 3};
     EXPECT_EQ(h.edge_bounds()->values, expected);
 }
 
-TEST(HazardEdges, RectangleFlagOnlyForAxisParallelFourVertexShapes) {
-    struct Case {
+TEST(HazardEdges, RectangleFlagOnlyForAxisParallelFourVertexShapes)
+{
+    struct Case
+    {
         const char* name;
         SimplePolygon shape;
         bool rectangle;
@@ -44,15 +47,18 @@ TEST(HazardEdges, RectangleFlagOnlyForAxisParallelFourVertexShapes) {
 
 // A polygon whose first `rising` edges all go up (a staircase on the right), closed by one
 // long falling edge back to the start.
-SimplePolygon staircase(int rising) {
+SimplePolygon staircase(int rising)
+{
     std::vector<Point> pts;
-    for (int i = 0; i <= rising; ++i) pts.push_back({10.0f + 0.1f * i, static_cast<float>(i)});
+    for (int i = 0; i <= rising; ++i)
+        pts.push_back({10.0f + 0.1f * i, static_cast<float>(i)});
     pts.push_back({0.0f, static_cast<float>(rising) * 0.5f});
     return polygon(pts);
 }
 
-TEST(HazardEdges, ChainsHoldAtMostSixteenEdges) {
-    const SimplePolygon s = staircase(17);  // edges 0..16 rise, 17 and 18 fall
+TEST(HazardEdges, ChainsHoldAtMostSixteenEdges)
+{
+    const SimplePolygon s = staircase(17); // edges 0..16 rise, 17 and 18 fall
     const auto ch = std::get<std::shared_ptr<const EdgeChains>>(
         build_hazard_edges(s, HazardEntity::Kind::Exterior));
     ASSERT_EQ(ch->chains.size(), 3u);
@@ -68,10 +74,10 @@ TEST(HazardEdges, ChainsHoldAtMostSixteenEdges) {
     EXPECT_EQ(ch->chains[2].box.y_max, 17.0f);
 }
 
-TEST(HazardEdges, HorizontalEdgesJoinTheirChainAndDirectionChangesSplit) {
+TEST(HazardEdges, HorizontalEdgesJoinTheirChainAndDirectionChangesSplit)
+{
     // Edges: 0 up, 1 horizontal, 2 up, 3 horizontal, 4 down, 5 horizontal, 6 down (closing).
-    const SimplePolygon s =
-        polygon({{0, 0}, {0, 1}, {-1, 1}, {-1, 2}, {-3, 2}, {-3, 1}, {-2, 1}});
+    const SimplePolygon s = polygon({{0, 0}, {0, 1}, {-1, 1}, {-1, 2}, {-3, 2}, {-3, 1}, {-2, 1}});
     // Vertex order must be CCW for the polygon; SimplePolygon reorders if needed, so read the
     // chains from the stored order.
     const auto ch = std::get<std::shared_ptr<const EdgeChains>>(
@@ -87,14 +93,16 @@ TEST(HazardEdges, HorizontalEdgesJoinTheirChainAndDirectionChangesSplit) {
             if (d != 0 && dir != 0) {
                 EXPECT_EQ(d, dir);
             }
-            if (d != 0) dir = d;
+            if (d != 0)
+                dir = d;
         }
     }
     EXPECT_EQ(covered, s.vertex_count());
-    EXPECT_EQ(ch->chains.size(), 2u);  // one rising run, one falling run
+    EXPECT_EQ(ch->chains.size(), 2u); // one rising run, one falling run
 }
 
-TEST(HazardEntity, EqualityComparesEveryField) {
+TEST(HazardEntity, EqualityComparesEveryField)
+{
     const PlacedItemKey k{3, 1};
     const DTransformation t(0.5f, Point{1, 2}, false);
     const HazardEntity a = HazardEntity::placed_item(7, k, t);
@@ -104,10 +112,11 @@ TEST(HazardEntity, EqualityComparesEveryField) {
     EXPECT_FALSE(a == HazardEntity::placed_item(8, k, t));
     EXPECT_FALSE(a == HazardEntity::placed_item(7, PlacedItemKey{3, 3}, t));
     EXPECT_FALSE(a == HazardEntity::placed_item(7, k, DTransformation(0.5f, Point{1, 2}, true)));
-    EXPECT_FALSE(a == HazardEntity::placed_item(7, k, DTransformation(0.5f, Point{1, 2.5f}, false)));
+    EXPECT_FALSE(a ==
+                 HazardEntity::placed_item(7, k, DTransformation(0.5f, Point{1, 2.5f}, false)));
     EXPECT_EQ(HazardEntity::placed_item(7, k, DTransformation(0.0f, Point{0, 1}, false)),
               HazardEntity::placed_item(7, k, DTransformation(-0.0f, Point{-0.0f, 1}, false)));
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

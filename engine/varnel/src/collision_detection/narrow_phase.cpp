@@ -10,49 +10,61 @@
 
 namespace varnel {
 
-ApproxOrdering approx_cmp(float a, float b) {
-    if (approx_equal(a, b)) return ApproxOrdering::Equal;
-    if (a < b) return ApproxOrdering::Less;
-    if (a > b) return ApproxOrdering::Greater;
-    if (a == b) return ApproxOrdering::Equal;
+ApproxOrdering approx_cmp(float a, float b)
+{
+    if (approx_equal(a, b))
+        return ApproxOrdering::Equal;
+    if (a < b)
+        return ApproxOrdering::Less;
+    if (a > b)
+        return ApproxOrdering::Greater;
+    if (a == b)
+        return ApproxOrdering::Equal;
     return ApproxOrdering::Unordered;
 }
 
 namespace {
 
-bool approx_le(float a, float b) {
+bool approx_le(float a, float b)
+{
     const ApproxOrdering o = approx_cmp(a, b);
     return o == ApproxOrdering::Less || o == ApproxOrdering::Equal;
 }
 
 // Closed boxes meet; a comparison with NaN fails.
-bool box_meets(float x_min, float y_min, float x_max, float y_max, const Rect& q) {
+bool box_meets(float x_min, float y_min, float x_max, float y_max, const Rect& q)
+{
     return x_min <= q.x_max && y_min <= q.y_max && x_max >= q.x_min && y_max >= q.y_min;
 }
 
-bool edge_box_meets(const Edge& e, const Rect& q) {
+bool edge_box_meets(const Edge& e, const Rect& q)
+{
     return box_meets(std::fmin(e.start.x, e.end.x), std::fmin(e.start.y, e.end.y),
                      std::fmax(e.start.x, e.end.x), std::fmax(e.start.y, e.end.y), q);
 }
 
 // Calls f(edge) for every hazard edge whose box meets q; f returns true to stop. Returns
 // whether it stopped.
-template <class F>
-bool visit_chain_edges(const EdgeChains& ch, const Rect& q, F&& f) {
+template <class F> bool visit_chain_edges(const EdgeChains& ch, const Rect& q, F&& f)
+{
     for (const EdgeChain& c : ch.chains) {
-        if (!box_meets(c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max, q)) continue;
+        if (!box_meets(c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max, q))
+            continue;
         for (std::uint64_t i = c.first; i < c.end; ++i) {
             const Edge& e = ch.edges[static_cast<std::size_t>(i)];
-            if (edge_box_meets(e, q) && f(e)) return true;
+            if (edge_box_meets(e, q) && f(e))
+                return true;
         }
     }
     return false;
 }
 
 template <class F>
-bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const Rect& q, F&& f) {
+bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const Rect& q, F&& f)
+{
     const std::size_t n = shape.vertex_count();
-    if (eb.values.size() < 4 * n) invariant_failure("edge bounds do not match the hazard shape");
+    if (eb.values.size() < 4 * n)
+        invariant_failure("edge bounds do not match the hazard shape");
     const float* xmn = eb.values.data();
     const float* ymn = xmn + n;
     const float* xmx = ymn + n;
@@ -70,19 +82,22 @@ bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const 
         while (mask != 0) {
             const std::size_t k = g + static_cast<std::size_t>(std::countr_zero(mask));
             mask &= mask - 1;
-            if (f(Edge{v[k], v[k + 1 == n ? 0 : k + 1]})) return true;
+            if (f(Edge{v[k], v[k + 1 == n ? 0 : k + 1]}))
+                return true;
         }
     }
     return false;
 }
 
-template <class F>
-bool visit_hazard_edges(const Hazard& h, const Rect& q, F&& f) {
-    if (const EdgeBounds* eb = h.edge_bounds()) return visit_bounds_edges(*eb, *h.shape, q, f);
+template <class F> bool visit_hazard_edges(const Hazard& h, const Rect& q, F&& f)
+{
+    if (const EdgeBounds* eb = h.edge_bounds())
+        return visit_bounds_edges(*eb, *h.shape, q, f);
     return visit_chain_edges(*h.edge_chains(), q, f);
 }
 
-unsigned outcode(Point p, const Rect& b) {
+unsigned outcode(Point p, const Rect& b)
+{
     return (p.x < b.x_min ? 1u : 0u) | (p.x > b.x_max ? 2u : 0u) | (p.y < b.y_min ? 4u : 0u) |
            (p.y > b.y_max ? 8u : 0u);
 }
@@ -92,8 +107,8 @@ constexpr std::size_t kEdgeBuffer = 64;
 // Walks the polygon's edges (last vertex to first, then 0->1, 1->2, ...), drops those wholly on
 // one side of b and hands full buffers (and a non-empty last one) to flush. Returns true when a
 // flush reports a hit.
-template <class Flush>
-bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush) {
+template <class Flush> bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush)
+{
     std::array<Edge, kEdgeBuffer> buf;
     std::size_t count = 0;
     const std::size_t n = poly.vertex_count();
@@ -106,7 +121,8 @@ bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush) {
         if ((prev_code & code) == 0) {
             buf[count++] = Edge{prev, cur};
             if (count == kEdgeBuffer) {
-                if (flush(buf.data(), count)) return true;
+                if (flush(buf.data(), count))
+                    return true;
                 count = 0;
             }
         }
@@ -116,7 +132,8 @@ bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush) {
     return count > 0 && flush(buf.data(), count);
 }
 
-bool edge_phase(const SimplePolygon& poly, const Hazard& h) {
+bool edge_phase(const SimplePolygon& poly, const Hazard& h)
+{
     const Rect& pb = poly.bbox;
     const Rect& hb = h.shape->bbox;
     const Rect b{std::max(pb.x_min, hb.x_min), std::max(pb.y_min, hb.y_min),
@@ -124,7 +141,8 @@ bool edge_phase(const SimplePolygon& poly, const Hazard& h) {
     return buffered_edges(poly, b, [&](const Edge* buf, std::size_t count) {
         return visit_hazard_edges(h, b, [&](const Edge& he) {
             for (std::size_t i = 0; i < count; ++i) {
-                if (buf[i].collides_with(he)) return true;
+                if (buf[i].collides_with(he))
+                    return true;
             }
             return false;
         });
@@ -132,16 +150,19 @@ bool edge_phase(const SimplePolygon& poly, const Hazard& h) {
 }
 
 // The crossing rule of SimplePolygon::contains_point for one edge against the ray p -> r.
-int crossing(const Edge& e, Point p, const Edge& ray) {
+int crossing(const Edge& e, Point p, const Edge& ray)
+{
     auto on_ray = [&](Point q) {
         return approx_equal(q.y, p.y) && q.x > p.x && !approx_equal(q.x, p.x);
     };
     auto below = [&](Point q) { return q.y < p.y && !approx_equal(q.y, p.y); };
-    if (on_ray(e.start) || on_ray(e.end)) return (below(e.start) || below(e.end)) ? 1 : 0;
+    if (on_ray(e.start) || on_ray(e.end))
+        return (below(e.start) || below(e.end)) ? 1 : 0;
     return ray.collides_with(e) ? 1 : 0;
 }
 
-const EdgeChains& exterior_chains(const CDEngine& engine, const Hazard*& ext) {
+const EdgeChains& exterior_chains(const CDEngine& engine, const Hazard*& ext)
+{
     ext = &engine.exterior();
     const EdgeChains* ch = ext->edge_chains();
     if (ch == nullptr) {
@@ -151,37 +172,44 @@ const EdgeChains& exterior_chains(const CDEngine& engine, const Hazard*& ext) {
     return *ch;
 }
 
-Rect circle_box(const Circle& c) {
+Rect circle_box(const Circle& c)
+{
     const float r = c.radius;
     return Rect{c.center.x - r, c.center.y - r, c.center.x + r, c.center.y + r};
 }
 
-bool box_contains_plain(const Rect& outer, const Rect& inner) {
-    return outer.x_min <= inner.x_min && outer.y_min <= inner.y_min &&
-           inner.x_max <= outer.x_max && inner.y_max <= outer.y_max;
+bool box_contains_plain(const Rect& outer, const Rect& inner)
+{
+    return outer.x_min <= inner.x_min && outer.y_min <= inner.y_min && inner.x_max <= outer.x_max &&
+           inner.y_max <= outer.y_max;
 }
 
-bool point_in_box(Point p, const Rect& b) {
+bool point_in_box(Point p, const Rect& b)
+{
     return p.x >= b.x_min && p.x <= b.x_max && p.y >= b.y_min && p.y <= b.y_max;
 }
 
-}  // namespace
+} // namespace
 
-bool approx_contains(const Rect& r, const Rect& s) {
+bool approx_contains(const Rect& r, const Rect& s)
+{
     return approx_le(r.x_min, s.x_min) && approx_le(r.y_min, s.y_min) &&
            approx_le(s.x_max, r.x_max) && approx_le(s.y_max, r.y_max);
 }
 
 namespace narrow {
 
-bool point_inside_chains(const EdgeChains& chains, Point p) {
+bool point_inside_chains(const EdgeChains& chains, Point p)
+{
     const float px = p.x;
     const float py = p.y;
     bool parity = false;
     for (const EdgeChain& c : chains.chains) {
-        if (c.box.y_min > py || py > c.box.y_max || px > c.box.x_max) continue;
+        if (c.box.y_min > py || py > c.box.y_max || px > c.box.x_max)
+            continue;
         if (c.box.x_min > px) {
-            if ((py < c.last_y) != (py < c.first_y)) parity = !parity;
+            if ((py < c.last_y) != (py < c.first_y))
+                parity = !parity;
             continue;
         }
         for (std::uint64_t i = c.first; i < c.end; ++i) {
@@ -196,7 +224,8 @@ bool point_inside_chains(const EdgeChains& chains, Point p) {
     return parity;
 }
 
-bool ray_contained(const Hazard& h, Point p) {
+bool ray_contained(const Hazard& h, Point p)
+{
     const Rect& hb = h.shape->bbox;
     const Edge ray{p, Point{2.0f * hb.x_max - hb.x_min, p.y}};
     const float tol = std::fabs(p.y) * 9.5367431640625e-7f + 1.1920929e-7f;
@@ -209,7 +238,8 @@ bool ray_contained(const Hazard& h, Point p) {
     return (total & 1) == 1;
 }
 
-bool edge_touches_circle(Point s, Point e, const Circle& c) {
+bool edge_touches_circle(Point s, Point e, const Circle& c)
+{
     const Point d = e - s;
     const float len = d.x * d.x + d.y * d.y;
     Point q = s;
@@ -227,7 +257,8 @@ bool edge_touches_circle(Point s, Point e, const Circle& c) {
     return c.radius * c.radius >= dx * dx + dy * dy;
 }
 
-std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b) {
+std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b)
+{
     std::uint64_t flushes = 0;
     buffered_edges(polygon, b, [&](const Edge*, std::size_t) {
         ++flushes;
@@ -236,24 +267,28 @@ std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b) {
     return flushes;
 }
 
-}  // namespace narrow
+} // namespace narrow
 
-bool poly_poly_collision(const SimplePolygon& p, const Hazard& h) {
+bool poly_poly_collision(const SimplePolygon& p, const Hazard& h)
+{
     const Rect& pb = p.bbox;
     const Rect& hb = h.shape->bbox;
     if (!Rect::closed_overlap(pb, hb)) {
         invariant_failure("the index reports overlapping bounding boxes");
     }
-    if (edge_phase(p, h)) return true;
+    if (edge_phase(p, h))
+        return true;
     if (approx_contains(hb, pb)) {
         const Point c = p.pole.center;
         return point_in_box(c, hb) && narrow::ray_contained(h, c);
     }
-    if (approx_contains(pb, hb)) return p.contains_point(h.shape->pole.center);
+    if (approx_contains(pb, hb))
+        return p.contains_point(h.shape->pole.center);
     return false;
 }
 
-bool poly_exterior_collision(const CDEngine& engine, const SimplePolygon& p) {
+bool poly_exterior_collision(const CDEngine& engine, const SimplePolygon& p)
+{
     const Hazard* ext = nullptr;
     const EdgeChains& ch = exterior_chains(engine, ext);
     const Rect& eb = ext->shape->bbox;
@@ -262,17 +297,22 @@ bool poly_exterior_collision(const CDEngine& engine, const SimplePolygon& p) {
         pb.y_max < eb.y_max) {
         return false;
     }
-    if (!Rect::closed_overlap(eb, pb)) return true;
-    if (edge_phase(p, *ext)) return true;
-    if (!approx_contains(eb, pb)) return true;
+    if (!Rect::closed_overlap(eb, pb))
+        return true;
+    if (edge_phase(p, *ext))
+        return true;
+    if (!approx_contains(eb, pb))
+        return true;
     return !narrow::point_inside_chains(ch, p.pole.center);
 }
 
-bool pole_hazard_collision(const Circle& c, const Hazard& h) {
+bool pole_hazard_collision(const Circle& c, const Hazard& h)
+{
     const Rect cb = circle_box(c);
     const bool touched = visit_hazard_edges(
         h, cb, [&](const Edge& e) { return narrow::edge_touches_circle(e.start, e.end, c); });
-    if (touched) return true;
+    if (touched)
+        return true;
     const Rect& hb = h.shape->bbox;
     if (box_contains_plain(hb, cb) && point_in_box(c.center, hb)) {
         return narrow::ray_contained(h, c.center);
@@ -280,7 +320,8 @@ bool pole_hazard_collision(const Circle& c, const Hazard& h) {
     return false;
 }
 
-bool pole_exterior_collision(const CDEngine& engine, const Circle& c) {
+bool pole_exterior_collision(const CDEngine& engine, const Circle& c)
+{
     const Hazard* ext = nullptr;
     const EdgeChains& ch = exterior_chains(engine, ext);
     const Rect& eb = ext->shape->bbox;
@@ -300,4 +341,4 @@ bool pole_exterior_collision(const CDEngine& engine, const Circle& c) {
     return !narrow::point_inside_chains(ch, c.center);
 }
 
-}  // namespace varnel
+} // namespace varnel

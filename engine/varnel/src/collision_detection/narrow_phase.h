@@ -48,6 +48,6 @@ bool edge_touches_circle(Point s, Point e, const Circle& c);
 // against box b (for tests of the buffering).
 std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b);
 
-}  // namespace narrow
+} // namespace narrow
 
-}  // namespace varnel
+} // namespace varnel

@@ -16,53 +16,67 @@ using testing::polygon;
 using testing::rect;
 using testing::shared;
 
-Hazard item_hazard(SimplePolygon p) {
-    return Hazard::make(HazardEntity::placed_item(0, PlacedItemKey{0, 1}, {}), shared(std::move(p)));
+Hazard item_hazard(SimplePolygon p)
+{
+    return Hazard::make(HazardEntity::placed_item(0, PlacedItemKey{0, 1}, {}),
+                        shared(std::move(p)));
 }
 
-CDEngine engine_on(SimplePolygon container) {
+CDEngine engine_on(SimplePolygon container)
+{
     return CDEngine({Hazard::make(HazardEntity::exterior(), shared(std::move(container)))});
 }
 
 // ---- brute-force references: every edge pair, then containment ----
 
-bool any_edge_pair(const SimplePolygon& a, const SimplePolygon& b) {
+bool any_edge_pair(const SimplePolygon& a, const SimplePolygon& b)
+{
     for (std::size_t i = 0; i < a.vertex_count(); ++i) {
         for (std::size_t j = 0; j < b.vertex_count(); ++j) {
-            if (a.edge(i).collides_with(b.edge(j))) return true;
+            if (a.edge(i).collides_with(b.edge(j)))
+                return true;
         }
     }
     return false;
 }
 
-bool ref_poly_poly(const SimplePolygon& p, const SimplePolygon& h) {
-    return any_edge_pair(p, h) || h.contains_point(p.vertices[0]) || p.contains_point(h.vertices[0]);
+bool ref_poly_poly(const SimplePolygon& p, const SimplePolygon& h)
+{
+    return any_edge_pair(p, h) || h.contains_point(p.vertices[0]) ||
+           p.contains_point(h.vertices[0]);
 }
 
-bool ref_poly_exterior(const SimplePolygon& p, const SimplePolygon& container) {
+bool ref_poly_exterior(const SimplePolygon& p, const SimplePolygon& container)
+{
     return any_edge_pair(p, container) || !container.contains_point(p.vertices[0]);
 }
 
-bool any_edge_within(const SimplePolygon& h, const Circle& c) {
+bool any_edge_within(const SimplePolygon& h, const Circle& c)
+{
     for (std::size_t i = 0; i < h.vertex_count(); ++i) {
-        if (h.edge(i).distance_to(c.center) <= c.radius) return true;
+        if (h.edge(i).distance_to(c.center) <= c.radius)
+            return true;
     }
     return false;
 }
 
-bool ref_pole_hazard(const Circle& c, const SimplePolygon& h) {
+bool ref_pole_hazard(const Circle& c, const SimplePolygon& h)
+{
     return any_edge_within(h, c) || h.contains_point(c.center);
 }
 
-bool ref_pole_exterior(const Circle& c, const SimplePolygon& container) {
+bool ref_pole_exterior(const Circle& c, const SimplePolygon& container)
+{
     return any_edge_within(container, c) || !container.contains_point(c.center);
 }
 
 // ---- fixtures ----
 
-TEST(PolyPolyCollision, ContactCases) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
-    struct Case {
+TEST(PolyPolyCollision, ContactCases)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
+    struct Case
+    {
         const char* name;
         SimplePolygon shape;
         SimplePolygon hazard;
@@ -72,34 +86,39 @@ TEST(PolyPolyCollision, ContactCases) {
         {"shared full side", rect(0, 0, 1, 1), rect(1, 0, 2, 1), true},
         {"corner touch", rect(0, 0, 1, 1), rect(1, 1, 2, 2), true},
         {"collinear partial side", rect(0, 0, 2, 1), rect(1, 1, 3, 2), true},
-        {"vertex on edge", polygon({{0, 0}, {2, 0}, {1, 1}}), polygon({{1, 1}, {2, 2}, {0, 2}}), true},
+        {"vertex on edge", polygon({{0, 0}, {2, 0}, {1, 1}}), polygon({{1, 1}, {2, 2}, {0, 2}}),
+         true},
         {"crossing", rect(0, 0, 2, 2), rect(1, 1, 3, 3), true},
-        {"boxes meet, shapes apart", polygon({{0, 0}, {2, 0}, {0, 2}}), polygon({{2, 2}, {1.2f, 2}, {2, 1.2f}}), false},
+        {"boxes meet, shapes apart", polygon({{0, 0}, {2, 0}, {0, 2}}),
+         polygon({{2, 2}, {1.2f, 2}, {2, 1.2f}}), false},
         {"shape inside hazard", rect(4, 4, 5, 5), rect(0, 0, 10, 10), true},
         {"hazard inside shape", rect(0, 0, 10, 10), rect(4, 4, 5, 5), true},
-        {"inside a concave hazard's box but outside it",
-         rect(6, 6, 7, 7), polygon({{0, 0}, {10, 0}, {10, 2}, {2, 2}, {2, 10}, {0, 10}}), false},
+        {"inside a concave hazard's box but outside it", rect(6, 6, 7, 7),
+         polygon({{0, 0}, {10, 0}, {10, 2}, {2, 2}, {2, 10}, {0, 10}}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Hazard h = item_hazard(c.hazard);
         EXPECT_EQ(poly_poly_collision(c.shape, h), c.collides);
-        EXPECT_EQ(ref_poly_poly(c.shape, c.hazard), c.collides);  // the reference agrees
+        EXPECT_EQ(ref_poly_poly(c.shape, c.hazard), c.collides); // the reference agrees
     }
 }
 
-TEST(PolyPolyCollisionDeathTest, DisjointBoxesAreAnIndexFault) {
+TEST(PolyPolyCollisionDeathTest, DisjointBoxesAreAnIndexFault)
+{
     const Hazard h = item_hazard(rect(5, 5, 6, 6));
     EXPECT_DEATH(poly_poly_collision(rect(0, 0, 1, 1), h),
                  "the index reports overlapping bounding boxes");
 }
 
-TEST(PolyExteriorCollision, BoundaryAndOutsideCases) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
+TEST(PolyExteriorCollision, BoundaryAndOutsideCases)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     const CDEngine rect_engine = engine_on(rect(0, 0, 100, 50));
-    const CDEngine notch_engine =
-        engine_on(polygon({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 20}, {40, 20}, {40, 50}, {0, 50}}));
-    struct Case {
+    const CDEngine notch_engine = engine_on(
+        polygon({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 20}, {40, 20}, {40, 50}, {0, 50}}));
+    struct Case
+    {
         const char* name;
         const CDEngine* engine;
         SimplePolygon shape;
@@ -123,12 +142,14 @@ TEST(PolyExteriorCollision, BoundaryAndOutsideCases) {
     }
 }
 
-TEST(PoleCollision, RadiusAndContainmentCases) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
+TEST(PoleCollision, RadiusAndContainmentCases)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     const SimplePolygon sq = rect(0, 0, 4, 4);
     const Hazard h = item_hazard(sq);
     const CDEngine engine = engine_on(rect(0, 0, 100, 50));
-    struct Case {
+    struct Case
+    {
         const char* name;
         Circle pole;
         bool with_hazard;
@@ -151,7 +172,8 @@ TEST(PoleCollision, RadiusAndContainmentCases) {
     }
 }
 
-TEST(RayContainment, VertexAtRayHeightCountsByTheEdgeBelow) {
+TEST(RayContainment, VertexAtRayHeightCountsByTheEdgeBelow)
+{
     // A diamond: the ray through its right vertex (boundary passes through) counts once.
     const Hazard diamond = item_hazard(polygon({{0, -1}, {1, 0}, {0, 1}, {-1, 0}}));
     EXPECT_TRUE(narrow::ray_contained(diamond, Point{-0.5f, 0}));
@@ -166,14 +188,16 @@ TEST(RayContainment, VertexAtRayHeightCountsByTheEdgeBelow) {
     EXPECT_TRUE(narrow::ray_contained(v, Point{-0.5f, 1.5f}));
 }
 
-TEST(EdgePhase, BufferFlushesEverySixtyFourEdges) {
+TEST(EdgePhase, BufferFlushesEverySixtyFourEdges)
+{
     std::mt19937 rng(7);
     for (int n : {3, 63, 64, 65, 128, 129}) {
         SCOPED_TRACE(n);
         std::vector<Point> pts;
         for (int i = 0; i < n; ++i) {
             const double t = 2.0 * M_PI * i / n;
-            pts.push_back({static_cast<float>(10.0 * std::cos(t)), static_cast<float>(10.0 * std::sin(t))});
+            pts.push_back(
+                {static_cast<float>(10.0 * std::cos(t)), static_cast<float>(10.0 * std::sin(t))});
         }
         const SimplePolygon p = polygon(pts);
         EXPECT_EQ(narrow::edge_phase_flushes(p, p.bbox), static_cast<std::uint64_t>((n + 63) / 64));
@@ -184,26 +208,31 @@ TEST(EdgePhase, BufferFlushesEverySixtyFourEdges) {
 
 // A pool of random outlines about the origin, moved into place per trial (building a polygon
 // measures its pole, which costs far more than a move).
-std::vector<SimplePolygon> star_pool(std::mt19937& rng, int count, float r_min, float r_max) {
+std::vector<SimplePolygon> star_pool(std::mt19937& rng, int count, float r_min, float r_max)
+{
     std::uniform_int_distribution<int> verts(3, 140);
     std::vector<SimplePolygon> out;
-    for (int i = 0; i < count; ++i) out.push_back(testing::random_star(rng, 0, 0, r_min, r_max, verts(rng)));
+    for (int i = 0; i < count; ++i)
+        out.push_back(testing::random_star(rng, 0, 0, r_min, r_max, verts(rng)));
     return out;
 }
 
-SimplePolygon moved(const SimplePolygon& p, float rot, float x, float y) {
+SimplePolygon moved(const SimplePolygon& p, float rot, float x, float y)
+{
     SimplePolygon q = p.clone();
     q.transform(Transformation::from_dtransformation(DTransformation(rot, Point{x, y}, false)));
     return q;
 }
 
-TEST(NarrowPhase, RandomPairsAgreeWithBruteForce) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
+TEST(NarrowPhase, RandomPairsAgreeWithBruteForce)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     std::mt19937 rng(20261219);
     const std::vector<SimplePolygon> hazards = star_pool(rng, 24, 3, 10);
     const std::vector<SimplePolygon> shapes = star_pool(rng, 24, 0.3f, 8);
     std::vector<Hazard> hz;
-    for (const SimplePolygon& h : hazards) hz.push_back(item_hazard(h));
+    for (const SimplePolygon& h : hazards)
+        hz.push_back(item_hazard(h));
     std::uniform_real_distribution<float> pos(-18.0f, 18.0f);
     std::uniform_real_distribution<float> rot(0.0f, 6.2831853f);
     std::uniform_int_distribution<std::size_t> pick(0, 23);
@@ -211,7 +240,8 @@ TEST(NarrowPhase, RandomPairsAgreeWithBruteForce) {
     for (int trial = 0; trial < 6000; ++trial) {
         const std::size_t hi = pick(rng);
         const SimplePolygon ps = moved(shapes[pick(rng)], rot(rng), pos(rng), pos(rng));
-        if (!Rect::closed_overlap(ps.bbox, hazards[hi].bbox)) continue;
+        if (!Rect::closed_overlap(ps.bbox, hazards[hi].bbox))
+            continue;
         ++tested;
         const bool got = poly_poly_collision(ps, hz[hi]);
         colliding += got;
@@ -225,8 +255,9 @@ TEST(NarrowPhase, RandomPairsAgreeWithBruteForce) {
     EXPECT_LT(colliding, tested);
 }
 
-TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
+TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     // Small integer coordinates make shared sides, corner touches and vertices on edges common;
     // integer moves keep them exact.
     std::vector<SimplePolygon> base;
@@ -243,9 +274,12 @@ TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce) {
     std::uniform_int_distribution<std::size_t> pick(0, base.size() - 1);
     int touching = 0;
     for (int trial = 0; trial < 4000; ++trial) {
-        const SimplePolygon a = moved(base[pick(rng)], 0, static_cast<float>(c(rng)), static_cast<float>(c(rng)));
-        const SimplePolygon b = moved(base[pick(rng)], 0, static_cast<float>(c(rng)), static_cast<float>(c(rng)));
-        if (!Rect::closed_overlap(a.bbox, b.bbox)) continue;
+        const SimplePolygon a =
+            moved(base[pick(rng)], 0, static_cast<float>(c(rng)), static_cast<float>(c(rng)));
+        const SimplePolygon b =
+            moved(base[pick(rng)], 0, static_cast<float>(c(rng)), static_cast<float>(c(rng)));
+        if (!Rect::closed_overlap(a.bbox, b.bbox))
+            continue;
         const bool want = ref_poly_poly(a, b);
         touching += want;
         ASSERT_EQ(poly_poly_collision(a, item_hazard(b)), want) << "trial " << trial;
@@ -253,8 +287,9 @@ TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce) {
     EXPECT_GT(touching, 500);
 }
 
-TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce) {
-    const testshapes::TrapInvalid trap;  // a NaN made anywhere stops the test
+TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce)
+{
+    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     std::mt19937 rng(4242);
     const SimplePolygon strip = rect(0, 0, 60, 30);
     const SimplePolygon star_container = testing::random_star(rng, 30, 15, 10, 25, 90);
@@ -278,7 +313,8 @@ TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce) {
     EXPECT_LT(outside, 3600);
 }
 
-TEST(ApproxCmp, OrdersWithTolerance) {
+TEST(ApproxCmp, OrdersWithTolerance)
+{
     EXPECT_EQ(approx_cmp(1.0f, 1.0f), ApproxOrdering::Equal);
     EXPECT_EQ(approx_cmp(1.0f, std::nextafter(1.0f, 2.0f)), ApproxOrdering::Equal);
     EXPECT_EQ(approx_cmp(1.0f, 1.001f), ApproxOrdering::Less);
@@ -286,5 +322,5 @@ TEST(ApproxCmp, OrdersWithTolerance) {
     EXPECT_EQ(approx_cmp(NAN, 1.0f), ApproxOrdering::Unordered);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -8,7 +8,8 @@
 
 namespace varnel {
 
-struct PlacementScore {
+struct PlacementScore
+{
     enum class Kind : std::uint32_t { Free = 0, Colliding = 1, Rejected = 2 };
 
     Kind kind = Kind::Rejected;
@@ -19,4 +20,4 @@ struct PlacementScore {
     static constexpr PlacementScore rejected() { return {Kind::Rejected, 0.0f}; }
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -12,7 +12,8 @@
 
 namespace varnel {
 
-struct StripContainer {
+struct StripContainer
+{
     // The strip rectangle (0, 0)-(width, height), identity pre-transformation, the strip's
     // collision-shape settings, direction Shrink.
     SharedShapeSource outer_source;
@@ -24,4 +25,4 @@ struct StripContainer {
     bool same_base(const StripContainer& o) const { return base_engine == o.base_engine; }
 };
 
-}  // namespace varnel
+} // namespace varnel

@@ -16,7 +16,8 @@
 
 namespace varnel {
 
-struct PlacedItem {
+struct PlacedItem
+{
     SharedItem item;
     // The item's collision shape under `d_transf`; also the shape of the item's hazard.
     SharedPolygon shape;
@@ -25,16 +26,18 @@ struct PlacedItem {
 
 using PlacedItems = SlotMap<PlacedItemKey, PlacedItem>;
 
-struct LayoutSnapshot {
-    PlacedItems placed_items;              // same keys, versions and free slots
-    std::vector<Hazard> dynamic_hazards;   // of the engine, ascending slot order
+struct LayoutSnapshot
+{
+    PlacedItems placed_items;            // same keys, versions and free slots
+    std::vector<Hazard> dynamic_hazards; // of the engine, ascending slot order
     StripContainer container;
 };
 
 enum class RestoreOutcome { Restored, ContainerMismatch };
 
-class Layout {
-public:
+class Layout
+{
+  public:
     // An empty layout on container: engine = clone of the container's base engine.
     explicit Layout(StripContainer container);
 
@@ -65,7 +68,7 @@ public:
     // Sum of the placed items' outline areas over the area of the container's outer rectangle.
     float density() const;
 
-private:
+  private:
     PlacedItems placed_items_;
     CDEngine engine_;
     StripContainer container_;
@@ -74,4 +77,4 @@ private:
 // Density of a snapshot, as Layout::density.
 float snapshot_density(const LayoutSnapshot& snapshot);
 
-}  // namespace varnel
+} // namespace varnel

@@ -11,13 +11,15 @@ using testing::make_item;
 using testing::plain_container;
 using testing::rect;
 
-DTransformation at(float x, float y, float rot = 0.0f, bool refl = false) {
+DTransformation at(float x, float y, float rot = 0.0f, bool refl = false)
+{
     return DTransformation(rot, Point{x, y}, refl);
 }
 
 // Every placed item has exactly one hazard, standing for it and sharing its shape object; the
 // engine holds no other dynamic hazard.
-void expect_invariants(const Layout& l) {
+void expect_invariants(const Layout& l)
+{
     const std::vector<Hazard> dyn = l.cde().dynamic_hazards();
     EXPECT_EQ(dyn.size(), l.placed_items().size());
     for (auto e : l.placed_items()) {
@@ -35,27 +37,32 @@ void expect_invariants(const Layout& l) {
     EXPECT_EQ(l.cde().exterior().shape.get(), l.container().outer_cd.get());
 }
 
-struct Placement {
+struct Placement
+{
     PlacedItemKey key;
     std::uint64_t item_id;
     DTransformation dt;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
-std::vector<Placement> placements(const Layout& l) {
+std::vector<Placement> placements(const Layout& l)
+{
     std::vector<Placement> out;
-    for (auto e : l.placed_items()) out.push_back({e.key, e.value.item->id, e.value.d_transf});
+    for (auto e : l.placed_items())
+        out.push_back({e.key, e.value.item->id, e.value.d_transf});
     return out;
 }
 
-class LayoutTest : public ::testing::Test {
-protected:
+class LayoutTest : public ::testing::Test
+{
+  protected:
     SharedItem square = make_item(0, rect(-1, -1, 1, 1));
     SharedItem tri = make_item(1, testing::polygon({{0, 0}, {3, 0}, {0, 2}}));
     Layout layout{plain_container(100, 20)};
 };
 
-TEST_F(LayoutTest, PlaceThenRemoveGivesBackTheItemAndFreesTheKey) {
+TEST_F(LayoutTest, PlaceThenRemoveGivesBackTheItemAndFreesTheKey)
+{
     const PlacedItemKey k = layout.place_item(square, at(10, 10));
     expect_invariants(layout);
     EXPECT_EQ(layout.placed_item(k).shape->bbox, (Rect{9, 9, 11, 11}));
@@ -70,13 +77,15 @@ TEST_F(LayoutTest, PlaceThenRemoveGivesBackTheItemAndFreesTheKey) {
     expect_invariants(layout);
 }
 
-TEST_F(LayoutTest, RemovingAStaleKeyEndsProcess) {
+TEST_F(LayoutTest, RemovingAStaleKeyEndsProcess)
+{
     const PlacedItemKey k = layout.place_item(square, at(10, 10));
     (void)layout.remove_item(k);
     EXPECT_DEATH((void)layout.remove_item(k), "key is not valid anymore");
 }
 
-TEST_F(LayoutTest, RestoreGivesBackSavedKeysAndKeepsUnchangedHazards) {
+TEST_F(LayoutTest, RestoreGivesBackSavedKeysAndKeepsUnchangedHazards)
+{
     const PlacedItemKey a = layout.place_item(square, at(10, 10));
     const PlacedItemKey b = layout.place_item(tri, at(20, 5));
     layout.place_item(square, at(30, 10));
@@ -84,7 +93,8 @@ TEST_F(LayoutTest, RestoreGivesBackSavedKeysAndKeepsUnchangedHazards) {
     const std::vector<Placement> saved = placements(layout);
     auto hazard_key_of = [&](const Layout& l, PlacedItemKey pk) {
         for (auto h : l.cde().hazards()) {
-            if (!h.value.entity.is_exterior() && h.value.entity.pk == pk) return h.key;
+            if (!h.value.entity.is_exterior() && h.value.entity.pk == pk)
+                return h.key;
         }
         return HazardKey{};
     };
@@ -105,7 +115,8 @@ TEST_F(LayoutTest, RestoreGivesBackSavedKeysAndKeepsUnchangedHazards) {
     EXPECT_EQ(placements(layout), saved);
 }
 
-TEST_F(LayoutTest, SwapContainerKeepsItemsAndMismatchesOldSnapshots) {
+TEST_F(LayoutTest, SwapContainerKeepsItemsAndMismatchesOldSnapshots)
+{
     const PlacedItemKey a = layout.place_item(square, at(95, 10));
     const LayoutSnapshot before = layout.save();
     layout.swap_container(plain_container(90, 20));
@@ -125,14 +136,16 @@ TEST_F(LayoutTest, SwapContainerKeepsItemsAndMismatchesOldSnapshots) {
     expect_invariants(old);
 }
 
-TEST_F(LayoutTest, ReflectedPlacementReversesVertexOrderOfItsHazard) {
+TEST_F(LayoutTest, ReflectedPlacementReversesVertexOrderOfItsHazard)
+{
     const PlacedItemKey k = layout.place_item(tri, at(10, 10, 0.0f, true));
     const SimplePolygon& s = *layout.placed_item(k).shape;
     // Mirrored in x then moved: (0,0),(3,0),(0,2) -> (10,10),(13,10),(10,8), kept CCW.
     ASSERT_EQ(s.vertex_count(), 3u);
     const Transformation m = Transformation::from_dtransformation(at(10, 10, 0.0f, true));
     std::vector<Point> images;
-    for (const Point& p : tri->shape_cd->vertices) images.push_back(m.apply(p));
+    for (const Point& p : tri->shape_cd->vertices)
+        images.push_back(m.apply(p));
     EXPECT_EQ(s.vertices, std::vector<Point>(images.rbegin(), images.rend()));
     const std::vector<Hazard> dyn = layout.cde().dynamic_hazards();
     ASSERT_EQ(dyn.size(), 1u);
@@ -147,12 +160,14 @@ TEST_F(LayoutTest, ReflectedPlacementReversesVertexOrderOfItsHazard) {
     EXPECT_EQ(s.bbox, (Rect{10, 8, 13, 10}));
 }
 
-TEST_F(LayoutTest, DensityIsPlacedOutlineAreaOverStripArea) {
+TEST_F(LayoutTest, DensityIsPlacedOutlineAreaOverStripArea)
+{
     EXPECT_EQ(layout.density(), 0.0f);
-    for (int i = 0; i < 5; ++i) layout.place_item(square, at(10.0f * i + 5, 10));
+    for (int i = 0; i < 5; ++i)
+        layout.place_item(square, at(10.0f * i + 5, 10));
     EXPECT_FLOAT_EQ(layout.density(), 20.0f / 2000.0f);
     EXPECT_FLOAT_EQ(snapshot_density(layout.save()), 20.0f / 2000.0f);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

@@ -8,17 +8,22 @@
 namespace varnel {
 namespace {
 
-struct Tag {};
+struct Tag
+{
+};
 using Key = SlotKey<Tag>;
 using Map = SlotMap<Key, std::string>;
 
-std::vector<std::string> values_in_order(const Map& m) {
+std::vector<std::string> values_in_order(const Map& m)
+{
     std::vector<std::string> out;
-    for (auto e : m) out.push_back(e.value);
+    for (auto e : m)
+        out.push_back(e.value);
     return out;
 }
 
-TEST(SlotMap, KeysStayValidUntilRemoved) {
+TEST(SlotMap, KeysStayValidUntilRemoved)
+{
     Map m;
     const Key a = m.insert("a");
     const Key b = m.insert("b");
@@ -33,16 +38,17 @@ TEST(SlotMap, KeysStayValidUntilRemoved) {
     EXPECT_FALSE(m.contains(Key{}));
 }
 
-TEST(SlotMap, ReusesMostRecentlyFreedSlotWithNewVersion) {
+TEST(SlotMap, ReusesMostRecentlyFreedSlotWithNewVersion)
+{
     Map m;
     const Key a = m.insert("a");
     const Key b = m.insert("b");
     const Key c = m.insert("c");
     ASSERT_TRUE(m.remove(a));
     ASSERT_TRUE(m.remove(c));
-    const Key d = m.insert("d");  // c's slot: freed last
-    const Key e = m.insert("e");  // then a's slot
-    const Key f = m.insert("f");  // then a new slot
+    const Key d = m.insert("d"); // c's slot: freed last
+    const Key e = m.insert("e"); // then a's slot
+    const Key f = m.insert("f"); // then a new slot
     EXPECT_EQ(d.index, c.index);
     EXPECT_NE(d.version, c.version);
     EXPECT_FALSE(m.contains(c));
@@ -52,7 +58,8 @@ TEST(SlotMap, ReusesMostRecentlyFreedSlotWithNewVersion) {
     EXPECT_TRUE(m.contains(b));
 }
 
-TEST(SlotMap, CopyReproducesKeysAndFutureKeys) {
+TEST(SlotMap, CopyReproducesKeysAndFutureKeys)
+{
     Map m;
     const Key a = m.insert("a");
     m.insert("b");
@@ -67,7 +74,8 @@ TEST(SlotMap, CopyReproducesKeysAndFutureKeys) {
     EXPECT_EQ(m.insert("x2"), copy.insert("y2"));
 }
 
-TEST(SlotMap, ClearInvalidatesKeys) {
+TEST(SlotMap, ClearInvalidatesKeys)
+{
     Map m;
     const Key a = m.insert("a");
     m.clear();
@@ -78,14 +86,16 @@ TEST(SlotMap, ClearInvalidatesKeys) {
     EXPECT_NE(b.version, a.version);
 }
 
-TEST(SlotMapDeathTest, StaleKeyEndsProcess) {
+TEST(SlotMapDeathTest, StaleKeyEndsProcess)
+{
     Map m;
     const Key a = m.insert("a");
     ASSERT_TRUE(m.remove(a));
     EXPECT_DEATH((void)m[a], "invalid SlotMap key used");
 }
 
-TEST(SecondaryMap, FollowsVersionsOfPrimaryKeys) {
+TEST(SecondaryMap, FollowsVersionsOfPrimaryKeys)
+{
     Map m;
     SecondaryMap<Key, int> s;
     const Key a = m.insert("a");
@@ -96,9 +106,9 @@ TEST(SecondaryMap, FollowsVersionsOfPrimaryKeys) {
     ASSERT_TRUE(m.remove(a));
     const Key a2 = m.insert("a2");
     EXPECT_FALSE(s.contains(a2));
-    EXPECT_TRUE(s.insert(a2, 3));  // newer version replaces
+    EXPECT_TRUE(s.insert(a2, 3)); // newer version replaces
     EXPECT_FALSE(s.contains(a));
-    EXPECT_FALSE(s.insert(a, 9));  // older version leaves the newer entry alone
+    EXPECT_FALSE(s.insert(a, 9)); // older version leaves the newer entry alone
     EXPECT_EQ(s[a2], 3);
     std::vector<int> order;
     s.for_each([&](Key, int v) { order.push_back(v); });
@@ -110,5 +120,5 @@ TEST(SecondaryMap, FollowsVersionsOfPrimaryKeys) {
     EXPECT_FALSE(s.contains(a2));
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel

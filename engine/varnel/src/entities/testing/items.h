@@ -10,7 +10,8 @@
 
 namespace varnel::testing {
 
-inline SharedItem make_item(std::uint64_t id, SimplePolygon outline) {
+inline SharedItem make_item(std::uint64_t id, SimplePolygon outline)
+{
     auto item = std::make_shared<Item>();
     item->id = id;
     item->external_id = id;
@@ -24,7 +25,8 @@ inline SharedItem make_item(std::uint64_t id, SimplePolygon outline) {
 }
 
 // A container on the rectangle (0, 0)-(w, h) used as its own collision shape.
-inline StripContainer plain_container(float w, float h) {
+inline StripContainer plain_container(float w, float h)
+{
     auto source = std::make_shared<ShapeSource>();
     source->shape = shared(rect(0, 0, w, h));
     source->direction = ModifyDirection::Shrink;
@@ -34,4 +36,4 @@ inline StripContainer plain_container(float w, float h) {
     return StripContainer{source, cd, engine};
 }
 
-}  // namespace varnel::testing
+} // namespace varnel::testing

@@ -20,14 +20,16 @@
 
 namespace varnel {
 
-struct Strip {
-    SPSurrogateConfig surrogate_config;  // kept by width changes
-    float height = 0.0f;                 // fixed for a run
+struct Strip
+{
+    SPSurrogateConfig surrogate_config; // kept by width changes
+    float height = 0.0f;                // fixed for a run
     float width = 0.0f;
-    CollisionShapeConfig shape_config;   // for the strip's collision shape
+    CollisionShapeConfig shape_config; // for the strip's collision shape
 };
 
-struct SPInstance {
+struct SPInstance
+{
     // (item, demand); an item's id equals its position in this list.
     std::vector<std::pair<SharedItem, std::uint64_t>> items;
     Strip strip;
@@ -39,16 +41,18 @@ struct SPInstance {
 ShapeResult<StripContainer> make_strip_container(const Strip& strip);
 
 // A placed item that was removed.
-struct ItemPlacement {
+struct ItemPlacement
+{
     std::uint64_t item_id = 0;
     DTransformation d_transf;
 };
 
 // A saved state of a problem; keeps its container alive and may be restored any number of
 // times.
-struct SPSolution {
+struct SPSolution
+{
     LayoutSnapshot layout_snapshot;
-    Strip strip;  // its width is the solution's strip width
+    Strip strip; // its width is the solution's strip width
     std::chrono::steady_clock::time_point time_stamp;
 
     float strip_width() const { return strip.width; }
@@ -56,8 +60,9 @@ struct SPSolution {
     float density() const { return snapshot_density(layout_snapshot); }
 };
 
-class SPProblem {
-public:
+class SPProblem
+{
+  public:
     // The problem with an empty layout on the instance's strip, or the container's error.
     static Result<SPProblem> create(SPInstance instance);
 
@@ -76,19 +81,23 @@ public:
     // split_position (default: half the current width) by the width difference; moved items
     // get new keys. Errors ("strip width must be positive", or the container's error) change
     // nothing.
-    Result<void> change_strip_width(float new_width, std::optional<float> split_position = std::nullopt);
+    Result<void> change_strip_width(float new_width,
+                                    std::optional<float> split_position = std::nullopt);
 
     float strip_width() const { return strip_.width; }
     float strip_height() const { return strip_.height; }
     const Strip& strip() const { return strip_; }
     const std::vector<std::uint64_t>& remaining_demand() const { return remaining_demand_; }
     const SPInstance& instance() const { return instance_; }
-    const std::vector<std::pair<SharedItem, std::uint64_t>>& items() const { return instance_.items; }
+    const std::vector<std::pair<SharedItem, std::uint64_t>>& items() const
+    {
+        return instance_.items;
+    }
     const Layout& layout() const { return layout_; }
     // Density of the current layout.
     float density() const { return layout_.density(); }
 
-private:
+  private:
     SPProblem(SPInstance instance, Layout layout);
 
     SPInstance instance_;
@@ -100,4 +109,4 @@ private:
 // x of the area centroid of a CCW polygon, computed relative to its first vertex.
 float centroid_x(const SimplePolygon& shape);
 
-}  // namespace varnel
+} // namespace varnel

@@ -12,9 +12,13 @@ namespace {
 using testing::make_item;
 using testing::rect;
 
-DTransformation at(float x, float y) { return DTransformation(0.0f, Point{x, y}, false); }
+DTransformation at(float x, float y)
+{
+    return DTransformation(0.0f, Point{x, y}, false);
+}
 
-Strip strip_of(float w, float h) {
+Strip strip_of(float w, float h)
+{
     Strip s;
     s.surrogate_config = testing::test_surrogate_config();
     s.width = w;
@@ -22,28 +26,34 @@ Strip strip_of(float w, float h) {
     return s;
 }
 
-SPProblem problem(std::vector<std::uint64_t> demands, float w = 100, float h = 20) {
+SPProblem problem(std::vector<std::uint64_t> demands, float w = 100, float h = 20)
+{
     SPInstance inst;
     for (std::size_t i = 0; i < demands.size(); ++i) {
         inst.items.emplace_back(make_item(i, rect(-1, -1, 1, 1)), demands[i]);
     }
     inst.strip = strip_of(w, h);
     auto p = SPProblem::create(std::move(inst));
-    if (!p) invariant_failure(p.error().to_string());
+    if (!p)
+        invariant_failure(p.error().to_string());
     return std::move(p).value();
 }
 
 // Every item's remaining demand equals its demand minus its placed copies.
-void expect_demand_balance(const SPProblem& p) {
+void expect_demand_balance(const SPProblem& p)
+{
     std::vector<std::uint64_t> placed(p.items().size(), 0);
-    for (auto e : p.layout().placed_items()) placed[e.value.item->id] += 1;
+    for (auto e : p.layout().placed_items())
+        placed[e.value.item->id] += 1;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(p.remaining_demand()[i] + placed[i], p.items()[i].second) << "item " << i;
     }
 }
 
-TEST(StripContainer, NonPositiveSidesAreInvalidRects) {
-    struct Case {
+TEST(StripContainer, NonPositiveSidesAreInvalidRects)
+{
+    struct Case
+    {
         float w, h;
     };
     for (const Case c : {Case{0, 20}, Case{-5, 20}, Case{10, 0}, Case{NAN, 20}}) {
@@ -60,7 +70,8 @@ TEST(StripContainer, NonPositiveSidesAreInvalidRects) {
     EXPECT_EQ(ok->outer_source->shape->bbox, (Rect{0, 0, 100, 20}));
 }
 
-TEST(SPProblem, CreateReportsTheContainerError) {
+TEST(SPProblem, CreateReportsTheContainerError)
+{
     SPInstance inst;
     inst.items.emplace_back(make_item(0, rect(-1, -1, 1, 1)), 3);
     inst.strip = strip_of(0, 20);
@@ -74,7 +85,8 @@ TEST(SPProblem, CreateReportsTheContainerError) {
     EXPECT_EQ(good->remaining_demand(), std::vector<std::uint64_t>{3});
 }
 
-TEST(SPProblem, DemandIsCountedOnPlaceAndRemove) {
+TEST(SPProblem, DemandIsCountedOnPlaceAndRemove)
+{
     SPProblem p = problem({2, 1});
     const PlacedItemKey a = p.place_item(0, at(10, 10));
     p.place_item(0, at(20, 10));
@@ -89,7 +101,8 @@ TEST(SPProblem, DemandIsCountedOnPlaceAndRemove) {
     EXPECT_DEATH((void)p.remove_item(a), "key is not valid anymore");
 }
 
-TEST(SPProblem, InvalidWidthChangeChangesNothing) {
+TEST(SPProblem, InvalidWidthChangeChangesNothing)
+{
     SPProblem p = problem({2});
     const PlacedItemKey k = p.place_item(0, at(80, 10));
     const auto base = p.layout().container().base_engine;
@@ -104,10 +117,11 @@ TEST(SPProblem, InvalidWidthChangeChangesNothing) {
     }
 }
 
-TEST(SPProblem, WidthChangeMovesItemsRightOfTheSplit) {
+TEST(SPProblem, WidthChangeMovesItemsRightOfTheSplit)
+{
     SPProblem p = problem({3});
     const PlacedItemKey left = p.place_item(0, at(20, 10));
-    const PlacedItemKey middle = p.place_item(0, at(50, 10));  // centroid exactly at the split
+    const PlacedItemKey middle = p.place_item(0, at(50, 10)); // centroid exactly at the split
     const PlacedItemKey right = p.place_item(0, at(60, 10));
     ASSERT_TRUE(p.change_strip_width(90).ok());
     EXPECT_EQ(p.strip_width(), 90.0f);
@@ -122,14 +136,16 @@ TEST(SPProblem, WidthChangeMovesItemsRightOfTheSplit) {
         EXPECT_EQ(e.value.d_transf.rotation.get(), 0.0f);
     }
     std::sort(xs.begin(), xs.end());
-    EXPECT_EQ(xs, (std::vector<float>{20, 50, 50}));  // the right item moved by -10
+    EXPECT_EQ(xs, (std::vector<float>{20, 50, 50})); // the right item moved by -10
     expect_demand_balance(p);
     // An explicit split position.
     ASSERT_TRUE(p.change_strip_width(95, 10.0f).ok());
-    for (auto e : p.layout().placed_items()) EXPECT_GT(e.value.d_transf.translation[0].get(), 24.0f);
+    for (auto e : p.layout().placed_items())
+        EXPECT_GT(e.value.d_transf.translation[0].get(), 24.0f);
 }
 
-TEST(SPProblem, RestoreAcrossWidthChangeRebuildsTheSavedLayout) {
+TEST(SPProblem, RestoreAcrossWidthChangeRebuildsTheSavedLayout)
+{
     SPProblem p = problem({3});
     const PlacedItemKey a = p.place_item(0, at(20, 10));
     p.place_item(0, at(70, 10));
@@ -146,7 +162,8 @@ TEST(SPProblem, RestoreAcrossWidthChangeRebuildsTheSavedLayout) {
     expect_demand_balance(p);
 }
 
-TEST(SPProblem, RestoreOnTheSameContainerKeepsUnchangedKeys) {
+TEST(SPProblem, RestoreOnTheSameContainerKeepsUnchangedKeys)
+{
     SPProblem p = problem({4});
     const PlacedItemKey a = p.place_item(0, at(20, 10));
     const PlacedItemKey b = p.place_item(0, at(40, 10));
@@ -164,17 +181,20 @@ TEST(SPProblem, RestoreOnTheSameContainerKeepsUnchangedKeys) {
     EXPECT_EQ(copy.layout().placed_items().size(), 3u);
 }
 
-TEST(SPSolution, DensityOfPlacedOutlineAreas) {
-    SPProblem p = problem({10}, 10, 4);  // strip area 40, items of area 4
+TEST(SPSolution, DensityOfPlacedOutlineAreas)
+{
+    SPProblem p = problem({10}, 10, 4); // strip area 40, items of area 4
     EXPECT_EQ(p.save().density(), 0.0f);
-    for (int i = 0; i < 5; ++i) p.place_item(0, at(1.0f + 2.0f * static_cast<float>(i), 2));
+    for (int i = 0; i < 5; ++i)
+        p.place_item(0, at(1.0f + 2.0f * static_cast<float>(i), 2));
     EXPECT_FLOAT_EQ(p.save().density(), 0.5f);
 }
 
-TEST(CentroidX, OfPlacedShapes) {
+TEST(CentroidX, OfPlacedShapes)
+{
     EXPECT_EQ(centroid_x(rect(49, 9, 51, 11)), 50.0f);
     EXPECT_FLOAT_EQ(centroid_x(testing::polygon({{0, 0}, {3, 0}, {0, 3}})), 1.0f);
 }
 
-}  // namespace
-}  // namespace varnel
+} // namespace
+} // namespace varnel
