@@ -3,15 +3,13 @@
 // An `Error` is a message plus an ordered chain of causes, outermost first. An error made from
 // a plain message has no cause; `context(text)` makes a new outer level whose message is `text`
 // and whose first cause is the former error. `to_string()` joins the levels with ": ", which is
-// how the entry prints the `ERRO` line. The source location where an error was made is kept for
-// debugging and never printed.
+// how the entry prints the `ERRO` line.
 //
 // `Result<T>` holds either a value or an `Error`. Every fallible engine operation returns one;
 // callers add context or pass the error up unchanged.
 #pragma once
 
 #include <cassert>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,15 +18,24 @@
 
 namespace varnel {
 
+// Where an error was made (file and line of the caller), for debugging only. Built on the
+// compiler builtins so that it works with every standard library the engine is built with.
+struct SourcePoint
+{
+    const char* file = "";
+    unsigned line = 0;
+    static constexpr SourcePoint current(const char* file = __builtin_FILE(),
+                                         unsigned line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+};
+
 class [[nodiscard]] Error
 {
   public:
     // An error with a fixed or formatted message and no cause.
-    explicit Error(std::string message,
-                   std::source_location where = std::source_location::current())
-        : levels_{std::move(message)}, where_(where)
-    {
-    }
+    explicit Error(std::string message) : levels_{std::move(message)} {}
 
     // A new outer level with message `text`; this error becomes its first cause.
     [[nodiscard]] Error context(std::string text) const&
@@ -59,14 +66,11 @@ class [[nodiscard]] Error
         }
         return out;
     }
-    // Where the innermost error was made (never printed).
-    const std::source_location& where() const { return where_; }
 
     friend bool operator==(const Error& a, const Error& b) { return a.levels_ == b.levels_; }
 
   private:
     std::vector<std::string> levels_; // never empty
-    std::source_location where_;
 };
 
 // Either a value of type T or an Error.
