@@ -12,6 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_TEMPO ?= 60
 BENCH_NUCLEOS ?= 8
+BENCH_ENGINE_ARGS ?=
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
 .PHONY: deps configure build run test bench bench-engine asan fuzz clean
@@ -36,7 +37,7 @@ bench: build
 	@$(MAKE) --no-print-directory bench-engine
 
 bench-engine: build
-	@scripts/bench-engine "$(BUILD)" $(BENCH_TEMPO) $(BENCH_NUCLEOS)
+	@scripts/bench-engine "$(BUILD)" $(BENCH_TEMPO) $(BENCH_NUCLEOS) $(BENCH_ENGINE_ARGS)
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

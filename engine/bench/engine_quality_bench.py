@@ -2,7 +2,8 @@
 """Quality benchmark of talvora-motor on public strip-packing instances.
 
 Usage: engine_quality_bench --motor PATH [--tempo S] [--nucleos N] [--semente K]
-                            [--instances DIR] [--only NAME ...] [--folga S]
+                            [--instances DIR] [--only NAME ...] [--folga S] [--nice N]
+                            [--throughput PATH | --no-throughput]
 
 Runs the engine once on every instance file (*.json) of the instance folder (default: the
 `instances` folder of ../shared/bench seen from the repository root) and prints one line per
@@ -14,6 +15,14 @@ are checked with the independent checker (engine/tools/check_solution.py).
 The engine's standard input is a pipe that stays open, unwritten, for the whole run: the end of
 its input would stop the search at once. A run that outlives --tempo by more than --folga seconds
 is sent "PARAR", then killed.
+
+Afterwards the exploration throughput program (exploration_throughput, built beside this script)
+runs on the instance with the most items for the exploration share (80 %) of --tempo and prints
+the separator's iterations per second and how busy its workers were.
+
+On a machine that other programs keep busy the engine's threads wait for processors, which lowers
+both its CPU share and its results; --nice runs the engine (and the throughput program) at that
+niceness (negative values need root) to measure it closer to an idle machine.
 
 Exit status 0 when every run ended normally and passed the checker, 1 otherwise, 2 on bad usage.
 """
@@ -157,7 +166,14 @@ class Run:
         return (b[0] - a[0]) / (b[1] - a[1])
 
 
-def run_motor(motor, instance, tempo, nucleos, semente, folga):
+def niceness(value):
+    """preexec_fn that sets the child's niceness, or None when `value` is 0."""
+    if value == 0:
+        return None
+    return lambda: os.nice(value)
+
+
+def run_motor(motor, instance, tempo, nucleos, semente, folga, nice=0):
     """Runs the engine on one instance and returns the Run (never raises on engine faults)."""
     run = Run()
     start = time.monotonic()
@@ -165,7 +181,7 @@ def run_motor(motor, instance, tempo, nucleos, semente, folga):
         proc = subprocess.Popen([motor, instance, "--tempo", tempo, "--nucleos", nucleos,
                                  "--semente", semente],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, preexec_fn=niceness(nice))
     except OSError as e:
         run.error = f"cannot start {motor}: {e.strerror}"
         return run
@@ -264,6 +280,22 @@ def run_faults(run):
     return faults
 
 
+def run_throughput(program, instance, tempo, nucleos, semente, nice):
+    """(passed, output lines) of the exploration throughput program on one instance."""
+    explore = f"{float(tempo) * 0.8:g}"
+    try:
+        done = subprocess.run([program, instance, "--tempo", explore, "--nucleos", nucleos,
+                               "--semente", semente], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              preexec_fn=niceness(nice), timeout=float(tempo) + 300.0)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return False, [f"exploration_throughput failed: {e}"]
+    lines = done.stdout.decode("utf-8", "replace").strip().splitlines()
+    if done.returncode != 0:
+        lines.append(f"exploration_throughput exited with status {done.returncode}")
+    return done.returncode == 0, lines
+
+
 def fmt_share(value):
     return "-" if value is None else f"{value * 100:.1f}%"
 
@@ -281,6 +313,14 @@ def main(argv):
                     help="run only these instances (file names without .json)")
     ap.add_argument("--folga", default="30",
                     help="seconds a run may outlive --tempo before it is stopped")
+    ap.add_argument("--nice", type=int, default=0,
+                    help="niceness of the engine's process (negative values need root)")
+    ap.add_argument("--throughput",
+                    default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                         "exploration_throughput"),
+                    help="exploration throughput program (default: beside this script)")
+    ap.add_argument("--no-throughput", action="store_true",
+                    help="skip the exploration throughput measurement")
     args = ap.parse_args(argv[1:])
 
     try:
@@ -309,13 +349,15 @@ def main(argv):
     cores = max(nucleos, 1)
     load = os.getloadavg()[0] if hasattr(os, "getloadavg") else float("nan")
     print(f"talvora-motor quality benchmark: --tempo {args.tempo} --nucleos {args.nucleos} "
-          f"--semente {args.semente} ({os.cpu_count()} logical processors, load {load:.1f})")
+          f"--semente {args.semente}" + (f" --nice {args.nice}" if args.nice else "")
+          + f" ({os.cpu_count()} logical processors, load {load:.1f})")
     print(f"{'instance':<12}{'items':>6}{'width':>12}{'density':>10}{'of best':>9}{'seconds':>9}"
           f"{'solucao':>9}{'cpu':>8}  check")
     failed = False
     for name in names:
         path = os.path.join(folder, name + ".json")
-        run = run_motor(args.motor, path, args.tempo, args.nucleos, args.semente, folga)
+        run = run_motor(args.motor, path, args.tempo, args.nucleos, args.semente, folga,
+                        args.nice)
         faults = run_faults(run)
         payloads = run.solution_payloads()
         passed, messages = (False, []) if run.error else run_checker(args.checker, path, run)
@@ -355,6 +397,16 @@ def main(argv):
                 print(f"    checker: {message}")
             if len(messages) > 8:
                 print(f"    checker: ... {len(messages) - 8} more")
+
+    if not args.no_throughput and os.path.isfile(args.throughput):
+        counts = {n: item_count(os.path.join(folder, n + ".json")) or 0 for n in names}
+        largest = max(names, key=lambda n: (counts[n], n))
+        print(f"exploration throughput on {largest} ({counts[largest]} items):")
+        passed, lines = run_throughput(args.throughput, os.path.join(folder, largest + ".json"),
+                                       args.tempo, args.nucleos, args.semente, args.nice)
+        for line in lines:
+            print(f"    {line}")
+        failed = failed or not passed
     return 1 if failed else 0
 
 

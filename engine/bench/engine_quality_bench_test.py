@@ -91,7 +91,8 @@ class QualityBench(unittest.TestCase):
 
     def bench(self, *extra):
         done = subprocess.run([BENCH, "--motor", self.motor, "--instances", self.instances,
-                               "--tempo", "1", "--nucleos", "2", "--folga", "1", *extra],
+                               "--tempo", "1", "--nucleos", "2", "--folga", "1", "--no-throughput",
+                               *extra],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
         return done.returncode, done.stdout.decode()
 
