@@ -18,19 +18,6 @@
 
 namespace varnel {
 
-// Where an error was made (file and line of the caller), for debugging only. Built on the
-// compiler builtins so that it works with every standard library the engine is built with.
-struct SourcePoint
-{
-    const char* file = "";
-    unsigned line = 0;
-    static constexpr SourcePoint current(const char* file = __builtin_FILE(),
-                                         unsigned line = __builtin_LINE())
-    {
-        return {file, line};
-    }
-};
-
 class [[nodiscard]] Error
 {
   public:
