@@ -570,7 +570,7 @@ bool Reader::parse_value(Value& out)
         while ((r = next_key(key)) == 1) {
             if (!colon())
                 return false;
-            out.members.emplace_back(key, Value{});
+            out.members.push_back(Member{key, Value{}});
             if (!parse_value(out.members.back().second))
                 return false;
         }

@@ -35,6 +35,8 @@
 
 namespace varnel::json {
 
+struct Member;
+
 struct Value
 {
     enum class Kind { Null, Bool, U64, I64, F64, String, Array, Object };
@@ -44,11 +46,33 @@ struct Value
     std::int64_t i64 = 0;
     double f64 = 0.0;
     std::string string;
-    std::vector<Value> items;                           // Array
-    std::vector<std::pair<std::string, Value>> members; // Object, in file order
+    std::vector<Value> items;    // Array
+    std::vector<Member> members; // Object, in file order
+
+    // Declared here, defined below where Member is complete (a recursive type).
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
 
     bool is_number() const { return kind == Kind::U64 || kind == Kind::I64 || kind == Kind::F64; }
 };
+
+// One key of an object with its value.
+struct Member
+{
+    std::string first; // key
+    Value second;      // value
+};
+
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
 
 // ---- Messages ----------------------------------------------------------------------------
 

@@ -24,7 +24,7 @@ bool read_item(Reader& r, ExtItem& item)
     if (!r.begin_record("struct ExtItem", is_object, false))
         return false;
     bool has_demand = false;
-    std::vector<std::pair<std::string, Value>> rest;
+    std::vector<json::Member> rest;
     std::string key;
     int k;
     while ((k = r.next_key(key)) == 1) {
@@ -38,7 +38,7 @@ bool read_item(Reader& r, ExtItem& item)
         }
         if (!r.colon())
             return false;
-        rest.emplace_back(key, Value{});
+        rest.push_back(json::Member{key, Value{}});
         if (!r.parse_value(rest.back().second))
             return false;
     }

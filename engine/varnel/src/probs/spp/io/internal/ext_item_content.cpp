@@ -6,7 +6,7 @@ namespace varnel::internal {
 namespace {
 
 using json::Value;
-using Members = std::vector<std::pair<std::string, Value>>;
+using Members = std::vector<json::Member>;
 
 constexpr const char* kLegacyMessage =
     "legacy orientation fields are not supported; use orientation.rotation";
@@ -185,7 +185,7 @@ Result<ExtShape> read_ext_shape(const Value& v)
     // Tag and content may come in either order; other keys are skipped; a second tag or
     // content key after the pair is a duplicate.
     std::size_t next = 0;
-    auto next_relevant = [&]() -> const std::pair<std::string, Value>* {
+    auto next_relevant = [&]() -> const json::Member* {
         while (next < v.members.size()) {
             const auto& m = v.members[next++];
             if (m.first == "type" || m.first == "data")
@@ -321,7 +321,9 @@ Result<ExtOrientation> read_ext_orientation(const Value& v)
 Result<void> read_item_rest(const Members& members, ExtItem& item)
 {
     bool has_id = false, has_shape = false, has_orientation = false, has_quality = false;
-    for (const auto& [key, value] : members) {
+    for (const json::Member& member : members) {
+        const std::string& key = member.first;
+        const Value& value = member.second;
         if (key == "allowed_orientations" || key == "allowed_rotations" ||
             key == "allowed_reflection_axes") {
             return Error(kLegacyMessage);

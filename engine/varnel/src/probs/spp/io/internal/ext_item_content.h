@@ -19,7 +19,6 @@ Result<ExtRotation> read_ext_rotation(const json::Value& v);
 
 // Interprets the keys of an item other than `demand`, in file order, into `item`; then reports
 // the first missing key of `id`, `orientation`, `shape`.
-Result<void> read_item_rest(const std::vector<std::pair<std::string, json::Value>>& members,
-                            ExtItem& item);
+Result<void> read_item_rest(const std::vector<json::Member>& members, ExtItem& item);
 
 } // namespace varnel::internal
