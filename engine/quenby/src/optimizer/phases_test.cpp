@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/quenby/src/optimizer/compress.h"
@@ -144,6 +146,35 @@ TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching) {
     varnel::Rng master(1);
     (void)run_phases(std::move(p), RunConfig::from_command_line(60.0, 2, 1), master, flag, report);
     EXPECT_EQ(kinds, (std::vector<int>{0, 4, 4}));
+}
+
+// A stop request in the middle of the exploration ends both phases at their next check and
+// still delivers the best layout twice. (With the stop ignored the test would run for the whole
+// ten-minute budget and hit the test timeout.)
+TEST(Phases, StopDuringExplorationDeliversTheBestLayout) {
+    varnel::SPProblem p = make_problem(200, 10, {{rect_item(0, 8, 4), 6}, {rect_item(1, 4, 4), 4}});
+    for (int k = 0; k < 10; ++k) {
+        p.place_item(k < 6 ? 0 : 1, at(10.0f + 18.0f * static_cast<float>(k), 5));
+    }
+    std::vector<std::pair<int, float>> reports;
+    const SolutionReporter report = [&](int kind, const varnel::SPSolution& s) {
+        const varnel::Layout l = varnel::Layout::from_snapshot(s.layout_snapshot);
+        EXPECT_EQ(OverlapTracker::build(l).total_overlap(), 0.0f);
+        reports.emplace_back(kind, s.strip_width());
+    };
+    varnel::StopFlag flag;
+    std::thread stopper([&flag] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        flag.raise();
+    });
+    varnel::Rng master(3);
+    const varnel::SPSolution best =
+        run_phases(std::move(p), RunConfig::from_command_line(600.0, 2, 3), master, flag, report);
+    stopper.join();
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports[reports.size() - 1], std::make_pair(4, best.strip_width()));
+    EXPECT_EQ(reports[reports.size() - 2], std::make_pair(4, best.strip_width()));
+    EXPECT_EQ(reports[reports.size() - 3].second, best.strip_width());
 }
 
 }  // namespace

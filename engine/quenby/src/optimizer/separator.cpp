@@ -22,6 +22,13 @@ Separator::Separator(varnel::SPProblem problem, varnel::Rng generator,
             WorkerState{problem_, tracker_, varnel::Rng(generator_.next_u64()), settings_.sampling}));
     }
     pool_ = std::make_unique<varnel::WorkerPool>(static_cast<std::size_t>(n));
+    job_time_.assign(workers_.size(), Clock::duration{});
+}
+
+Clock::duration Separator::busy_time() const {
+    Clock::duration sum{};
+    for (const Clock::duration d : job_time_) sum += d;
+    return sum;
 }
 
 void Separator::refresh_workers() {
@@ -56,13 +63,19 @@ varnel::Result<void> Separator::change_strip_width(float new_width,
 }
 
 void Separator::iterate() {
+    const Clock::time_point t0 = Clock::now();
     const varnel::SPSolution snapshot = problem_.save();
     const OverlapTracker& shared = tracker_;
+    const Clock::time_point t1 = Clock::now();
     pool_->run(workers_.size(), [&](std::size_t k) {
+        const Clock::time_point start = Clock::now();
         WorkerState& w = *workers_[k];
         w.load(snapshot, shared);
         w.move_items();
+        job_time_[k] += Clock::now() - start;
     });
+    const Clock::time_point t2 = Clock::now();
+    pool_time_ += t2 - t1;
     std::size_t chosen = 0;
     float chosen_loss = workers_[0]->tracker.total_weighted_overlap();
     for (std::size_t k = 1; k < workers_.size(); ++k) {
@@ -75,6 +88,7 @@ void Separator::iterate() {
     problem_.restore(workers_[chosen]->problem.save());
     tracker_ = workers_[chosen]->tracker;
     ++iterations_;
+    iteration_time_ += Clock::now() - t0;
 }
 
 SeparationResult Separator::run_separation(const StopSignal& stop) {

@@ -76,8 +76,14 @@ public:
     // Moves the problem out; the separator must not be used afterwards except to destroy it.
     varnel::SPProblem take_problem() { return std::move(problem_); }
 
-    // Iterations run so far by all run_separation calls (for figures).
+    // Figures of all run_separation calls so far: iterations, time the workers ran on the pool
+    // (from handing out the jobs to the last one's end) and time of the whole iterations.
     std::uint64_t iterations() const { return iterations_; }
+    Clock::duration pool_time() const { return pool_time_; }
+    Clock::duration iteration_time() const { return iteration_time_; }
+    // Sum over all worker jobs of their running time; busy_time / (pool_time x workers) is the
+    // share of the pool threads' time spent working.
+    Clock::duration busy_time() const;
 
 private:
     void refresh_workers();
@@ -91,6 +97,9 @@ private:
     std::vector<std::unique_ptr<WorkerState>> workers_;
     std::unique_ptr<varnel::WorkerPool> pool_;
     std::uint64_t iterations_ = 0;
+    Clock::duration pool_time_{};
+    Clock::duration iteration_time_{};
+    std::vector<Clock::duration> job_time_;  // per worker, written by that worker's job only
 };
 
 }  // namespace quenby
