@@ -1,5 +1,6 @@
 #include "engine/src/main/stop_watcher.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,12 @@ StopReason watch_stop_command(int fd, varnel::StopFlag& flag)
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // An inherited non-blocking descriptor has no data yet: that is no end of input.
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
         if (n <= 0) {
             // End of input, closed or invalid descriptor, read error: a last line without a
             // line feed still counts, and the search stops whatever it holds.

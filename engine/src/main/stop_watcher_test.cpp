@@ -1,7 +1,10 @@
 #include "engine/src/main/stop_watcher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <string>
 #include <thread>
@@ -73,6 +76,23 @@ TEST(StopWatcher, StopsOnEndOfInputAndInvalidInput)
     varnel::StopFlag flag;
     EXPECT_EQ(watch_stop_command(-1, flag), StopReason::EndOfInput); // no input at all
     EXPECT_TRUE(flag.is_raised());
+}
+
+TEST(StopWatcher, WaitsOnANonBlockingDescriptor)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    std::thread writer([&] {
+        // Nothing to read at first: the watcher must wait instead of taking it as the end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(write(fds[1], "PARAR\n", 6), 6);
+    });
+    varnel::StopFlag flag;
+    EXPECT_EQ(watch_stop_command(fds[0], flag), StopReason::Parar);
+    writer.join();
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(StopWatcher, SkipsOverlongLines)
