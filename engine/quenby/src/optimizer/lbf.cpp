@@ -49,9 +49,8 @@ namespace {
 float width_limit(const SPProblem& problem)
 {
     float sum = -0.0f;
-    for (const auto& [item, demand] : problem.items()) {
+    for (const auto& [item, demand] : problem.items())
         sum = sum + static_cast<float>(demand) * item->shape_cd->diameter;
-    }
     return 2.0f * sum;
 }
 

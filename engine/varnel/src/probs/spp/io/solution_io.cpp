@@ -1,5 +1,6 @@
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -36,6 +37,19 @@ std::uint64_t whole_seconds_since_start(std::chrono::steady_clock::time_point t)
         return 0;
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(t - start).count());
+}
+
+// False when the translation lies so far away that no point of the outline can be in the strip:
+// a point q of the strip and a vertex p of the outline give |t| <= |q| + |p| <= w + h + r.
+// Such entries are refused before placing, since a shape moved that far loses its extent to
+// float rounding.
+bool within_reach(const Item& item, const ExtTransformation& t, float w, float h)
+{
+    float r = 0.0f;
+    for (const Point& p : item.shape_source->shape->vertices)
+        r = std::max(r, std::hypot(p.x, p.y));
+    const float reach = (w + h) + r;
+    return std::fabs(t.translation[0]) <= reach && std::fabs(t.translation[1]) <= reach;
 }
 
 } // namespace
@@ -109,6 +123,10 @@ Result<SPSolution> import_solution(const SPInstance& instance, const ExtSPSoluti
         }
         ++placed[index];
         const Item& item = *problem.items()[index].first;
+        if (!within_reach(item, t, problem.strip_width(), problem.strip_height())) {
+            return Error("solution places item " + std::to_string(entry.item_id) +
+                         " outside the strip");
+        }
         const DTransformation ext(t.rotation * kRadiansPerDegree,
                                   Point{t.translation[0], t.translation[1]}, t.reflected);
         const Transformation inverse_pre =

@@ -183,6 +183,10 @@ TEST(ImportSolution, RefusesBadRecords)
          50.0f,
          {entry(4, 0.0f, -inf)},
          "solution places item 4 with a non-finite transformation"},
+        {"translation out of reach",
+         50.0f,
+         {entry(4, 0.0f, 1e30f)},
+         "solution places item 4 outside the strip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
