@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/varnel/src/geometry/internal/measures.h"
 #include "engine/varnel/src/util/float_text.h"
 #include "engine/varnel/src/util/not_nan.h"
 
@@ -169,21 +170,7 @@ bool Edge::collides_with(const Edge& other) const
 
 float Edge::distance_to(Point p) const
 {
-    const Point d = end - start;
-    const float len2 = d.x * d.x + d.y * d.y;
-    Point nearest = start;
-    if (len2 != 0.0f) {
-        const Point ps = p - start;
-        const float t = (ps.x * d.x + ps.y * d.y) / len2;
-        if (t < 0.0f) {
-            nearest = start;
-        } else if (t > 1.0f) {
-            nearest = end;
-        } else {
-            nearest = Point{start.x + t * d.x, start.y + t * d.y};
-        }
-    }
-    return p.distance(nearest);
+    return p.distance(internal::nearest_on_segment(start, end, p));
 }
 
 // ---- PolygonError ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/varnel/src/geometry/internal/measures.h"
 #include "engine/varnel/src/util/not_nan.h"
 
 namespace varnel {
@@ -24,19 +25,6 @@ CornerClass classify(std::span<const Point> pts, const Corner& c)
     if (cross == 0.0f)
         return CornerClass::Collinear;
     return CornerClass::Convex;
-}
-
-// Signed shoelace area, closing edge included (positive for counter-clockwise).
-float shoelace(std::span<const Point> pts)
-{
-    const std::size_t n = pts.size();
-    float sum = 0.0f;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point a = pts[k];
-        const Point b = pts[k + 1 == n ? 0 : k + 1];
-        sum += (a.x - b.x) * (a.y + b.y);
-    }
-    return sum * 0.5f;
 }
 
 float triangle_area(Point a, Point b, Point c)
@@ -235,7 +223,7 @@ SimplePolygon reduce_vertices(const SimplePolygon& polygon, ModifyDirection dire
         }
         if (!edited)
             break;
-        const float r = std::fabs(shoelace(*edited) - a0) / a0;
+        const float r = std::fabs(internal::signed_area(*edited) - a0) / a0;
         if (!(r <= max_area_change))
             break; // also stops on NaN
         points = std::move(*edited);
@@ -286,7 +274,7 @@ SimplePolygon close_concavities(const SimplePolygon& polygon, ModifyDirection di
                     if (v == j)
                         break;
                 }
-                const float ac = shoelace(pocket);
+                const float ac = internal::signed_area(pocket);
                 if (direction == ModifyDirection::Grow ? ac >= 0.0f : ac <= 0.0f)
                     continue;
                 if (std::fabs(ac) > max_area_ratio * a)

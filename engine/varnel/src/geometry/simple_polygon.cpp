@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "engine/varnel/src/geometry/internal/measures.h"
 #include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/util/not_nan.h"
 
@@ -18,20 +19,6 @@ namespace {
 float cross(Point u, Point v)
 {
     return u.x * v.y - u.y * v.x;
-}
-
-// Signed shoelace area: 0.5 * sum of (x_k - x_k+1) * (y_k + y_k+1), in vertex order with the
-// closing term last. Positive for a counter-clockwise outline.
-float signed_area(std::span<const Point> pts)
-{
-    const std::size_t n = pts.size();
-    float sum = 0.0f;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point a = pts[k];
-        const Point b = pts[k + 1 == n ? 0 : k + 1];
-        sum += (a.x - b.x) * (a.y + b.y);
-    }
-    return sum * 0.5f;
 }
 
 // The first equal pair (i ascending, then j ascending), if any.
@@ -75,15 +62,18 @@ std::optional<std::pair<std::size_t, std::size_t>> first_intersection(std::span<
     return std::nullopt;
 }
 
-bool all_finite(std::span<const Point> pts, std::size_t& bad)
+// The checks that come before anything is measured: too few points, then a non-finite
+// coordinate. Infinite or NaN coordinates would turn the measures into NaN, which the guarded
+// arithmetic treats as a broken invariant; they are refused as bad input instead.
+std::optional<ShapeError> unmeasurable(std::span<const Point> pts)
 {
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-        if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) {
-            bad = k;
-            return false;
-        }
-    }
-    return true;
+    if (pts.size() < 3)
+        return ShapeError(PolygonError::too_few_points(pts.size()));
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y))
+            return ShapeError("simple polygon has a non-finite coordinate in point " +
+                              std::to_string(k));
+    return std::nullopt;
 }
 
 } // namespace
@@ -160,28 +150,18 @@ ShapeResult<SimplePolygon> SimplePolygon::from_points(std::vector<Point> points)
 {
     if (points.size() >= 2 && points.back() == points.front())
         points.pop_back();
-    // Merging cannot add points: a short list fails as try_new would, before the non-finite
-    // check below (merging measures the list, which non-finite values would turn into NaN).
-    if (points.size() < 3)
-        return ShapeError(PolygonError::too_few_points(points.size()));
-    std::size_t bad = 0;
-    if (!all_finite(points, bad))
-        return ShapeError("simple polygon has a non-finite coordinate in point " +
-                          std::to_string(bad));
+    // Merging cannot add points, so a list refused here is refused by try_new the same way; the
+    // check must come first because merging measures the list.
+    if (auto refused = unmeasurable(points))
+        return *refused;
     merge_near_duplicates(points);
     return try_new(std::move(points));
 }
 
 ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points)
 {
-    if (points.size() < 3)
-        return ShapeError(PolygonError::too_few_points(points.size()));
-    // Infinite or NaN coordinates would turn the measures into NaN, which the guarded
-    // arithmetic treats as a broken invariant; refuse them as bad input instead.
-    std::size_t bad = 0;
-    if (!all_finite(points, bad))
-        return ShapeError("simple polygon has a non-finite coordinate in point " +
-                          std::to_string(bad));
+    if (auto refused = unmeasurable(points))
+        return *refused;
     merge_near_duplicates(points);
     if (points.size() < 3)
         return ShapeError(PolygonError::too_few_points(points.size()));
@@ -190,7 +170,7 @@ ShapeResult<SimplePolygon> SimplePolygon::try_new(std::vector<Point> points)
     if (auto x = first_intersection(points))
         return ShapeError(PolygonError::intersecting_edges(x->first, x->second));
 
-    float a = signed_area(points);
+    float a = internal::signed_area(points);
     if (a == 0.0f)
         return ShapeError(PolygonError::no_area());
     if (a < 0.0f) {
@@ -290,29 +270,16 @@ std::optional<ShapeError> SimplePolygon::generate_surrogate(const SPSurrogateCon
 
 namespace {
 
-// Squared distance from p to the nearest edge of the polygon, computed as Edge::distance_to does.
+// Squared distance from p to the nearest edge of the polygon, the square of the smallest
+// Edge::distance_to.
 float min_sq_edge_distance(const SimplePolygon& poly, Point p)
 {
     const auto& v = poly.vertices;
     const std::size_t n = v.size();
     float best = std::numeric_limits<float>::infinity();
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point s = v[k];
-        const Point e = v[k + 1 == n ? 0 : k + 1];
-        const Point d = e - s;
-        const float len2 = d.x * d.x + d.y * d.y;
-        Point nearest = s;
-        if (len2 != 0.0f) {
-            const Point ps = p - s;
-            const float t = (ps.x * d.x + ps.y * d.y) / len2;
-            if (t > 1.0f) {
-                nearest = e;
-            } else if (t >= 0.0f) {
-                nearest = Point{s.x + t * d.x, s.y + t * d.y};
-            }
-        }
-        best = std::min(best, p.sq_distance(nearest));
-    }
+    for (std::size_t k = 0; k < n; ++k)
+        best = std::min(
+            best, p.sq_distance(internal::nearest_on_segment(v[k], v[k + 1 == n ? 0 : k + 1], p)));
     return best;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/varnel/src/geometry/internal/measures.h"
 #include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/geometry/simple_polygon.h"
 #include "engine/varnel/src/util/not_nan.h"
@@ -17,20 +18,6 @@ constexpr std::size_t kMaxPoles = 1000;
 float circle_area(const Circle& c)
 {
     return c.radius * c.radius * kPi;
-}
-
-// Shoelace area of the listed points, in order, closing term last.
-float hull_area(std::span<const Point> pts)
-{
-    if (pts.size() < 2)
-        return 0.0f;
-    float sum = 0.0f;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-        const Point a = pts[k];
-        const Point b = pts[k + 1 == pts.size() ? 0 : k + 1];
-        sum += (a.x - b.x) * (a.y + b.y);
-    }
-    return sum * 0.5f;
 }
 
 } // namespace
@@ -53,7 +40,7 @@ ShapeResult<SPSurrogate> SPSurrogate::try_new(const SimplePolygon& polygon,
             }
         }
     }
-    s.convex_hull_area = hull_area(hull_points);
+    s.convex_hull_area = internal::signed_area(hull_points);
 
     internal::PoleMemo memo; // the searches below share most of their cells
     s.poles.push_back(polygon.pole);
