@@ -184,8 +184,7 @@ Vec2 Draft::lineTangent(const DraftLine& l, double t) const
         if (dir.length() < 1e-12)
             dir = chord;
     }
-    const double len = dir.length();
-    return len > 1e-12 ? dir / len : Vec2{};
+    return core::unit(dir);
 }
 
 Vec2 Draft::lineMidpoint(const DraftLine& l) const

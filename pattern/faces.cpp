@@ -12,6 +12,10 @@
 namespace pattern {
 
 using core::Vec2;
+using core::geom::Bounds;
+using core::geom::boxesMeet;
+using core::geom::segmentBounds;
+using core::geom::segmentDistance;
 
 namespace {
 
@@ -32,34 +36,10 @@ struct LinePath
     }
 };
 
-struct Box
+// The box grown by d on every side.
+Bounds grown(const Bounds& b, double d)
 {
-    double minX, minY, maxX, maxY;
-};
-
-bool boxesMeet(const Box& a, const Box& b)
-{
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
-Box toBox(const core::geom::Bounds& b, double grow = 0.0)
-{
-    return {b.minX - grow, b.minY - grow, b.maxX + grow, b.maxY + grow};
-}
-
-Box segmentBox(Vec2 a, Vec2 b)
-{
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-double segmentDistance(Vec2 p, Vec2 a, Vec2 b)
-{
-    const Vec2 d = b - a;
-    const double len2 = core::dot(d, d);
-    if (len2 <= 0.0)
-        return (p - a).length();
-    const double f = std::clamp(core::dot(p - a, d) / len2, 0.0, 1.0);
-    return (p - (a + d * f)).length();
+    return {b.minX - d, b.minY - d, b.maxX + d, b.maxY + d};
 }
 
 // Recursive flattening that keeps the curve parameter: at least four segments, pieces split
@@ -182,20 +162,20 @@ void addCrossings(std::vector<LinePath>& paths, double tol)
 {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         LinePath& li = paths[i];
-        const Box gi = toBox(li.box, tol);
+        const Bounds gi = grown(li.box, tol);
         for (std::size_t j = i + 1; j < paths.size(); ++j) {
             LinePath& lj = paths[j];
-            if (!boxesMeet(gi, toBox(lj.box, tol)))
+            if (!boxesMeet(gi, grown(lj.box, tol)))
                 continue;
-            const Box bj = toBox(lj.box);
+            const Bounds& bj = lj.box;
             for (std::size_t s = 0; s + 1 < li.pts.size(); ++s) {
-                const Box bs = segmentBox(li.pts[s], li.pts[s + 1]);
+                const Bounds bs = segmentBounds(li.pts[s], li.pts[s + 1]);
                 if (!boxesMeet(bs, bj))
                     continue;
                 const Vec2 p = li.pts[s];
                 const Vec2 d1 = li.pts[s + 1] - p;
                 for (std::size_t r = 0; r + 1 < lj.pts.size(); ++r) {
-                    if (!boxesMeet(segmentBox(lj.pts[r], lj.pts[r + 1]), bs))
+                    if (!boxesMeet(segmentBounds(lj.pts[r], lj.pts[r + 1]), bs))
                         continue;
                     const Vec2 q = lj.pts[r];
                     const Vec2 d2 = lj.pts[r + 1] - q;
@@ -225,7 +205,7 @@ void addEndsOnLines(std::vector<LinePath>& paths, double tol)
                 if (l == k)
                     continue;
                 LinePath& other = paths[l];
-                const Box g = toBox(other.box, tol);
+                const Bounds g = grown(other.box, tol);
                 if (e.x < g.minX || e.x > g.maxX || e.y < g.minY || e.y > g.maxY)
                     continue;
                 for (std::size_t s = 0; s + 1 < other.pts.size(); ++s) {

@@ -13,30 +13,11 @@ using core::Vec2;
 
 namespace {
 
-// Unit direction of a side, (0, 0) when it is not longer than 1e-12.
-Vec2 sideDirection(const FaceEdge& s)
-{
-    const Vec2 d = s.b - s.a;
-    const double len = d.length();
-    return len > 1e-12 ? d / len : Vec2{};
-}
-
 bool sameDirection(const FaceEdge& s, const FaceEdge& t)
 {
-    const Vec2 u = sideDirection(s);
-    const Vec2 w = sideDirection(t);
+    const Vec2 u = core::unit(s.b - s.a);
+    const Vec2 w = core::unit(t.b - t.a);
     return std::abs(core::cross(u, w)) < 1e-9 && core::dot(u, w) > 0.0;
-}
-
-// Distance from p to the segment a-b (projection clamped to the ends).
-double segmentDistance(Vec2 p, Vec2 a, Vec2 b)
-{
-    const Vec2 d = b - a;
-    const double len2 = core::dot(d, d);
-    if (len2 <= 0.0)
-        return (p - a).length();
-    const double f = std::clamp(core::dot(p - a, d) / len2, 0.0, 1.0);
-    return (p - (a + d * f)).length();
 }
 
 } // namespace
@@ -130,7 +111,7 @@ double boundaryDistance(const std::vector<Vec2>& poly, Vec2 p)
     double best = 1e300;
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const Vec2 prev = poly[(i + poly.size() - 1) % poly.size()];
-        best = std::min(best, segmentDistance(p, prev, poly[i]));
+        best = std::min(best, core::geom::segmentDistance(p, prev, poly[i]));
     }
     return best;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/geometry/geom.h"
 #include "pattern/curve.h"
 
 namespace pattern {
@@ -11,16 +12,8 @@ namespace {
 
 using core::Vec2;
 using core::geom::Bounds;
-
-bool boxesMeet(const Bounds& a, const Bounds& b)
-{
-    return a.minX <= b.maxX && a.maxX >= b.minX && a.minY <= b.maxY && a.maxY >= b.minY;
-}
-
-Bounds segmentBox(Vec2 p, Vec2 q)
-{
-    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
+using core::geom::boxesMeet;
+using core::geom::segmentBounds;
 
 // The nearest place within reach of one kind; replaced only by a strictly nearer one.
 struct Best
@@ -78,12 +71,12 @@ void findCrossings(const Draft& draft, const std::vector<const DraftLine*>& line
             if (!boxesMeet(boxes[ia], boxes[ic]) || pa.size() < 2 || pc.size() < 2)
                 continue;
             for (size_t i = 0; i + 1 < pa.size(); ++i) {
-                const Bounds sa = segmentBox(pa[i], pa[i + 1]);
+                const Bounds sa = segmentBounds(pa[i], pa[i + 1]);
                 if (!boxesMeet(sa, queryBox))
                     continue;
                 const Vec2 a0 = pa[i], da = pa[i + 1] - pa[i];
                 for (size_t k = 0; k + 1 < pc.size(); ++k) {
-                    if (!boxesMeet(segmentBox(pc[k], pc[k + 1]), sa))
+                    if (!boxesMeet(segmentBounds(pc[k], pc[k + 1]), sa))
                         continue;
                     const Vec2 c0 = pc[k], dc = pc[k + 1] - pc[k];
                     const double den = core::cross(da, dc);
@@ -261,11 +254,7 @@ int Draft::lineAt(Vec2 pos, double radius, double* distanceOut) const
         if (poly.size() < 2)
             continue;
         for (size_t i = 0; i + 1 < poly.size(); ++i) {
-            const Vec2 p = poly[i], q = poly[i + 1];
-            const double len2 = core::dot(q - p, q - p);
-            const double u =
-                len2 > 0 ? std::clamp(core::dot(pos - p, q - p) / len2, 0.0, 1.0) : 0.0;
-            const double d = (pos - (p + (q - p) * u)).length();
+            const double d = core::geom::segmentDistance(pos, poly[i], poly[i + 1]);
             if (d <= best) { // among equal distances the later segment and line win
                 best = d;
                 answer = l.id;

@@ -9,15 +9,6 @@ namespace core::geom {
 
 namespace {
 
-// The vector divided by its length, or (0, 0) when it has no direction.
-Vec2 unit(Vec2 v)
-{
-    const double len = v.length();
-    if (len <= 1e-12)
-        return {};
-    return v / len;
-}
-
 bool isZero(Vec2 v)
 {
     return v.x == 0.0 && v.y == 0.0;
@@ -29,13 +20,6 @@ Vec2 rotate(Vec2 w, double a)
     const double c = std::cos(a);
     const double s = std::sin(a);
     return {w.x * c - w.y * s, w.x * s + w.y * c};
-}
-
-// Inclusive test of two boxes given by their corners.
-bool boxesMeet(double aMinX, double aMinY, double aMaxX, double aMaxY, double bMinX, double bMinY,
-               double bMaxX, double bMaxY)
-{
-    return aMinX <= bMaxX && aMaxX >= bMinX && aMinY <= bMaxY && aMaxY >= bMinY;
 }
 
 } // namespace
@@ -54,6 +38,16 @@ Bounds bbox(const std::vector<Vec2>& pts)
         }
     }
     return b;
+}
+
+double segmentDistance(Vec2 p, Vec2 a, Vec2 b)
+{
+    const Vec2 d = b - a;
+    const double len2 = dot(d, d);
+    if (len2 <= 0.0)
+        return (p - a).length();
+    const double f = std::clamp(dot(p - a, d) / len2, 0.0, 1.0);
+    return (p - (a + d * f)).length();
 }
 
 double signedArea(const std::vector<Vec2>& poly)
@@ -167,35 +161,27 @@ bool anyVertexInside(const std::vector<Vec2>& X, Vec2 oX, const std::vector<Vec2
 bool overlaps(const std::vector<Vec2>& A, const Bounds& boxA, Vec2 oA, const std::vector<Vec2>& B,
               const Bounds& boxB)
 {
-    const double aMinX = boxA.minX + oA.x;
-    const double aMinY = boxA.minY + oA.y;
-    const double aMaxX = boxA.maxX + oA.x;
-    const double aMaxY = boxA.maxY + oA.y;
-    if (!boxesMeet(aMinX, aMinY, aMaxX, aMaxY, boxB.minX, boxB.minY, boxB.maxX, boxB.maxY))
+    const Bounds a{boxA.minX + oA.x, boxA.minY + oA.y, boxA.maxX + oA.x, boxA.maxY + oA.y};
+    if (!boxesMeet(a, boxB))
         return false;
     const std::size_t na = A.size();
     const std::size_t nb = B.size();
     if (na < 3 || nb < 3)
         return false;
 
-    const double cMinX = std::max(aMinX, boxB.minX);
-    const double cMinY = std::max(aMinY, boxB.minY);
-    const double cMaxX = std::min(aMaxX, boxB.maxX);
-    const double cMaxY = std::min(aMaxY, boxB.maxY);
+    // Only edges that reach into the common box can cross.
+    const Bounds common{std::max(a.minX, boxB.minX), std::max(a.minY, boxB.minY),
+                        std::min(a.maxX, boxB.maxX), std::min(a.maxY, boxB.maxY)};
     for (std::size_t i = 0, pi = na - 1; i < na; pi = i++) {
         const Vec2 a1 = A[pi] + oA;
         const Vec2 a2 = A[i] + oA;
-        const double eMinX = std::min(a1.x, a2.x);
-        const double eMinY = std::min(a1.y, a2.y);
-        const double eMaxX = std::max(a1.x, a2.x);
-        const double eMaxY = std::max(a1.y, a2.y);
-        if (!boxesMeet(eMinX, eMinY, eMaxX, eMaxY, cMinX, cMinY, cMaxX, cMaxY))
+        const Bounds e = segmentBounds(a1, a2);
+        if (!boxesMeet(e, common))
             continue;
         for (std::size_t j = 0, pj = nb - 1; j < nb; pj = j++) {
             const Vec2 b1 = B[pj];
             const Vec2 b2 = B[j];
-            if (!boxesMeet(std::min(b1.x, b2.x), std::min(b1.y, b2.y), std::max(b1.x, b2.x),
-                           std::max(b1.y, b2.y), eMinX, eMinY, eMaxX, eMaxY))
+            if (!boxesMeet(segmentBounds(b1, b2), e))
                 continue;
             if (segmentsCross(a1, a2, b1, b2))
                 return true;

@@ -10,6 +10,7 @@
 
 #include "core/geometry/vec2.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace core::geom {
@@ -28,6 +29,22 @@ struct Bounds
 
 // Box of the points; the empty box for an empty list.
 Bounds bbox(const std::vector<Vec2>& pts);
+
+// Box of the segment a-b.
+inline Bounds segmentBounds(Vec2 a, Vec2 b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Whether two closed boxes share a point (touching counts); false when a bound is NaN.
+inline bool boxesMeet(const Bounds& a, const Bounds& b)
+{
+    return a.minX <= b.maxX && a.maxX >= b.minX && a.minY <= b.maxY && a.maxY >= b.minY;
+}
+
+// Distance in mm from p to the segment a-b (the projection clamped to the ends); the distance
+// to a for a segment of zero length.
+double segmentDistance(Vec2 p, Vec2 a, Vec2 b);
 
 // Signed area in mm², positive for counter-clockwise points; 0 below three points.
 double signedArea(const std::vector<Vec2>& poly);

@@ -74,6 +74,65 @@ TEST(Bbox, EmptySingleAndSeveralPoints)
     EXPECT_EQ(core::geom::bbox({{-5, -7}, {2, -9}, {1, 3}}), (Bounds{-5, -9, 2, 3}));
 }
 
+TEST(BoxesMeet, ClosedBoxesTouchingCountsNaNNever)
+{
+    const Bounds unit{0, 0, 1, 1};
+    struct Case
+    {
+        const char* name;
+        Bounds other;
+        bool meet;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"inside", {0.25, 0.25, 0.75, 0.75}, true},
+        {"overlapping corner", {0.5, 0.5, 2, 2}, true},
+        {"touching side", {1, 0.2, 2, 0.8}, true},
+        {"touching corner only", {1, 1, 2, 2}, true},
+        {"apart in x", {1.001, 0, 2, 1}, false},
+        {"apart in y", {0, -2, 1, -0.001}, false},
+        {"NaN bound", {nan, 0, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::geom::boxesMeet(unit, c.other), c.meet);
+        EXPECT_EQ(core::geom::boxesMeet(c.other, unit), c.meet);
+    }
+    EXPECT_EQ(core::geom::segmentBounds({3, -1}, {-2, 4}), (Bounds{-2, -1, 3, 4}));
+}
+
+TEST(SegmentDistance, ProjectionClampedToTheEnds)
+{
+    struct Case
+    {
+        const char* name;
+        Vec2 p, a, b;
+        double distance;
+    };
+    const Case cases[] = {
+        {"above the middle", {5, 3}, {0, 0}, {10, 0}, 3.0},
+        {"before the start", {-3, 4}, {0, 0}, {10, 0}, 5.0},
+        {"past the end", {13, -4}, {0, 0}, {10, 0}, 5.0},
+        {"on the segment", {7, 0}, {0, 0}, {10, 0}, 0.0},
+        {"slanted", {0, 2}, {0, 0}, {2, 2}, std::sqrt(2.0)},
+        {"zero length", {4, 5}, {1, 1}, {1, 1}, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(core::geom::segmentDistance(c.p, c.a, c.b), c.distance, 1e-12);
+    }
+}
+
+TEST(Unit, LengthOneOrNoDirection)
+{
+    const Vec2 u = core::unit({3, -4});
+    EXPECT_DOUBLE_EQ(u.x, 0.6);
+    EXPECT_DOUBLE_EQ(u.y, -0.8);
+    EXPECT_EQ(core::unit({0, 0}), (Vec2{0, 0}));
+    EXPECT_EQ(core::unit({1e-13, 0}), (Vec2{0, 0}));
+    EXPECT_DOUBLE_EQ(core::unit({2e-12, 0}).x, 1.0);
+}
+
 TEST(SignedArea, OrientationAndDegenerateInput)
 {
     struct Case

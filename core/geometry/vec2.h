@@ -54,4 +54,11 @@ inline double cross(Vec2 a, Vec2 b)
     return a.x * b.y - a.y * b.x;
 }
 
+// v divided by its length, or (0, 0) when the length is not above 1e-12 mm (no direction).
+inline Vec2 unit(Vec2 v)
+{
+    const double len = v.length();
+    return len > 1e-12 ? v / len : Vec2{};
+}
+
 } // namespace core

@@ -289,15 +289,9 @@ std::vector<core::geom::Bounds> segmentBoxes(const std::vector<core::Vec2>& poly
     const size_t n = poly.size();
     std::vector<core::geom::Bounds> boxes(n);
     for (size_t k = 0; k < n; ++k) {
-        const core::Vec2 p = poly[k], q = poly[(k + 1) % n];
-        boxes[k] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+        boxes[k] = core::geom::segmentBounds(poly[k], poly[(k + 1) % n]);
     }
     return boxes;
-}
-
-bool boxesMeet(const core::geom::Bounds& a, const core::geom::Bounds& b)
-{
-    return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
 }
 
 // Tests pair (a, b) of one pass; true when the polygon changed.
@@ -307,7 +301,7 @@ bool tryPair(std::vector<core::Vec2>& poly, const std::vector<core::geom::Bounds
     const size_t n = poly.size();
     if (b < a + 2 || (a == 0 && b == n - 1)) // neighbours (through the closing point too)
         return false;
-    if (!boxesMeet(boxes[a], boxes[b]))
+    if (!core::geom::boxesMeet(boxes[a], boxes[b]))
         return false;
     auto [found, x] = intersectSegments(poly[a], poly[(a + 1) % n], poly[b], poly[(b + 1) % n]);
     return found && resolveCrossing(poly, a, b, x, r);

@@ -8,14 +8,7 @@
 
 namespace pattern::detail {
 
-// The vector divided by its length, or (0, 0) when the length is not greater than 1e-12.
-inline core::Vec2 unit(core::Vec2 v)
-{
-    const double l = v.length();
-    if (l <= 1e-12)
-        return core::Vec2{0, 0};
-    return v / l;
-}
+using core::unit;
 
 // The outward normal of direction d on side s: s (d.y, -d.x).
 inline core::Vec2 outwardNormal(core::Vec2 d, double s)
