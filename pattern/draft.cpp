@@ -47,16 +47,38 @@ bool pieceNumber(const std::string& id, long long& out)
     return true;
 }
 
-template <typename Records> bool idUsed(const Records& records, const std::string& id)
+// The record of `id` through its index map, or null. A map left stale by code that edited the
+// vector directly must not hand out another record.
+template <typename Record>
+const Record* indexed(const std::vector<Record>& records,
+                      const std::unordered_map<int, std::size_t>& index, int id)
 {
-    return std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.id == id; });
+    const auto it = index.find(id);
+    if (it == index.end() || it->second >= records.size() || records[it->second].id != id)
+        return nullptr;
+    return &records[it->second];
+}
+
+// The first record with this id, or null.
+template <typename Record>
+const Record* byId(const std::vector<Record>& records, const std::string& id)
+{
+    const auto it =
+        std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    return it == records.end() ? nullptr : &*it;
+}
+
+template <typename Record> bool idUsed(const std::vector<Record>& records, const std::string& id)
+{
+    return byId(records, id) != nullptr;
 }
 
 // Gives an empty or taken id the prefix followed by the counter, taking counter values until
 // the id is free. When the counter is exhausted the smallest free prefix + k (k >= 1) is used
 // instead, without touching the counter.
-template <typename Records>
-void fixId(std::string& id, const std::string& prefix, int& nextId, const Records& records)
+template <typename Record>
+void fixId(std::string& id, const std::string& prefix, int& nextId,
+           const std::vector<Record>& records)
 {
     if (!id.empty() && !idUsed(records, id))
         return;
@@ -151,58 +173,45 @@ std::string Draft::addLink(SeamLink link)
     return links.back().id;
 }
 
+// The non-const lookups hand out the const ones' records: the draft is not const there.
 DraftPoint* Draft::findPoint(int id)
 {
-    return const_cast<DraftPoint*>(static_cast<const Draft*>(this)->findPoint(id));
+    return const_cast<DraftPoint*>(indexed(points, pointIndex, id));
 }
 
 const DraftPoint* Draft::findPoint(int id) const
 {
-    const auto it = pointIndex.find(id);
-    // A map left stale by code that edited the vector directly must not hand out another
-    // point's record.
-    if (it == pointIndex.end() || it->second >= points.size() || points[it->second].id != id)
-        return nullptr;
-    return &points[it->second];
+    return indexed(points, pointIndex, id);
 }
 
 DraftLine* Draft::findLine(int id)
 {
-    return const_cast<DraftLine*>(static_cast<const Draft*>(this)->findLine(id));
+    return const_cast<DraftLine*>(indexed(lines, lineIndex, id));
 }
 
 const DraftLine* Draft::findLine(int id) const
 {
-    const auto it = lineIndex.find(id);
-    if (it == lineIndex.end() || it->second >= lines.size() || lines[it->second].id != id)
-        return nullptr;
-    return &lines[it->second];
+    return indexed(lines, lineIndex, id);
 }
 
 PatternPiece* Draft::findPiece(const std::string& id)
 {
-    return const_cast<PatternPiece*>(static_cast<const Draft*>(this)->findPiece(id));
+    return const_cast<PatternPiece*>(byId(pieces, id));
 }
 
 const PatternPiece* Draft::findPiece(const std::string& id) const
 {
-    for (const PatternPiece& p : pieces)
-        if (p.id == id)
-            return &p;
-    return nullptr;
+    return byId(pieces, id);
 }
 
 SeamLink* Draft::findLink(const std::string& id)
 {
-    return const_cast<SeamLink*>(static_cast<const Draft*>(this)->findLink(id));
+    return const_cast<SeamLink*>(byId(links, id));
 }
 
 const SeamLink* Draft::findLink(const std::string& id) const
 {
-    for (const SeamLink& l : links)
-        if (l.id == id)
-            return &l;
-    return nullptr;
+    return byId(links, id);
 }
 
 core::Vec2 Draft::pointPos(int id) const
