@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 namespace pattern {
 
@@ -401,7 +402,7 @@ bool Draft::restore(std::vector<DraftPoint> newPoints, std::vector<DraftLine> ne
             *message = text;
         return false;
     };
-    std::unordered_map<int, bool> pointIds; // id -> true; lines are marked false
+    std::unordered_set<int> pointIds;
     long long maxId = 0;
     for (const DraftPoint& p : newPoints) {
         if (p.id <= 0 || pointIds.count(p.id))
@@ -411,10 +412,10 @@ bool Draft::restore(std::vector<DraftPoint> newPoints, std::vector<DraftLine> ne
             return fail("ponto com número grande demais");
         if (!finite(p.pos))
             return fail("ponto com coordenada inválida");
-        pointIds[p.id] = true;
+        pointIds.insert(p.id);
         maxId = std::max<long long>(maxId, p.id);
     }
-    std::unordered_map<int, bool> lineIds;
+    std::unordered_set<int> lineIds;
     for (const DraftLine& l : newLines) {
         if (l.id <= 0 || pointIds.count(l.id) || lineIds.count(l.id))
             return fail("linha com número repetido ou inválido");
@@ -424,7 +425,7 @@ bool Draft::restore(std::vector<DraftPoint> newPoints, std::vector<DraftLine> ne
             return fail("linha liga pontos que não existem");
         if (l.tipo == 1 && !(finite(l.c1) && finite(l.c2)))
             return fail("curva com controle inválido");
-        lineIds[l.id] = true;
+        lineIds.insert(l.id);
         maxId = std::max<long long>(maxId, l.id);
     }
     for (const PatternPiece& p : newPieces) {
