@@ -30,78 +30,59 @@ Digits shortest_digits(float magnitude)
     return d;
 }
 
-// Positional text of the digits without exponent; `integral` tells whether there is no fraction.
-std::string positional(const Digits& d, bool& integral)
+// Positional text of the digits without exponent: "0.00012", "1500", "2.5".
+std::string positional(const Digits& d)
 {
     const int k = static_cast<int>(d.digits.size());
     const int point = d.exponent + 1; // digits before the decimal point
-    std::string out;
-    if (point <= 0) {
-        out = "0.";
-        out.append(static_cast<std::size_t>(-point), '0');
-        out += d.digits;
-        integral = false;
-    } else if (point >= k) {
-        out = d.digits;
-        out.append(static_cast<std::size_t>(point - k), '0');
-        integral = true;
-    } else {
-        out = d.digits.substr(0, static_cast<std::size_t>(point));
-        out += '.';
-        out += d.digits.substr(static_cast<std::size_t>(point));
-        integral = false;
-    }
-    return out;
+    if (point <= 0)
+        return "0." + std::string(static_cast<std::size_t>(-point), '0') + d.digits;
+    if (point >= k)
+        return d.digits + std::string(static_cast<std::size_t>(point - k), '0');
+    return d.digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           d.digits.substr(static_cast<std::size_t>(point));
 }
 
-bool special(float v, std::string& out)
+// "NaN", "inf" or "-inf"; empty for a finite value.
+std::string special(float v)
 {
-    if (std::isnan(v)) {
-        out = "NaN";
-        return true;
-    }
-    if (std::isinf(v)) {
-        out = v > 0.0f ? "inf" : "-inf";
-        return true;
-    }
-    return false;
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0.0f ? "inf" : "-inf";
+    return {};
+}
+
+std::string sign_of(float v)
+{
+    return std::signbit(v) ? "-" : "";
 }
 
 } // namespace
 
 std::string plain_float_text(float v)
 {
-    std::string out;
-    if (special(v, out))
-        return out;
-    const std::string sign = std::signbit(v) ? "-" : "";
-    if (v == 0.0f)
-        return sign + "0";
-    bool integral = false;
-    return sign + positional(shortest_digits(std::fabs(v)), integral);
+    if (std::string s = special(v); !s.empty())
+        return s;
+    return sign_of(v) + positional(shortest_digits(std::fabs(v)));
 }
 
 std::string debug_float_text(float v)
 {
-    std::string out;
-    if (special(v, out))
-        return out;
-    const std::string sign = std::signbit(v) ? "-" : "";
-    if (v == 0.0f)
-        return sign + "0.0";
+    if (std::string s = special(v); !s.empty())
+        return s;
     const float magnitude = std::fabs(v);
     const Digits d = shortest_digits(magnitude);
-    if (magnitude < 1e-4f || magnitude >= 1e16f) {
-        out = d.digits.substr(0, 1);
+    if (magnitude != 0.0f && (magnitude < 1e-4f || magnitude >= 1e16f)) {
+        std::string mantissa = d.digits.substr(0, 1);
         if (d.digits.size() > 1)
-            out += "." + d.digits.substr(1);
-        return sign + out + "e" + std::to_string(d.exponent);
+            mantissa += "." + d.digits.substr(1);
+        return sign_of(v) + mantissa + "e" + std::to_string(d.exponent);
     }
-    bool integral = false;
-    out = positional(d, integral);
-    if (integral)
-        out += ".0";
-    return sign + out;
+    std::string out = positional(d);
+    if (out.find('.') == std::string::npos)
+        out += ".0"; // integral values keep a fractional part
+    return sign_of(v) + out;
 }
 
 } // namespace varnel
