@@ -63,8 +63,8 @@ public:
     varnel::PlacedItemKey relocate_item(varnel::PlacedItemKey key,
                                         const varnel::DTransformation& t);
 
-    // Changes the strip width of the separator's problem (Part of the problem's contract: items
-    // right of the split move by the change). On success the tracker is rebuilt and every worker
+    // Changes the strip width of the separator's problem (items right of the split move by the
+    // change; default split: half the width). On success the tracker is rebuilt and every worker
     // refreshed; on error nothing changed.
     [[nodiscard]] varnel::Result<void> change_strip_width(float new_width,
                                                           std::optional<float> split_position);

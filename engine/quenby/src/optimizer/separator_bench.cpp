@@ -1,4 +1,4 @@
-// Separator throughput on a garment-like scene: random star-shaped pieces (30 to 60 vertices)
+// Separator throughput on a garment-like scene: random star-shaped outlines (30 to 57 vertices)
 // built with left-bottom fill, then the strip narrowed by 2 %. Reports separator iterations per
 // second and the share of iteration time spent with the workers running on the pool (the rest
 // is the separator's own serial work: snapshots, restores, tracker copies, weight updates).
