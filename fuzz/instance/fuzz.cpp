@@ -34,7 +34,7 @@ void check_error_line(const varnel::Error& error)
 
 bool finite(varnel::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void check_shape(const varnel::SimplePolygon& shape)
+void check_shape(const varnel::SimplePolygon& shape, bool with_surrogate)
 {
     if (shape.vertices.size() < 3)
         violated("built shape with fewer than three vertices");
@@ -44,13 +44,14 @@ void check_shape(const varnel::SimplePolygon& shape)
         const varnel::Point b = shape.vertices[(k + 1) % shape.vertices.size()];
         if (!finite(a))
             violated("built shape with a non-finite vertex");
-        twice_area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        twice_area += static_cast<double>(a.x) * static_cast<double>(b.y) -
+                      static_cast<double>(b.x) * static_cast<double>(a.y);
     }
     if (!(twice_area > 0.0))
         violated("built shape that is not counter-clockwise");
     if (!(shape.area > 0.0f) || !std::isfinite(shape.area) || !std::isfinite(shape.diameter))
         violated("built shape with a bad area or diameter");
-    if (!shape.surrogate)
+    if (with_surrogate && !shape.surrogate)
         violated("collision shape without surrogate");
 }
 
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [item, demand] : checked.value().items) {
         if (demand == 0)
             violated("an item of zero demand was built");
-        check_shape(*item->shape_source->shape);
-        check_shape(*item->shape_cd);
+        check_shape(*item->shape_source->shape, false);
+        check_shape(*item->shape_cd, true);
     }
     if (!file.value().solution)
         return 0;
@@ -89,12 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         violated("a solution that its reader accepted is refused on the second read");
     varnel::SPInstance instance;
     instance.items = checked.value().items;
-    instance.strip.height = checked.value().strip_height;
-    instance.strip.width = checked.value().start_width;
-    instance.strip.shape_config = config.strip_shape;
+    instance.strip = varnel::Strip{config.strip_surrogate, checked.value().strip_height,
+                                   checked.value().start_width, config.strip_shape};
     varnel::Result<varnel::SPSolution> imported =
         varnel::import_solution(instance, carried.value());
-    if (!imported.ok())
+    if (!imported.ok()) {
         check_error_line(imported.error());
+        return 0;
+    }
+    // The run refuses a carried layout with overlaps; counting them must work on any import.
+    const varnel::Layout layout = varnel::Layout::from_snapshot(imported.value().layout_snapshot);
+    (void)varnel::count_colliding_items(layout);
     return 0;
 }
