@@ -59,11 +59,6 @@ std::string cut(const QJsonValue& v, int n)
     return s.toStdString();
 }
 
-double clamped(double v, double lo, double hi)
-{
-    return std::clamp(v, lo, hi);
-}
-
 bool sane(core::Vec2 v)
 {
     return isSaneCoordinate(v.x) && isSaneCoordinate(v.y);
@@ -95,12 +90,12 @@ bool readEdge(const QJsonObject& o, PieceEdge& e)
         if (!readPair(o["c1"], e.c1) || !readPair(o["c2"], e.c2))
             return false;
     }
-    e.margem = o.contains(QStringLiteral("margem")) ? clamped(number(o["margem"], -1.0), 0.0, 500.0) : -1.0;
+    e.margem = o.contains(QStringLiteral("margem")) ? std::clamp(number(o["margem"], -1.0), 0.0, 500.0) : -1.0;
     e.canto = cornerFromName(o["canto"].toString());
     e.costura = flag(o["costura"], true);
     e.origem = integer(o["origem"], -1);
     e.barraDobras = std::clamp(integer(o["barraDobras"], 0), 0, 2);
-    e.barraVirada = clamped(number(o["barraVirada"], 10.0), 0.0, 200.0);
+    e.barraVirada = std::clamp(number(o["barraVirada"], 10.0), 0.0, 200.0);
     e.barraPiques = flag(o["barraPiques"], false);
     return true;
 }
@@ -109,15 +104,15 @@ PieceNotch readNotch(const QJsonObject& o)
 {
     PieceNotch n;
     n.aresta = string(o["aresta"]);
-    n.pos = clamped(number(o["pos"], 0.0), 0.0, 1000000.0);
+    n.pos = std::clamp(number(o["pos"], 0.0), 0.0, 1000000.0);
     const QString kind = o["tipo"].toString();
     n.tipo = kind == QStringLiteral("V") ? 0 : kind == QStringLiteral("T") ? 1
            : kind == QStringLiteral("X") ? 3 : kind == QStringLiteral("BOTAO") ? 4 : 2;
-    n.dentro = clamped(number(o["dentro"], 15.0), 0.0, 500.0);
-    n.largura = clamped(number(o["largura"], 2.0), 0.1, 50.0);
-    n.profundidade = clamped(number(o["profundidade"], 5.0), 0.1, 100.0);
+    n.dentro = std::clamp(number(o["dentro"], 15.0), 0.0, 500.0);
+    n.largura = std::clamp(number(o["largura"], 2.0), 0.1, 50.0);
+    n.profundidade = std::clamp(number(o["profundidade"], 5.0), 0.1, 100.0);
     n.duplo = flag(o["duplo"], false);
-    n.distancia = clamped(number(o["distancia"], 5.0), 0.5, 50.0);
+    n.distancia = std::clamp(number(o["distancia"], 5.0), 0.5, 50.0);
     n.vinculo = string(o["vinculo"]);
     return n;
 }
@@ -179,7 +174,7 @@ bool readPiece(const QJsonObject& o, PatternPiece& p, QString* error)
 {
     p.id = string(o["id"]);
     p.nome = cut(o["nome"], kMaxNameLength);
-    p.margem = clamped(number(o["margem"], 10.0), 0.0, 500.0);
+    p.margem = std::clamp(number(o["margem"], 10.0), 0.0, 500.0);
     p.quantidade = std::clamp(integer(o["quantidade"], 1), 1, 99);
     p.par = flag(o["par"], false);
 
@@ -216,10 +211,10 @@ bool readPiece(const QJsonObject& o, PatternPiece& p, QString* error)
         const QJsonObject t = tv.toObject();
         PieceText text;
         text.aresta = string(t["aresta"]);
-        text.pos = clamped(number(t["pos"], 0.0), 0.0, 1000000.0);
+        text.pos = std::clamp(number(t["pos"], 0.0), 0.0, 1000000.0);
         text.texto = cut(t["texto"], kMaxNameLength);
-        text.altura = clamped(number(t["altura"], 8.0), 1.0, 200.0);
-        text.dentro = clamped(number(t["dentro"], 6.0), 0.0, 500.0);
+        text.altura = std::clamp(number(t["altura"], 8.0), 1.0, 200.0);
+        text.dentro = std::clamp(number(t["dentro"], 6.0), 0.0, 500.0);
         if (!text.texto.empty())
             p.textos.push_back(std::move(text));
     }
@@ -277,7 +272,7 @@ SeamLink readLink(const QJsonObject& o)
     l.ativo = flag(o["ativo"], true);
     l.piques = flag(o["piques"], true);
     l.piques_emendas = flag(o["piques_emendas"], true);
-    l.corte = clamped(number(o["corte"], 0.5), 0.02, 0.98);
+    l.corte = std::clamp(number(o["corte"], 0.5), 0.02, 0.98);
     return l;
 }
 
