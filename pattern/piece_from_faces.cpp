@@ -106,9 +106,7 @@ Vec2 interiorPoint(const std::vector<Vec2>& poly)
 
 double boundaryDistance(const std::vector<Vec2>& poly, Vec2 p)
 {
-    if (poly.empty())
-        return 1e300;
-    double best = 1e300;
+    double best = 1e300; // also the answer for an empty polygon
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const Vec2 prev = poly[(i + poly.size() - 1) % poly.size()];
         best = std::min(best, core::geom::segmentDistance(p, prev, poly[i]));
