@@ -17,7 +17,7 @@
 //   sequence, map; kinds "f32", "u64", "a string", "a sequence", "a boolean", record names.
 //
 // Writing: `Writer` appends compact JSON (no spaces, no line breaks); 32-bit floats use the
-// shortest text that reads back as the same float (write_f32).
+// shortest text that reads back as the same float (f32_text).
 //
 // Thread rules: plain values; a Reader is used by one thread.
 #pragma once
