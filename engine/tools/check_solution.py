@@ -214,7 +214,10 @@ def check_output(lines, height, separation, items, tolerance, protocol):
         if not line.startswith("SOLUCAO "):
             continue
         payload = line[len("SOLUCAO "):]
-        found, width = check_solution(payload, height, separation, items, tolerance)
+        try:
+            found, width = check_solution(payload, height, separation, items, tolerance)
+        except (KeyError, TypeError, ValueError, IndexError) as e:
+            found, width = ["malformed solution record (%s: %s)" % (type(e).__name__, e)], None
         faults.extend("line %d: %s" % (n, f) for f in found)
         widths.append(width)
         payloads.append(payload)
@@ -239,6 +242,8 @@ def check_protocol(lines, widths, payloads):
     unknown = [l for l in lines if l.split(" ", 1)[0] not in ("FASE", "SOLUCAO", "FIM")]
     if unknown:
         faults.append("unexpected line %r" % unknown[0][:80])
+    if any(w is None for w in widths):
+        return faults  # malformed records are already reported
     if len(payloads) >= 3:
         if payloads[-1] != payloads[-2]:
             faults.append("the two final SOLUCAO lines differ")

@@ -230,3 +230,30 @@ TEST(SearchPlacement, CurrentPlacementIsScoredFirstAndSampledAround)
 
 } // namespace
 } // namespace quenby
+
+namespace quenby {
+namespace {
+
+TEST(DescentCandidates, StepAlongEachAxisPositiveFirst) {
+    const varnel::DTransformation t(0.5f, varnel::Point{10.0f, 20.0f}, true);
+    struct Case {
+        DescentAxis axis;
+        float x1, y1, r1, x2, y2, r2;
+    };
+    const Case cases[] = {
+        {DescentAxis::Horizontal, 11, 20, 0.5f, 9, 20, 0.5f},
+        {DescentAxis::Vertical, 10, 22, 0.5f, 10, 18, 0.5f},
+        {DescentAxis::Rising, 11, 22, 0.5f, 9, 18, 0.5f},
+        {DescentAxis::Falling, 9, 22, 0.5f, 11, 18, 0.5f},
+        {DescentAxis::Turn, 10, 20, 0.75f, 10, 20, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.axis));
+        const auto [a, b] = descent_candidates(t, c.axis, 1.0f, 2.0f, 0.25f);
+        EXPECT_EQ(a, varnel::DTransformation(c.r1, varnel::Point{c.x1, c.y1}, true));
+        EXPECT_EQ(b, varnel::DTransformation(c.r2, varnel::Point{c.x2, c.y2}, true));
+    }
+}
+
+} // namespace
+} // namespace quenby
