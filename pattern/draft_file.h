@@ -23,9 +23,9 @@
 namespace pattern {
 
 // Limits shared by the reader and the save check, so that a saved file always reopens.
-inline constexpr double kMaxCoordinate = 1e7;                 // |x|, |y| of any position
-inline constexpr std::int64_t kMaxFileBytes = 209715200;       // 200 MiB
-inline constexpr int kMaxItems = 200000;                       // points, and lines
+inline constexpr double kMaxCoordinate = 1e7;            // |x|, |y| of any position
+inline constexpr std::int64_t kMaxFileBytes = 209715200; // 200 MiB
+inline constexpr int kMaxItems = 200000;                 // points, and lines
 inline constexpr int kMaxPieces = 5000;
 inline constexpr int kMaxPieceVertices = 100000;
 inline constexpr int kMaxSizes = 60;

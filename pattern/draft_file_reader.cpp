@@ -27,7 +27,8 @@ int integer(const QJsonValue& v, int d)
     if (!v.isDouble())
         return d;
     const double x = v.toDouble();
-    if (!(x == std::floor(x)) || x < static_cast<double>(INT_MIN) || x > static_cast<double>(INT_MAX))
+    if (!(x == std::floor(x)) || x < static_cast<double>(INT_MIN) ||
+        x > static_cast<double>(INT_MAX))
         return d;
     return static_cast<int>(x);
 }
@@ -90,7 +91,9 @@ bool readEdge(const QJsonObject& o, PieceEdge& e)
         if (!readPair(o["c1"], e.c1) || !readPair(o["c2"], e.c2))
             return false;
     }
-    e.margem = o.contains(QStringLiteral("margem")) ? std::clamp(number(o["margem"], -1.0), 0.0, 500.0) : -1.0;
+    e.margem = o.contains(QStringLiteral("margem"))
+                   ? std::clamp(number(o["margem"], -1.0), 0.0, 500.0)
+                   : -1.0;
     e.canto = cornerFromName(o["canto"].toString());
     e.costura = flag(o["costura"], true);
     e.origem = integer(o["origem"], -1);
@@ -106,8 +109,11 @@ PieceNotch readNotch(const QJsonObject& o)
     n.aresta = string(o["aresta"]);
     n.pos = std::clamp(number(o["pos"], 0.0), 0.0, 1000000.0);
     const QString kind = o["tipo"].toString();
-    n.tipo = kind == QStringLiteral("V") ? 0 : kind == QStringLiteral("T") ? 1
-           : kind == QStringLiteral("X") ? 3 : kind == QStringLiteral("BOTAO") ? 4 : 2;
+    n.tipo = kind == QStringLiteral("V")       ? 0
+             : kind == QStringLiteral("T")     ? 1
+             : kind == QStringLiteral("X")     ? 3
+             : kind == QStringLiteral("BOTAO") ? 4
+                                               : 2;
     n.dentro = std::clamp(number(o["dentro"], 15.0), 0.0, 500.0);
     n.largura = std::clamp(number(o["largura"], 2.0), 0.1, 50.0);
     n.profundidade = std::clamp(number(o["profundidade"], 5.0), 0.1, 100.0);
@@ -392,9 +398,10 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
     if (version < 1)
         return fail(error, QStringLiteral("Versão do arquivo inválida."));
     if (version > 2)
-        return fail(error, QStringLiteral("Este arquivo foi salvo numa versão mais nova do programa "
-                                          "(formato %1). Atualize o Talvora para abrir.")
-                               .arg(version));
+        return fail(error,
+                    QStringLiteral("Este arquivo foi salvo numa versão mais nova do programa "
+                                   "(formato %1). Atualize o Talvora para abrir.")
+                        .arg(version));
     if (root.contains(QStringLiteral("unidade"))) {
         const QString unit = root["unidade"].toString();
         if (unit != QStringLiteral("mm"))
@@ -440,7 +447,8 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
     Draft fresh;
     std::string why;
     if (!fresh.restore(std::move(points), std::move(lines), std::move(pieces), &why))
-        return fail(error, QStringLiteral("Arquivo inconsistente: %1").arg(QString::fromStdString(why)));
+        return fail(error,
+                    QStringLiteral("Arquivo inconsistente: %1").arg(QString::fromStdString(why)));
     // Piece ids are not unique in every file; give the later duplicates ids of their own.
     freshPieceIds(fresh.pieces, fresh.nextId);
 

@@ -39,30 +39,42 @@ QJsonArray strings(const std::vector<std::string>& list)
 QString cornerName(int canto)
 {
     switch (canto) {
-    case 1: return QStringLiteral("chanfrado");
-    case 2: return QStringLiteral("esquadro");
-    case 3: return QStringLiteral("espelhado");
-    default: return QStringLiteral("prolongado");
+    case 1:
+        return QStringLiteral("chanfrado");
+    case 2:
+        return QStringLiteral("esquadro");
+    case 3:
+        return QStringLiteral("espelhado");
+    default:
+        return QStringLiteral("prolongado");
     }
 }
 
 QString notchName(int tipo)
 {
     switch (tipo) {
-    case 0: return QStringLiteral("V");
-    case 1: return QStringLiteral("T");
-    case 3: return QStringLiteral("X");
-    case 4: return QStringLiteral("BOTAO");
-    default: return QStringLiteral("I");
+    case 0:
+        return QStringLiteral("V");
+    case 1:
+        return QStringLiteral("T");
+    case 3:
+        return QStringLiteral("X");
+    case 4:
+        return QStringLiteral("BOTAO");
+    default:
+        return QStringLiteral("I");
     }
 }
 
 QString grainName(int modo)
 {
     switch (modo) {
-    case 1: return QStringLiteral("vies45");
-    case 2: return QStringLiteral("livre");
-    default: return QStringLiteral("reto");
+    case 1:
+        return QStringLiteral("vies45");
+    case 2:
+        return QStringLiteral("livre");
+    default:
+        return QStringLiteral("reto");
     }
 }
 
@@ -219,11 +231,13 @@ bool checkDraftForSave(const Draft& draft, QString* error)
         draft.lines.size() > static_cast<std::size_t>(kMaxItems))
         return saveFails(error, QStringLiteral("a modelagem tem mais de 200 mil pontos ou linhas"));
     if (draft.pieces.size() > static_cast<std::size_t>(kMaxPieces))
-        return saveFails(error, QStringLiteral("a modelagem tem mais de %1 moldes").arg(kMaxPieces));
+        return saveFails(error,
+                         QStringLiteral("a modelagem tem mais de %1 moldes").arg(kMaxPieces));
     if (draft.sizes.size() > static_cast<std::size_t>(kMaxSizes))
         return saveFails(error, QStringLiteral("a grade tem mais de %1 tamanhos").arg(kMaxSizes));
     if (draft.links.size() > static_cast<std::size_t>(kMaxLinks))
-        return saveFails(error, QStringLiteral("a modelagem tem mais de %1 vínculos").arg(kMaxLinks));
+        return saveFails(error,
+                         QStringLiteral("a modelagem tem mais de %1 vínculos").arg(kMaxLinks));
     for (const DraftPoint& p : draft.points) {
         if (!sane(p.pos))
             return saveFails(error, QStringLiteral("o ponto %1 tem coordenada inválida (não finita "
@@ -269,7 +283,8 @@ QJsonObject patternPieceToJson(const PatternPiece& p)
     o["margem"] = num(p.margem);
     o["quantidade"] = p.quantidade;
     o["par"] = p.par;
-    o["fio"] = QJsonObject{{"modo", grainName(p.fio.modo)}, {"a", pair(p.fio.a)}, {"b", pair(p.fio.b)}};
+    o["fio"] =
+        QJsonObject{{"modo", grainName(p.fio.modo)}, {"a", pair(p.fio.a)}, {"b", pair(p.fio.b)}};
     o["vertices"] = vertices;
     o["arestas"] = edges;
     o["piques"] = notches;
@@ -304,7 +319,8 @@ QJsonObject patternPieceToJson(const PatternPiece& p)
         o["textos"] = texts;
     }
     if (p.dobraAberta)
-        o["dobraAberta"] = QJsonArray{num(p.dobraA.x), num(p.dobraA.y), num(p.dobraB.x), num(p.dobraB.y)};
+        o["dobraAberta"] =
+            QJsonArray{num(p.dobraA.x), num(p.dobraA.y), num(p.dobraB.x), num(p.dobraB.y)};
     if (!p.graduacao.empty()) {
         QJsonArray grading;
         for (const VertexGrading& g : p.graduacao) {
@@ -372,7 +388,8 @@ QJsonObject draftToJson(const Draft& draft)
         root["vinculos"] = links;
     }
     if (!draft.sizes.empty())
-        root["tamanhos"] = QJsonObject{{"lista", strings(draft.sizes)}, {"base", str(draft.baseSize)}};
+        root["tamanhos"] =
+            QJsonObject{{"lista", strings(draft.sizes)}, {"base", str(draft.baseSize)}};
     return root;
 }
 

@@ -63,7 +63,7 @@ void flattenWithParams(LinePath& path, double t0, double t1, Vec2 q0, Vec2 q1, i
 // Vertices merged within tol through a hash grid of cells 4·tol wide.
 class VertexTable
 {
-public:
+  public:
     explicit VertexTable(double tol) : tol_(tol), cell_(4.0 * tol) {}
 
     int find(Vec2 p)
@@ -90,7 +90,7 @@ public:
     Vec2 pos(int v) const { return positions_[v]; }
     std::size_t size() const { return positions_.size(); }
 
-private:
+  private:
     std::int64_t cellIndex(double v) const
     {
         const double c = std::floor(v / cell_);
@@ -101,7 +101,8 @@ private:
     }
     static std::int64_t wrapAdd(std::int64_t a, std::int64_t b)
     {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) +
+                                         static_cast<std::uint64_t>(b));
     }
     static std::uint64_t key(std::int64_t ix, std::int64_t iy)
     {

@@ -128,7 +128,8 @@ Vec2 innermostPoint(const std::vector<Vec2>& poly, double* clearance)
             for (int round = 0; round < 5; ++round) {
                 for (int i = 0; i <= 24; ++i) {
                     for (int j = 0; j <= 24; ++j) {
-                        const Vec2 q{c.x - hw + i * 2.0 * hw / 24.0, c.y - hh + j * 2.0 * hh / 24.0};
+                        const Vec2 q{c.x - hw + i * 2.0 * hw / 24.0,
+                                     c.y - hh + j * 2.0 * hh / 24.0};
                         if (insideSign(poly, q) <= 0.0)
                             continue;
                         const double d = boundaryDistance(poly, q);

@@ -51,7 +51,6 @@ std::vector<std::vector<core::Vec2>> drawingInnerLines(const Draft& draft,
 
 // The inner lines shown on a piece: its own region's, or those of its opposite-side source
 // mirrored into this piece's frame, followed by its free-line marks.
-std::vector<std::vector<core::Vec2>> pieceInnerLines(const Draft& draft,
-                                                     const PatternPiece& piece);
+std::vector<std::vector<core::Vec2>> pieceInnerLines(const Draft& draft, const PatternPiece& piece);
 
 } // namespace pattern

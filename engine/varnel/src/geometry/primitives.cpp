@@ -85,10 +85,14 @@ Rect Rect::bounding(std::span<const Point> points)
     float y_max = -x_min;
     for (const Point& p : points) {
         // A NaN compares false and is skipped.
-        if (p.x < x_min) x_min = p.x;
-        if (p.x > x_max) x_max = p.x;
-        if (p.y < y_min) y_min = p.y;
-        if (p.y > y_max) y_max = p.y;
+        if (p.x < x_min)
+            x_min = p.x;
+        if (p.x > x_max)
+            x_max = p.x;
+        if (p.y < y_min)
+            y_min = p.y;
+        if (p.y > y_max)
+            y_max = p.y;
     }
     return ordered(x_min, y_min, x_max, y_max);
 }
