@@ -247,31 +247,58 @@ TEST(BuildItem, ClosingPointOfTheClientIsDropped)
     EXPECT_EQ(r->shape_source->shape->vertex_count(), 4u);
 }
 
-TEST(BuildItems, OrderAndErrorDoNotDependOnThreads)
+// A star with `points` tips, radii alternating by item index: concave outlines that the
+// offset, reduction and concavity closing all change.
+ExtItem star_item(std::uint64_t id, int points)
+{
+    ExtItem item = square_item(id);
+    item.shape.simple_polygon.clear();
+    for (int k = 0; k < 2 * points; ++k) {
+        const double a = 3.141592653589793 * k / points;
+        const double r = (k % 2 == 0 ? 50.0 : 20.0 + static_cast<double>(id % 7));
+        item.shape.simple_polygon.push_back(
+            {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+    }
+    return item;
+}
+
+TEST(BuildItems, SameResultOnAnyThreadCount)
 {
     std::vector<ExtItem> items;
-    for (std::uint64_t i = 0; i < 40; ++i)
-        items.push_back(square_item(100 + i, 5.0f + static_cast<float>(i)));
-    items[25].min_quality = 11;
-    items[31].shape.type = ExtShape::Type::MultiPolygon;
+    for (std::uint64_t i = 0; i < 16; ++i)
+        items.push_back(star_item(100 + i, 5 + static_cast<int>(i % 9)));
+    items[9].min_quality = 11;
+    items[13].shape.type = ExtShape::Type::MultiPolygon;
     std::vector<const ExtItem*> all, good;
     for (const ExtItem& e : items) {
         all.push_back(&e);
-        if (&e != &items[25] && &e != &items[31])
+        if (&e != &items[9] && &e != &items[13])
             good.push_back(&e);
     }
-    for (std::size_t threads : {1u, 3u, 12u}) {
+    ItemBuildConfig config = plain_config();
+    config.shape.offset_distance = 1.5f;
+    config.shape.max_area_change = 0.001f;
+    config.shape.concavity_closing = ConcavityClosing{0.01f, 0.01f};
+
+    std::vector<std::vector<Point>> reference;
+    for (std::size_t threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-        auto built = build_items(good, plain_config());
+        auto built = build_items(good, config);
         ASSERT_TRUE(built.ok()) << built.error().to_string();
         ASSERT_EQ(built->size(), good.size());
         for (std::size_t i = 0; i < good.size(); ++i) {
-            EXPECT_EQ((*built)[i].first->id, i);
-            EXPECT_EQ((*built)[i].first->external_id, good[i]->id);
+            const Item& item = *(*built)[i].first;
+            EXPECT_EQ(item.id, i);
+            EXPECT_EQ(item.external_id, good[i]->id);
             EXPECT_EQ((*built)[i].second, 1u);
+            if (threads == 1)
+                reference.push_back(item.shape_cd->vertices);
+            else
+                EXPECT_EQ(item.shape_cd->vertices, reference[i]);
         }
-        auto failed = build_items(all, plain_config());
+        // Of the two failing items the first in input order is reported.
+        auto failed = build_items(all, config);
         ASSERT_FALSE(failed.ok());
         EXPECT_EQ(failed.error().to_string(), "Item minimum quality must be below 10");
     }
