@@ -74,20 +74,12 @@ void findCrossings(const Draft& draft, const std::vector<const DraftLine*>& line
                 const Bounds sa = segmentBounds(pa[i], pa[i + 1]);
                 if (!boxesMeet(sa, queryBox))
                     continue;
-                const Vec2 a0 = pa[i], da = pa[i + 1] - pa[i];
                 for (size_t k = 0; k + 1 < pc.size(); ++k) {
                     if (!boxesMeet(segmentBounds(pc[k], pc[k + 1]), sa))
                         continue;
-                    const Vec2 c0 = pc[k], dc = pc[k + 1] - pc[k];
-                    const double den = core::cross(da, dc);
-                    if (std::fabs(den) < 1e-12)
-                        continue; // parallel
-                    const double t = core::cross(c0 - a0, dc) / den;
-                    const double s = core::cross(c0 - a0, da) / den;
-                    const double lo = -1e-9, hi = 1.000000001;
-                    if (t < lo || t > hi || s < lo || s > hi)
-                        continue;
-                    best.offer(a0 + da * t, lines[ia]->id, lines[ic]->id);
+                    if (const auto x =
+                            core::geom::segmentIntersection(pa[i], pa[i + 1], pc[k], pc[k + 1]))
+                        best.offer(*x, lines[ia]->id, lines[ic]->id);
                 }
             }
         }

@@ -76,6 +76,22 @@ bool contains(const std::vector<Vec2>& poly, Vec2 p)
     return inside;
 }
 
+std::optional<Vec2> segmentIntersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)
+{
+    const Vec2 d1 = a2 - a1;
+    const Vec2 d2 = b2 - b1;
+    const double g = cross(d1, d2);
+    if (std::fabs(g) < 1e-12)
+        return std::nullopt;
+    const Vec2 ab = b1 - a1;
+    const double t = cross(ab, d2) / g;
+    const double r = cross(ab, d1) / g;
+    const double lo = -1e-9, hi = 1.000000001;
+    if (!(t >= lo && t <= hi && r >= lo && r <= hi)) // written so that NaN never meets
+        return std::nullopt;
+    return a1 + d1 * t;
+}
+
 bool segmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)
 {
     constexpr double eps = 1e-9;

@@ -11,6 +11,7 @@
 #include "core/geometry/vec2.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace core::geom {
@@ -57,6 +58,12 @@ bool contains(const std::vector<Vec2>& poly, Vec2 p);
 // 1e-9 mm² on both sides); touching ends, T-junctions, collinear overlap and zero-length
 // segments do not cross.
 bool segmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
+
+// Where segments a1-a2 and b1-b2 meet, touching ends included: with d1 = a2 - a1, d2 = b2 - b1
+// and g = cross(d1, d2), none when |g| < 1e-12 (parallel); t = cross(b1 - a1, d2) / g and
+// r = cross(b1 - a1, d1) / g must both lie in [-1e-9, 1.000000001] (never for NaN); the point is
+// a1 + t * d1.
+std::optional<Vec2> segmentIntersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
 
 // The polygon offset by d mm with round joins on convex corners that turn by more than about
 // 91°, mitres (capped at 4·|d|) elsewhere. Positive d grows the polygon whatever its

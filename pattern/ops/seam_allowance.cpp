@@ -97,18 +97,8 @@ Corner trimConcave(const std::vector<core::Vec2>& oi, const std::vector<core::Ve
 std::pair<bool, core::Vec2> intersectSegments(core::Vec2 a1, core::Vec2 a2, core::Vec2 b1,
                                               core::Vec2 b2)
 {
-    const core::Vec2 d1 = a2 - a1;
-    const core::Vec2 d2 = b2 - b1;
-    const double g = cross(d1, d2);
-    if (std::fabs(g) < 1e-12)
-        return {false, core::Vec2{0, 0}};
-    const core::Vec2 ab = b1 - a1;
-    const double t = cross(ab, d2) / g;
-    const double r = cross(ab, d1) / g;
-    const double lo = -1e-9, hi = 1.000000001;
-    if (!(t >= lo && t <= hi && r >= lo && r <= hi)) // written so that NaN never meets
-        return {false, core::Vec2{0, 0}};
-    return {true, a1 + d1 * t};
+    const std::optional<core::Vec2> x = core::geom::segmentIntersection(a1, a2, b1, b2);
+    return {x.has_value(), x.value_or(core::Vec2{0, 0})};
 }
 
 std::vector<core::Vec2> offsetPolyline(const std::vector<core::Vec2>& p, double a, double s)
