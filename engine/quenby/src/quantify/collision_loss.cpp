@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace quenby {
 
 namespace {
@@ -19,18 +23,82 @@ float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon&
     return std::sqrt(std::sqrt(ca) * std::sqrt(cb));
 }
 
+namespace {
+
+// Pole-pair terms min(r_p, r_q) * d of one pole p against n poles q given as separate x, y and
+// radius arrays. The SSE lanes do exactly the scalar IEEE operations (distance as
+// Point::distance computes it, the same division and selects), so results are bit-equal; only
+// the sum, done by the caller in pole order, is sequential.
+constexpr std::size_t kChunk = 64;
+
+void pole_terms(const varnel::Circle& p, const float* qx, const float* qy, const float* qr,
+                std::size_t n, float eps, float* term) {
+    const float eps2 = eps * eps;
+    const float two_eps = 2.0f * eps;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128 px = _mm_set1_ps(p.center.x);
+    const __m128 py = _mm_set1_ps(p.center.y);
+    const __m128 pr = _mm_set1_ps(p.radius);
+    const __m128 veps = _mm_set1_ps(eps);
+    const __m128 veps2 = _mm_set1_ps(eps2);
+    const __m128 vtwo_eps = _mm_set1_ps(two_eps);
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (; j + 4 <= n; j += 4) {
+        const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(qx + j));
+        const __m128 dy = _mm_sub_ps(py, _mm_loadu_ps(qy + j));
+        const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+        const __m128 r = _mm_loadu_ps(qr + j);
+        const __m128 pd = _mm_sub_ps(_mm_add_ps(pr, r), dist);
+        const __m128 deep = _mm_cmpge_ps(pd, veps);
+        const __m128 den =
+            _mm_or_ps(_mm_and_ps(deep, one), _mm_andnot_ps(deep, _mm_sub_ps(vtwo_eps, pd)));
+        const __m128 shallow = _mm_div_ps(veps2, den);
+        const __m128 d = _mm_or_ps(_mm_and_ps(deep, pd), _mm_andnot_ps(deep, shallow));
+        // _mm_min_ps(a, b) is a < b ? a : b, the same pick as std::min(p.radius, q.radius).
+        _mm_storeu_ps(term + j, _mm_mul_ps(_mm_min_ps(r, pr), d));
+    }
+#endif
+    for (; j < n; ++j) {
+        const float dx = p.center.x - qx[j];
+        const float dy = p.center.y - qy[j];
+        const float pd = (p.radius + qr[j]) - std::sqrt(dx * dx + dy * dy);
+        // Below eps the depth is replaced by a curve that falls smoothly towards 0 as the poles
+        // move apart (eps / 2 at contact), so near misses still pull items apart.
+        const float d = pd >= eps ? pd : eps2 / (two_eps - pd);
+        term[j] = std::min(p.radius, qr[j]) * d;
+    }
+}
+
+}  // namespace
+
 float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b) {
     const auto& pa = a.surrogate_ref().poles;
     const auto& pb = b.surrogate_ref().poles;
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
+    float qx[kChunk], qy[kChunk], qr[kChunk], term[kChunk];
+    auto load = [&](std::size_t first, std::size_t n) {
+        for (std::size_t j = 0; j < n; ++j) {
+            qx[j] = pb[first + j].center.x;
+            qy[j] = pb[first + j].center.y;
+            qr[j] = pb[first + j].radius;
+        }
+    };
     float s = 0.0f;
-    for (const varnel::Circle& p : pa) {
-        for (const varnel::Circle& q : pb) {
-            const float pd = (p.radius + q.radius) - p.center.distance(q.center);
-            // Below eps the depth is replaced by a curve that falls smoothly towards 0 as the
-            // poles move apart (eps / 2 at contact), so near misses still pull items apart.
-            const float d = pd >= eps ? pd : (eps * eps) / (2.0f * eps - pd);
-            s += std::min(p.radius, q.radius) * d;
+    if (pb.size() <= kChunk) {
+        load(0, pb.size());
+        for (const varnel::Circle& p : pa) {
+            pole_terms(p, qx, qy, qr, pb.size(), eps, term);
+            for (std::size_t j = 0; j < pb.size(); ++j) s += term[j];
+        }
+    } else {
+        for (const varnel::Circle& p : pa) {
+            for (std::size_t first = 0; first < pb.size(); first += kChunk) {
+                const std::size_t n = std::min(kChunk, pb.size() - first);
+                load(first, n);
+                pole_terms(p, qx, qy, qr, n, eps, term);
+                for (std::size_t j = 0; j < n; ++j) s += term[j];
+            }
         }
     }
     const float v = eps * eps + kPi * s;

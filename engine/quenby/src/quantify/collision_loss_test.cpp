@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace quenby {
@@ -68,6 +69,39 @@ TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius) {
     EXPECT_NEAR(pair_overlap(a, b), std::sqrt(eps * eps + 3.1415927f * s) * 10.0f, 1e-3f);
     // Swapping the roles changes only the summation order.
     EXPECT_NEAR(pair_overlap(b, a), pair_overlap(a, b), 1e-4f);
+}
+
+// The plain loop, in the order the loss is defined: poles of a outside, poles of b inside.
+float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b) {
+    const float eps = 0.01f * std::max(a.diameter, b.diameter);
+    float s = 0.0f;
+    for (const Circle& p : a.surrogate_ref().poles) {
+        for (const Circle& q : b.surrogate_ref().poles) {
+            const float pd = (p.radius + q.radius) - p.center.distance(q.center);
+            const float d = pd >= eps ? pd : (eps * eps) / (2.0f * eps - pd);
+            s += std::min(p.radius, q.radius) * d;
+        }
+    }
+    return std::sqrt(eps * eps + 3.1415927f * s) * shape_penalty(a, b);
+}
+
+TEST(PairOverlap, EqualsThePlainLoopBitForBit) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> radius(0.1f, 6.0f);
+    auto random_poles = [&](int n) {
+        std::vector<Circle> poles;
+        for (int k = 0; k < n; ++k) poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
+        return poles;
+    };
+    // Pole counts on both sides of the 64-pole chunk of the fast loop.
+    for (const auto& [na, nb] : {std::pair{1, 1}, {7, 13}, {64, 64}, {3, 65}, {70, 150}}) {
+        SCOPED_TRACE(testing::Message() << na << " x " << nb);
+        const SimplePolygon a = square(-20, -20, 40, random_poles(na), 900.0f);
+        const SimplePolygon b = square(-10, -10, 30, random_poles(nb), 500.0f);
+        EXPECT_EQ(pair_overlap(a, b), reference_pair_overlap(a, b));
+        EXPECT_EQ(pair_overlap(b, a), reference_pair_overlap(b, a));
+    }
 }
 
 TEST(PairOverlap, GrowsWithPenetration) {
