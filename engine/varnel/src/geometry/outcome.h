@@ -4,7 +4,6 @@
 // its message()).
 #pragma once
 
-#include <cassert>
 #include <utility>
 #include <variant>
 

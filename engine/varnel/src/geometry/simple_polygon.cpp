@@ -1,6 +1,7 @@
 #include "engine/varnel/src/geometry/simple_polygon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -9,8 +10,6 @@
 #include "engine/varnel/src/geometry/internal/measures.h"
 #include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/util/not_nan.h"
-
-#include <bit>
 
 namespace varnel {
 
