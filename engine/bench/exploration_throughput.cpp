@@ -1,6 +1,7 @@
 // Throughput of the exploration phase on one instance: separator iterations per second, how the
 // iteration time splits between the workers' parallel section and the separator's own serial
-// work, and the process's CPU use as a share of the worker count.
+// work, the process's CPU use as a share of the worker count, and whether idle cores come from
+// workers waiting for the slowest one or from running workers waiting for a processor.
 //
 // Usage: exploration_throughput <instance.json> [--tempo <s>] [--nucleos <n>] [--semente <k>]
 //
@@ -23,6 +24,7 @@
 #include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/util/rng.h"
 #include "engine/varnel/src/util/stop_flag.h"
+#include "engine/varnel/src/util/thread_pool.h"
 
 namespace {
 
@@ -37,6 +39,29 @@ double process_cpu_seconds() {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// CPU seconds of the calling thread so far.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wall seconds of one pool run of `workers` jobs that each burn `job_cpu` seconds of CPU, mean
+// over `rounds` runs: the pool's hand-out and the machine's scheduling alone, since the jobs are
+// equal.
+double equal_jobs_section(std::size_t workers, double job_cpu, int rounds) {
+    varnel::WorkerPool pool(workers);
+    const Clock::time_point t0 = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        pool.run(workers, [job_cpu](std::size_t) {
+            const double end = thread_cpu_seconds() + job_cpu;
+            volatile std::uint64_t spin = 0;
+            while (thread_cpu_seconds() < end) spin = spin + 1;
+        });
+    }
+    return seconds(Clock::now() - t0) / rounds;
+}
+
 struct Figures {
     double wall = 0.0;
     double cpu = 0.0;
@@ -44,6 +69,11 @@ struct Figures {
 };
 
 int run(const std::vector<std::string>& args) {
+    if (args.size() < 2) {
+        std::printf("usage: exploration_throughput <instance.json> [--tempo <s>] [--nucleos <n>] "
+                    "[--semente <k>]\n");
+        return 2;
+    }
     auto cl = motor::parse_command_line(args);
     if (!cl.ok()) {
         std::printf("%s\n", cl.error().to_string().c_str());
@@ -110,19 +140,32 @@ int run(const std::vector<std::string>& args) {
                 "phase outside separator runs %.1f%%\n",
                 100.0 * pool / f.wall, 100.0 * (iterating - pool) / f.wall,
                 100.0 * (f.wall - iterating) / f.wall);
-    std::printf("cpu %.1f s = %.1f%% of %.0f cores; workers busy %.1f%% of the parallel section\n",
+    // Jobs in progress over the parallel section shows how long the workers wait for the slowest
+    // one; CPU over job time shows how long running jobs wait for a processor.
+    const double busy = seconds(explorer.busy_time());
+    std::printf("cpu %.1f s = %.1f%% of %.0f cores; jobs in progress %.1f%% of the parallel "
+                "section, on a processor %.1f%% of their time\n",
                 f.cpu, 100.0 * f.cpu / (f.wall * workers), workers,
-                pool > 0 ? 100.0 * in_workers / (pool * workers) : 0.0);
+                pool > 0 ? 100.0 * busy / (pool * workers) : 0.0,
+                busy > 0 ? 100.0 * in_workers / busy : 0.0);
     std::printf("width %.3f -> %.3f (density %.4f), %llu layouts reported\n",
                 static_cast<double>(start_width), static_cast<double>(best.strip_width()),
                 static_cast<double>(best.density()), static_cast<unsigned long long>(f.reports));
+    // The same pool with jobs of equal length (the mean job of the exploration): what remains
+    // of the gap to the exploration's figure is the workers' unequal job lengths.
+    if (explorer.iterations() > 0 && busy > 0) {
+        const double job = busy / (iterations * workers);
+        const double section = equal_jobs_section(explorer.worker_count(), job, 200);
+        std::printf("pool with %.0f equal jobs of %.2f ms cpu: section %.2f ms (jobs %.1f%% of it); "
+                    "exploration's section %.2f ms\n",
+                    workers, job * 1e3, section * 1e3, 100.0 * job / section,
+                    pool / iterations * 1e3);
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
-    if (args.size() >= 1) args[0] = "exploration_throughput";
-    return run(args);
+    return run(std::vector<std::string>(argv, argv + argc));
 }
