@@ -226,6 +226,10 @@ Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuild
 {
     VARNEL_TRY(SimplePolygon outline, build_outline(ext));
     const Point c = centroid(outline);
+    // Outlines whose area is finite can still overflow the centroid's moment sums; a
+    // non-finite centring would turn into NaN in the first transformation.
+    if (!std::isfinite(c.x) || !std::isfinite(c.y))
+        return Error("simple polygon is too large to be measured: " + points_text(outline.vertices));
     const DTransformation pre_transform(0.0f, Point(-c.x, -c.y), false);
     VARNEL_TRY(ItemRotations rotations, build_rotations(ext.orientation));
     if (ext.min_quality && *ext.min_quality >= 10)

@@ -208,6 +208,10 @@ TEST(BuildItem, RefusedItems)
              e.shape.simple_polygon[2] = {inf, 10};
          },
          "simple polygon has a non-finite coordinate in point 2"},
+        {"centroid beyond the float range",
+         [](ExtItem& e) { e.shape.simple_polygon = {{0, 0}, {1e19f, 0}, {1e19f, 1e19f}, {0, 1e19f}}; },
+         "simple polygon is too large to be measured: [Point(0.0, 0.0), Point(1e19, 0.0), "
+         "Point(1e19, 1e19), Point(0.0, 1e19)]"},
         {"outline before rotation",
          [](ExtItem& e) {
              e.shape.simple_polygon.resize(2);
