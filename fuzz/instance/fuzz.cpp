@@ -13,6 +13,7 @@
 #include "engine/varnel/src/probs/spp/io/ext_solution.h"
 #include "engine/varnel/src/probs/spp/io/instance_checks.h"
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
 #include "engine/varnel/src/util/line_output.h"
 
@@ -82,16 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_shape(*item->shape_source->shape, false);
         check_shape(*item->shape_cd, true);
     }
+    varnel::SPInstance instance;
+    instance.items = checked.value().items;
+    instance.strip = varnel::Strip{config.strip_surrogate, checked.value().strip_height,
+                                   checked.value().start_width, config.strip_shape};
+    // The run builds the strip problem next; any strip the checks let through must build or
+    // fail with a message.
+    varnel::Result<varnel::SPProblem> problem = varnel::SPProblem::create(instance);
+    if (!problem.ok())
+        check_error_line(problem.error());
     if (!file.value().solution)
         return 0;
     varnel::Result<varnel::ExtSPSolution> carried =
         varnel::ext_solution_from_value(*file.value().solution);
     if (!carried.ok())
         violated("a solution that its reader accepted is refused on the second read");
-    varnel::SPInstance instance;
-    instance.items = checked.value().items;
-    instance.strip = varnel::Strip{config.strip_surrogate, checked.value().strip_height,
-                                   checked.value().start_width, config.strip_shape};
     varnel::Result<varnel::SPSolution> imported =
         varnel::import_solution(instance, carried.value());
     if (!imported.ok()) {
