@@ -1,5 +1,6 @@
 // Reader of the pattern file: strict about structure, forgiving about values.
 #include "pattern/draft_file.h"
+#include "pattern/internal/file_names.h"
 
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
@@ -109,11 +110,7 @@ PieceNotch readNotch(const QJsonObject& o)
     n.aresta = string(o["aresta"]);
     n.pos = std::clamp(number(o["pos"], 0.0), 0.0, 1000000.0);
     const QString kind = o["tipo"].toString();
-    n.tipo = kind == QStringLiteral("V")       ? 0
-             : kind == QStringLiteral("T")     ? 1
-             : kind == QStringLiteral("X")     ? 3
-             : kind == QStringLiteral("BOTAO") ? 4
-                                               : 2;
+    n.tipo = detail::valueOfName(detail::kNotchNames, kind, detail::kNotchFallback);
     n.dentro = std::clamp(number(o["dentro"], 15.0), 0.0, 500.0);
     n.largura = std::clamp(number(o["largura"], 2.0), 0.1, 50.0);
     n.profundidade = std::clamp(number(o["profundidade"], 5.0), 0.1, 100.0);
@@ -186,7 +183,7 @@ bool readPiece(const QJsonObject& o, PatternPiece& p, QString* error)
 
     const QJsonObject fio = o["fio"].toObject();
     const QString modo = fio["modo"].toString();
-    p.fio.modo = modo == QStringLiteral("vies45") ? 1 : modo == QStringLiteral("livre") ? 2 : 0;
+    p.fio.modo = detail::valueOfName(detail::kGrainNames, modo, detail::kGrainFallback);
     if (!readPair(fio["a"], p.fio.a) || !readPair(fio["b"], p.fio.b))
         return fail(error, pieceMessage("Molde \"%1\" com fio inválido.", p.nome));
 
@@ -356,13 +353,7 @@ bool readPair(const QJsonValue& value, core::Vec2& out)
 
 int cornerFromName(const QString& name)
 {
-    if (name == QStringLiteral("chanfrado"))
-        return 1;
-    if (name == QStringLiteral("esquadro"))
-        return 2;
-    if (name == QStringLiteral("espelhado"))
-        return 3;
-    return 0;
+    return detail::valueOfName(detail::kCornerNames, name, detail::kCornerFallback);
 }
 
 bool readDraftFile(const QString& path, Draft& draft, QString* error)

@@ -1,5 +1,6 @@
 // Writer of the pattern file and the check that keeps every save readable.
 #include "pattern/draft_file.h"
+#include "pattern/internal/file_names.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -36,54 +37,12 @@ QJsonArray strings(const std::vector<std::string>& list)
     return out;
 }
 
-QString cornerName(int canto)
-{
-    switch (canto) {
-    case 1:
-        return QStringLiteral("chanfrado");
-    case 2:
-        return QStringLiteral("esquadro");
-    case 3:
-        return QStringLiteral("espelhado");
-    default:
-        return QStringLiteral("prolongado");
-    }
-}
-
-QString notchName(int tipo)
-{
-    switch (tipo) {
-    case 0:
-        return QStringLiteral("V");
-    case 1:
-        return QStringLiteral("T");
-    case 3:
-        return QStringLiteral("X");
-    case 4:
-        return QStringLiteral("BOTAO");
-    default:
-        return QStringLiteral("I");
-    }
-}
-
-QString grainName(int modo)
-{
-    switch (modo) {
-    case 1:
-        return QStringLiteral("vies45");
-    case 2:
-        return QStringLiteral("livre");
-    default:
-        return QStringLiteral("reto");
-    }
-}
-
 QJsonObject edgeToJson(const PieceEdge& e)
 {
     QJsonObject o;
     o["id"] = str(e.id);
     o["tipo"] = e.tipo == 1 ? QStringLiteral("curva") : QStringLiteral("reta");
-    o["canto"] = cornerName(e.canto);
+    o["canto"] = detail::nameOfValue(detail::kCornerNames, e.canto, detail::kCornerFallback);
     if (e.tipo == 1) {
         o["c1"] = pair(e.c1);
         o["c2"] = pair(e.c2);
@@ -108,7 +67,7 @@ QJsonObject notchToJson(const PieceNotch& n)
     QJsonObject o;
     o["aresta"] = str(n.aresta);
     o["pos"] = num(n.pos);
-    o["tipo"] = notchName(n.tipo);
+    o["tipo"] = detail::nameOfValue(detail::kNotchNames, n.tipo, detail::kNotchFallback);
     o["largura"] = num(n.largura);
     o["profundidade"] = num(n.profundidade);
     if (n.duplo) {
@@ -283,8 +242,10 @@ QJsonObject patternPieceToJson(const PatternPiece& p)
     o["margem"] = num(p.margem);
     o["quantidade"] = p.quantidade;
     o["par"] = p.par;
-    o["fio"] =
-        QJsonObject{{"modo", grainName(p.fio.modo)}, {"a", pair(p.fio.a)}, {"b", pair(p.fio.b)}};
+    o["fio"] = QJsonObject{
+        {"modo", detail::nameOfValue(detail::kGrainNames, p.fio.modo, detail::kGrainFallback)},
+        {"a", pair(p.fio.a)},
+        {"b", pair(p.fio.b)}};
     o["vertices"] = vertices;
     o["arestas"] = edges;
     o["piques"] = notches;

@@ -191,6 +191,54 @@ TEST(PatternPieceToJson, OptionalKeysFollowTheirConditions)
     }
 }
 
+TEST(PatternPieceToJson, EnumeratedValuesGoByNameAndReadBack)
+{
+    enum Field { Corner, Notch, Grain };
+    struct Case
+    {
+        Field field;
+        int value;
+        const char* name;
+        int readBack; // out-of-range values are written with the fallback's name
+    };
+    const Case cases[] = {
+        {Corner, 0, "prolongado", 0}, {Corner, 1, "chanfrado", 1}, {Corner, 2, "esquadro", 2},
+        {Corner, 3, "espelhado", 3},  {Corner, 7, "prolongado", 0}, {Notch, 0, "V", 0},
+        {Notch, 1, "T", 1},           {Notch, 2, "I", 2},           {Notch, 3, "X", 3},
+        {Notch, 4, "BOTAO", 4},       {Notch, -1, "I", 2},          {Grain, 0, "reto", 0},
+        {Grain, 1, "vies45", 1},      {Grain, 2, "livre", 2},       {Grain, 5, "reto", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.name + " " + std::to_string(c.value));
+        Draft d;
+        PatternPiece p = triangle();
+        p.piques.push_back({});
+        p.piques[0].aresta = "a1";
+        if (c.field == Corner)
+            p.arestas[0].canto = c.value;
+        else if (c.field == Notch)
+            p.piques[0].tipo = c.value;
+        else
+            p.fio.modo = c.value;
+        d.addPiece(p);
+        const QJsonObject root = draftToJson(d);
+        const QJsonObject piece = root["moldes"].toArray()[0].toObject();
+        const QString written =
+            c.field == Corner  ? piece["arestas"].toArray()[0].toObject()["canto"].toString()
+            : c.field == Notch ? piece["piques"].toArray()[0].toObject()["tipo"].toString()
+                               : piece["fio"].toObject()["modo"].toString();
+        EXPECT_EQ(written.toStdString(), c.name);
+        Draft back;
+        QString error;
+        ASSERT_TRUE(draftFromJson(root, back, &error)) << error.toStdString();
+        const PatternPiece& r = back.pieces[0];
+        const int read = c.field == Corner  ? r.arestas[0].canto
+                         : c.field == Notch ? r.piques[0].tipo
+                                            : r.fio.modo;
+        EXPECT_EQ(read, c.readBack);
+    }
+}
+
 TEST(IsDraftJson, AcceptsOnlyTheTwoTags)
 {
     struct Case
