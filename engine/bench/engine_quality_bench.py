@@ -351,7 +351,8 @@ def main(argv):
     print(f"talvora-motor quality benchmark: --tempo {args.tempo} --nucleos {args.nucleos} "
           f"--semente {args.semente}" + (f" --nice {args.nice}" if args.nice else "")
           + f" ({os.cpu_count()} logical processors, load {load:.1f})")
-    print(f"{'instance':<12}{'items':>6}{'width':>12}{'density':>10}{'of best':>9}{'seconds':>9}"
+    wide = max([12] + [len(n) + 2 for n in names])
+    print(f"{'instance':<{wide}}{'items':>6}{'width':>12}{'density':>10}{'of best':>9}{'seconds':>9}"
           f"{'solucao':>9}{'cpu':>8}  check")
     failed = False
     for name in names:
@@ -365,7 +366,7 @@ def main(argv):
         failed = failed or not ok
         cpu = run.exploration_cpu(cores)
         items = item_count(path)
-        head = f"{name:<12}{'?' if items is None else items:>6}"
+        head = f"{name:<{wide}}{'?' if items is None else items:>6}"
         final = None
         if payloads:
             try:

@@ -156,9 +156,10 @@ int run(const std::vector<std::string>& args) {
     if (explorer.iterations() > 0 && busy > 0) {
         const double job = busy / (iterations * workers);
         const double section = equal_jobs_section(explorer.worker_count(), job, 200);
+        const double empty = equal_jobs_section(explorer.worker_count(), 0.0, 2000);
         std::printf("pool with %.0f equal jobs of %.2f ms cpu: section %.2f ms (jobs %.1f%% of it); "
-                    "exploration's section %.2f ms\n",
-                    workers, job * 1e3, section * 1e3, 100.0 * job / section,
+                    "with empty jobs %.3f ms; exploration's section %.2f ms\n",
+                    workers, job * 1e3, section * 1e3, 100.0 * job / section, empty * 1e3,
                     pool / iterations * 1e3);
     }
     return 0;
