@@ -7,6 +7,7 @@
 
 #include "engine/src/main/command_line.h"
 #include "engine/src/main/testing/run_motor.h"
+#include "engine/varnel/src/util/testing/temp_path.h"
 
 namespace motor {
 namespace {
@@ -100,7 +101,7 @@ class EntryRun : public ::testing::Test
         return result;
     }
 
-    std::string path_ = ::testing::TempDir() + "/e2_entry_run.json";
+    std::string path_ = varnel::testing::unique_temp_path("entry_run");
 };
 
 // Standard input stays open after these bytes: only the stop channel can end the run before

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/varnel/src/util/line_output.h"
+#include "engine/varnel/src/util/testing/temp_path.h"
 
 namespace motor {
 namespace {
@@ -31,7 +32,7 @@ class PrepareInstance : public ::testing::Test
         return r.ok() ? "" : "ERRO " + r.error().to_string();
     }
 
-    std::string path_ = ::testing::TempDir() + "/e2_prepare_instance.json";
+    std::string path_ = varnel::testing::unique_temp_path("prepare_instance");
 };
 
 constexpr const char* kSquare =

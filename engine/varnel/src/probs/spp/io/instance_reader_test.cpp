@@ -1,4 +1,5 @@
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
+#include "engine/varnel/src/util/testing/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -346,7 +347,7 @@ TEST(InstanceReader, FileErrors)
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().to_string(),
               "could not read input file: No such file or directory (os error 2)");
-    const std::string path = ::testing::TempDir() + "/e2_bad_utf8.json";
+    const std::string path = varnel::testing::unique_temp_path("bad_utf8");
     {
         std::ofstream f(path, std::ios::binary);
         f << "{\"name\":\"\xFF\"}";
