@@ -132,7 +132,8 @@ class Run:
         return inside[-1][1] - inside[0][1], inside[-1][0] - inside[0][0]
 
     def exploration_cpu(self, cores):
-        """(mean share, lowest share over one-second windows) of `cores` during exploration."""
+        """(mean share, lowest share over one-second windows, start of that window in seconds
+        since the run's start) of `cores` during exploration."""
         window = self.exploration_window()
         if window is None:
             return None
@@ -141,14 +142,16 @@ class Run:
             return None
         mean = total[0] / (total[1] * cores)
         lowest = None
+        lowest_at = None
         t = window[0]
         while t + 1.0 <= window[1]:
             part = self.cpu_between(t, t + 1.0)
             if part is not None and part[1] > 0.5:
                 share = part[0] / (part[1] * cores)
-                lowest = share if lowest is None else min(lowest, share)
+                if lowest is None or share < lowest:
+                    lowest, lowest_at = share, t
             t += 1.0
-        return mean, lowest
+        return mean, lowest, lowest_at
 
     def exploration_runnable(self):
         """Mean number of the engine's threads running or waiting for a processor."""
@@ -386,10 +389,11 @@ def main(argv):
         if window is not None:
             busy = run.machine_busy_in_exploration()
             runnable = run.exploration_runnable()
-            print(f"    exploration {window[1] - window[0]:.1f} s: cpu mean "
+            at = f" (at {cpu[2]:.0f} s)" if cpu and cpu[2] is not None else ""
+            print(f"    exploration {window[1] - window[0]:.1f} s, cpu of {cores} cores: mean "
                   f"{fmt_share(cpu[0] if cpu else None)}, lowest 1-s window "
-                  f"{fmt_share(cpu[1] if cpu else None)} of {cores} cores; threads running or "
-                  f"runnable {'-' if runnable is None else f'{runnable:.1f}'}; machine busy "
+                  f"{fmt_share(cpu[1] if cpu else None)}{at}; threads running or runnable "
+                  f"{'-' if runnable is None else f'{runnable:.1f}'}; machine busy "
                   f"{fmt_share(busy)}")
         for fault in faults:
             print(f"    {fault}")
