@@ -757,39 +757,26 @@ int Reader::next_element()
     return 1;
 }
 
-bool Reader::end_object()
+bool Reader::end_container(char close, const char* eof_message)
 {
     int c = peek();
-    if (c == '}') {
+    if (c == close) {
         bump();
         leave();
         return true;
     }
     if (c == ',') {
         bump();
-        return peek() == '}' ? fail_peek("trailing comma") : fail_peek("trailing characters");
+        return peek() == close ? fail_peek("trailing comma") : fail_peek("trailing characters");
     }
     if (c == -1)
-        return fail_peek("EOF while parsing an object");
+        return fail_peek(eof_message);
     return fail_peek("trailing characters");
 }
 
-bool Reader::end_array()
-{
-    int c = peek();
-    if (c == ']') {
-        bump();
-        leave();
-        return true;
-    }
-    if (c == ',') {
-        bump();
-        return peek() == ']' ? fail_peek("trailing comma") : fail_peek("trailing characters");
-    }
-    if (c == -1)
-        return fail_peek("EOF while parsing a list");
-    return fail_peek("trailing characters");
-}
+bool Reader::end_object() { return end_container('}', "EOF while parsing an object"); }
+
+bool Reader::end_array() { return end_container(']', "EOF while parsing a list"); }
 
 bool Reader::finish()
 {

@@ -184,6 +184,8 @@ class Reader
         ++remaining_depth_;
         first_.pop_back();
     }
+    // The closing of an object or array; `eof_message` names the container.
+    bool end_container(char close, const char* eof_message);
     bool parse_string(std::string& out); // after the opening quote
     bool parse_number(Value& out);       // at '-' or a digit
     bool parse_ident(std::string_view rest);
