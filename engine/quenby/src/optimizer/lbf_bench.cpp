@@ -9,37 +9,16 @@
 #include "engine/quenby/src/eval/lbf_eval.h"
 #include "engine/quenby/src/optimizer/lbf.h"
 #include "engine/quenby/src/sample/search.h"
-#include "engine/varnel/src/collision_detection/testing/shapes.h"
-#include "engine/varnel/src/entities/testing/items.h"
+#include "engine/quenby/src/quantify/testing/problems.h"
 
 namespace quenby {
 namespace {
 
 const SamplingCounts kCounts{1000, 0, 3};
 
-varnel::SPProblem empty_scene(int kinds, std::uint64_t copies)
-{
-    std::mt19937 rng(42);
-    varnel::SPInstance instance;
-    for (int k = 0; k < kinds; ++k) {
-        auto item = std::make_shared<varnel::Item>(*varnel::testing::make_item(
-            static_cast<std::uint64_t>(k),
-            varnel::testing::random_star(rng, 0, 0, 6, 15, 30 + 3 * k)));
-        item->rotations = varnel::RotationSet::discrete({0.0f, 3.1415927f});
-        instance.items.emplace_back(item, copies);
-    }
-    instance.strip.surrogate_config = varnel::testing::test_surrogate_config();
-    instance.strip.height = 120;
-    instance.strip.width = 200;
-    auto p = varnel::SPProblem::create(std::move(instance));
-    if (!p.ok())
-        varnel::invariant_failure("bench problem refused");
-    return std::move(p).value();
-}
-
 void BM_ConstructLbf(benchmark::State& state)
 {
-    const varnel::SPProblem empty = empty_scene(10, static_cast<std::uint64_t>(state.range(0)));
+    const varnel::SPProblem empty = testing::star_problem(10, static_cast<std::uint64_t>(state.range(0)), 200);
     std::size_t copies = 0;
     for (auto _ : state) {
         varnel::Rng rng(1);
@@ -58,7 +37,7 @@ void BM_LbfSearchPlacement(benchmark::State& state)
     // A full start layout with every second copy taken out again; then searches for one more
     // copy of the first item.
     varnel::Rng build_rng(1);
-    auto built = construct_lbf(empty_scene(10, 6), build_rng, kCounts);
+    auto built = construct_lbf(testing::star_problem(10, 6, 200), build_rng, kCounts);
     if (!built.ok())
         varnel::invariant_failure("bench start layout failed");
     varnel::SPProblem problem = std::move(built).value();

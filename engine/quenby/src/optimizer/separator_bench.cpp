@@ -8,29 +8,16 @@
 
 #include "engine/quenby/src/optimizer/lbf.h"
 #include "engine/quenby/src/optimizer/separator.h"
-#include "engine/varnel/src/collision_detection/testing/shapes.h"
-#include "engine/varnel/src/entities/testing/items.h"
+#include "engine/quenby/src/quantify/testing/problems.h"
 
 namespace quenby {
 namespace {
 
+// The start layout of ten kinds of star outline, six copies each.
 varnel::SPProblem garment_scene(int kinds, std::uint64_t copies) {
-    std::mt19937 rng(42);
-    varnel::SPInstance instance;
-    for (int k = 0; k < kinds; ++k) {
-        auto item = std::make_shared<varnel::Item>(*varnel::testing::make_item(
-            static_cast<std::uint64_t>(k),
-            varnel::testing::random_star(rng, 0, 0, 6, 15, 30 + 3 * k)));
-        item->rotations = varnel::RotationSet::discrete({0.0f, 3.1415927f});
-        instance.items.emplace_back(item, copies);
-    }
-    instance.strip.surrogate_config = varnel::testing::test_surrogate_config();
-    instance.strip.height = 120;
-    instance.strip.width = 2000;
-    auto p = varnel::SPProblem::create(std::move(instance));
-    if (!p.ok()) varnel::invariant_failure("bench problem refused");
+    varnel::SPProblem p = testing::star_problem(kinds, copies, 2000);
     varnel::Rng lbf_rng(1);
-    auto built = construct_lbf(std::move(p).value(), lbf_rng, SamplingCounts{1000, 0, 3});
+    auto built = construct_lbf(std::move(p), lbf_rng, SamplingCounts{1000, 0, 3});
     if (!built.ok()) varnel::invariant_failure("bench start layout failed");
     return std::move(built).value();
 }

@@ -3,6 +3,8 @@
 // collision shape is its rectangle.
 #pragma once
 
+#include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,22 @@ inline varnel::SPProblem make_problem(
     auto r = varnel::SPProblem::create(std::move(instance));
     if (!r.ok()) varnel::invariant_failure("test problem refused");
     return std::move(r).value();
+}
+
+// `kinds` garment-like star outlines (30 + 3k vertices, radii 6 to 15, rotations 0 and 180
+// degrees), each with `copies` copies, on an empty 120-high strip of the given width. Seeded, so
+// every benchmark run measures the same scene.
+inline varnel::SPProblem star_problem(int kinds, std::uint64_t copies, float width) {
+    std::mt19937 rng(42);
+    std::vector<std::pair<varnel::SharedItem, std::uint64_t>> items;
+    for (int k = 0; k < kinds; ++k) {
+        auto item = std::make_shared<varnel::Item>(*varnel::testing::make_item(
+            static_cast<std::uint64_t>(k),
+            varnel::testing::random_star(rng, 0, 0, 6, 15, 30 + 3 * k)));
+        item->rotations = varnel::RotationSet::discrete({0.0f, 3.1415927f});
+        items.emplace_back(item, copies);
+    }
+    return make_problem(width, 120, std::move(items));
 }
 
 inline varnel::DTransformation at(float x, float y, float rotation = 0.0f) {
