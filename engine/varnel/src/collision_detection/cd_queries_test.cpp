@@ -16,16 +16,7 @@ using testing::shared;
 
 // ---- brute-force reference: every edge pair, then containment ----
 
-bool any_edge_pair(const SimplePolygon& a, const SimplePolygon& b)
-{
-    for (std::size_t i = 0; i < a.vertex_count(); ++i) {
-        for (std::size_t j = 0; j < b.vertex_count(); ++j) {
-            if (a.edge(i).collides_with(b.edge(j)))
-                return true;
-        }
-    }
-    return false;
-}
+using testing::any_edge_pair;
 
 bool ref_collides(const SimplePolygon& p, const Hazard& h)
 {

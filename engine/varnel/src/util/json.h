@@ -228,6 +228,8 @@ class Writer
 
   private:
     void separate();
+    Writer& open(char bracket);
+    Writer& close(char bracket);
     std::string out_;
     std::vector<bool> first_; // per open container: no element yet
     bool after_key_ = false;

@@ -71,4 +71,16 @@ inline SimplePolygon with_surrogate(SimplePolygon p)
     return p;
 }
 
+// Brute-force reference of the narrow phase: does any edge of a touch any edge of b?
+inline bool any_edge_pair(const SimplePolygon& a, const SimplePolygon& b)
+{
+    for (std::size_t i = 0; i < a.vertex_count(); ++i) {
+        for (std::size_t j = 0; j < b.vertex_count(); ++j) {
+            if (a.edge(i).collides_with(b.edge(j)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace varnel::testing
