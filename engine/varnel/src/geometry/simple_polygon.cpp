@@ -338,6 +338,12 @@ std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
         const float d = (h - w) * 0.5f;
         root = Rect::ordered(root.x_min - d, root.y_min, root.x_max + d, root.y_max);
     }
+    // A sliver whose width vanishes next to its length keeps every cell along it alive down to
+    // the last level (about 2^(levels+1) cells): at 22 levels that is seconds and most of a
+    // gigabyte for one item. Garment outlines need a few thousand cells; past the budget the
+    // search gives up as if it had found no pole.
+    constexpr std::size_t kMaxCells = std::size_t{1} << 20;
+    std::size_t cells = 1;
     std::deque<PoleCell> queue;
     queue.push_back(evaluate_cell(polygon, earlier, root, levels, memo));
     std::optional<Circle> best;
@@ -352,6 +358,9 @@ std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
         const Rect& r = cell.rect;
         if (cell.value + cell.half_diagonal > bound && cell.depth > 0 && r.x_min < c.x &&
             c.x < r.x_max && r.y_min < c.y && c.y < r.y_max) {
+            cells += 4;
+            if (cells > kMaxCells)
+                return std::nullopt;
             for (const Rect& q : r.quadrants())
                 queue.push_back(evaluate_cell(polygon, earlier, q, cell.depth - 1, memo));
         }

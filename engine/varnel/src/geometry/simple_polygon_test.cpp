@@ -110,6 +110,16 @@ TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted)
                      .has_value());
 }
 
+// A sliver 5 wide and 1e18 long (from the instance fuzzer): its pole search kept millions of
+// cells alive down to 22 levels (seconds and ~700 MB per item); it is refused within a bounded
+// search instead.
+TEST(SimplePolygon, SliverWithoutPoleIsRefusedWithinBoundedSearch)
+{
+    const auto r = SimplePolygon::from_points({{2, 0}, {0, 0}, {0, 1e13f}, {5, 1e18f}});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message().rfind("no pole found with up to 22 levels of recursion", 0), 0u);
+}
+
 TEST(ConvexHull, MonotoneChain)
 {
     struct Case
