@@ -610,11 +610,7 @@ bool Reader::read_string(std::string& out, std::string_view expected)
         bump();
         return parse_string(out);
     }
-    Value v;
-    bool container = false;
-    if (!parse_scalar_or_skip(v, container))
-        return false;
-    return fail_last(invalid_type(v, expected).to_string());
+    return fail_invalid_type(expected);
 }
 
 bool Reader::read_u64(std::uint64_t& out)
@@ -672,6 +668,11 @@ bool Reader::begin_record(std::string_view expected, bool& is_object, bool accep
         is_object = c == '{';
         return enter();
     }
+    return fail_invalid_type(expected);
+}
+
+bool Reader::fail_invalid_type(std::string_view expected)
+{
     Value v;
     bool container = false;
     if (!parse_scalar_or_skip(v, container))
@@ -686,11 +687,7 @@ bool Reader::begin_array(std::string_view expected)
         return fail_peek("EOF while parsing a value");
     if (c == '[')
         return enter();
-    Value v;
-    bool container = false;
-    if (!parse_scalar_or_skip(v, container))
-        return false;
-    return fail_last(invalid_type(v, expected).to_string());
+    return fail_invalid_type(expected);
 }
 
 int Reader::next_key(std::string& key)

@@ -190,6 +190,8 @@ class Reader
     bool parse_number(Value& out);       // at '-' or a digit
     bool parse_ident(std::string_view rest);
     bool parse_scalar_or_skip(Value& out, bool& container); // for invalid-type reports
+    // Reads the value that stands where `expected` should and fails with its invalid-type report.
+    bool fail_invalid_type(std::string_view expected);
 
     std::string_view text_;
     std::vector<bool> first_; // per open container: no member read yet
