@@ -1,0 +1,23 @@
+#include "ui/foundation/units/settings_store.h"
+
+#include <QSettings>
+
+namespace settings {
+namespace {
+
+const QString kOrganization = QStringLiteral("Brelande");
+const QString kApplication = QStringLiteral("Talvora");
+
+} // namespace
+
+QVariant value(const QString& key, const QVariant& fallback)
+{
+    return QSettings(kOrganization, kApplication).value(key, fallback);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    QSettings(kOrganization, kApplication).setValue(key, value);
+}
+
+} // namespace settings

@@ -1,0 +1,19 @@
+// The user's settings store of the program: organization "Brelande", application "Talvora", keys
+// "group/name". Every call opens the store by those names, so the right store is used whatever
+// names the running application carries (headless tools set none).
+//
+// GUI thread (or any one thread at a time); QSettings shares one cached file per process.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace settings {
+
+// The stored value of key, or fallback when the key is missing.
+QVariant value(const QString& key, const QVariant& fallback = QVariant());
+
+// Stores value under key; the file is written when the call returns.
+void setValue(const QString& key, const QVariant& value);
+
+} // namespace settings

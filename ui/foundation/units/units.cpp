@@ -1,0 +1,182 @@
+#include "ui/foundation/units/units.h"
+
+#include "ui/foundation/units/internal/unit_cache.h"
+#include "ui/foundation/units/settings_store.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace units {
+namespace {
+
+const QString kSettingKey = QStringLiteral("ui/unidade");
+
+// The cached display unit; loaded lazily from the settings store.
+struct Cache
+{
+    Unit unit = Unit::Cm;
+    bool loaded = false;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+Unit normalised(Unit u)
+{
+    return u == Unit::Mm || u == Unit::Inch ? u : Unit::Cm;
+}
+
+} // namespace
+
+double mmPerUnit(Unit u)
+{
+    switch (normalised(u)) {
+    case Unit::Mm:
+        return 1.0;
+    case Unit::Inch:
+        return 25.4;
+    default:
+        return 10.0;
+    }
+}
+
+QString unitName(Unit u)
+{
+    switch (normalised(u)) {
+    case Unit::Mm:
+        return QStringLiteral("mm");
+    case Unit::Inch:
+        return QStringLiteral("pol");
+    default:
+        return QStringLiteral("cm");
+    }
+}
+
+int defaultDecimals(Unit u)
+{
+    switch (normalised(u)) {
+    case Unit::Mm:
+        return 1;
+    case Unit::Inch:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+double spinStepMm(Unit u)
+{
+    switch (normalised(u)) {
+    case Unit::Inch:
+        return 0.125 * 25.4;
+    default:
+        return 1.0;
+    }
+}
+
+Unit unitFromSetting(const QVariant& stored)
+{
+    bool ok = false;
+    const int v = stored.toInt(&ok);
+    if (!ok)
+        return Unit::Cm;
+    return v == 1 ? Unit::Mm : v == 2 ? Unit::Inch : Unit::Cm;
+}
+
+Unit current()
+{
+    Cache& c = cache();
+    if (!c.loaded) {
+        c.unit = unitFromSetting(settings::value(kSettingKey));
+        c.loaded = true;
+    }
+    return c.unit;
+}
+
+void setCurrent(Unit u)
+{
+    if (u == current())
+        return;
+    cache().unit = u;
+    settings::setValue(kSettingKey, static_cast<int>(u));
+    emit Notifier::instance()->changed();
+}
+
+double mmPerUnit()
+{
+    return mmPerUnit(current());
+}
+
+QString suffix()
+{
+    return QLatin1Char(' ') + unitName(current());
+}
+
+double toMm(double v)
+{
+    return v * mmPerUnit();
+}
+
+QString toText(double mm, int decimals, int extraDecimals)
+{
+    const int base = decimals < 0 ? defaultDecimals(current()) : decimals;
+    return QLocale().toString(mm / mmPerUnit(), 'f', std::max(0, base + extraDecimals));
+}
+
+QString format(double mm, int decimals, int extraDecimals)
+{
+    return toText(mm, decimals, extraDecimals) + suffix();
+}
+
+QString numericText(const QString& text, const QString& prefix, const QString& suffix)
+{
+    QString t = text;
+    if (!suffix.isEmpty() && t.endsWith(suffix))
+        t.chop(suffix.size());
+    if (!prefix.isEmpty() && t.startsWith(prefix))
+        t.remove(0, prefix.size());
+    t = t.trimmed();
+    const QString group = QLocale().groupSeparator();
+    if (!group.isEmpty())
+        t.remove(group);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+std::optional<double> parseNumber(const QString& numeric)
+{
+    bool ok = false;
+    const double v = numeric.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseLength(const QString& text, const QString& prefix, const QString& suffix)
+{
+    const std::optional<double> v = parseNumber(numericText(text, prefix, suffix));
+    if (!v)
+        return std::nullopt;
+    return toMm(*v);
+}
+
+Notifier* Notifier::instance()
+{
+    static Notifier* const n = new Notifier;
+    return n;
+}
+
+namespace internal {
+
+void forgetLoadedUnit()
+{
+    cache() = Cache{};
+}
+
+} // namespace internal
+} // namespace units

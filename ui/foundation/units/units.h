@@ -1,0 +1,91 @@
+// The display unit of lengths. Every length of the program is held, computed and stored in
+// millimetres; only what the user reads or types is in the display unit: centimetres (the
+// default), millimetres or inches ("pol"). The unit is one process-wide choice kept in the
+// setting "ui/unidade" (0 cm, 1 mm, 2 inches); it is read once, on the first query, and changed
+// afterwards only through units::setCurrent, which tells units::Notifier.
+//
+// Numbers are written and read with the default QLocale: the program sets Brazilian Portuguese
+// at start-up (decimal ",", group "."), and a headless tool that prints lengths must set it too.
+// In that locale a typed "2.5" reads as 25: the dot is a group separator there.
+//
+// This library needs Qt Core only; the entry box units::LengthSpin is in ui/foundation.
+// GUI thread only: the cached unit has no lock.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace units {
+
+enum class Unit : int {
+    Cm = 0,
+    Mm = 1,
+    Inch = 2,
+};
+
+// Per-unit facts. Every lookup takes a value other than Mm and Inch as Cm.
+double mmPerUnit(Unit u);    // 10, 1, 25.4
+QString unitName(Unit u);    // "cm", "mm", "pol"
+int defaultDecimals(Unit u); // 2, 1, 3
+double spinStepMm(Unit u);   // one arrow press: 1 mm, 1 mm, 3.175 mm (1/8 inch)
+
+// The unit a stored "ui/unidade" value stands for: 1 Mm, 2 Inch, anything else (missing, other
+// numbers, words) Cm.
+Unit unitFromSetting(const QVariant& stored);
+
+// The display unit; the first call reads "ui/unidade".
+Unit current();
+
+// Makes u the display unit: writes "ui/unidade" and emits Notifier::changed, unless u is the
+// unit in force already (then nothing is written or sent).
+void setCurrent(Unit u);
+
+// Facts of the display unit.
+double mmPerUnit();
+QString suffix(); // " cm", " mm", " pol"
+
+// v in the display unit, in millimetres.
+double toMm(double v);
+
+// mm in the display unit as a number without unit, fixed notation with group separators, at
+// decimals + extraDecimals places (a negative decimals takes the unit's default): 12345 mm in
+// centimetres gives "1.234,50".
+QString toText(double mm, int decimals = -1, int extraDecimals = 0);
+
+// toText followed by suffix(): 125 mm in centimetres gives "12,50 cm".
+QString format(double mm, int decimals = -1, int extraDecimals = 0);
+
+// Typed text reduced to a plain number text: the suffix and then the prefix cut off where they
+// end and start the text (when not empty), white space trimmed, the locale's group separators
+// removed and every "," turned into ".". "1.234,5 cm" gives "1234.5".
+QString numericText(const QString& text, const QString& prefix = QString(),
+                    const QString& suffix = QString());
+
+// A plain number text (numericText's result) read as a finite number; none for anything else
+// ("nan" and "inf" included, which no length can be).
+std::optional<double> parseNumber(const QString& numeric);
+
+// Typed text in the display unit read as millimetres: numericText, parseNumber, toMm.
+std::optional<double> parseLength(const QString& text, const QString& prefix = QString(),
+                                  const QString& suffix = QString());
+
+// Broadcasts changes of the display unit; connect to changed() to refresh what shows lengths.
+// One instance, made on first use (from any thread) and kept until the process ends.
+class Notifier : public QObject
+{
+    Q_OBJECT
+
+  public:
+    static Notifier* instance();
+
+  signals:
+    void changed();
+
+  private:
+    Notifier() = default;
+};
+
+} // namespace units
