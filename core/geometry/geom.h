@@ -25,6 +25,16 @@ struct Bounds
     double maxY = -1.0;
 
     bool empty() const { return maxX < minX || maxY < minY; }
+    // The smallest box holding both; an empty box adds nothing (two empty boxes give `other`).
+    Bounds united(const Bounds& other) const
+    {
+        if (empty())
+            return other;
+        if (other.empty())
+            return *this;
+        return {std::min(minX, other.minX), std::min(minY, other.minY),
+                std::max(maxX, other.maxX), std::max(maxY, other.maxY)};
+    }
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 

@@ -74,6 +74,19 @@ TEST(Bbox, EmptySingleAndSeveralPoints)
     EXPECT_EQ(core::geom::bbox({{-5, -7}, {2, -9}, {1, 3}}), (Bounds{-5, -9, 2, 3}));
 }
 
+TEST(Bbox, UnitedSkipsEmptyBoxes)
+{
+    const Bounds a{0, 0, 10, 5};
+    const Bounds b{-3, 2, 4, 9};
+    const Bounds empty{};
+    const Bounds otherEmpty{5, 5, 4, 4};
+    EXPECT_EQ(a.united(b), (Bounds{-3, 0, 10, 9}));
+    EXPECT_EQ(a.united(empty), a);
+    EXPECT_EQ(empty.united(a), a);
+    EXPECT_EQ(otherEmpty.united(empty), empty);
+    EXPECT_EQ(Bounds({7, 7, 7, 7}).united(otherEmpty), (Bounds{7, 7, 7, 7}));
+}
+
 TEST(BoxesMeet, ClosedBoxesTouchingCountsNaNNever)
 {
     const Bounds unit{0, 0, 1, 1};

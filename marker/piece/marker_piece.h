@@ -1,9 +1,11 @@
 // One piece copy laid in a marker: its contour in its own coordinates, its place on the fabric
-// (PieceState) and the outline derived from the two.
+// (PieceState), the outline derived from the two, and the decorations prepared once per contour
+// for drawing and plotting (triangles, label anchor, grain arrow, label lines).
 //
 // Own coordinates are millimetres, the contour centred on its own bounding box by whoever
 // creates the piece. On the fabric x runs along the length and y across the width; the state's
-// (x, y) is where the own origin lands. A plain value record.
+// (x, y) is where the own origin lands, so turns and mirrors happen about the box centre.
+// A plain value record; nothing here fails or depends on a thread.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +40,13 @@ struct MarkerPiece
     std::vector<core::Vec2> contour;                // closed implicitly, own coordinates
     std::vector<std::vector<core::Vec2>> internals; // internal lines, own coordinates
     PieceState state;
-    std::vector<uint32_t> triangles; // vertex index triples for drawing; empty = not prepared
-    core::Vec2 labelAnchor;
-    std::vector<core::Vec2> grainArrow;
-    bool tall = false;
-    std::vector<core::Vec2> outline; // contour mapped by state into marker coordinates
-    core::geom::Bounds bounds;       // box of outline; empty before the first update
-    double area = 0;                 // |signed area| of contour, mm²
+    std::vector<uint32_t> triangles;    // vertex index triples for drawing; empty = not prepared
+    core::Vec2 labelAnchor;             // label centre inside the contour, own coordinates
+    std::vector<core::Vec2> grainArrow; // 5 segments as point pairs: shaft, then the two heads
+    bool tall = false;                  // box height above 1.8 x its width: label runs along y
+    std::vector<core::Vec2> outline;    // contour mapped by state into marker coordinates
+    core::geom::Bounds bounds;          // box of outline; empty before the first update
+    double area = 0;                    // |signed area| of contour, mm²
 
     MarkerPiece() = default;
     MarkerPiece(const MarkerPiece&) = default;
@@ -53,8 +55,25 @@ struct MarkerPiece
     // Moves every field and leaves the source as a default piece.
     MarkerPiece(MarkerPiece&& other) noexcept;
 
-    // Recomputes outline, bounds and area from contour and state: each own point is mirrored
-    // (x negated) when `mirrored`, turned (both negated) when `rot180`, rotated
-    // counter-clockwise by `angle` degrees when it is not 0, then moved by (x, y).
+    // Marker position of an own point under the current state: mirrored (x negated) when
+    // `mirrored`, turned (both negated) when `rot180`, rotated counter-clockwise by `angle`
+    // degrees when it is not 0, then moved by (x, y).
+    core::Vec2 mapPoint(core::Vec2 own) const;
+    // Recomputes outline (every contour point through mapPoint, storage reused), bounds and
+    // area (of the own contour). Call after any change of contour or state.
     void updateOutline();
+    // Recomputes triangles and the grain arrow and, for a contour of at least three points, the
+    // label anchor and `tall`. Independent of the state: call once after the contour is set.
+    void prepareShape();
+    // name = piece, then " · " and the size when there is one, then " (copy/copies)" when
+    // copies is above 1.
+    void updateName();
+
+    // The full label: the piece name (or `name` when it is empty), "TAM <size>" when there is a
+    // size, and the model with "copy/copies" when there are several copies (when not empty).
+    std::vector<std::string> labelLines() const;
+    // The label lines that fit the piece for a text height of `textHeight` mm (byte lengths
+    // count as text lengths): one line when the lines do not fit across, otherwise the lines
+    // with a model line too long for the piece shortened to the copy number.
+    std::vector<std::string> fitLabelLines(double textHeight) const;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +56,20 @@ TEST(MarkerPiece, UpdateOutlineAppliesMirrorTurnAngleThenPosition)
         EXPECT_NEAR(p.outline[2].y, c.third.y, 1e-12);
         EXPECT_EQ(p.bounds, core::geom::bbox(p.outline));
         EXPECT_DOUBLE_EQ(p.area, 400); // of the own contour, whatever the state
+        for (size_t i = 0; i < p.contour.size(); ++i)
+            EXPECT_EQ(p.mapPoint(p.contour[i]), p.outline[i]);
     }
+}
+
+TEST(MarkerPiece, MapPointOfMirroredTurnedAndAngledStates)
+{
+    MarkerPiece p;
+    p.state = {100, 50, true, true, 0, false};
+    EXPECT_EQ(p.mapPoint({3, 4}), (Vec2{103, 46}));
+    p.state = {100, 50, false, false, 90, false};
+    const Vec2 q = p.mapPoint({1, 0});
+    EXPECT_NEAR(q.x, 100, 1e-12);
+    EXPECT_NEAR(q.y, 51, 1e-12);
 }
 
 TEST(MarkerPiece, UpdateOutlineOfEmptyContour)
@@ -98,6 +112,166 @@ TEST(PieceState, EqualityComparesAllFieldsAndNaNNeverEqual)
     a.angle = b.angle = std::nan("");
     b.fixed = false;
     EXPECT_NE(a, b);
+}
+
+MarkerPiece rectanglePiece(double w, double h)
+{
+    MarkerPiece p;
+    p.contour = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    return p;
+}
+
+TEST(MarkerPiece, PrepareShapeCentresTheLabelAndFitsTheGrainArrow)
+{
+    struct Case
+    {
+        double w, h;
+        double halfShaft;
+        bool tall;
+    };
+    const std::vector<Case> cases{
+        {200, 100, 60, false},   // 0.3 x 200
+        {40, 100, 15, true},     // raised to 15, fits
+        {10, 30, 4.9152, true},  // 15 shrunk five times by 0.8
+        {2000, 300, 250, false}, // capped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        MarkerPiece p = rectanglePiece(c.w, c.h);
+        p.prepareShape();
+        EXPECT_EQ(p.triangles.size(), 6u);
+        EXPECT_NEAR(p.labelAnchor.x, 0, 1e-9);
+        EXPECT_NEAR(p.labelAnchor.y, 0, 1e-9);
+        EXPECT_EQ(p.tall, c.tall);
+        ASSERT_EQ(p.grainArrow.size(), 10u);
+        const double h = c.halfShaft;
+        const double l = std::min(20.0, 0.25 * h);
+        const std::vector<Vec2> arrow{{-h, 0}, {h, 0},
+                                      {-h, 0}, {-h + l, -0.45 * l},
+                                      {-h, 0}, {-h + l, 0.45 * l},
+                                      {h, 0},  {h - l, -0.45 * l},
+                                      {h, 0},  {h - l, 0.45 * l}};
+        for (size_t i = 0; i < arrow.size(); ++i) {
+            EXPECT_NEAR(p.grainArrow[i].x, arrow[i].x, 1e-9) << i;
+            EXPECT_NEAR(p.grainArrow[i].y, arrow[i].y, 1e-9) << i;
+        }
+    }
+}
+
+TEST(MarkerPiece, PrepareShapeOfAShortContourKeepsAnchorAndTall)
+{
+    MarkerPiece p;
+    p.contour = {{0, 0}, {5, 5}};
+    p.labelAnchor = {7, 8};
+    p.tall = true;
+    p.grainArrow = {{1, 1}, {2, 2}};
+    p.triangles = {0, 1, 0};
+    p.prepareShape();
+    EXPECT_TRUE(p.triangles.empty());
+    EXPECT_TRUE(p.grainArrow.empty());
+    EXPECT_EQ(p.labelAnchor, (Vec2{7, 8}));
+    EXPECT_TRUE(p.tall);
+}
+
+TEST(MarkerPiece, UpdateName)
+{
+    struct Case
+    {
+        std::string piece, size;
+        int copy, copies;
+        std::string name;
+    };
+    const std::vector<Case> cases{
+        {"BOLSO", "", 1, 1, "BOLSO"},
+        {"BOLSO", "G", 1, 2, "BOLSO \u00b7 G (1/2)"},
+        {"FRENTE", "M", 2, 4, "FRENTE \u00b7 M (2/4)"},
+        {"GOLA", "", 3, 5, "GOLA (3/5)"},
+    };
+    for (const Case& c : cases) {
+        MarkerPiece p;
+        p.piece = c.piece;
+        p.size = c.size;
+        p.copy = c.copy;
+        p.copies = c.copies;
+        p.updateName();
+        EXPECT_EQ(p.name, c.name);
+    }
+}
+
+TEST(MarkerPiece, LabelLines)
+{
+    struct Case
+    {
+        std::string name, piece, size, model;
+        int copy, copies;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"x", "FRENTE", "M", "M1", 2, 3, {"FRENTE", "TAM M", "M1  2/3"}},
+        {"x", "FRENTE", "", "", 2, 3, {"FRENTE", "2/3"}},
+        {"x", "FRENTE", "", "M1", 1, 1, {"FRENTE", "M1"}},
+        {"Nome", "", "", "", 1, 1, {"Nome"}},
+        {"", "", "", "", 0, 0, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece + "/" + c.model);
+        MarkerPiece p;
+        p.name = c.name;
+        p.piece = c.piece;
+        p.size = c.size;
+        p.model = c.model;
+        p.copy = c.copy;
+        p.copies = c.copies;
+        EXPECT_EQ(p.labelLines(), c.lines);
+    }
+}
+
+TEST(MarkerPiece, FitLabelLines)
+{
+    struct Case
+    {
+        std::string what;
+        double w, h, textHeight;
+        std::string model;
+        std::vector<std::string> lines;
+    };
+    // Piece FRENTE, size M, copy 2 of 3.
+    const std::vector<Case> cases{
+        {"all fit", 300, 200, 5, "CAMISA", {"FRENTE", "TAM M", "CAMISA  2/3"}},
+        // 3 x 5 x 1.6 = 24 > 20 x 0.8: one line, and the full one fits 85 mm along
+        {"one full line", 200, 20, 5, "M1", {"FRENTE  TAM M  M1  2/3"}},
+        {"one short line", 100, 20, 5, "M1", {"FRENTE  TAM M  2/3"}},
+        // lines fit across, but the model line is too long: the copy number replaces it
+        {"model line shortened",
+         150,
+         200,
+         5,
+         "CAMISA SOCIAL MANGA LONGA",
+         {"FRENTE", "TAM M", "2/3"}},
+        // a tall piece measures along its height
+        {"tall", 40, 300, 5, "CAMISA SOCIAL", {"FRENTE", "TAM M", "CAMISA SOCIAL  2/3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerPiece p = rectanglePiece(c.w, c.h);
+        p.piece = "FRENTE";
+        p.size = "M";
+        p.model = c.model;
+        p.copy = 2;
+        p.copies = 3;
+        p.prepareShape();
+        EXPECT_EQ(p.fitLabelLines(c.textHeight), c.lines);
+    }
+}
+
+TEST(MarkerPiece, FitLabelLinesDropsAnEmptyCopyLine)
+{
+    MarkerPiece p = rectanglePiece(30, 50);
+    p.piece = "A";
+    p.model = "MODELO MUITO LONGO";
+    p.copies = 1;
+    p.prepareShape();
+    EXPECT_EQ(p.fitLabelLines(5), std::vector<std::string>{"A"});
 }
 
 } // namespace
