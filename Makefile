@@ -4,12 +4,14 @@
 #   make bench  build and run the benchmarks
 #   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
 #   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
+# WERROR=ON turns every warning into an error (CI builds so).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+WERROR ?= OFF
 BENCH_TEMPO ?= 60
 BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
@@ -21,7 +23,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -41,14 +44,16 @@ bench-engine: build
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTALVORA_GUI=OFF -DTALVORA_SANITIZE=ON -DTALVORA_BENCH=OFF >/dev/null
+	  -DTALVORA_GUI=OFF -DTALVORA_SANITIZE=ON -DTALVORA_BENCH=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 
 fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTALVORA_GUI=OFF -DTALVORA_FUZZ=ON -DTALVORA_BENCH=OFF >/dev/null
+	  -DTALVORA_GUI=OFF -DTALVORA_FUZZ=ON -DTALVORA_BENCH=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@scripts/fuzz "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
 

@@ -1,28 +1,13 @@
-// Face extraction runs after every edit of the drawing; the pattern file is read and written
-// whole. These measure both on drawings of growing size.
-#include "pattern/draft_file.h"
+// Face extraction runs after every edit of the drawing. These measure it on drawings of growing
+// size.
 #include "pattern/faces.h"
-
-#include <QJsonDocument>
+#include "pattern/testing/grid_draft.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using core::Vec2;
-
-// n horizontal and n vertical lines crossing each other: (n − 1)² faces.
-pattern::Draft grid(int n)
-{
-    pattern::Draft d;
-    const double span = 10.0 * (n - 1);
-    for (int i = 0; i < n; ++i) {
-        const double c = 10.0 * i;
-        d.addLine(d.addPoint({-5, c}), d.addPoint({span + 5, c}));
-        d.addLine(d.addPoint({c, -5}), d.addPoint({c, span + 5}));
-    }
-    return d;
-}
 
 // n closed outlines side by side, each two straight sides and two curves.
 pattern::Draft outlines(int n)
@@ -45,7 +30,7 @@ pattern::Draft outlines(int n)
 
 void BM_ExtractFacesGrid(benchmark::State& state)
 {
-    const pattern::Draft d = grid(static_cast<int>(state.range(0)));
+    const pattern::Draft d = pattern::testing::gridDraft(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
         faces = pattern::extractFaces(d, 0.01).size();
@@ -63,21 +48,5 @@ void BM_ExtractFacesCurvedOutlines(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(d.lines.size());
 }
 BENCHMARK(BM_ExtractFacesCurvedOutlines)->Arg(4)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
-
-void BM_DraftFileRoundTrip(benchmark::State& state)
-{
-    const pattern::Draft d = grid(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const QByteArray bytes =
-            QJsonDocument(pattern::draftToJson(d)).toJson(QJsonDocument::Indented);
-        pattern::Draft back;
-        QString error;
-        if (!pattern::readDraftBytes(bytes, back, &error))
-            state.SkipWithError(error.toStdString().c_str());
-        benchmark::DoNotOptimize(back);
-    }
-    state.counters["items"] = static_cast<double>(d.points.size() + d.lines.size());
-}
-BENCHMARK(BM_DraftFileRoundTrip)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pattern/draft.h"
-#include "pattern/draft_file.h"
+#include "pattern/file/draft_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Writer of the pattern file and the check that keeps every save readable.
-#include "pattern/draft_file.h"
-#include "pattern/internal/file_names.h"
+#include "pattern/file/draft_file.h"
+#include "pattern/file/internal/file_names.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "core/layout/test_pieces.h"
+#include "marker/layout/generated_pieces.h"
 
 #include <gtest/gtest.h>
 

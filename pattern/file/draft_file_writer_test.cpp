@@ -1,4 +1,4 @@
-#include "pattern/draft_file.h"
+#include "pattern/file/draft_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Reader of the pattern file: strict about structure, forgiving about values.
-#include "pattern/draft_file.h"
-#include "pattern/internal/file_names.h"
+#include "pattern/file/draft_file.h"
+#include "pattern/file/internal/file_names.h"
 
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"

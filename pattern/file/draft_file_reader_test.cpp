@@ -1,4 +1,4 @@
-#include "pattern/draft_file.h"
+#include "pattern/file/draft_file.h"
 
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"

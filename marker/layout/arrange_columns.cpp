@@ -1,4 +1,4 @@
-#include "core/layout/arrange_columns.h"
+#include "marker/layout/arrange_columns.h"
 
 #include <algorithm>
 
