@@ -25,6 +25,17 @@ set(TALVORA_ENGINE_FLAGS -ffp-contract=off -Wdouble-promotion -Werror=double-pro
 
 function(_talvora_common target engine)
   target_compile_options(${target} PRIVATE ${TALVORA_WARNINGS})
+  # With Ninja, AUTOMOC scans again only when a file it saw before or a list file of the folder
+  # changes, so a source that a glob adds later is never scanned (CMake 3.25: its "x.moc" is
+  # missing, its class has no meta-object). The target's source list, written as a list file
+  # of the folder only when it changes, makes each added file an input of the scan.
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(sources ${target} SOURCES)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cmake)
+    file(CONFIGURE OUTPUT ${list_file} CONTENT "# ${sources}\n")
+    include(${list_file})
+  endif()
   if(engine)
     target_compile_options(${target} PRIVATE ${TALVORA_ENGINE_FLAGS})
   endif()
