@@ -269,7 +269,7 @@ NodeRing reverseNodes(const NodeRing& nodes)
     return out;
 }
 
-double nodesArea(const NodeRing& nodes)
+std::vector<Vec2> nodesPolygon(const NodeRing& nodes)
 {
     const std::size_t n = nodes.size();
     std::vector<Vec2> poly;
@@ -282,7 +282,12 @@ double nodesArea(const NodeRing& nodes)
             poly.pop_back();
         }
     }
-    return core::geom::signedArea(poly);
+    return poly;
+}
+
+double nodesArea(const NodeRing& nodes)
+{
+    return core::geom::signedArea(nodesPolygon(nodes));
 }
 
 double nodeEdgeLength(const ContourNode& node, Vec2 end)

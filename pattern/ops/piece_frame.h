@@ -63,8 +63,11 @@ void transformNodes(NodeRing& nodes, const std::function<core::Vec2(core::Vec2)>
 // the other end of each edge, notch and text positions measured from the other end.
 NodeRing reverseNodes(const NodeRing& nodes);
 
-// Signed area in mm² of the ring's contour (curves flattened at 0.05), positive
-// counter-clockwise.
+// The ring's contour as a polygon: each node's position, followed on a curved edge by the
+// points of the curve flattened at 0.05.
+std::vector<core::Vec2> nodesPolygon(const NodeRing& nodes);
+
+// Signed area in mm² of nodesPolygon, positive counter-clockwise.
 double nodesArea(const NodeRing& nodes);
 
 // Length of the node's edge up to `end` (curves flattened at 0.01).

@@ -8,6 +8,7 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
+#include "pattern/ops/internal/piece_expect.h"
 #include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/piece_geometry.h"
 
@@ -16,46 +17,11 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
+using testing::expectNear;
+using testing::expectPoints;
+using testing::notchAt;
 using testing::polygonPiece;
-
-void expectNear(Vec2 got, Vec2 want, double tol = 1e-9)
-{
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-}
-
-Points positions(const PatternPiece& piece)
-{
-    Points out;
-    for (const PieceVertex& v : piece.vertices)
-        out.push_back(v.pos);
-    return out;
-}
-
-Points positions(const NodeRing& nodes)
-{
-    Points out;
-    for (const ContourNode& n : nodes)
-        out.push_back(n.pos);
-    return out;
-}
-
-void expectPoints(const Points& got, const Points& want, double tol = 1e-9)
-{
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("point " + std::to_string(i));
-        expectNear(got[i], want[i], tol);
-    }
-}
-
-PieceNotch notchAt(const std::string& edge, double pos)
-{
-    PieceNotch n;
-    n.aresta = edge;
-    n.pos = pos;
-    return n;
-}
+using testing::positions;
 
 const Points kRect{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 
