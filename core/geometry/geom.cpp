@@ -76,20 +76,29 @@ bool contains(const std::vector<Vec2>& poly, Vec2 p)
     return inside;
 }
 
-std::optional<Vec2> segmentIntersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)
+std::optional<SegmentMeeting> segmentMeeting(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2,
+                                             double parallelBelow, double lo, double hi)
 {
     const Vec2 d1 = a2 - a1;
     const Vec2 d2 = b2 - b1;
     const double g = cross(d1, d2);
-    if (std::fabs(g) < 1e-12)
+    if (std::fabs(g) < parallelBelow)
         return std::nullopt;
     const Vec2 ab = b1 - a1;
     const double t = cross(ab, d2) / g;
     const double r = cross(ab, d1) / g;
-    const double lo = -1e-9, hi = 1.000000001;
     if (!(t >= lo && t <= hi && r >= lo && r <= hi)) // written so that NaN never meets
         return std::nullopt;
-    return a1 + d1 * t;
+    return SegmentMeeting{t, r};
+}
+
+std::optional<Vec2> segmentIntersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)
+{
+    const std::optional<SegmentMeeting> m =
+        segmentMeeting(a1, a2, b1, b2, 1e-12, -1e-9, 1.000000001);
+    if (!m)
+        return std::nullopt;
+    return a1 + (a2 - a1) * m->t;
 }
 
 bool segmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)

@@ -75,6 +75,17 @@ bool segmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
 // a1 + t * d1.
 std::optional<Vec2> segmentIntersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
 
+// The parameters t along a1-a2 and r along b1-b2 (0 at the first end, 1 at the second) where
+// the two segments meet, by the formulas of segmentIntersection with the caller's tolerances:
+// none when |cross(d1, d2)| < parallelBelow, and both must lie in [lo, hi] (never for NaN).
+struct SegmentMeeting
+{
+    double t = 0.0;
+    double r = 0.0;
+};
+std::optional<SegmentMeeting> segmentMeeting(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2,
+                                             double parallelBelow, double lo, double hi);
+
 // The polygon offset by d mm with round joins on convex corners that turn by more than about
 // 91°, mitres (capped at 4·|d|) elsewhere. Positive d grows the polygon whatever its
 // orientation; the result keeps the input's orientation and is not cleaned of
