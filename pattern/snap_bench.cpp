@@ -4,29 +4,13 @@
 #include <random>
 
 #include "pattern/snap.h"
+#include "pattern/testing/sheet_draft.h"
 
 namespace {
 
-pattern::Draft draftOf(int n)
-{
-    pattern::Draft d;
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<double> jitter(-20, 20);
-    for (int i = 0; i < n; ++i) {
-        const double x = (i % 40) * 50.0, y = (i / 40) * 50.0;
-        const int a = d.addPoint({x, y});
-        const int b = d.addPoint({x + 60 + jitter(rng), y + 40 + jitter(rng)});
-        if (i % 3 == 0)
-            d.addCurve(a, b, {x + 10, y + 50}, {x + 50, y - 10});
-        else
-            d.addLine(a, b);
-    }
-    return d;
-}
-
 void BM_Snap(benchmark::State& state)
 {
-    const pattern::Draft d = draftOf(static_cast<int>(state.range(0)));
+    const pattern::Draft d = pattern::testing::sheetDraft(static_cast<int>(state.range(0)));
     pattern::SnapQuery q;
     q.radius = 4;
     q.hasRef = true;
