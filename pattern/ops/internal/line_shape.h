@@ -1,0 +1,121 @@
+// Helpers shared by the line operations of pattern/ops (not for other areas): a line resolved to
+// its four positions, finiteness checks for what an operation is about to write, the refusal
+// helper, and the least-squares fit of the arm lengths of a cubic with fixed end directions.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "core/geometry/vec2.h"
+#include "pattern/curve.h"
+#include "pattern/draft.h"
+
+namespace pattern::detail {
+
+// Written when an operation would put a coordinate out of the range of doubles (NaN or
+// infinite input, or drawings so far out that sums overflow). The draft is left as it was.
+inline constexpr const char* kOutOfReach = "Resultado fora do alcance do desenho.";
+
+inline bool finite(double v)
+{
+    return std::isfinite(v);
+}
+
+inline bool finite(core::Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+template <typename... More> bool finite(core::Vec2 v, More... more)
+{
+    return finite(v) && finite(more...);
+}
+
+// Writes the message when asked for and returns false, so refusals read `return fail(...)`.
+inline bool fail(std::string* message, const char* text)
+{
+    if (message)
+        *message = text;
+    return false;
+}
+
+// The same for operations that answer -1.
+inline int failId(std::string* message, const char* text)
+{
+    fail(message, text);
+    return -1;
+}
+
+// A straight line (curve false: p0 to p1) or cubic Bézier (p0, c1, c2, p1) as plain positions,
+// so that geometry can be evaluated without a draft (a ray that is not in the draft, a line
+// that was already removed).
+struct LineShape
+{
+    bool curve = false;
+    core::Vec2 p0, c1, c2, p1;
+
+    core::Vec2 at(double t) const
+    {
+        return curve ? bezierPoint(p0, c1, c2, p1, t) : p0 + t * (p1 - p0);
+    }
+    // For a straight line the vector from p0 to p1.
+    core::Vec2 derivative(double t) const
+    {
+        return curve ? bezierDerivative(p0, c1, c2, p1, t) : p1 - p0;
+    }
+};
+
+inline LineShape shapeOf(const Draft& draft, const DraftLine& line)
+{
+    return {line.tipo == 1, draft.pointPos(line.a), line.c1, line.c2, draft.pointPos(line.b)};
+}
+
+// Whether moving the point to pos keeps every coordinate finite: the point itself and the curve
+// controls that Draft::movePoint carries along by the same displacement.
+inline bool moveStaysFinite(const Draft& draft, int pointId, core::Vec2 pos)
+{
+    const DraftPoint* p = draft.findPoint(pointId);
+    if (!p || !finite(pos))
+        return finite(pos);
+    const core::Vec2 delta = pos - p->pos;
+    if (!finite(delta))
+        return false;
+    for (const DraftLine& l : draft.lines) {
+        if (l.tipo != 1)
+            continue;
+        if ((l.a == pointId && !finite(l.c1 + delta)) || (l.b == pointId && !finite(l.c2 + delta)))
+            return false;
+    }
+    return true;
+}
+
+// Least squares for the arm lengths alpha and beta of the cubic (s0, s0 + alpha·t0,
+// s1 − beta·t1, s1) through samples q[i] assigned the parameters u[i], i in [first, last].
+// False, leaving alpha and beta alone, when the 2 × 2 system's determinant is not above 1e-12 in
+// magnitude.
+inline bool fitArms(core::Vec2 s0, core::Vec2 t0, core::Vec2 s1, core::Vec2 t1, const core::Vec2* q,
+                    const double* u, int first, int last, double& alpha, double& beta)
+{
+    double m11 = 0, m12 = 0, m22 = 0, r1 = 0, r2 = 0;
+    for (int i = first; i <= last; ++i) {
+        const double w = 1.0 - u[i];
+        const double b0 = w * w * w, b1 = 3 * w * w * u[i], b2 = 3 * w * u[i] * u[i],
+                     b3 = u[i] * u[i] * u[i];
+        const core::Vec2 a1 = b1 * t0;
+        const core::Vec2 a2 = -b2 * t1;
+        const core::Vec2 r = q[i] - (b0 + b1) * s0 - (b2 + b3) * s1;
+        m11 += core::dot(a1, a1);
+        m12 += core::dot(a1, a2);
+        m22 += core::dot(a2, a2);
+        r1 += core::dot(r, a1);
+        r2 += core::dot(r, a2);
+    }
+    const double det = m11 * m22 - m12 * m12;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    alpha = (r1 * m22 - r2 * m12) / det;
+    beta = (m11 * r2 - m12 * r1) / det;
+    return true;
+}
+
+} // namespace pattern::detail
