@@ -5,6 +5,7 @@
 #include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/units/settings_store.h"
 #include "ui/foundation/units/testing/qt_printers.h"
+#include "ui/foundation/units/testing/signal_count.h"
 
 #include <gtest/gtest.h>
 
@@ -126,14 +127,10 @@ class ThemeTest : public ::testing::Test
     }
     void TearDown() override { qunsetenv("ZQ_TEMA"); }
 
-    template <typename Fn> int switchesDuring(Fn fn)
+    template <typename Fn> static int switchesDuring(Fn fn)
     {
-        int count = 0;
-        QObject guard;
-        QObject::connect(theme::Notifier::instance(), &theme::Notifier::changed, &guard,
-                         [&count] { ++count; });
-        fn();
-        return count;
+        return testing_support::emissionsDuring(theme::Notifier::instance(),
+                                                &theme::Notifier::changed, fn);
     }
 
     QApplication* app = nullptr;

@@ -26,57 +26,46 @@ Cache& cache()
     return c;
 }
 
-Unit normalised(Unit u)
+// What each unit is, by Unit value; any other value reads as Cm.
+struct Facts
 {
-    return u == Unit::Mm || u == Unit::Inch ? u : Unit::Cm;
+    double mmPerUnit;
+    const char* name;
+    int decimals;
+    double spinStepMm; // one arrow press
+};
+
+constexpr Facts kFacts[] = {
+    {10.0, "cm", 2, 1.0},
+    {1.0, "mm", 1, 1.0},
+    {25.4, "pol", 3, 0.125 * 25.4},
+};
+
+const Facts& facts(Unit u)
+{
+    return kFacts[u == Unit::Mm || u == Unit::Inch ? static_cast<int>(u) : 0];
 }
 
 } // namespace
 
 double mmPerUnit(Unit u)
 {
-    switch (normalised(u)) {
-    case Unit::Mm:
-        return 1.0;
-    case Unit::Inch:
-        return 25.4;
-    default:
-        return 10.0;
-    }
+    return facts(u).mmPerUnit;
 }
 
 QString unitName(Unit u)
 {
-    switch (normalised(u)) {
-    case Unit::Mm:
-        return QStringLiteral("mm");
-    case Unit::Inch:
-        return QStringLiteral("pol");
-    default:
-        return QStringLiteral("cm");
-    }
+    return QString::fromLatin1(facts(u).name);
 }
 
 int defaultDecimals(Unit u)
 {
-    switch (normalised(u)) {
-    case Unit::Mm:
-        return 1;
-    case Unit::Inch:
-        return 3;
-    default:
-        return 2;
-    }
+    return facts(u).decimals;
 }
 
 double spinStepMm(Unit u)
 {
-    switch (normalised(u)) {
-    case Unit::Inch:
-        return 0.125 * 25.4;
-    default:
-        return 1.0;
-    }
+    return facts(u).spinStepMm;
 }
 
 Unit unitFromSetting(const QVariant& stored)

@@ -4,6 +4,7 @@
 #include "ui/foundation/units/settings_store.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/foundation/units/testing/settings_sandbox.h"
+#include "ui/foundation/units/testing/signal_count.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,10 @@ class UnitsTest : public ::testing::Test
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
-    // Number of Notifier::changed signals sent while fn runs.
-    template <typename Fn> int changesDuring(Fn fn)
+    template <typename Fn> static int changesDuring(Fn fn)
     {
-        int count = 0;
-        QObject guard;
-        QObject::connect(units::Notifier::instance(), &units::Notifier::changed, &guard,
-                         [&count] { ++count; });
-        fn();
-        return count;
+        return testing_support::emissionsDuring(units::Notifier::instance(),
+                                                &units::Notifier::changed, fn);
     }
 };
 
