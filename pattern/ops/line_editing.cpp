@@ -7,6 +7,7 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/line_shape.h"
+#include "pattern/ops/internal/vec_ops.h"
 #include "pattern/ops/line_construction.h"
 
 namespace pattern {
@@ -232,10 +233,10 @@ bool filletCorner(Draft& draft, int lineA, Vec2 clickA, int lineB, Vec2 clickB, 
     const Vec2 a0 = draft.pointPos(la->a), a1 = draft.pointPos(la->b);
     const Vec2 b0 = draft.pointPos(lb->a), b1 = draft.pointPos(lb->b);
     const Vec2 dA = a1 - a0, dB = b1 - b0;
-    const double g = core::cross(dA, dB);
-    if (!(std::fabs(g) >= 1e-12))
+    const std::optional<Vec2> corner = detail::lineIntersection(a0, dA, b0, dB);
+    if (!corner)
         return fail(message, "As retas são paralelas: não se encontram.");
-    const Vec2 x = a0 + dA * (core::cross(b0 - a0, dB) / g);
+    const Vec2 x = *corner;
     if (!finite(x))
         return fail(message, kOutOfReach);
 
