@@ -1,0 +1,7 @@
+#include "cloud/interaction.h"
+
+namespace cloud {
+
+Progress::~Progress() = default;
+
+} // namespace cloud

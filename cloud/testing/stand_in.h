@@ -1,0 +1,142 @@
+// A stand-in for the Microsoft identity platform and the parts of Microsoft Graph the cloud
+// client speaks, on 127.0.0.1, for tests. It keeps an in-memory drive, issues and checks
+// tokens (PKCE S256 included), records every request it receives, and can be told to answer a
+// request with a given status or to drop the connection without answering.
+//
+// Addresses: base()/login/authorize and /token, base()/graph/..., and two of its own for the
+// pre-authenticated transfers: /download/<id> and /upload/<session>. Both of these refuse a
+// request that carries "Authorization" (and uploads one with "If-Match").
+//
+// GUI thread only; it serves from the event loop the client waits in.
+#pragma once
+
+#include "cloud/onedrive.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace cloud::testing {
+
+struct SeenRequest
+{
+    QByteArray method;
+    QByteArray target;                    // as sent: path and query, still encoded
+    QString path;                         // decoded path without the query
+    QList<QPair<QString, QString>> query; // decoded, in order
+    Headers headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const; // empty when absent
+    bool has(const QByteArray& name) const;
+};
+
+class StandIn : public QObject
+{
+    Q_OBJECT
+
+  public:
+    struct File
+    {
+        QString id;
+        QString folder;
+        QString name;
+        QByteArray content;
+        QString eTag;
+        QString modified = QStringLiteral("2026-03-14T09:26:53.589Z");
+        QString modifiedBy = QStringLiteral("Bia Lima");
+        bool isFolder = false; // a subfolder: listed without the "file" member
+    };
+
+    StandIn();
+    ~StandIn() override;
+
+    QString base() const; // "http://127.0.0.1:<port>"
+    quint16 port() const;
+    // Points the client's identity and Graph bases here.
+    void attach(OneDrive& client) const;
+
+    // Everything received, in order; requests whose decoded path starts with the prefix.
+    QList<SeenRequest> requests;
+    QList<SeenRequest> seen(const QByteArray& method, const QString& pathPrefix) const;
+
+    // The next `times` requests whose method and decoded path prefix match are answered with
+    // `status` and `body` (or dropped without an answer) instead of being served.
+    void fail(const QByteArray& method, const QString& pathPrefix, int status,
+              const QByteArray& body = {}, int times = 1);
+    void drop(const QByteArray& method, const QString& pathPrefix, int times = 1);
+
+    // Identity platform.
+    QString clientId = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-90a1b2c3d4e5");
+    QString mail = QStringLiteral("ana@exemplo.com");
+    QString principalName = QStringLiteral("ana.souza@exemplo.onmicrosoft.com");
+    QString displayName = QStringLiteral("Ana Souza");
+    int expiresIn = 3600;      // below 0: the member is left out
+    bool issueRefresh = true;  // put a refresh token into token answers
+    QString accessToken;       // the access token Graph accepts now
+    QString refreshToken;      // the refresh token the token endpoint accepts now
+    QStringList authorizeKeys; // keys of the last authorization query, in order
+    QStringList tokenKeys;     // keys of the last token request body, in order
+    QString lastState;
+    QString lastChallenge;
+    QString lastError; // why the last authorization or code exchange was refused
+    // Checks an authorization address like the identity platform would, remembers its PKCE
+    // challenge and gives a code for it; empty (and lastError) when it is refused.
+    QString authorize(const QUrl& url);
+    // A token answer as the token endpoint gives it, with new tokens.
+    QByteArray issueTokens();
+    // Graph refuses the current access token from now on.
+    void revokeAccess() { accessToken.clear(); }
+
+    // Drive.
+    QList<File> drive;
+    File& put(const QString& folder, const QString& name, const QByteArray& content);
+    File* find(const QString& folder, const QString& name);
+    bool redirectDownloads = true; // item content answers 302 to /download/<id>
+    QString pagingOrigin;          // when set, paging links point to this origin instead
+
+  private:
+    struct Fault
+    {
+        QByteArray method;
+        QString prefix;
+        int status = 0;
+        QByteArray body;
+        bool drop = false;
+        int remaining = 1;
+    };
+    struct Session
+    {
+        QString folder;
+        QString name;
+        qint64 total = 0;
+        QByteArray received;
+    };
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        Headers headers;
+        bool drop = false;
+    };
+
+    void readFrom(QTcpSocket* socket);
+    Answer serve(const SeenRequest& request);
+    Answer token(const SeenRequest& request);
+    Answer graph(const SeenRequest& request, const QString& path);
+    Answer listing(const SeenRequest& request, const QString& folder);
+    Answer uploadPiece(const SeenRequest& request, const QString& session);
+    Answer fileAnswer(const File& file, int status) const;
+    QString newTag();
+
+    QTcpServer server_;
+    QList<Fault> faults_;
+    QHash<QString, Session> sessions_;
+    QString code_;
+    QString redirectUri_;
+    int counter_ = 0;
+};
+
+} // namespace cloud::testing
