@@ -118,7 +118,12 @@ bool ScriptedInteraction::choose(const Choice& choice)
 void CloudTest::SetUp()
 {
     resetEnvironment();
+    standIn.reset();
     standIn.attach(client);
+    QObject::disconnect(&client, nullptr, nullptr, nullptr);
+    client.disconnectAccount();
+    messages.clear();
+    changes = 0;
     // A test never opens a real browser.
     client.setBrowserOpener([](const QUrl&) { return false; });
     QObject::connect(&client, &OneDrive::message,

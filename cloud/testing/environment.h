@@ -60,9 +60,10 @@ class ScriptedInteraction : public Interaction
 };
 
 // Base of the cloud tests: fresh settings and data, a stand-in, a client attached to it.
+// SetUp may be called again inside a test to start a table row afresh.
 class CloudTest : public ::testing::Test
 {
-  protected:
+  public:
     static void SetUpTestSuite() { prepareEnvironment(); }
     void SetUp() override;
 

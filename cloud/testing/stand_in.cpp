@@ -119,6 +119,7 @@ bool SeenRequest::has(const QByteArray& name) const
 
 StandIn::StandIn()
 {
+    reset();
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (server_.hasPendingConnections()) {
@@ -130,6 +131,31 @@ StandIn::StandIn()
 }
 
 StandIn::~StandIn() = default;
+
+void StandIn::reset()
+{
+    requests.clear();
+    faults_.clear();
+    sessions_.clear();
+    code_.clear();
+    redirectUri_.clear();
+    clientId = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-90a1b2c3d4e5");
+    mail = QStringLiteral("ana@exemplo.com");
+    principalName = QStringLiteral("ana.souza@exemplo.onmicrosoft.com");
+    displayName = QStringLiteral("Ana Souza");
+    expiresIn = 3600;
+    issueRefresh = true;
+    accessToken.clear();
+    refreshToken.clear();
+    authorizeKeys.clear();
+    tokenKeys.clear();
+    lastState.clear();
+    lastChallenge.clear();
+    lastError.clear();
+    drive.clear();
+    redirectDownloads = true;
+    pagingOrigin.clear();
+}
 
 quint16 StandIn::port() const
 {

@@ -52,6 +52,8 @@ class StandIn : public QObject
 
     StandIn();
     ~StandIn() override;
+    // Back to the state of a new stand-in (same port).
+    void reset();
 
     QString base() const; // "http://127.0.0.1:<port>"
     quint16 port() const;
@@ -69,10 +71,10 @@ class StandIn : public QObject
     void drop(const QByteArray& method, const QString& pathPrefix, int times = 1);
 
     // Identity platform.
-    QString clientId = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-90a1b2c3d4e5");
-    QString mail = QStringLiteral("ana@exemplo.com");
-    QString principalName = QStringLiteral("ana.souza@exemplo.onmicrosoft.com");
-    QString displayName = QStringLiteral("Ana Souza");
+    QString clientId;
+    QString mail;
+    QString principalName;
+    QString displayName;
     int expiresIn = 3600;      // below 0: the member is left out
     bool issueRefresh = true;  // put a refresh token into token answers
     QString accessToken;       // the access token Graph accepts now
