@@ -183,14 +183,14 @@ QList<SeenRequest> StandIn::seen(const QByteArray& method, const QString& pathPr
 }
 
 void StandIn::fail(const QByteArray& method, const QString& pathPrefix, int status,
-                   const QByteArray& body, int times)
+                   const QByteArray& body, int times, int skip)
 {
-    faults_.append({method, pathPrefix, status, body, false, times});
+    faults_.append({method, pathPrefix, status, body, false, times, skip});
 }
 
 void StandIn::drop(const QByteArray& method, const QString& pathPrefix, int times)
 {
-    faults_.append({method, pathPrefix, 0, {}, true, times});
+    faults_.append({method, pathPrefix, 0, {}, true, times, 0});
 }
 
 QString StandIn::newTag()
@@ -267,6 +267,10 @@ void StandIn::readFrom(QTcpSocket* socket)
         Fault& fault = faults_[i];
         if (fault.method != request.method || !request.path.startsWith(fault.prefix))
             continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
         answer.status = fault.status;
         answer.body = fault.body;
         answer.drop = fault.drop;

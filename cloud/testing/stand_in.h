@@ -64,10 +64,11 @@ class StandIn : public QObject
     QList<SeenRequest> requests;
     QList<SeenRequest> seen(const QByteArray& method, const QString& pathPrefix) const;
 
-    // The next `times` requests whose method and decoded path prefix match are answered with
-    // `status` and `body` (or dropped without an answer) instead of being served.
+    // The next `times` requests whose method and decoded path prefix match, after the first
+    // `skip` of them, are answered with `status` and `body` (or dropped without an answer)
+    // instead of being served.
     void fail(const QByteArray& method, const QString& pathPrefix, int status,
-              const QByteArray& body = {}, int times = 1);
+              const QByteArray& body = {}, int times = 1, int skip = 0);
     void drop(const QByteArray& method, const QString& pathPrefix, int times = 1);
 
     // Identity platform.
@@ -108,6 +109,7 @@ class StandIn : public QObject
         QByteArray body;
         bool drop = false;
         int remaining = 1;
+        int skip = 0;
     };
     struct Session
     {
