@@ -122,14 +122,12 @@ TEST_F(Listing, ShowsABusyProgress)
     connectDirectly();
     ScriptedInteraction ui;
     QList<RemoteItem> items;
-    ScriptedProgress* shown = nullptr;
-    ui.onProgress = [&](ScriptedProgress& p) { shown = &p; };
     ASSERT_TRUE(client.listFolder(sheetsFolder(), &items, nullptr, &ui));
     ASSERT_EQ(ui.progressSpecs.size(), 1);
     EXPECT_EQ(ui.progressSpecs[0].title, "OneDrive");
     EXPECT_EQ(ui.progressSpecs[0].label, "Lendo a pasta Fichas técnicas do OneDrive…");
     EXPECT_EQ(ui.progressSpecs[0].showAfterMs, 700);
-    EXPECT_NE(shown, nullptr);
+    EXPECT_TRUE(ui.progressLogs[0]->busy);
 }
 
 class Download : public CloudTest

@@ -77,17 +77,11 @@ QStringList loggedLines()
     return logLines();
 }
 
-void ScriptedProgress::setValue(int percent)
-{
-    values.append(percent);
-    if (cancelAt >= 0 && percent >= cancelAt)
-        cancel();
-}
-
 std::unique_ptr<Progress> ScriptedInteraction::progress(const ProgressSpec& spec)
 {
     progressSpecs.append(spec);
-    auto display = std::make_unique<ScriptedProgress>(spec);
+    progressLogs.append(std::make_shared<ProgressLog>());
+    auto display = std::make_unique<ScriptedProgress>(spec, progressLogs.last());
     if (onProgress)
         onProgress(*display);
     return display;

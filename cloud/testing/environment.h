@@ -25,19 +25,33 @@ QString settingsFile();
 // Every line logged through Qt's message handler since the process started.
 QStringList loggedLines();
 
+// What a progress display was told; it outlives the display.
+struct ProgressLog
+{
+    QList<int> values;
+    bool busy = false;
+};
+
 class ScriptedProgress : public Progress
 {
     Q_OBJECT
 
   public:
-    explicit ScriptedProgress(ProgressSpec spec) : spec(std::move(spec)) {}
-    void setValue(int percent) override;
-    void setBusy() override { busy = true; }
+    ScriptedProgress(ProgressSpec spec, std::shared_ptr<ProgressLog> log)
+        : spec(std::move(spec)), log(std::move(log))
+    {
+    }
+    void setValue(int percent) override
+    {
+        log->values.append(percent);
+        if (cancelAt >= 0 && percent >= cancelAt)
+            cancel();
+    }
+    void setBusy() override { log->busy = true; }
     void press() { cancel(); }
 
     ProgressSpec spec;
-    QList<int> values;
-    bool busy = false;
+    std::shared_ptr<ProgressLog> log;
     int cancelAt = -1; // presses cancel once a value of at least this arrives
 };
 
@@ -55,6 +69,7 @@ class ScriptedInteraction : public Interaction
     bool accept = false; // answer of choose
     QStringList shown;   // "kind: title: text" of every note, warning and question
     QList<ProgressSpec> progressSpecs;
+    QList<std::shared_ptr<ProgressLog>> progressLogs; // one per display, in order
     // Called with every new progress display, to script cancels.
     std::function<void(ScriptedProgress&)> onProgress;
 };
