@@ -273,31 +273,36 @@ void OneDrive::saveState(const QString& accountFolder, const SyncState& state)
     file.commit();
 }
 
-void OneDrive::addPending(const QString& localPath)
+bool OneDrive::editPending(const QString& localPath,
+                           const std::function<bool(QStringList&, const QString&)>& edit)
 {
     QString folder;
     const QString relative = relativePath(localPath, &folder);
     if (relative.isEmpty())
-        return;
+        return false;
     SyncState state = loadState(folder);
-    if (state.pending.contains(relative, Qt::CaseSensitive))
-        return;
-    state.pending.append(relative);
+    if (!edit(state.pending, relative))
+        return false;
     saveState(folder, state);
     emit changed();
+    return true;
+}
+
+void OneDrive::addPending(const QString& localPath)
+{
+    editPending(localPath, [](QStringList& pending, const QString& relative) {
+        if (pending.contains(relative, Qt::CaseSensitive))
+            return false;
+        pending.append(relative);
+        return true;
+    });
 }
 
 void OneDrive::clearPending(const QString& localPath)
 {
-    QString folder;
-    const QString relative = relativePath(localPath, &folder);
-    if (relative.isEmpty())
-        return;
-    SyncState state = loadState(folder);
-    if (state.pending.removeAll(relative) == 0)
-        return;
-    saveState(folder, state);
-    emit changed();
+    editPending(localPath, [](QStringList& pending, const QString& relative) {
+        return pending.removeAll(relative) > 0;
+    });
 }
 
 int OneDrive::pendingCount() const

@@ -185,6 +185,10 @@ class OneDrive : public QObject
     void clearAccessToken();
     QString storedRefreshToken() const;
     bool sameAccountFolder(const QString& accountFolder) const;
+    // Changes the pending list of the account folder holding the file; saves and emits
+    // `changed` when `edit` says it changed something.
+    bool editPending(const QString& localPath,
+                     const std::function<bool(QStringList&, const QString&)>& edit);
     Reply tokenRequest(const QList<QPair<QString, QString>>& pairs);
 
     QString accessToken_;
