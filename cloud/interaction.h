@@ -17,7 +17,7 @@ namespace cloud {
 // How a progress display looks: a window titled `title` with `label`, a "Cancelar" button,
 // a percentage (0 to 100) or, when `busy`, an indicator without value; it appears only when the
 // operation lasts longer than `showAfterMs`, and it neither closes nor resets itself at 100.
-struct ProgressSpec
+struct ProgressLook
 {
     QString title;
     QString label;
@@ -72,7 +72,7 @@ class Interaction
     virtual ~Interaction() = default;
 
     // A new progress display, or null when this interface shows none.
-    virtual std::unique_ptr<Progress> progress(const ProgressSpec& spec) = 0;
+    virtual std::unique_ptr<Progress> progress(const ProgressLook& look) = 0;
     // An information note with an OK button.
     virtual void inform(const QString& title, const QString& text) = 0;
     // A warning with an OK button.

@@ -123,10 +123,10 @@ TEST_F(Listing, ShowsABusyProgress)
     ScriptedInteraction ui;
     QList<RemoteItem> items;
     ASSERT_TRUE(client.listFolder(sheetsFolder(), &items, nullptr, &ui));
-    ASSERT_EQ(ui.progressSpecs.size(), 1);
-    EXPECT_EQ(ui.progressSpecs[0].title, "OneDrive");
-    EXPECT_EQ(ui.progressSpecs[0].label, "Lendo a pasta Fichas técnicas do OneDrive…");
-    EXPECT_EQ(ui.progressSpecs[0].showAfterMs, 700);
+    ASSERT_EQ(ui.progressLooks.size(), 1);
+    EXPECT_EQ(ui.progressLooks[0].title, "OneDrive");
+    EXPECT_EQ(ui.progressLooks[0].label, "Lendo a pasta Fichas técnicas do OneDrive…");
+    EXPECT_EQ(ui.progressLooks[0].showAfterMs, 700);
     EXPECT_TRUE(ui.progressLogs[0]->busy);
 }
 
@@ -222,7 +222,7 @@ TEST_F(Download, Failures)
     QString error;
     EXPECT_FALSE(client.downloadToLocal(patternsFolder(), item, nullptr, &error, &ui));
     EXPECT_EQ(error, "Cancelado.");
-    EXPECT_EQ(ui.progressSpecs.value(0).label, "Baixando saia.mod do OneDrive…");
+    EXPECT_EQ(ui.progressLooks.value(0).label, "Baixando saia.mod do OneDrive…");
 
     standIn.fail("GET", "/download/", 404, R"({"error":{"message":"Item sumiu"}})");
     EXPECT_FALSE(client.downloadToLocal(patternsFolder(), item, nullptr, &error));

@@ -60,10 +60,10 @@ std::unique_ptr<Progress> progressDialog(const QString& label, Interaction* ui)
 {
     if (!ui)
         return nullptr;
-    ProgressSpec spec;
-    spec.title = QStringLiteral("OneDrive");
-    spec.label = label;
-    return ui->progress(spec);
+    ProgressLook look;
+    look.title = QStringLiteral("OneDrive");
+    look.label = label;
+    return ui->progress(look);
 }
 
 QString errorText(const Reply& reply)

@@ -116,14 +116,14 @@ bool OneDrive::connectAccount(Interaction* ui, QString* error)
     QObject::connect(receiver, &internal::LoopbackReceiver::finished, &wait, &QEventLoop::quit);
     std::unique_ptr<Progress> dialog;
     if (ui) {
-        ProgressSpec spec;
-        spec.title = QStringLiteral("Conectar ao OneDrive");
-        spec.label = QStringLiteral(
+        ProgressLook look;
+        look.title = QStringLiteral("Conectar ao OneDrive");
+        look.label = QStringLiteral(
             "O navegador abriu a página da Microsoft.\n\nEntre com a sua conta (Hotmail, Outlook, "
             "Live ou do trabalho) e autorize o Talvora.\nDepois volte para cá.");
-        spec.busy = true;
-        spec.showAfterMs = 0;
-        dialog = ui->progress(spec);
+        look.busy = true;
+        look.showAfterMs = 0;
+        dialog = ui->progress(look);
         if (dialog)
             QObject::connect(dialog.get(), &Progress::canceled, &wait, &QEventLoop::quit);
     }

@@ -31,7 +31,7 @@ class SignIn : public CloudTest
         QSettings().setValue("nuvem/onedrive/clientId", standIn.clientId);
         // Guards every attempt: the wait gives up after ten seconds instead of five minutes.
         ui.onProgress = [](ScriptedProgress& display) {
-            if (display.spec.title == "Conectar ao OneDrive")
+            if (display.look.title == "Conectar ao OneDrive")
                 QTimer::singleShot(10000, &display, [&display] { display.press(); });
         };
     }
@@ -82,9 +82,9 @@ TEST_F(SignIn, ConnectsThroughTheSelfTestBrowser)
     EXPECT_TRUE(QDir(client.accountRoot()).exists());
     EXPECT_EQ(messages, QStringList{"OneDrive conectado: ana@exemplo.com"});
     EXPECT_GE(changes, 1);
-    ASSERT_EQ(ui.progressSpecs.size(), 1);
-    EXPECT_TRUE(ui.progressSpecs[0].busy);
-    EXPECT_EQ(ui.progressSpecs[0].showAfterMs, 0);
+    ASSERT_EQ(ui.progressLooks.size(), 1);
+    EXPECT_TRUE(ui.progressLooks[0].busy);
+    EXPECT_EQ(ui.progressLooks[0].showAfterMs, 0);
     const SeenRequest me = standIn.seen("GET", "/graph/me").value(0);
     EXPECT_EQ(me.target, "/graph/me?$select=displayName,mail,userPrincipalName");
 

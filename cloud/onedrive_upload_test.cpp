@@ -101,8 +101,8 @@ TEST_F(Upload, SessionSendsRangesWithoutTokenOrCondition)
     EXPECT_EQ(standIn.find(sheetsFolder(), "grande.fch")->content, pattern(total));
     EXPECT_EQ(storedTag("Fichas técnicas/grande.fch"),
               standIn.find(sheetsFolder(), "grande.fch")->eTag);
-    ASSERT_EQ(ui.progressSpecs.size(), 1);
-    EXPECT_EQ(ui.progressSpecs[0].label, "Enviando grande.fch para o OneDrive…");
+    ASSERT_EQ(ui.progressLooks.size(), 1);
+    EXPECT_EQ(ui.progressLooks[0].label, "Enviando grande.fch para o OneDrive…");
     EXPECT_EQ(ui.progressLogs[0]->values, (QList<int>{34, 69, 100}));
 }
 

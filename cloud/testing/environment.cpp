@@ -77,11 +77,11 @@ QStringList loggedLines()
     return logLines();
 }
 
-std::unique_ptr<Progress> ScriptedInteraction::progress(const ProgressSpec& spec)
+std::unique_ptr<Progress> ScriptedInteraction::progress(const ProgressLook& look)
 {
-    progressSpecs.append(spec);
+    progressLooks.append(look);
     progressLogs.append(std::make_shared<ProgressLog>());
-    auto display = std::make_unique<ScriptedProgress>(spec, progressLogs.last());
+    auto display = std::make_unique<ScriptedProgress>(look, progressLogs.last());
     if (onProgress)
         onProgress(*display);
     return display;

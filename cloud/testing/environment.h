@@ -37,8 +37,8 @@ class ScriptedProgress : public Progress
     Q_OBJECT
 
   public:
-    ScriptedProgress(ProgressSpec spec, std::shared_ptr<ProgressLog> log)
-        : spec(std::move(spec)), log(std::move(log))
+    ScriptedProgress(ProgressLook look, std::shared_ptr<ProgressLog> log)
+        : look(std::move(look)), log(std::move(log))
     {
     }
     void setValue(int percent) override
@@ -50,7 +50,7 @@ class ScriptedProgress : public Progress
     void setBusy() override { log->busy = true; }
     void press() { cancel(); }
 
-    ProgressSpec spec;
+    ProgressLook look;
     std::shared_ptr<ProgressLog> log;
     int cancelAt = -1; // presses cancel once a value of at least this arrives
 };
@@ -59,7 +59,7 @@ class ScriptedProgress : public Progress
 class ScriptedInteraction : public Interaction
 {
   public:
-    std::unique_ptr<Progress> progress(const ProgressSpec& spec) override;
+    std::unique_ptr<Progress> progress(const ProgressLook& look) override;
     void inform(const QString& title, const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
@@ -68,7 +68,7 @@ class ScriptedInteraction : public Interaction
     bool yes = false;    // answer of askYesNo
     bool accept = false; // answer of choose
     QStringList shown;   // "kind: title: text" of every note, warning and question
-    QList<ProgressSpec> progressSpecs;
+    QList<ProgressLook> progressLooks;
     QList<std::shared_ptr<ProgressLog>> progressLogs; // one per display, in order
     // Called with every new progress display, to script cancels.
     std::function<void(ScriptedProgress&)> onProgress;
