@@ -1,0 +1,26 @@
+// The DXF reader's budgets beyond its entity limit, adjustable so that tests can show with a small
+// file what a large one would do.
+#pragma once
+
+#include "io/import/raw_drawing.h"
+
+#include <cstddef>
+#include <string>
+
+namespace core::dxf {
+
+struct ReadLimits
+{
+    // Entities kept from all BLOCKS sections together (the ENTITIES list needs no bound of its
+    // own: nothing after the processing limit is looked at).
+    std::size_t blockEntities = 4000000;
+    // Bytes of points, texts, layer and block names the drawing may receive.
+    std::size_t outputBytes = std::size_t{512} << 20;
+    // Bytes of entity groups that repeated INSERT expansions may read beyond twice the file size.
+    std::size_t extraScanBytes = std::size_t{256} << 20;
+};
+
+[[nodiscard]] bool readText(const std::string& text, File& drawing, std::string& error,
+                            const ReadLimits& limits);
+
+} // namespace core::dxf
