@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 
 namespace core {
 
@@ -43,13 +45,15 @@ std::uint64_t cellKey(std::int64_t ix, std::int64_t iy)
 
 // The end points of the strokes in a grid of cells as large as the tolerance, so that every end
 // within the tolerance of a point lies in the 3 x 3 cells around it. Each cell lists its ends by
-// stroke index; used strokes are dropped from a cell's list when a search meets them.
+// stroke index; used strokes are dropped from a cell's list when a search meets them. Every join
+// group has a hash table of its own cells, kept together in one array: a chain searches only its
+// group, whose table stays in cache while the chain grows.
 class EndGrid
 {
   public:
     EndGrid(const std::vector<Contour>& strokes, const std::vector<std::uint32_t>& groups,
-            double tol)
-        : tol_(tol)
+            std::uint32_t groupCount, double tol)
+        : tol_(tol), regions_(groupCount)
     {
         ends_.reserve(2 * strokes.size());
         for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -67,17 +71,23 @@ class EndGrid
                 return a.cell < b.cell;
             return a.stroke != b.stroke ? a.stroke < b.stroke : a.last < b.last;
         });
-        std::size_t size = 16;
-        while (size < 2 * ends_.size())
-            size *= 2;
-        slots_.assign(size, Slot{});
         for (std::size_t i = 0; i < ends_.size();) {
-            std::size_t j = i;
-            while (j < ends_.size() && ends_[j].group == ends_[i].group &&
-                   ends_[j].cell == ends_[i].cell)
-                ++j;
-            Slot& slot = slots_[find(ends_[i].group, ends_[i].cell)];
-            slot = {ends_[i].cell, ends_[i].group, i, j, true};
+            const std::uint32_t group = ends_[i].group;
+            std::size_t j = i, cells = 0;
+            for (; j < ends_.size() && ends_[j].group == group; ++j)
+                cells += j == i || ends_[j].cell != ends_[j - 1].cell ? 1 : 0;
+            std::size_t size = 4;
+            while (size < 2 * cells)
+                size *= 2;
+            regions_[group] = {slots_.size(), size - 1};
+            slots_.resize(slots_.size() + size);
+            for (std::size_t k = i; k < j;) {
+                std::size_t m = k;
+                while (m < j && ends_[m].cell == ends_[k].cell)
+                    ++m;
+                slots_[find(group, ends_[k].cell)] = {ends_[k].cell, k, m};
+                k = m;
+            }
             i = j;
         }
     }
@@ -90,11 +100,13 @@ class EndGrid
                 const std::vector<Contour>& strokes, std::uint32_t& stroke, bool& last)
     {
         bool found = false;
+        if (regions_[group].mask == 0)
+            return false; // a group without strokes of two points
         const std::int64_t ix = indexOf(p.x), iy = indexOf(p.y);
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 Slot& slot = slots_[find(group, cellKey(ix + dx, iy + dy))];
-                if (!slot.filled)
+                if (slot.end == 0)
                     continue;
                 // Entries are in stroke order, so the scan stops at the first stroke that cannot
                 // beat the best one found so far.
@@ -120,13 +132,17 @@ class EndGrid
     }
 
   private:
+    // A cell of the grid and its entries [begin, end) in ends_; end 0 marks an empty slot.
     struct Slot
     {
         std::uint64_t cell = 0;
-        std::uint32_t group = 0;
         std::size_t begin = 0;
         std::size_t end = 0;
-        bool filled = false;
+    };
+    struct Region
+    {
+        std::size_t offset = 0;
+        std::size_t mask = 0;
     };
 
     // Drops the used strokes from the scanned part [begin, scanned) of a cell's list, keeping the
@@ -142,29 +158,39 @@ class EndGrid
 
     std::int64_t indexOf(double v) const { return clampedIndex(std::floor(v / tol_)); }
 
-    // Open addressing with linear probing: the slot of (group, cell), or the empty one where it
-    // would go.
+    // Open addressing with linear probing in the group's table: the slot of the cell, or the
+    // empty one where it would go.
     std::size_t find(std::uint32_t group, std::uint64_t cell) const
     {
-        std::uint64_t h = (cell ^ (static_cast<std::uint64_t>(group) << 17)) * 0x9e3779b97f4a7c15u;
+        const Region r = regions_[group];
+        std::uint64_t h = cell * 0x9e3779b97f4a7c15u;
         h ^= h >> 29;
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>(h) & mask;
-        while (slots_[i].filled && (slots_[i].cell != cell || slots_[i].group != group))
-            i = (i + 1) & mask;
-        return i;
+        std::size_t i = static_cast<std::size_t>(h) & r.mask;
+        while (slots_[r.offset + i].end != 0 && slots_[r.offset + i].cell != cell)
+            i = (i + 1) & r.mask;
+        return r.offset + i;
     }
 
     double tol_;
     std::vector<End> ends_;
+    std::vector<Region> regions_;
     std::vector<Slot> slots_;
 };
 
 // The strokes that may join one another share a group number: same layer, and for DXF the same
 // block-instance path.
-std::vector<std::uint32_t> joinGroups(const std::vector<Contour>& strokes, bool sameBlock)
+std::vector<std::uint32_t> joinGroups(const std::vector<Contour>& strokes, bool sameBlock,
+                                      std::uint32_t& count)
 {
-    std::map<std::pair<std::string_view, std::string_view>, std::uint32_t> ids;
+    struct Hash
+    {
+        std::size_t operator()(const std::pair<std::string_view, std::string_view>& k) const
+        {
+            const std::hash<std::string_view> h;
+            return h(k.first) * 31 + h(k.second);
+        }
+    };
+    std::unordered_map<std::pair<std::string_view, std::string_view>, std::uint32_t, Hash> ids;
     std::vector<std::uint32_t> groups;
     groups.reserve(strokes.size());
     for (const Contour& s : strokes) {
@@ -172,6 +198,7 @@ std::vector<std::uint32_t> joinGroups(const std::vector<Contour>& strokes, bool 
             s.layer, sameBlock ? std::string_view(s.block) : std::string_view()};
         groups.push_back(ids.emplace(key, static_cast<std::uint32_t>(ids.size())).first->second);
     }
+    count = static_cast<std::uint32_t>(ids.size());
     return groups;
 }
 
@@ -201,8 +228,9 @@ void chain(const std::vector<Contour>& strokes, double tolerance, double closeTo
     if (strokes.empty())
         return;
     const double tol = tolerance >= 1e-9 ? tolerance : 1e-9; // NaN too
-    const std::vector<std::uint32_t> groups = joinGroups(strokes, rules.sameBlock);
-    EndGrid grid(strokes, groups, tol);
+    std::uint32_t groupCount = 0;
+    const std::vector<std::uint32_t> groups = joinGroups(strokes, rules.sameBlock, groupCount);
+    EndGrid grid(strokes, groups, groupCount, tol);
     std::vector<bool> used(strokes.size(), false);
 
     for (std::size_t l = 0; l < strokes.size(); ++l) {

@@ -10,8 +10,11 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 {
     return guardedRead(error, [&] {
         bytes.clear();
+        // Folders, pipes and devices are no pattern files: reading them could fail, wait for a
+        // writer or never end.
         std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
+        const std::filesystem::file_status status = std::filesystem::status(path, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
             error = kCannotOpen;
             return false;
         }

@@ -20,9 +20,9 @@ inline constexpr const char* kTooLarge = "Arquivo grande demais para moldes (mai
 inline constexpr const char* kOutOfMemory = "Memória insuficiente para ler o arquivo.";
 inline constexpr const char* kUnexpected = "Falha inesperada ao ler o arquivo.";
 
-// Reads the whole file as bytes. Stops with kTooLarge as soon as more than `limit` bytes come,
-// so a file that grows after its size was checked, or a device without end, cannot take all
-// memory. kCannotOpen for a file that cannot be opened or read (a folder included).
+// Reads the whole file as bytes. Stops with kTooLarge as soon as more than `limit` bytes come, so
+// a file that grows after its size was checked cannot take all memory. kCannotOpen for a file
+// that cannot be opened or read, and for anything but a regular file (folders, pipes, devices).
 [[nodiscard]] bool readFileBytes(const std::filesystem::path& path, std::string& bytes,
                                  std::string& error, std::uintmax_t limit = kMaxPatternFileBytes);
 
