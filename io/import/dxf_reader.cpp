@@ -356,8 +356,6 @@ void Reader::lwpolyline(const Entity& e, const Affine& t, const std::string& pat
 {
     std::vector<Vec2> vertices;
     std::vector<double> bulges;
-    int flags = 0;
-    bool hasFlags = false;
     PairCursor c(text_, e.begin, e.end);
     GroupPair p;
     while (c.next(p)) {
@@ -368,12 +366,10 @@ void Reader::lwpolyline(const Entity& e, const Affine& t, const std::string& pat
             vertices.back().y = parseNumber(p.value);
         } else if (p.code == 42 && !vertices.empty()) {
             bulges.back() = parseNumber(p.value);
-        } else if (p.code == 70 && !hasFlags) {
-            flags = parseInt(p.value);
-            hasFlags = true;
         }
     }
-    bulged(e, vertices, bulges, (flags & 1) != 0, t, path);
+    const bool closed = (Fields(text_, e.begin, e.end, {70}).integer(70) & 1) != 0;
+    bulged(e, vertices, bulges, closed, t, path);
 }
 
 void Reader::polyline(const Entity& e, const Affine& t, const std::string& path)
@@ -414,45 +410,26 @@ void Reader::polyline(const Entity& e, const Affine& t, const std::string& path)
 
 void Reader::spline(const Entity& e, const Affine& t, const std::string& path)
 {
+    const Fields f(text_, e.begin, e.end, {70, 71});
     Spline s;
-    bool hasFlags = false, hasDegree = false;
+    s.closedFlag = (f.integer(70) & 1) != 0;
+    s.degree = f.integer(71, 3);
     PairCursor c(text_, e.begin, e.end);
     GroupPair p;
     while (c.next(p)) {
-        switch (p.code) {
-        case 40:
-            s.knots.push_back(parseNumber(p.value));
-            break;
-        case 41:
-            s.weights.push_back(parseNumber(p.value));
-            break;
-        case 10:
-            s.controlPoints.push_back({parseNumber(p.value), 0.0});
-            break;
-        case 20:
-            if (!s.controlPoints.empty())
-                s.controlPoints.back().y = parseNumber(p.value);
-            break;
-        case 11:
-            s.fitPoints.push_back({parseNumber(p.value), 0.0});
-            break;
-        case 21:
-            if (!s.fitPoints.empty())
-                s.fitPoints.back().y = parseNumber(p.value);
-            break;
-        case 70:
-            if (!hasFlags)
-                s.closedFlag = (parseInt(p.value) & 1) != 0;
-            hasFlags = true;
-            break;
-        case 71:
-            if (!hasDegree)
-                s.degree = parseInt(p.value);
-            hasDegree = true;
-            break;
-        default:
-            break;
-        }
+        const double v = parseNumber(p.value);
+        if (p.code == 40)
+            s.knots.push_back(v);
+        else if (p.code == 41)
+            s.weights.push_back(v);
+        else if (p.code == 10)
+            s.controlPoints.push_back({v, 0.0});
+        else if (p.code == 20 && !s.controlPoints.empty())
+            s.controlPoints.back().y = v;
+        else if (p.code == 11)
+            s.fitPoints.push_back({v, 0.0});
+        else if (p.code == 21 && !s.fitPoints.empty())
+            s.fitPoints.back().y = v;
     }
     if (splinePointBound(s) > outputLeft() / sizeof(Vec2)) {
         cut();
@@ -465,33 +442,18 @@ void Reader::spline(const Entity& e, const Affine& t, const std::string& path)
 
 void Reader::text(const Entity& e, const Affine& t, const std::string& path, bool multiline)
 {
+    // MTEXT: every code-3 chunk in file order, then the code-1 value.
     std::string raw;
-    Vec2 at;
     if (multiline) {
-        std::string_view last;
-        bool hasText = false, hasX = false, hasY = false;
         PairCursor c(text_, e.begin, e.end);
         GroupPair p;
-        while (c.next(p)) {
-            if (p.code == 3) {
+        while (c.next(p))
+            if (p.code == 3)
                 raw += p.value;
-            } else if (p.code == 1 && !hasText) {
-                last = p.value;
-                hasText = true;
-            } else if (p.code == 10 && !hasX) {
-                at.x = parseNumber(p.value);
-                hasX = true;
-            } else if (p.code == 20 && !hasY) {
-                at.y = parseNumber(p.value);
-                hasY = true;
-            }
-        }
-        raw += last;
-    } else {
-        const Fields f(text_, e.begin, e.end, {1, 10, 20});
-        raw = f.text(1);
-        at = f.point(10, 20);
     }
+    const Fields f(text_, e.begin, e.end, {1, 10, 20});
+    raw += f.text(1);
+    const Vec2 at = f.point(10, 20);
     // Latin-1 at most doubles the bytes.
     if (!reserveOutput(sizeof(Text) + 2 * raw.size() + e.layer.size() + path.size()))
         return;
