@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_motion.h"
+#include "pattern/ops/internal/piece_support.h"
 #include "pattern/ops/notch_strokes.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/seam_allowance.h"
@@ -13,15 +13,9 @@
 namespace pattern::pieceops {
 
 using core::Vec2;
+using detail::refuse;
 
 namespace {
-
-bool refuse(std::string* err, const char* message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
 
 // The first of the candidate vectors longer than 1e-9, else `fallback`, as a unit vector.
 Vec2 firstDirection(Vec2 a, Vec2 b, Vec2 fallback)

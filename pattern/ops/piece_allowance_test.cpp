@@ -8,7 +8,6 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/seam_allowance.h"
 #include "pattern/piece_geometry.h"
 
@@ -17,11 +16,7 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
-using testing::expectNear;
-using testing::expectPoints;
-using testing::notchAt;
-using testing::polygonPiece;
-using testing::positions;
+using namespace testing; // piece fixtures and point checks
 
 const Points kCut{{0, 0}, {120, 0}, {120, 70}, {0, 70}};
 
@@ -100,12 +95,11 @@ TEST(RemoveAllowance, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(removeAllowance(polygonPiece(c.corners), c.allowance, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return removeAllowance(polygonPiece(c.corners), c.allowance, out, err);
+            },
+            c.message);
     }
 }
 
@@ -225,12 +219,9 @@ TEST(Unfold, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(unfold(*c.piece, c.edge, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) { return unfold(*c.piece, c.edge, out, err); },
+            c.message);
     }
 }
 
@@ -257,12 +248,9 @@ TEST(CloseFold, CutsTheUnfoldedPieceBackToTheGivenHalf)
 
 TEST(CloseFold, RefusesAPieceThatWasNotUnfolded)
 {
-    PatternPiece out;
-    out.nome = "untouched";
-    std::string err;
-    EXPECT_FALSE(closeFold(polygonPiece(kCut), out, &err));
-    EXPECT_EQ(err, "Este molde não foi aberto na dobra.");
-    EXPECT_EQ(out.nome, "untouched");
+    expectRefused(
+        [](PatternPiece& out, std::string* err) { return closeFold(polygonPiece(kCut), out, err); },
+        "Este molde não foi aberto na dobra.");
 }
 
 } // namespace

@@ -3,22 +3,16 @@
 #include <cmath>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_motion.h"
+#include "pattern/ops/internal/piece_support.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {
 
 using core::Vec2;
+using detail::refuse;
 
 namespace {
-
-bool refuse(std::string* err, const char* message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
 
 // A part of a cut: the slice from node a up to node b, closed by a cut edge from b back to a.
 NodeRing cutPart(const NodeRing& nodes, std::size_t a, std::size_t b)
@@ -159,7 +153,7 @@ std::string joinReport(double lengthDifference, const std::string& formattedDiff
 
 void mirror(PatternPiece& piece, Vec2 p, Vec2 q)
 {
-    if (!((q - p).length() >= 1e-9))
+    if (!((q - p).length() >= 1e-9) || !detail::isFinite(p) || !detail::isFinite(q))
         return;
     // A reflection turns the contour round; reversing keeps vertex 0 at the image of vertex 0.
     moveRigidly(piece, detail::ReflectionIn(p, q), true);
@@ -167,6 +161,8 @@ void mirror(PatternPiece& piece, Vec2 p, Vec2 q)
 
 void rotate(PatternPiece& piece, Vec2 centre, double angle)
 {
+    if (!std::isfinite(angle) || !detail::isFinite(centre))
+        return;
     moveRigidly(piece, detail::RotationAbout(centre, angle), false);
 }
 

@@ -42,11 +42,13 @@ namespace pattern::pieceops {
 std::string joinReport(double lengthDifference, const std::string& formattedDifference);
 
 // Reflects the piece in the line through p and q, in place, grain line, fold axis and marks
-// included; the contour stays counter-clockwise. Nothing changes when |q - p| < 1e-9.
+// included; the contour stays counter-clockwise. Nothing changes when |q - p| < 1e-9 or a
+// coordinate is not finite.
 void mirror(PatternPiece& piece, core::Vec2 p, core::Vec2 q);
 
 // Turns the piece by `angle` radians about `centre`, in place, grain line, fold axis and marks
-// included. An angle of 0 still rebuilds the piece (renumbered, no longer following the drawing).
+// included. An angle of 0 still rebuilds the piece (renumbered, no longer following the
+// drawing); a non-finite angle or centre changes nothing.
 void rotate(PatternPiece& piece, core::Vec2 centre, double angle);
 
 // One piece per size of `sizes` other than `baseSize`, in order: the piece as it is in that

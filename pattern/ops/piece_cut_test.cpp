@@ -8,7 +8,6 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
 
@@ -17,11 +16,7 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
-using testing::expectNear;
-using testing::expectPoints;
-using testing::notchAt;
-using testing::polygonPiece;
-using testing::positions;
+using namespace testing; // piece fixtures and point checks
 
 const Points kRect{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
 
@@ -227,14 +222,13 @@ TEST(Join, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
         double diff = -1;
-        std::string err;
-        EXPECT_FALSE(join(*c.a, c.edgeA, *c.b, c.edgeB, out, &diff, &err));
-        EXPECT_EQ(err, c.message);
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return join(*c.a, c.edgeA, *c.b, c.edgeB, out, &diff, err);
+            },
+            c.message);
         EXPECT_NEAR(diff, c.diff, 1e-9);
-        EXPECT_EQ(out.nome, "untouched");
     }
 }
 

@@ -4,22 +4,16 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
-#include "pattern/ops/internal/piece_motion.h"
+#include "pattern/ops/internal/piece_support.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {
 
 using core::Vec2;
+using detail::refuse;
 
 namespace {
-
-bool refuse(std::string* err, const char* message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
 
 // Where a click lies along node's edge: on a curve the length of the part up to parameter t, on
 // a straight edge the distance of the click itself from the edge's start.
@@ -176,7 +170,7 @@ bool addInnerDart(PatternPiece& piece, Vec2 centre, double width, double length,
 bool addPleat(const PatternPiece& in, Vec2 first, Vec2 second, double depth, bool box,
               PatternPiece& out, std::string* err)
 {
-    if (!(depth > 0.0))
+    if (!(depth > 0.0) || !std::isfinite(depth))
         return refuse(err, "Profundidade da prega maior que zero.");
     if (!((second - first).length() >= 5.0))
         return refuse(err, "Marque dois pontos do contorno, um de cada lado do molde.");

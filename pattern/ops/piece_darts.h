@@ -39,7 +39,7 @@ namespace pattern::pieceops {
 // A pleat along the line between the contour points `first` and `second`: the side of the piece
 // from `second` round to `first` moves away from the line by 2·depth (knife) or 4·depth (box),
 // the gap is closed by two straight edges with pleat notches, and fold lines are marked across
-// the opening.
+// the opening. A non-finite depth is refused like a zero one.
 [[nodiscard]] bool addPleat(const PatternPiece& in, core::Vec2 first, core::Vec2 second,
                             double depth, bool box, PatternPiece& out, std::string* err);
 

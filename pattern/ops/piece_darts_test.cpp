@@ -9,7 +9,6 @@
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
 #include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
 
@@ -18,11 +17,7 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
-using testing::expectNear;
-using testing::expectPoints;
-using testing::notchAt;
-using testing::polygonPiece;
-using testing::positions;
+using namespace testing; // piece fixtures and point checks
 
 const Points kRect{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
 
@@ -119,12 +114,11 @@ TEST(AddDart, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(addDart(polygonPiece(kRect), c.at, c.apex, c.opening, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return addDart(polygonPiece(kRect), c.at, c.apex, c.opening, out, err);
+            },
+            c.message);
     }
 }
 
@@ -239,12 +233,11 @@ TEST(MoveDart, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(moveDart(*c.piece, c.apex, c.target, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return moveDart(*c.piece, c.apex, c.target, out, err);
+            },
+            c.message);
     }
 }
 
@@ -394,12 +387,11 @@ TEST(AddPleat, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(addPleat(polygonPiece(kRect), c.first, c.second, c.depth, false, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return addPleat(polygonPiece(kRect), c.first, c.second, c.depth, false, out, err);
+            },
+            c.message);
     }
 }
 

@@ -94,6 +94,49 @@ int nearestOnRing(std::size_t count, const Start& start, const EdgeOf& edgeOf, V
     return best;
 }
 
+// Notches and texts are both placed on an edge by its id (`aresta`) and a distance (`pos`).
+// Copies those of `from` that lie within `split` of the edge's start to `first` and the others,
+// measured from the split, to `second`.
+template <class Placed>
+void distribute(const std::vector<Placed>& from, double split, std::vector<Placed>& first,
+                std::vector<Placed>& second)
+{
+    first.clear();
+    second.clear();
+    for (const Placed& p : from) {
+        if (split >= p.pos) {
+            first.push_back(p);
+        } else {
+            second.push_back(p);
+            second.back().pos -= split;
+        }
+    }
+}
+
+// Copies of the placements with their distance measured from the other end of an edge of
+// length `length`.
+template <class Placed>
+std::vector<Placed> measuredFromEnd(const std::vector<Placed>& from, double length)
+{
+    std::vector<Placed> out = from;
+    for (Placed& p : out)
+        p.pos = length - p.pos;
+    return out;
+}
+
+// Appends `from` to `to` with the edge id `edge` and `pos` shifted by `shift`.
+template <class Placed>
+void attach(std::vector<Placed>& from, std::vector<Placed>& to, const std::string* edge,
+            double shift)
+{
+    for (Placed& p : from) {
+        if (edge)
+            p.aresta = *edge;
+        p.pos += shift;
+        to.push_back(std::move(p));
+    }
+}
+
 double orientationSign(const PatternPiece& piece)
 {
     return core::geom::signedArea(pieceOutline(piece, 0.05)) >= 0.0 ? 1.0 : -1.0;
@@ -147,14 +190,8 @@ PatternPiece fromNodes(const PatternPiece& templ, NodeRing nodes, bool keepLinks
         edge.id = "a" + m;
         if (!keepLinks)
             edge.origem = -1;
-        for (PieceNotch& notch : node.notches) {
-            notch.aresta = edge.id;
-            out.piques.push_back(std::move(notch));
-        }
-        for (PieceText& text : node.texts) {
-            text.aresta = edge.id;
-            out.textos.push_back(std::move(text));
-        }
+        attach(node.notches, out.piques, &edge.id, 0.0);
+        attach(node.texts, out.textos, &edge.id, 0.0);
         if (!node.grading.empty())
             out.graduacao.push_back(VertexGrading{"v" + m, std::move(node.grading)});
         out.arestas.push_back(std::move(edge));
@@ -172,10 +209,6 @@ std::size_t splitNode(NodeRing& nodes, std::size_t i, double t)
 
     ContourNode first = node;
     ContourNode second = node;
-    first.notches.clear();
-    first.texts.clear();
-    second.notches.clear();
-    second.texts.clear();
     second.grading.clear();
 
     Vec2 at;
@@ -208,22 +241,8 @@ std::size_t splitNode(NodeRing& nodes, std::size_t i, double t)
     }
 
     const double split = nodeEdgeLength(first, at);
-    for (const PieceNotch& notch : node.notches) {
-        if (split >= notch.pos) {
-            first.notches.push_back(notch);
-        } else {
-            second.notches.push_back(notch);
-            second.notches.back().pos -= split;
-        }
-    }
-    for (const PieceText& text : node.texts) {
-        if (split >= text.pos) {
-            first.texts.push_back(text);
-        } else {
-            second.texts.push_back(text);
-            second.texts.back().pos -= split;
-        }
-    }
+    distribute(node.notches, split, first.notches, second.notches);
+    distribute(node.texts, split, first.texts, second.texts);
 
     nodes[i] = std::move(first);
     nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(second));
@@ -258,12 +277,8 @@ NodeRing reverseNodes(const NodeRing& nodes)
         std::swap(node.edge.c1, node.edge.c2);
         node.edge.canto = nodes[(e + n - 1) % n].edge.canto;
         const double len = nodeEdgeLength(old, nodes[(e + 1) % n].pos);
-        node.notches = old.notches;
-        for (PieceNotch& notch : node.notches)
-            notch.pos = len - notch.pos;
-        node.texts = old.texts;
-        for (PieceText& text : node.texts)
-            text.pos = len - text.pos;
+        node.notches = measuredFromEnd(old.notches, len);
+        node.texts = measuredFromEnd(old.texts, len);
         out.push_back(std::move(node));
     }
     return out;
@@ -412,7 +427,7 @@ void dropCollinearNodes(NodeRing& nodes)
         const std::size_t n = nodes.size();
         for (std::size_t j = 0; j < n; ++j) {
             ContourNode& s = nodes[(j + n - 1) % n];
-            const ContourNode& r = nodes[j];
+            ContourNode& r = nodes[j];
             const ContourNode& p = nodes[(j + 1) % n];
             if (curved(s.edge) || curved(r.edge) || s.edge.margem != r.edge.margem ||
                 s.edge.costura != r.edge.costura || s.edge.barraDobras != r.edge.barraDobras)
@@ -425,14 +440,8 @@ void dropCollinearNodes(NodeRing& nodes)
             if (!(in.length() < 1e-9 || out.length() < 1e-9 || straightOn))
                 continue;
             const double len = in.length();
-            for (PieceNotch notch : r.notches) {
-                notch.pos += len;
-                s.notches.push_back(std::move(notch));
-            }
-            for (PieceText text : r.texts) {
-                text.pos += len;
-                s.texts.push_back(std::move(text));
-            }
+            attach(r.notches, s.notches, nullptr, len);
+            attach(r.texts, s.texts, nullptr, len);
             s.edge.canto = r.edge.canto;
             nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(j));
             removed = true;

@@ -9,7 +9,6 @@
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
 #include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {
@@ -17,11 +16,7 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
-using testing::expectNear;
-using testing::expectPoints;
-using testing::notchAt;
-using testing::polygonPiece;
-using testing::positions;
+using namespace testing; // piece fixtures and point checks
 
 const Points kRect{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 

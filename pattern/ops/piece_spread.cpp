@@ -3,28 +3,19 @@
 #include <cmath>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_motion.h"
+#include "pattern/ops/internal/piece_support.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {
 
 using core::Vec2;
-
-namespace {
-
-bool refuse(std::string* err, const char* message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
-
-} // namespace
+using detail::refuse;
 
 bool spread(const PatternPiece& piece, Vec2 hinge, Vec2 end, double angle, PatternPiece& out,
             std::string* error)
 {
-    if (!(std::fabs(angle) >= 1e-9))
+    // A non-finite angle has no opening to give either.
+    if (!(std::fabs(angle) >= 1e-9) || !std::isfinite(angle))
         return refuse(error, "Abertura zero.");
     const std::vector<Vec2> outline = pieceOutline(piece, 0.05);
     if (!segmentInside(outline, hinge, end))
@@ -76,6 +67,8 @@ bool spread(const PatternPiece& piece, Vec2 hinge, Vec2 end, double angle, Patte
 
 void translate(PatternPiece& piece, Vec2 offset)
 {
+    if (!detail::isFinite(offset))
+        return;
     auto move = [offset](Vec2 p) { return p + offset; };
     for (PieceVertex& v : piece.vertices)
         v.pos = move(v.pos);

@@ -18,13 +18,15 @@ namespace pattern::pieceops {
 // Slash and spread: the piece is cut along the straight line from the contour point `hinge` to
 // the contour point `end`, and one side turns about the hinge by |angle|, in the direction that
 // adds area for a positive angle (the wedge opens at `end`) and takes it away for a negative one
-// (the wedge closes). The opening at `end` is 2·|end − hinge|·sin(|angle|/2) wide.
+// (the wedge closes). The opening at `end` is 2·|end − hinge|·sin(|angle|/2) wide. A non-finite
+// angle is refused like a zero one.
 [[nodiscard]] bool spread(const PatternPiece& piece, core::Vec2 hinge, core::Vec2 end, double angle,
                           PatternPiece& out, std::string* error);
 
 // Moves the piece by `offset`, in place: vertices, edge controls, grain line, fold axis, marks,
 // and deslocamento (so a linked piece keeps the distance it was moved). Notches, texts, grading
-// offsets and pontoInterno (a point of the drawing) stay as they are.
+// offsets and pontoInterno (a point of the drawing) stay as they are. A non-finite offset
+// changes nothing.
 void translate(PatternPiece& piece, core::Vec2 offset);
 
 // The motion that puts the point of path b at startB + direction·distance on the point of path a

@@ -8,7 +8,6 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {
@@ -16,10 +15,7 @@ namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
-using testing::expectNear;
-using testing::expectPoints;
-using testing::polygonPiece;
-using testing::positions;
+using namespace testing; // piece fixtures and point checks
 
 const Points kRect{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 constexpr double kPi = 3.14159265358979;
@@ -92,12 +88,11 @@ TEST(Spread, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PatternPiece out;
-        out.nome = "untouched";
-        std::string err;
-        EXPECT_FALSE(spread(polygonPiece(kRect), c.hinge, c.end, c.angle, out, &err));
-        EXPECT_EQ(err, c.message);
-        EXPECT_EQ(out.nome, "untouched");
+        expectRefused(
+            [&](PatternPiece& out, std::string* err) {
+                return spread(polygonPiece(kRect), c.hinge, c.end, c.angle, out, err);
+            },
+            c.message);
     }
 }
 

@@ -1,5 +1,6 @@
 // Test support for the piece operations (tests of pattern/ops only): point comparisons with a
-// tolerance, the vertex positions of a piece or ring, and a notch at a place.
+// tolerance, the vertex positions of a piece or ring, a notch at a place, and the check of a
+// refusal.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/vec2.h"
+#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/records.h"
 
@@ -51,6 +53,18 @@ inline PieceNotch notchAt(const std::string& edge, double pos)
     n.aresta = edge;
     n.pos = pos;
     return n;
+}
+
+// Runs `op(out, &err)`, an operation that writes a piece, and expects a refusal with `message`
+// that leaves `out` as it was.
+template <class Op> void expectRefused(const Op& op, const std::string& message)
+{
+    PatternPiece out;
+    out.nome = "untouched";
+    std::string err;
+    EXPECT_FALSE(op(out, &err));
+    EXPECT_EQ(err, message);
+    EXPECT_EQ(out.nome, "untouched");
 }
 
 } // namespace pattern::testing

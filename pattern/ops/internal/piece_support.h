@@ -1,17 +1,33 @@
-// Rigid motions shared by the piece operations of pattern/ops (not for other areas): rotation
-// about a point, reflection in a line, and moving the points a piece carries besides its
-// contour (grain line, fold axis, internal marks).
+// Helpers shared by the piece operations of pattern/ops (not for other areas): the refusal
+// channel, rigid motions (rotation about a point, reflection in a line) and moving the points a
+// piece carries besides its contour (grain line, fold axis, internal marks).
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "core/geometry/vec2.h"
 #include "pattern/records.h"
 
 namespace pattern::detail {
 
+// Writes a refusal's message to *err when err is not null; returns false for `return refuse(…)`.
+inline bool refuse(std::string* err, const char* message)
+{
+    if (err)
+        *err = message;
+    return false;
+}
+
 // The value the piece operations use for degrees-to-radians and for circles.
 inline constexpr double kPieceOpsPi = 3.14159265358979;
+
+// Both coordinates are finite. Operations that cannot refuse do nothing for a motion with a
+// non-finite operand, so that no NaN or infinity is written into a piece.
+inline bool isFinite(core::Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // The rotation by `angle` radians (counter-clockwise with y up) about `centre`.
 struct RotationAbout
