@@ -409,7 +409,9 @@ int ensureVertexAt(PatternPiece& piece, Vec2 p, double pick)
 
 int splitEdgeAt(PatternPiece& piece, std::size_t i, double t)
 {
-    if (t <= 1e-6)
+    if (i >= edgeCount(piece))
+        return -1;
+    if (!(t > 1e-6)) // a NaN parameter splits nothing either
         return static_cast<int>(i);
     if (t >= 0.999999)
         return static_cast<int>((i + 1) % piece.vertices.size());

@@ -100,6 +100,7 @@ int ensureVertexAt(PatternPiece& piece, core::Vec2 p, double pick);
 // Splits edge i of the piece at parameter t and rebuilds the piece (links kept). Returns the
 // vertex index at that place: i for t <= 1e-6, i + 1 mod n for t >= 0.999999, else i + 1.
 // Because the rebuilt piece is counter-clockwise, callers locate the new vertex by position.
+// -1, and the piece unchanged, for an edge index out of range.
 int splitEdgeAt(PatternPiece& piece, std::size_t i, double t);
 
 // Merges nodes where two straight edges with equal allowance, sewing and hem folds run straight

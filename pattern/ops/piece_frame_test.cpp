@@ -301,14 +301,20 @@ TEST(SplitEdgeAt, SplitsInsideAndAnswersTheEndsWithoutSplitting)
 {
     struct Case
     {
+        size_t edge;
         double t;
         int want;
         size_t size;
     };
-    for (const Case& c : std::vector<Case>{{1e-7, 1, 4}, {0.9999995, 2, 4}, {0.5, 2, 5}}) {
-        SCOPED_TRACE(c.t);
+    for (const Case& c : std::vector<Case>{{1, 1e-7, 1, 4},
+                                           {1, 0.9999995, 2, 4},
+                                           {3, 0.9999995, 0, 4},
+                                           {1, 0.5, 2, 5},
+                                           {1, std::nan(""), 1, 4},
+                                           {4, 0.5, -1, 4}}) {
+        SCOPED_TRACE(std::to_string(c.edge) + " at " + std::to_string(c.t));
         PatternPiece p = polygonPiece(kRect);
-        EXPECT_EQ(splitEdgeAt(p, 1, c.t), c.want);
+        EXPECT_EQ(splitEdgeAt(p, c.edge, c.t), c.want);
         EXPECT_EQ(p.vertices.size(), c.size);
     }
     PatternPiece p = polygonPiece(kRect);
