@@ -11,6 +11,8 @@ double distanceToOutline(const std::vector<Vec2>& contour, Vec2 q)
 {
     if (contour.empty())
         return 1e300;
+    // The smallest square distance, one square root at the end: sqrt is monotonic and
+    // correctly rounded, so this is the smallest of the distances exactly.
     double best = 1e300;
     Vec2 a = contour.back();
     for (const Vec2& b : contour) {
@@ -18,10 +20,11 @@ double distanceToOutline(const std::vector<Vec2>& contour, Vec2 q)
         const double len2 = dot(ab, ab);
         double t = len2 > 0 ? dot(q - a, ab) / len2 : 0.0;
         t = std::clamp(t, 0.0, 1.0);
-        best = std::min(best, (q - (a + ab * t)).length());
+        const Vec2 d = q - (a + ab * t);
+        best = std::min(best, d.x * d.x + d.y * d.y);
         a = b;
     }
-    return best;
+    return best == 1e300 ? best : std::sqrt(best);
 }
 
 Vec2 findLabelAnchor(const std::vector<Vec2>& contour)
@@ -72,6 +75,7 @@ std::vector<uint32_t> triangulate(const std::vector<Vec2>& contour)
     const uint64_t limit = 2 * forceAfter + 16;
     out.reserve(3 * (n - 2));
     uint64_t steps = 0;
+    uint64_t idle = 0; // steps since the last clip
     size_t c = 0;
     while (steps < limit && list.size() > 3) {
         const size_t m = list.size();
@@ -101,8 +105,17 @@ std::vector<uint32_t> triangulate(const std::vector<Vec2>& contour)
             out.insert(out.end(), {ip, ic, in});
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(c % m));
             c %= m - 1;
+            idle = 0;
         } else {
             c = (c + 1) % m;
+            // A whole round without an ear brings back the same list and position, so every
+            // round until forced clipping is the same: skip them (a self-crossing outline
+            // would otherwise cost n² ear tests of n points each).
+            if (++idle == m && steps < forceAfter) {
+                c = static_cast<size_t>((c + (forceAfter - steps)) % m);
+                steps = forceAfter;
+                idle = 0;
+            }
         }
     }
     if (list.size() == 3)

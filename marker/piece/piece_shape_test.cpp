@@ -106,6 +106,61 @@ TEST(Triangulate, SimplePolygonsAreCoveredByCounterClockwiseTriangles)
     }
 }
 
+// The walk exactly as written, one step at a time: the reference for the skipped rounds.
+std::vector<uint32_t> plainTriangulate(const std::vector<Vec2>& pts)
+{
+    std::vector<uint32_t> out;
+    const size_t n = pts.size();
+    if (n < 3)
+        return out;
+    std::vector<uint32_t> list(n);
+    for (size_t i = 0; i < n; ++i)
+        list[i] = static_cast<uint32_t>(i);
+    if (core::geom::signedArea(pts) < 0)
+        std::reverse(list.begin(), list.end());
+    const uint64_t limit = 2 * uint64_t{n} * n + 16;
+    uint64_t s = 0;
+    size_t c = 0;
+    while (s < limit && list.size() > 3) {
+        const size_t m = list.size();
+        const uint32_t ip = list[(m + c - 1) % m], ic = list[c % m], in = list[(c + 1) % m];
+        ++s;
+        const Vec2 p = pts[ip], q = pts[ic], r = pts[in];
+        bool ear = (r.y - q.y) * (q.x - p.x) - (r.x - q.x) * (q.y - p.y) > 1e-12;
+        for (size_t k = 0; ear && k < m; ++k) {
+            const uint32_t it = list[k];
+            const Vec2 t = pts[it];
+            if (it != ip && it != ic && it != in &&
+                (t.y - p.y) * (q.x - p.x) - (t.x - p.x) * (q.y - p.y) >= -1e-12 &&
+                (r.x - q.x) * (t.y - q.y) - (r.y - q.y) * (t.x - q.x) >= -1e-12 &&
+                (p.x - r.x) * (t.y - r.y) - (p.y - r.y) * (t.x - r.x) >= -1e-12)
+                ear = false;
+        }
+        if (ear || s > uint64_t{n} * n) {
+            out.insert(out.end(), {ip, ic, in});
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(c % m));
+            c %= m - 1;
+        } else {
+            c = (c + 1) % m;
+        }
+    }
+    if (list.size() == 3)
+        out.insert(out.end(), {list[0], list[1], list[2]});
+    return out;
+}
+
+TEST(Triangulate, SameAsTheStepByStepWalkOnTangledContours)
+{
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> coord(0, 20); // a coarse grid: collinear and equal points
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Vec2> pts(static_cast<size_t>(3 + round % 25));
+        for (Vec2& p : pts)
+            p = {static_cast<double>(coord(rng)), static_cast<double>(coord(rng))};
+        ASSERT_EQ(triangulate(pts), plainTriangulate(pts)) << "round " << round;
+    }
+}
+
 TEST(Triangulate, SelfCrossingContourStillEnds)
 {
     // A pentagram drawn in one stroke crosses itself five times.
