@@ -43,26 +43,37 @@ double largestMaxX(const std::vector<MarkerPiece>& pieces)
     return x;
 }
 
+// The keys that a piece copy and a mold share: the names, the contour and the internal lines.
+template <typename Shape> void writeShape(QJsonObject& o, const Shape& s)
+{
+    o["modelo"] = str(s.model);
+    o["peca"] = str(s.piece);
+    o["tamanho"] = str(s.size);
+    o["contorno"] = polygonToJson(s.contour);
+    if (!s.internals.empty())
+        o["internas"] = polylinesToJson(s.internals);
+}
+
+template <typename Shape> void readShape(const QJsonObject& o, Shape& s)
+{
+    s.model = jsonString(o["modelo"]);
+    s.piece = jsonString(o["peca"]);
+    s.size = jsonString(o["tamanho"]);
+    s.contour = polygonFromJson(o["contorno"]);
+    s.internals = polylinesFromJson(o["internas"]);
+}
+
 QJsonObject moldToJson(const Mold& m)
 {
     QJsonObject o;
-    o["modelo"] = str(m.model);
-    o["peca"] = str(m.piece);
-    o["tamanho"] = str(m.size);
-    o["contorno"] = polygonToJson(m.contour);
-    if (!m.internals.empty())
-        o["internas"] = polylinesToJson(m.internals);
+    writeShape(o, m);
     return o;
 }
 
 Mold moldFromJson(const QJsonObject& o)
 {
     Mold m;
-    m.model = jsonString(o["modelo"]);
-    m.piece = jsonString(o["peca"]);
-    m.size = jsonString(o["tamanho"]);
-    m.contour = polygonFromJson(o["contorno"]);
-    m.internals = polylinesFromJson(o["internas"]);
+    readShape(o, m);
     return m;
 }
 
@@ -208,15 +219,10 @@ std::string jsonString(const QJsonValue& value)
 QJsonObject pieceToJson(const MarkerPiece& p)
 {
     QJsonObject o;
+    writeShape(o, p);
     o["nome"] = str(p.name);
-    o["peca"] = str(p.piece);
-    o["tamanho"] = str(p.size);
-    o["modelo"] = str(p.model);
     o["copia"] = p.copy;
     o["copias"] = p.copies;
-    o["contorno"] = polygonToJson(p.contour);
-    if (!p.internals.empty())
-        o["internas"] = polylinesToJson(p.internals);
     o["x"] = roundedTo(p.state.x, kCoordinateScale);
     o["y"] = roundedTo(p.state.y, kCoordinateScale);
     if (p.state.rot180)
@@ -232,14 +238,10 @@ QJsonObject pieceToJson(const MarkerPiece& p)
 
 bool pieceFromJson(const QJsonObject& o, MarkerPiece& p)
 {
+    readShape(o, p);
     p.name = jsonString(o["nome"]);
-    p.piece = jsonString(o["peca"]);
-    p.size = jsonString(o["tamanho"]);
-    p.model = jsonString(o["modelo"]);
     p.copy = readBoundedInt(o["copia"], 0, 100000, 0);
     p.copies = readBoundedInt(o["copias"], 0, 100000, 0);
-    p.contour = polygonFromJson(o["contorno"]);
-    p.internals = polylinesFromJson(o["internas"]);
     p.state.x = readCoordinate(o["x"]);
     p.state.y = readCoordinate(o["y"]);
     p.state.rot180 = o["giro180"].toBool(false);
