@@ -352,17 +352,17 @@ TEST(MarkerFile, FiftyThousandPiecesAreTheLimit)
         }
         return a + "]";
     };
-    const QByteArray head = R"({"formato":"Talvora-encaixe","pecas":)" + list(10000);
+    const QByteArray head = R"({"formato":"Talvora-encaixe","pecas":)" + list(2000);
     Document d;
     QString error;
-    ASSERT_TRUE(d.fromJson(head + R"(,"suprimidas":)" + list(40000) + "}", false, nullptr, &error))
+    ASSERT_TRUE(d.fromJson(head + R"(,"suprimidas":)" + list(48000) + "}", false, nullptr, &error))
         << error.toStdString();
     EXPECT_EQ(d.pieces().size() + d.suppressed().size(), 50000u);
     EXPECT_FALSE(
-        d.fromJson(head + R"(,"suprimidas":)" + list(40001) + "}", false, nullptr, &error));
+        d.fromJson(head + R"(,"suprimidas":)" + list(48001) + "}", false, nullptr, &error));
     EXPECT_EQ(error.toStdString(),
               "O arquivo tem peças demais (mais de 50000). Pode estar estragado.");
-    EXPECT_EQ(d.pieces().size(), 10000u);
+    EXPECT_EQ(d.pieces().size(), 2000u);
 }
 
 TEST(MarkerFile, ReplaceModeSignalsAndLengthBound)
