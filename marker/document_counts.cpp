@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdint>
 
-#include "marker/layout/arrange_columns.h"
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/layout/arrange_columns.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <set>
 
-#include "marker/layout/arrange_columns.h"
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/layout/arrange_columns.h"
 
 namespace {
 
