@@ -1,0 +1,42 @@
+// Refinement of a segmented outline against the photo. Segmentation uses one threshold for the
+// whole photo; refineContour looks again at the neighbourhood of one outline only: a local
+// threshold, the paper region around the outline's centre, traced and cleaned by the outline
+// chain (recording the notch cuts it removes), and finally the points of the straight and
+// gently curved stretches moved onto the strongest photo edge nearby.
+//
+// Pixels of the rectified photo, x to the right, y downwards. Whenever refinement cannot make
+// a sound outline it returns its input unchanged; it never fails loudly.
+#pragma once
+
+#include "digitize/records.h"
+
+#include <QImage>
+#include <QPolygonF>
+
+#include <vector>
+
+namespace digitize {
+
+// The outline fitted again to the photo (any format) at pxPerCm; precisionCm is the user's
+// outline precision, edgeSearchCm the distance searched for edges on each side (0 or less
+// skips the edge snap). Notch cuts are appended to `notches`.
+QPolygonF refineContour(const QPolygonF& outline, const QImage& image, double pxPerCm,
+                        double precisionCm, double edgeSearchCm, std::vector<Notch>* notches);
+
+// Every point whose skip flag is clear moves along its normal (taken from the input outline)
+// to the strongest edge response within ±searchPx, when that response is at least 25 and more
+// than 5 above the response at the point. Pixel (cx, cy) of `edges` covers photo pixel
+// (originX + cx, originY + cy).
+QPolygonF snapToEdges(const QPolygonF& outline, const QImage& edges, int originX, int originY,
+                      double searchPx, const std::vector<bool>* skip);
+
+// Sobel gradient length of a grey image, limited to 255; the one-pixel frame is 0.
+QImage sobelMagnitude(const QImage& grey);
+
+// Whether the outline turns at point i by an inner angle below limitDeg.
+bool isSharpAt(const QPolygonF& outline, int i, double limitDeg);
+
+// Bilinear sample of a grey image at (x, y); -1 outside [0, width - 1) × [0, height - 1).
+double sampleBilinear(const QImage& grey, double x, double y);
+
+} // namespace digitize

@@ -1,0 +1,330 @@
+// Photos drawn for the digitizing tests and benchmarks: the semicircle board, the plain dark
+// panel and a board-less photo, each with light paper pieces, seen at an angle with uneven
+// light and noise. Scenes are in centimetres of the board (x to the right, y downwards, the
+// origin at the board's reference corner); the photo maps them through `boardToPhoto` (pixel
+// (i, j) covers the square from (i, j) to (i + 1, j + 1)).
+//
+// The large photos are built once per program (`cached`), since tests share them.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace digitize::fixtures {
+
+// One paper piece of a scene, in board centimetres.
+struct PaperPiece
+{
+    QPainterPath drawn;           // what is painted, notches cut in
+    QPolygonF outline;            // the piece without its notches, as digitizing should give it
+    std::vector<QPointF> corners; // sharp corners of the outline
+    int notches = 0;
+};
+
+struct Scene
+{
+    QImage photo;
+    QTransform boardToPhoto;
+    std::vector<PaperPiece> pieces;
+};
+
+inline QPolygonF rectangleCm(double x, double y, double w, double h)
+{
+    return QPolygonF{} << QPointF(x, y) << QPointF(x + w, y) << QPointF(x + w, y + h)
+                       << QPointF(x, y + h);
+}
+
+inline QPolygonF discCm(QPointF centre, double radius, int sides = 720)
+{
+    QPolygonF p;
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / sides;
+        p << centre + QPointF(std::cos(a), std::sin(a)) * radius;
+    }
+    return p;
+}
+
+inline PaperPiece plainPiece(const QPolygonF& outline, std::vector<QPointF> corners)
+{
+    PaperPiece piece;
+    piece.outline = outline;
+    piece.drawn.addPolygon(outline);
+    piece.drawn.closeSubpath();
+    piece.corners = std::move(corners);
+    return piece;
+}
+
+inline PaperPiece rectanglePiece(double x, double y, double w, double h)
+{
+    const QPolygonF r = rectangleCm(x, y, w, h);
+    return plainPiece(r, {r[0], r[1], r[2], r[3]});
+}
+
+inline PaperPiece discPiece(QPointF centre, double radius)
+{
+    return plainPiece(discCm(centre, radius), {});
+}
+
+// An L: the w × h box with its bottom-right w - arm by h - arm cut away.
+inline PaperPiece lPiece(double x, double y, double w, double h, double arm)
+{
+    QPolygonF p;
+    p << QPointF(x, y) << QPointF(x + w, y) << QPointF(x + w, y + arm) << QPointF(x + arm, y + arm)
+      << QPointF(x + arm, y + h) << QPointF(x, y + h);
+    return plainPiece(p, {p[0], p[1], p[2], p[3], p[4], p[5]});
+}
+
+// A rectangle with V notches (mouth `mouth` wide, `depth` deep) on its top edge at
+// topAt[i] from the left, and on its left edge at leftAt[i] from the top.
+inline PaperPiece notchedRectangle(double x, double y, double w, double h,
+                                   const std::vector<double>& topAt,
+                                   const std::vector<double>& leftAt, double depth = 0.5,
+                                   double mouth = 0.4)
+{
+    PaperPiece piece = rectanglePiece(x, y, w, h);
+    QPolygonF p;
+    p << QPointF(x, y);
+    for (double t : topAt)
+        p << QPointF(x + t - mouth / 2, y) << QPointF(x + t, y + depth)
+          << QPointF(x + t + mouth / 2, y);
+    p << QPointF(x + w, y) << QPointF(x + w, y + h) << QPointF(x, y + h);
+    for (auto it = leftAt.rbegin(); it != leftAt.rend(); ++it)
+        p << QPointF(x, y + *it + mouth / 2) << QPointF(x + depth, y + *it)
+          << QPointF(x, y + *it - mouth / 2);
+    piece.drawn = QPainterPath();
+    piece.drawn.addPolygon(p);
+    piece.drawn.closeSubpath();
+    piece.notches = static_cast<int>(topAt.size() + leftAt.size());
+    return piece;
+}
+
+// A fixed-seed generator for noise, independent of the standard library's distributions.
+struct Noise
+{
+    std::uint32_t state;
+    int next(int amplitude)
+    {
+        state = 1664525u * state + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(2 * amplitude + 1)) -
+               amplitude;
+    }
+};
+
+// Noise of ±amplitude on every channel of a RGB888 photo.
+inline void addNoise(QImage& rgb, int amplitude, std::uint32_t seed)
+{
+    Noise noise{seed};
+    for (int y = 0; y < rgb.height(); ++y) {
+        uchar* row = rgb.scanLine(y);
+        for (int x = 0; x < 3 * rgb.width(); ++x)
+            row[x] = static_cast<uchar>(std::clamp(row[x] + noise.next(amplitude), 0, 255));
+    }
+}
+
+// Light falling off across a RGB888 photo, from 1.05 to 0.78 of full.
+inline void unevenLight(QImage& rgb)
+{
+    const double w = rgb.width();
+    const double h = rgb.height();
+    for (int y = 0; y < rgb.height(); ++y) {
+        uchar* row = rgb.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const double light = 0.88 + 0.17 * (x / w) - 0.1 * (y / h);
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = static_cast<uchar>(std::min(255.0, row[3 * x + c] * light));
+        }
+    }
+}
+
+inline QColor paperColour()
+{
+    return QColor(236, 233, 224);
+}
+
+// Paints the scene's pieces, then the light and noise, into a photo of the given size whose
+// background was painted by `background`.
+inline QImage paintPhoto(int width, int height, const QTransform& boardToPhoto,
+                         const std::function<void(QPainter&)>& background,
+                         const std::vector<PaperPiece>& pieces, std::uint32_t seed)
+{
+    QImage photo(width, height, QImage::Format_RGB888);
+    photo.fill(QColor(128, 96, 64));
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(boardToPhoto);
+        background(painter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paperColour());
+        for (const PaperPiece& piece : pieces)
+            painter.drawPath(piece.drawn);
+    }
+    unevenLight(photo);
+    addNoise(photo, 6, seed);
+    return photo;
+}
+
+// The reference rectangle of the semicircle board.
+inline constexpr double templateW = 132.02;
+inline constexpr double templateH = 74.4;
+inline constexpr double discCmDiameter = 2.4;
+
+// The semicircle board: dark, 6 cm wider than its reference rectangle on every side, white
+// half-discs of `disc` cm touching along each edge of the rectangle and alternating sides
+// (inwards first), on a brown table.
+inline void paintSemicircleBoard(QPainter& painter, double disc)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(38, 44, 50));
+    painter.drawRect(QRectF(-6, -6, templateW + 12, templateH + 12));
+    painter.setBrush(QColor(246, 246, 244));
+    const double r = disc / 2;
+    auto row = [&](QPointF from, QPointF along, QPointF inward, int count) {
+        for (int k = 0; k < count; ++k) {
+            const QPointF centre = from + along * (r + disc * k);
+            const QPointF side = (k % 2 == 0) ? inward : -inward;
+            // A half-disc: the flat side on the edge line, bulging to `side`.
+            QPolygonF half;
+            for (int j = 0; j <= 90; ++j) {
+                const double a = std::numbers::pi * j / 90;
+                half << centre + along * (r * std::cos(a)) + side * (r * std::sin(a));
+            }
+            painter.drawPolygon(half);
+        }
+    };
+    const int across = static_cast<int>(std::lround(templateW / disc));
+    const int down = static_cast<int>(std::lround(templateH / disc));
+    row(QPointF(0, 0), QPointF(1, 0), QPointF(0, 1), across);
+    row(QPointF(0, templateH), QPointF(1, 0), QPointF(0, -1), across);
+    row(QPointF(0, 0), QPointF(0, 1), QPointF(1, 0), down);
+    row(QPointF(templateW, 0), QPointF(0, 1), QPointF(-1, 0), down);
+}
+
+// Board centimetres to photo pixels: scaled sx × sy, turned by `degrees` about the board's
+// centre, which lands on the photo's centre.
+inline QTransform boardView(double boardW, double boardH, double sx, double sy, double degrees,
+                            int photoW, int photoH)
+{
+    QTransform t;
+    t.translate(photoW / 2.0, photoH / 2.0);
+    t.rotate(degrees);
+    t.scale(sx, sy);
+    t.translate(-boardW / 2.0, -boardH / 2.0);
+    return t;
+}
+
+// The three pieces of the semicircle board scene: a 30 × 20 cm rectangle with two V notches
+// 0.5 cm deep, a disc of 25 cm and an L.
+inline std::vector<PaperPiece> semicircleScenePieces()
+{
+    return {notchedRectangle(12, 14, 30, 20, {10.0}, {12.0}), discPiece(QPointF(72, 34), 12.5),
+            lPiece(98, 12, 24, 32, 11)};
+}
+
+inline Scene semicircleBoardScene(double disc = discCmDiameter, double sx = 16.0, double sy = 15.52,
+                                  double degrees = 3.0)
+{
+    Scene s;
+    s.pieces = semicircleScenePieces();
+    const int W = 2500;
+    const int H = 1500;
+    s.boardToPhoto = boardView(templateW, templateH, sx, sy, degrees, W, H);
+    s.photo = paintPhoto(
+        W, H, s.boardToPhoto, [&](QPainter& p) { paintSemicircleBoard(p, disc); }, s.pieces, 7);
+    return s;
+}
+
+// The plain panel: near-black, 141 × 83.5 cm, on a light grey floor.
+inline constexpr double panelW = 141.0;
+inline constexpr double panelH = 83.5;
+
+inline void paintPanel(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 200, 198));
+    painter.drawRect(QRectF(-40, -40, panelW + 80, panelH + 80));
+    painter.setBrush(QColor(24, 24, 27));
+    painter.drawRect(QRectF(0, 0, panelW, panelH));
+}
+
+inline Scene panelScene(std::vector<PaperPiece> pieces, double sx = 15.0, double sy = 14.7,
+                        double degrees = -2.5)
+{
+    Scene s;
+    s.pieces = std::move(pieces);
+    const int W = 2600;
+    const int H = 1700;
+    s.boardToPhoto = boardView(panelW, panelH, sx, sy, degrees, W, H);
+    s.photo = paintPhoto(W, H, s.boardToPhoto, paintPanel, s.pieces, 11);
+    return s;
+}
+
+inline std::vector<PaperPiece> panelScenePieces()
+{
+    return {rectanglePiece(20, 18, 40, 26), discPiece(QPointF(100, 45), 16)};
+}
+
+// A board-less photo at pxPerCm of `count` pieces on a dark table, for the benchmark.
+inline Scene tableScene(int width, int height, double pxPerCm, int count)
+{
+    Scene s;
+    const double wCm = width / pxPerCm;
+    const double hCm = height / pxPerCm;
+    const int columns = 5;
+    const int rows = (count + columns - 1) / columns;
+    const double cellW = wCm / columns;
+    const double cellH = hCm / rows;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % columns) * cellW + 3;
+        const double y = (i / columns) * cellH + 3;
+        const double w = cellW - 6;
+        const double h = cellH - 6;
+        switch (i % 4) {
+        case 0:
+            s.pieces.push_back(notchedRectangle(x, y, w, h, {w / 3, 2 * w / 3}, {h / 2}));
+            break;
+        case 1:
+            s.pieces.push_back(discPiece(QPointF(x + w / 2, y + h / 2), std::min(w, h) / 2));
+            break;
+        case 2:
+            s.pieces.push_back(lPiece(x, y, w, h, std::min(w, h) / 2.5));
+            break;
+        default:
+            s.pieces.push_back(rectanglePiece(x + w / 6, y, w * 2 / 3, h));
+        }
+    }
+    s.boardToPhoto = QTransform::fromScale(pxPerCm, pxPerCm);
+    s.photo = paintPhoto(
+        width, height, s.boardToPhoto,
+        [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(52, 58, 66));
+            p.drawRect(QRectF(0, 0, wCm, hCm));
+        },
+        s.pieces, 3);
+    return s;
+}
+
+// A value built once per program and shared by the tests that read it.
+template <typename T> const T& cached(const std::string& key, const std::function<T()>& make)
+{
+    static std::map<std::string, T> store;
+    auto it = store.find(key);
+    if (it == store.end())
+        it = store.emplace(key, make()).first;
+    return it->second;
+}
+
+} // namespace digitize::fixtures
