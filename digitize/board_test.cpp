@@ -12,11 +12,6 @@ using namespace digitize::fixtures;
 
 namespace {
 
-const Scene& semicircleScene()
-{
-    return cached<Scene>("semicircle", [] { return semicircleBoardScene(); });
-}
-
 const Scene& panelWithStrip()
 {
     // A long light piece whose straight lower edge faces the middle, 3 cm inside the top edge.
@@ -56,7 +51,7 @@ Options withBoardType(int type)
 
 TEST(DetectBoard, SemicircleBoardAtAnAngle)
 {
-    const Scene& s = semicircleScene();
+    const Scene& s = sharedSemicircleScene();
     const Result r = detectBoard(s.photo, Options{});
     EXPECT_EQ(r.image.size(), QSize(2584, 1432));
     EXPECT_EQ(r.image.format(), QImage::Format_RGB888);
@@ -120,7 +115,7 @@ TEST(DetectBoard, BoardTypeLimitsTheSearch)
     EXPECT_TRUE(onPanel.boardOutline.isEmpty());
 
     // Only the plain panel is looked for: the half-discs are never measured.
-    const Result onSemicircles = detectBoard(semicircleScene().photo, withBoardType(2));
+    const Result onSemicircles = detectBoard(sharedSemicircleScene().photo, withBoardType(2));
     EXPECT_FALSE(onSemicircles.semicirclesOk);
     EXPECT_EQ(onSemicircles.semicircleXCm, 0.0);
     EXPECT_EQ(onSemicircles.semicircleYCm, 0.0);

@@ -235,6 +235,21 @@ void rgbToLab(std::uint8_t r, std::uint8_t g, std::uint8_t b, float& L, float& A
     B = static_cast<float>(200.0 * (fy - fz));
 }
 
+LabCache::LabCache() : table_(1u << 16, Entry{0xFFFFFFFFu, {}}) {}
+
+void LabCache::convert(std::uint8_t r, std::uint8_t g, std::uint8_t b, float& L, float& A, float& B)
+{
+    const std::uint32_t key = (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+    Entry& e = table_[(key * 2654435761u) >> 16];
+    if (e.key != key) {
+        e.key = key;
+        rgbToLab(r, g, b, e.lab.L, e.lab.a, e.lab.b);
+    }
+    L = e.lab.L;
+    A = e.lab.a;
+    B = e.lab.b;
+}
+
 bool backgroundLab(const QImage& image, Lab& lab)
 {
     const int W = image.width();
@@ -246,6 +261,7 @@ bool backgroundLab(const QImage& image, Lab& lab)
     std::vector<float> Ls;
     std::vector<float> As;
     std::vector<float> Bs;
+    LabCache cache;
     for (int y = 0; y < H; y += 2) {
         const uchar* row = rgb.constScanLine(y);
         const bool rowInBand = y < band || y >= H - band;
@@ -253,7 +269,7 @@ bool backgroundLab(const QImage& image, Lab& lab)
             if (!rowInBand && x >= band && x < W - band)
                 continue;
             float L, A, B;
-            rgbToLab(row[3 * x], row[3 * x + 1], row[3 * x + 2], L, A, B);
+            cache.convert(row[3 * x], row[3 * x + 1], row[3 * x + 2], L, A, B);
             Ls.push_back(L);
             As.push_back(A);
             Bs.push_back(B);
@@ -263,6 +279,13 @@ bool backgroundLab(const QImage& image, Lab& lab)
     return lab.L > 55.0f && std::sqrt(lab.a * lab.a + lab.b * lab.b) < 20.0f;
 }
 
+Background backgroundOf(const QImage& rgb)
+{
+    Background b;
+    b.lightNeutral = backgroundLab(rgb, b.lab);
+    return b;
+}
+
 QImage backgroundDistance(const QImage& image, const QRect& rect, const Lab& lab)
 {
     const QRect r = rect.intersected(image.rect());
@@ -270,12 +293,13 @@ QImage backgroundDistance(const QImage& image, const QRect& rect, const Lab& lab
         return {};
     const QImage rgb = asRgb888(image);
     QImage out = newGrey(r.width(), r.height());
+    LabCache cache;
     for (int y = 0; y < r.height(); ++y) {
         const uchar* src = rgb.constScanLine(r.top() + y) + 3 * r.left();
         uchar* dst = out.scanLine(y);
         for (int x = 0; x < r.width(); ++x) {
             float L, A, B;
-            rgbToLab(src[3 * x], src[3 * x + 1], src[3 * x + 2], L, A, B);
+            cache.convert(src[3 * x], src[3 * x + 1], src[3 * x + 2], L, A, B);
             const float da = A - lab.a;
             const float db = B - lab.b;
             const float d = (std::sqrt(da * da + db * db) + 0.35f * std::fabs(L - lab.L)) * 6.0f;

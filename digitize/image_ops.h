@@ -69,10 +69,36 @@ struct Lab
 // sRGB bytes to CIE L*a*b* (D65).
 void rgbToLab(std::uint8_t r, std::uint8_t g, std::uint8_t b, float& L, float& A, float& B);
 
+// rgbToLab for whole images: the same values, remembered per colour in a direct-mapped table
+// (photos repeat colours, and the cube roots dominate the conversion). One per thread.
+class LabCache
+{
+  public:
+    LabCache();
+    void convert(std::uint8_t r, std::uint8_t g, std::uint8_t b, float& L, float& A, float& B);
+
+  private:
+    struct Entry
+    {
+        std::uint32_t key; // 0xRRGGBB, or 0xFFFFFFFF when empty
+        Lab lab;
+    };
+    std::vector<Entry> table_;
+};
+
 // Median Lab colour of the photo's border band (3 % of the shorter side, at least 2 px,
 // pixels with even x and y) written into lab; true when that background is light and neutral
 // (L > 55, chroma < 20). False for images narrower or lower than 20 px, lab untouched then.
 bool backgroundLab(const QImage& rgb, Lab& lab);
+
+// The photo's background as backgroundLab judges it, found once for the many crops that one
+// run reads from the same photo.
+struct Background
+{
+    bool lightNeutral = false;
+    Lab lab;
+};
+Background backgroundOf(const QImage& rgb);
 
 // Colour distance from the background over the rectangle, as a grey image of its size:
 // (chroma difference + 0.35 × lightness difference) × 6, clamped to 0..255.

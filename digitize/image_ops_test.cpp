@@ -242,3 +242,22 @@ TEST(SmallRoutines, BlurMedianAndFloodStep)
     step(0, 1); // visited already
     EXPECT_EQ(queue, std::vector<int>{3});
 }
+
+TEST(LabCache, SameValuesAsTheDirectConversion)
+{
+    LabCache cache;
+    fixtures::Noise noise{3};
+    for (int i = 0; i < 20000; ++i) {
+        // Colours from a small palette with noise, so that both hits and collisions occur.
+        const int base = 40 * (i % 6);
+        const auto r = static_cast<std::uint8_t>(std::clamp(base + noise.next(20), 0, 255));
+        const auto g = static_cast<std::uint8_t>(std::clamp(255 - base + noise.next(20), 0, 255));
+        const auto b = static_cast<std::uint8_t>(std::clamp(base / 2 + noise.next(20), 0, 255));
+        float L1, a1, b1, L2, a2, b2;
+        cache.convert(r, g, b, L1, a1, b1);
+        rgbToLab(r, g, b, L2, a2, b2);
+        ASSERT_EQ(L1, L2);
+        ASSERT_EQ(a1, a2);
+        ASSERT_EQ(b1, b2);
+    }
+}

@@ -96,28 +96,39 @@ QImage notchProbeImage(const QImage& image, const QRect& roi)
     const QImage rgb = image.format() == QImage::Format_RGB888
                            ? image
                            : image.convertToFormat(QImage::Format_RGB888);
-    Lab lab;
-    if (!backgroundLab(rgb, lab))
-        return {};
-    return backgroundDistance(rgb, roi.intersected(rgb.rect()), lab);
+    const Background background = backgroundOf(rgb);
+    return background.lightNeutral
+               ? backgroundDistance(rgb, roi.intersected(rgb.rect()), background.lab)
+               : QImage();
 }
 
 std::vector<Notch> findNotches(const QImage& image, const QPolygonF& outline, double p)
 {
+    if (outline.size() <= 2 || image.isNull() || !(p > 0.0))
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB888
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB888);
+    return findNotches(rgb, backgroundOf(rgb), outline, p);
+}
+
+std::vector<Notch> findNotches(const QImage& rgb, const Background& background,
+                               const QPolygonF& outline, double p)
+{
     std::vector<Notch> notches;
     const int n = static_cast<int>(outline.size());
-    if (n <= 2 || image.isNull() || !(p > 0.0))
+    if (n <= 2 || rgb.isNull() || !(p > 0.0))
         return notches;
     const int grow = static_cast<int>(p);
     const QRect region = outline.boundingRect()
                              .toAlignedRect()
                              .adjusted(-grow, -grow, grow, grow)
-                             .intersected(image.rect());
+                             .intersected(rgb.rect());
     if (region.isEmpty())
         return notches;
-    QImage probe = notchProbeImage(image, region);
-    if (probe.isNull())
-        probe = image.copy(region).convertToFormat(QImage::Format_Grayscale8);
+    const QImage probe = background.lightNeutral
+                             ? backgroundDistance(rgb, region, background.lab)
+                             : rgb.copy(region).convertToFormat(QImage::Format_Grayscale8);
     const int T = otsuThreshold(probe);
     const int o = orientation(outline);
     const double step = std::max(0.05 * p, 0.5);

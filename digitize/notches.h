@@ -7,6 +7,7 @@
 // into pattern::PieceOutline records in millimetres (y up), smoothed into dense polylines.
 #pragma once
 
+#include "digitize/image_ops.h"
 #include "digitize/records.h"
 #include "pattern/piece_outline.h"
 
@@ -21,6 +22,10 @@ namespace digitize {
 
 // The notches along a closed outline in pixels of `image` (the rectified photo).
 std::vector<Notch> findNotches(const QImage& image, const QPolygonF& outline, double pxPerCm);
+
+// The same on a RGB888 photo whose background was already judged (backgroundOf).
+std::vector<Notch> findNotches(const QImage& rgb, const Background& background,
+                               const QPolygonF& outline, double pxPerCm);
 
 // Appends each refinement or wand notch candidate whose depth is at least
 // 0.5 × notchFactor × pxPerCm and that lies at least 1 cm from every notch already listed

@@ -61,16 +61,17 @@ template <typename F> void forRun(const Run& run, int n, F&& f)
     }
 }
 
-// Whether the outline goes on past both ends of the run's mouth in about the same direction
-// (a turn below 35 degrees), as it does around a notch cut into an edge; at a concave corner
-// it turns, and the corner must stay for the corner search.
+// Whether the outline goes on in about the same direction (a turn below 35 degrees) on both
+// sides of the run, measured over k points that start k points beyond each end of the mouth
+// (past the sides of a V): so it does around a notch cut into an edge, while at a concave
+// corner it turns, and the corner must stay for the corner search.
 bool edgeRunsOn(const QPolygonF& o, const Run& run, int k)
 {
     const int n = static_cast<int>(o.size());
-    const QPointF u = o[wrap(run.first - 1LL, n)];
-    const QPointF v = o[wrap(run.last + 1LL, n)];
-    const QPointF before = u - o[wrap(run.first - 1LL - k, n)];
-    const QPointF after = o[wrap(run.last + 1LL + k, n)] - v;
+    const long long u = run.first - 1LL;
+    const long long v = run.last + 1LL;
+    const QPointF before = o[wrap(u - k, n)] - o[wrap(u - 2LL * k, n)];
+    const QPointF after = o[wrap(v + 2LL * k, n)] - o[wrap(v + k, n)];
     const double turn = std::fabs(std::atan2(cross(before, after), dot(before, after)));
     return turn < 35.0 * std::numbers::pi / 180.0;
 }
@@ -189,6 +190,7 @@ std::pair<QPointF, QPointF> fitLine(const std::vector<QPointF>& points)
 QPolygonF cutNotchBumps(const QPolygonF& outline, double p, std::vector<Notch>* notches)
 {
     QPolygonF current = outline;
+    const std::size_t ownFirst = notches ? notches->size() : 0;
     for (int pass = 0; pass < 4; ++pass) {
         const int n = static_cast<int>(current.size());
         if (n < 10)
@@ -241,6 +243,24 @@ QPolygonF cutNotchBumps(const QPolygonF& outline, double p, std::vector<Notch>* 
                         deepest = current[i];
                     }
                 });
+                // A later pass cuts the mouth of a notch whose tip an earlier pass took away:
+                // the two cuts are one notch, as deep as the earlier tip.
+                const double side = cross(d, deepest - U) >= 0.0 ? 1.0 : -1.0;
+                for (std::size_t e = ownFirst; e < notches->size(); ++e) {
+                    const Notch& earlier = (*notches)[e];
+                    const double along = dot(earlier.position - U, d);
+                    const double in = side * cross(d, earlier.position - U);
+                    if (along < 0.0 || along > m || in < 0.0 || in > x)
+                        continue;
+                    const QPointF tip = earlier.position + earlier.depth;
+                    const double tipDepth = side * cross(d, tip - U);
+                    if (tipDepth > x) {
+                        x = tipDepth;
+                        deepest = tip;
+                    }
+                    notches->erase(notches->begin() + static_cast<std::ptrdiff_t>(e));
+                    break;
+                }
                 if (x < 0.15 * p)
                     continue;
                 Notch notch;

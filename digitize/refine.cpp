@@ -155,24 +155,32 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& image, double p,
 {
     if (outline.size() <= 3 || image.isNull() || !(p > 0.0))
         return outline;
+    const QImage rgb = image.format() == QImage::Format_RGB888
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB888);
+    return refineContour(outline, rgb, backgroundOf(rgb), p, precisionCm, edgeSearchCm, notches);
+}
+
+QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Background& background,
+                        double p, double precisionCm, double edgeSearchCm,
+                        std::vector<Notch>* notches)
+{
+    if (outline.size() <= 3 || rgb.isNull() || !(p > 0.0))
+        return outline;
     const QRectF box = outline.boundingRect();
     const int g = static_cast<int>(0.8 * p);
     const int left = std::max(0, static_cast<int>(box.left() - g));
     const int top = std::max(0, static_cast<int>(box.top() - g));
-    const int right = std::min(static_cast<int>(box.right() + g), image.width() - 1);
-    const int bottom = std::min(static_cast<int>(box.bottom() + g), image.height() - 1);
+    const int right = std::min(static_cast<int>(box.right() + g), rgb.width() - 1);
+    const int bottom = std::min(static_cast<int>(box.bottom() + g), rgb.height() - 1);
     const int w = right - left + 1;
     const int h = bottom - top + 1;
     if (w < 4 || h < 4)
         return outline;
     const QRect crop(left, top, w, h);
 
-    const QImage rgb = image.format() == QImage::Format_RGB888
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB888);
-    Lab lab;
-    const QImage source = backgroundLab(rgb, lab)
-                              ? backgroundDistance(rgb, crop, lab)
+    const QImage source = background.lightNeutral
+                              ? backgroundDistance(rgb, crop, background.lab)
                               : rgb.copy(crop).convertToFormat(QImage::Format_Grayscale8);
     const QImage blurred = binomialBlur3(source, true);
 

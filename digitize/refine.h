@@ -8,6 +8,7 @@
 // a sound outline it returns its input unchanged; it never fails loudly.
 #pragma once
 
+#include "digitize/image_ops.h"
 #include "digitize/records.h"
 
 #include <QImage>
@@ -22,6 +23,11 @@ namespace digitize {
 // skips the edge snap). Notch cuts are appended to `notches`.
 QPolygonF refineContour(const QPolygonF& outline, const QImage& image, double pxPerCm,
                         double precisionCm, double edgeSearchCm, std::vector<Notch>* notches);
+
+// The same on a RGB888 photo whose background was already judged (backgroundOf).
+QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Background& background,
+                        double pxPerCm, double precisionCm, double edgeSearchCm,
+                        std::vector<Notch>* notches);
 
 // Every point whose skip flag is clear moves along its normal (taken from the input outline)
 // to the strongest edge response within ±searchPx, when that response is at least 25 and more

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <mutex>
 #include <numbers>
 
@@ -274,7 +273,7 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
         W, H, p, minPerimeterCm * p, precisionCm, &out.outlines, &out.dropped, &out.log};
     const std::size_t A = static_cast<std::size_t>(0.6 * W * H);
     BitMask visited(mask.size());
-    std::deque<int> queue;
+    std::vector<int> queue;
     std::vector<QPoint> component;
     int lastReported = 35;
     for (int y = 1; y <= H - 2; ++y) {
@@ -289,10 +288,13 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
                 continue;
             component.clear();
             visited.set(seed);
-            queue.push_back(static_cast<int>(seed));
-            while (!queue.empty()) {
-                const int i = queue.front();
-                queue.pop_front();
+            queue.assign(1, static_cast<int>(seed));
+            for (std::size_t head = 0; head < queue.size(); ++head) {
+                if (head == (1u << 20)) { // keep the queue to its unvisited part
+                    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+                    head = 0;
+                }
+                const int i = queue[head];
                 const int px = i % W;
                 const int py = i / W;
                 if (component.size() <= A)
@@ -342,6 +344,7 @@ void vectorize(Result& result, const Options& options, const std::function<void(
     const QImage rgb = result.image.format() == QImage::Format_RGB888
                            ? result.image
                            : result.image.convertToFormat(QImage::Format_RGB888);
+    const Background background = backgroundOf(rgb);
     const Segmentation segmentation = segmentPieces(
         rgb, options.minPerimeterCm, p, [&](int v) { report(static_cast<int>(0.9 * v)); },
         options.precisionCm);
@@ -350,7 +353,8 @@ void vectorize(Result& result, const Options& options, const std::function<void(
     int k = 0;
     for (const QPolygonF& segmented : segmentation.outlines) {
         std::vector<Notch> candidates;
-        QPolygonF outline = refineContour(segmented, rgb, p, options.precisionCm, 0.2, &candidates);
+        QPolygonF outline =
+            refineContour(segmented, rgb, background, p, options.precisionCm, 0.2, &candidates);
         if (outline.size() < 4)
             outline = segmented;
         if (outline.size() >= 2 && outline.last() == outline.first())
@@ -359,7 +363,7 @@ void vectorize(Result& result, const Options& options, const std::function<void(
             continue;
         std::vector<Notch> notches;
         if (options.findNotches) {
-            notches = findNotches(rgb, outline, p);
+            notches = findNotches(rgb, background, outline, p);
             addNotchCandidates(notches, candidates, p, options.notchFactor);
         }
         result.outlines.push_back(outline);

@@ -41,11 +41,12 @@ std::unique_ptr<WandImage> prepare(const QImage& image)
     wi->L.resize(n);
     wi->A.resize(n);
     wi->B.resize(n);
+    LabCache cache;
     for (int y = 0; y < wi->h; ++y) {
         const uchar* row = wi->rgb.constScanLine(y);
         for (int x = 0; x < wi->w; ++x) {
             const std::size_t i = static_cast<std::size_t>(wi->w) * y + x;
-            rgbToLab(row[3 * x], row[3 * x + 1], row[3 * x + 2], wi->L[i], wi->A[i], wi->B[i]);
+            cache.convert(row[3 * x], row[3 * x + 1], row[3 * x + 2], wi->L[i], wi->A[i], wi->B[i]);
         }
     }
     boxBlur3(wi->L, wi->w, wi->h);
@@ -86,6 +87,7 @@ BitMask componentOf(const BitMask& mask, int w, int h, std::size_t seed, std::si
 // Levels of the priority flood from the seed: for every pixel the smallest, over all paths
 // from the seed, of the largest colour distance met; the histogram of the levels of the
 // pixels reached and the lowest level at which the image border is reached (256 when never).
+// Levels and histogram are exact below the border level only.
 void priorityFlood(const std::vector<std::uint8_t>& D, int w, int h, std::size_t seed,
                    std::vector<std::uint8_t>& level, Histogram& histogram, int& borderLevel)
 {
@@ -108,8 +110,12 @@ void priorityFlood(const std::vector<std::uint8_t>& D, int w, int h, std::size_t
             ++histogram[j];
             const int x = static_cast<int>(i % w);
             const int y = static_cast<int>(i / w);
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                borderLevel = std::min(borderLevel, j);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                // Levels from the border level up are never looked at: the flood can stop. The
+                // pixels it leaves have levels of at least this one.
+                borderLevel = j;
+                return;
+            }
             for (int k = 0; k < 4; ++k) {
                 const int nx = x + dx4[k];
                 const int ny = y + dy4[k];
@@ -447,7 +453,7 @@ int pickPieceAt(Result& result, QPointF point, const Options& options)
     }
     std::vector<Notch> notches;
     if (options.findNotches) {
-        notches = findNotches(wi->rgb, outline, p);
+        notches = findNotches(wi->rgb, backgroundOf(wi->rgb), outline, p);
         addNotchCandidates(notches, candidates, p, options.notchFactor);
     }
     const int j = firstOutlineAt(result, point);

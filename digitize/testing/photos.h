@@ -276,12 +276,50 @@ inline std::vector<PaperPiece> panelScenePieces()
     return {rectanglePiece(20, 18, 40, 26), discPiece(QPointF(100, 45), 16)};
 }
 
-// A board-less photo at pxPerCm of `count` pieces on a dark table, for the benchmark.
-inline Scene tableScene(int width, int height, double pxPerCm, int count)
+// A value built once per program and shared by the tests that read it.
+template <typename T> const T& cached(const std::string& key, const std::function<T()>& make)
+{
+    static std::map<std::string, T> store;
+    auto it = store.find(key);
+    if (it == store.end())
+        it = store.emplace(key, make()).first;
+    return it->second;
+}
+
+// The scenes several tests read.
+inline const Scene& sharedSemicircleScene()
+{
+    return cached<Scene>("semicircle", [] { return semicircleBoardScene(); });
+}
+
+inline const Scene& sharedPanelScene()
+{
+    return cached<Scene>("panel", [] { return panelScene(panelScenePieces()); });
+}
+
+// A board-less photo of wCm × hCm at pxPerCm: the pieces on a dark table, seen from above.
+inline Scene flatScene(double wCm, double hCm, std::vector<PaperPiece> pieces,
+                       double pxPerCm = 20.0)
 {
     Scene s;
-    const double wCm = width / pxPerCm;
-    const double hCm = height / pxPerCm;
+    s.pieces = std::move(pieces);
+    s.boardToPhoto = QTransform::fromScale(pxPerCm, pxPerCm);
+    s.photo = paintPhoto(
+        static_cast<int>(std::lround(wCm * pxPerCm)), static_cast<int>(std::lround(hCm * pxPerCm)),
+        s.boardToPhoto,
+        [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(52, 58, 66));
+            p.drawRect(QRectF(-1, -1, wCm + 2, hCm + 2));
+        },
+        s.pieces, 3);
+    return s;
+}
+
+// `count` pieces of four kinds in a grid filling a wCm × hCm table, for the benchmark.
+inline std::vector<PaperPiece> gridOfPieces(double wCm, double hCm, int count)
+{
+    std::vector<PaperPiece> pieces;
     const int columns = 5;
     const int rows = (count + columns - 1) / columns;
     const double cellW = wCm / columns;
@@ -293,38 +331,19 @@ inline Scene tableScene(int width, int height, double pxPerCm, int count)
         const double h = cellH - 6;
         switch (i % 4) {
         case 0:
-            s.pieces.push_back(notchedRectangle(x, y, w, h, {w / 3, 2 * w / 3}, {h / 2}));
+            pieces.push_back(notchedRectangle(x, y, w, h, {w / 3, 2 * w / 3}, {h / 2}));
             break;
         case 1:
-            s.pieces.push_back(discPiece(QPointF(x + w / 2, y + h / 2), std::min(w, h) / 2));
+            pieces.push_back(discPiece(QPointF(x + w / 2, y + h / 2), std::min(w, h) / 2));
             break;
         case 2:
-            s.pieces.push_back(lPiece(x, y, w, h, std::min(w, h) / 2.5));
+            pieces.push_back(lPiece(x, y, w, h, std::min(w, h) / 2.5));
             break;
         default:
-            s.pieces.push_back(rectanglePiece(x + w / 6, y, w * 2 / 3, h));
+            pieces.push_back(rectanglePiece(x + w / 6, y, w * 2 / 3, h));
         }
     }
-    s.boardToPhoto = QTransform::fromScale(pxPerCm, pxPerCm);
-    s.photo = paintPhoto(
-        width, height, s.boardToPhoto,
-        [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(52, 58, 66));
-            p.drawRect(QRectF(0, 0, wCm, hCm));
-        },
-        s.pieces, 3);
-    return s;
-}
-
-// A value built once per program and shared by the tests that read it.
-template <typename T> const T& cached(const std::string& key, const std::function<T()>& make)
-{
-    static std::map<std::string, T> store;
-    auto it = store.find(key);
-    if (it == store.end())
-        it = store.emplace(key, make()).first;
-    return it->second;
+    return pieces;
 }
 
 } // namespace digitize::fixtures
