@@ -1,6 +1,8 @@
 #include "digitize/board_edges.h"
 
 #include "digitize/image_ops.h"
+#include "digitize/internal/plane.h"
+#include "digitize/outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,32 +201,12 @@ bool fitLineRobust(std::vector<QPointF> points, EdgeLine& line)
     for (int pass = 0; pass < 4; ++pass) {
         if (points.size() < 10)
             return false;
-        double cx = 0.0;
-        double cy = 0.0;
-        for (const QPointF& p : points) {
-            cx += p.x();
-            cy += p.y();
-        }
-        cx /= static_cast<double>(points.size());
-        cy /= static_cast<double>(points.size());
-        double sxx = 0.0;
-        double syy = 0.0;
-        double sxy = 0.0;
-        for (const QPointF& p : points) {
-            const double dx = p.x() - cx;
-            const double dy = p.y() - cy;
-            sxx += dx * dx;
-            syy += dy * dy;
-            sxy += dx * dy;
-        }
-        const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
-        line = {QPointF(cx, cy), QPointF(c, s)};
+        const auto [centre, direction] = fitLine(points);
+        line = {centre, direction};
         std::vector<double> distances;
         distances.reserve(points.size());
         for (const QPointF& p : points)
-            distances.push_back(std::fabs((p.x() - cx) * s - (p.y() - cy) * c));
+            distances.push_back(std::fabs(internal::cross(direction, p - centre)));
         std::vector<double> sorted = distances;
         std::nth_element(sorted.begin(),
                          sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),

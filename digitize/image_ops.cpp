@@ -377,6 +377,20 @@ QImage paperGrey(const QImage& image)
     return binomialBlur3(G, false);
 }
 
+BitMask thresholdMask(const QImage& grey, int threshold)
+{
+    const int W = grey.width();
+    const int H = grey.height();
+    BitMask mask(static_cast<std::size_t>(W) * H);
+    for (int y = 0; y < H; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < W; ++x)
+            if (row[x] > threshold)
+                mask.set(static_cast<std::size_t>(W) * y + x);
+    }
+    return mask;
+}
+
 BitMask openMask(const BitMask& mask, int W, int H, int r)
 {
     if (r <= 0)

@@ -107,6 +107,9 @@ QImage backgroundDistance(const QImage& rgb, const QRect& rect, const Lab& lab);
 // The grey image in which light paper is bright, for any photo format; same size.
 QImage paperGrey(const QImage& image);
 
+// The bit mask of the pixels of a grey image whose value is above the threshold.
+BitMask thresholdMask(const QImage& grey, int threshold);
+
 // Opening (erosion then dilation) and closing (dilation then erosion) with the square of side
 // 2r + 1, cut off at the image border. The cost does not depend on r; r <= 0 copies.
 BitMask openMask(const BitMask& mask, int W, int H, int r);

@@ -178,11 +178,8 @@ TEST(PaperGrey, PaperComesOutBright)
 
 TEST(Morphology, EqualsTheBruteForceSquareWindow)
 {
-    std::uint32_t state = 12345;
-    auto next = [&] {
-        state = 1664525u * state + 1013904223u;
-        return state >> 8;
-    };
+    fixtures::Noise random{12345};
+    auto next = [&] { return random.raw(); };
     for (int round = 0; round < 40; ++round) {
         const int W = 1 + static_cast<int>(next() % 23);
         const int H = 1 + static_cast<int>(next() % 17);

@@ -165,14 +165,9 @@ std::pair<QPointF, QPointF> fitLine(const std::vector<QPointF>& points)
 {
     if (points.empty())
         return {QPointF(), QPointF(1, 0)};
-    double cx = 0.0;
-    double cy = 0.0;
-    for (const QPointF& p : points) {
-        cx += p.x();
-        cy += p.y();
-    }
-    cx /= static_cast<double>(points.size());
-    cy /= static_cast<double>(points.size());
+    const QPointF mean = internal::meanPoint(points);
+    const double cx = mean.x();
+    const double cy = mean.y();
     double sxx = 0.0;
     double syy = 0.0;
     double sxy = 0.0;

@@ -2,6 +2,7 @@
 
 #include "digitize/internal/plane.h"
 #include "digitize/internal/stencil.h"
+#include "digitize/testing/photos.h"
 #include "digitize/testing/printers.h"
 
 #include <QTransform>
@@ -50,14 +51,6 @@ double nearestDistance(QPointF p, const QPolygonF& points)
     for (const QPointF& q : points)
         best = std::min(best, internal::length(p - q));
     return best;
-}
-
-double segmentDistance(QPointF p, QPointF a, QPointF b)
-{
-    const QPointF ab = b - a;
-    const double l2 = internal::dot(ab, ab);
-    const double t = l2 > 0 ? std::clamp(internal::dot(p - a, ab) / l2, 0.0, 1.0) : 0.0;
-    return internal::length(p - (a + ab * t));
 }
 
 } // namespace
@@ -141,11 +134,8 @@ TEST(CutNotchBumps, WhatIsNotANotch)
 
 TEST(CutNotchBumps, KeepsAtLeastFourPoints)
 {
-    std::uint32_t state = 99;
-    auto next = [&] {
-        state = 1664525u * state + 1013904223u;
-        return state >> 8;
-    };
+    fixtures::Noise random{99};
+    auto next = [&] { return random.raw(); };
     for (int round = 0; round < 200; ++round) {
         const int n = 4 + static_cast<int>(next() % 40);
         const double p = 2.0 + next() % 20;
@@ -208,11 +198,8 @@ TEST(MergeCloseCorners, CornersCloserThanTheDistanceBecomeOne)
 
 TEST(DouglasPeucker, RemovedPointsStayWithinTheTolerance)
 {
-    std::uint32_t state = 7;
-    auto next = [&] {
-        state = 1664525u * state + 1013904223u;
-        return state >> 8;
-    };
+    fixtures::Noise random{7};
+    auto next = [&] { return random.raw(); };
     for (int round = 0; round < 30; ++round) {
         QPolygonF o;
         const int n = 50 + static_cast<int>(next() % 300);
@@ -236,7 +223,7 @@ TEST(DouglasPeucker, RemovedPointsStayWithinTheTolerance)
             }
             ASSERT_GT(j, 0);
             ASSERT_LT(j, s.size());
-            EXPECT_LE(segmentDistance(o[i], s[j - 1], s[j]), tolerance + 1e-9);
+            EXPECT_LE(fixtures::segmentDistance(o[i], s[j - 1], s[j]), tolerance + 1e-9);
             EXPECT_FALSE(flags[i]) << "flagged point " << i << " removed";
         }
         EXPECT_EQ(j, s.size());

@@ -1,6 +1,7 @@
 #include "digitize/refine.h"
 
 #include "digitize/image_ops.h"
+#include "digitize/internal/grid.h"
 #include "digitize/internal/plane.h"
 #include "digitize/internal/stencil.h"
 #include "digitize/outline.h"
@@ -21,16 +22,9 @@ namespace {
 bool findSeed(const QPolygonF& outline, int left, int top, int w, int h, const BitMask& paper,
               const BitMask& inside, int& sx, int& sy)
 {
-    double mx = 0.0;
-    double my = 0.0;
-    for (const QPointF& q : outline) {
-        mx += q.x();
-        my += q.y();
-    }
-    mx /= static_cast<double>(outline.size());
-    my /= static_cast<double>(outline.size());
-    const int cx = std::clamp(static_cast<int>(std::lround(mx)) - left, 0, w - 1);
-    const int cy = std::clamp(static_cast<int>(std::lround(my)) - top, 0, h - 1);
+    const QPointF mean = internal::meanPoint(outline);
+    const int cx = std::clamp(static_cast<int>(std::lround(mean.x())) - left, 0, w - 1);
+    const int cy = std::clamp(static_cast<int>(std::lround(mean.y())) - top, 0, h - 1);
     auto good = [&](int x, int y) {
         const std::size_t i = static_cast<std::size_t>(w) * y + x;
         return paper.test(i) && inside.test(i);
@@ -185,13 +179,7 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Backg
     const QImage blurred = binomialBlur3(source, true);
 
     const int t = otsuThreshold(blurred);
-    BitMask paper(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const uchar* row = blurred.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (row[x] > t)
-                paper.set(static_cast<std::size_t>(w) * y + x);
-    }
+    BitMask paper = thresholdMask(blurred, t);
     paper = openMask(paper, w, h, std::max(1, static_cast<int>(std::lround(p * 0.15))));
     paper = closeMask(paper, w, h, std::max(1, static_cast<int>(std::lround(p * 0.3))));
 
@@ -215,17 +203,12 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Backg
         const int x = queue[head] % w;
         const int y = queue[head] / w;
         touchesFrame = touchesFrame || x == 0 || y == 0 || x == w - 1 || y == h - 1;
-        const int nx[4] = {x + 1, x - 1, x, x};
-        const int ny[4] = {y, y, y + 1, y - 1};
-        for (int k = 0; k < 4; ++k) {
-            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h)
-                continue;
-            const std::size_t i = static_cast<std::size_t>(w) * ny[k] + nx[k];
+        internal::forNeighbours4(static_cast<std::size_t>(queue[head]), w, h, [&](std::size_t i) {
             if (paper.test(i) && !visited.test(i)) {
                 visited.set(i);
                 queue.push_back(static_cast<int>(i));
             }
-        }
+        });
     }
     if (queue.size() <= 9 || touchesFrame)
         return outline;

@@ -38,19 +38,6 @@ QPolygonF shrunk(const QPolygonF& p, double by)
     return out;
 }
 
-double distanceToPolygon(QPointF q, const QPolygonF& poly)
-{
-    double best = 1e300;
-    for (qsizetype i = 0; i < poly.size(); ++i) {
-        const QPointF a = poly[i];
-        const QPointF ab = poly[(i + 1) % poly.size()] - a;
-        const double l2 = internal::dot(ab, ab);
-        const double t = l2 > 0 ? std::clamp(internal::dot(q - a, ab) / l2, 0.0, 1.0) : 0.0;
-        best = std::min(best, internal::length(q - (a + ab * t)));
-    }
-    return best;
-}
-
 double worstDistance(const QPolygonF& points, const QPolygonF& to)
 {
     double worst = 0.0;

@@ -2,6 +2,7 @@
 
 #include "digitize/board.h"
 #include "digitize/image_ops.h"
+#include "digitize/internal/grid.h"
 #include "digitize/internal/plane.h"
 #include "digitize/notches.h"
 #include "digitize/outline.h"
@@ -95,8 +96,6 @@ std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& compon
     std::vector<std::int32_t> label(dist.size(), -1);
     std::vector<int> coreSize;
     std::vector<std::size_t> queue;
-    const int dx[4] = {1, -1, 0, 0};
-    const int dy[4] = {0, 0, 1, -1};
     for (std::size_t c = 0; c < dist.size(); ++c) {
         if (label[c] >= 0 || dist[c] <= T)
             continue;
@@ -106,15 +105,12 @@ std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& compon
         label[c] = id;
         for (std::size_t head = 0; head < queue.size(); ++head) {
             ++size;
-            const int x = static_cast<int>(queue[head] % gw);
-            const int y = static_cast<int>(queue[head] / gw);
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t nb = static_cast<std::size_t>(gw) * (y + dy[k]) + (x + dx[k]);
+            internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
                 if (label[nb] < 0 && dist[nb] > T) {
                     label[nb] = id;
                     queue.push_back(nb);
                 }
-            }
+            });
         }
         coreSize.push_back(size);
     }
@@ -134,17 +130,13 @@ std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& compon
         if (label[c] >= 0)
             queue.push_back(c);
     }
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int x = static_cast<int>(queue[head] % gw);
-        const int y = static_cast<int>(queue[head] / gw);
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t nb = static_cast<std::size_t>(gw) * (y + dy[k]) + (x + dx[k]);
+    for (std::size_t head = 0; head < queue.size(); ++head)
+        internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
             if (dist[nb] != 0 && label[nb] < 0) {
                 label[nb] = label[queue[head]];
                 queue.push_back(nb);
             }
-        }
-    }
+        });
     std::vector<std::vector<QPoint>> out(static_cast<std::size_t>(parts));
     for (const QPoint& q : component)
         out[static_cast<std::size_t>(label[cellOf(q)])].push_back(q);
@@ -242,13 +234,7 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
     report(20);
     const int t = otsuThreshold(grey);
     report(28);
-    BitMask mask(static_cast<std::size_t>(W) * H);
-    for (int y = 0; y < H; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < W; ++x)
-            if (row[x] > t)
-                mask.set(static_cast<std::size_t>(W) * y + x);
-    }
+    BitMask mask = thresholdMask(grey, t);
     const std::size_t P0 = mask.count();
     const int r1 = std::max(1, roundHalfAway(p * 0.15));
     mask = openMask(mask, W, H, r1);
@@ -299,17 +285,16 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
                 const int py = i / W;
                 if (component.size() <= A)
                     component.emplace_back(px, py);
-                const int nx[4] = {px + 1, px - 1, px, px};
-                const int ny[4] = {py, py, py + 1, py - 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] <= 0 || ny[k] <= 0 || nx[k] >= W - 1 || ny[k] >= H - 1)
-                        continue;
-                    const std::size_t nb = static_cast<std::size_t>(W) * ny[k] + nx[k];
-                    if (mask.test(nb) && !visited.test(nb)) {
-                        visited.set(nb);
-                        queue.push_back(static_cast<int>(nb));
-                    }
-                }
+                // Only pixels strictly inside the photo's one-pixel frame join.
+                internal::forNeighbours4(
+                    static_cast<std::size_t>(i), W, H,
+                    [&](std::size_t nb) {
+                        if (mask.test(nb) && !visited.test(nb)) {
+                            visited.set(nb);
+                            queue.push_back(static_cast<int>(nb));
+                        }
+                    },
+                    1);
             }
             if (component.size() > A) {
                 out.log += QStringLiteral("  rejeitado: grande demais (%1,%2)\n").arg(x).arg(y);

@@ -29,19 +29,6 @@ int countOf(const QString& text, const QString& what)
     return static_cast<int>(text.count(what));
 }
 
-double distanceToPolygon(QPointF q, const QPolygonF& poly)
-{
-    double best = 1e300;
-    for (qsizetype i = 0; i < poly.size(); ++i) {
-        const QPointF a = poly[i];
-        const QPointF ab = poly[(i + 1) % poly.size()] - a;
-        const double l2 = internal::dot(ab, ab);
-        const double t = l2 > 0 ? std::clamp(internal::dot(q - a, ab) / l2, 0.0, 1.0) : 0.0;
-        best = std::min(best, internal::length(q - (a + ab * t)));
-    }
-    return best;
-}
-
 double area(const QPolygonF& p)
 {
     std::vector<core::Vec2> v;

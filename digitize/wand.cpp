@@ -2,6 +2,7 @@
 
 #include "digitize/board.h"
 #include "digitize/image_ops.h"
+#include "digitize/internal/grid.h"
 #include "digitize/internal/plane.h"
 #include "digitize/notches.h"
 #include "digitize/outline.h"
@@ -55,30 +56,19 @@ std::unique_ptr<WandImage> prepare(const QImage& image)
     return wi;
 }
 
-constexpr int dx4[4] = {1, -1, 0, 0};
-constexpr int dy4[4] = {0, 0, 1, -1};
-
 // The 4-connected part of `mask` holding pixel `seed`, and its size.
 BitMask componentOf(const BitMask& mask, int w, int h, std::size_t seed, std::size_t* size)
 {
     BitMask part(mask.size());
     std::vector<std::size_t> queue{seed};
     part.set(seed);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int x = static_cast<int>(queue[head] % w);
-        const int y = static_cast<int>(queue[head] / w);
-        for (int k = 0; k < 4; ++k) {
-            const int nx = x + dx4[k];
-            const int ny = y + dy4[k];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                continue;
-            const std::size_t nb = static_cast<std::size_t>(w) * ny + nx;
+    for (std::size_t head = 0; head < queue.size(); ++head)
+        internal::forNeighbours4(queue[head], w, h, [&](std::size_t nb) {
             if (mask.test(nb) && !part.test(nb)) {
                 part.set(nb);
                 queue.push_back(nb);
             }
-        }
-    }
+        });
     if (size)
         *size = queue.size();
     return part;
@@ -116,20 +106,15 @@ void priorityFlood(const std::vector<std::uint8_t>& D, int w, int h, std::size_t
                 borderLevel = j;
                 return;
             }
-            for (int k = 0; k < 4; ++k) {
-                const int nx = x + dx4[k];
-                const int ny = y + dy4[k];
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    continue;
-                const std::size_t nb = static_cast<std::size_t>(w) * ny + nx;
+            internal::forNeighbours4(i, w, h, [&](std::size_t nb) {
                 if (visited[nb])
-                    continue;
+                    return;
                 const int candidate = std::max<int>(j, D[nb]);
                 if (candidate < level[nb]) {
                     level[nb] = static_cast<std::uint8_t>(candidate);
                     buckets[candidate].push_back(static_cast<std::uint32_t>(nb));
                 }
-            }
+            });
         }
         std::vector<std::uint32_t>().swap(bucket);
     }
@@ -216,21 +201,13 @@ BitMask separateTouching(const BitMask& component, int w, int h, int sx, int sy,
         // Label -2 marks a core being collected; it becomes its number or stays -3 (too small).
         members.assign(1, i);
         label[i] = -2;
-        for (std::size_t head = 0; head < members.size(); ++head) {
-            const int x = static_cast<int>(members[head] % w);
-            const int y = static_cast<int>(members[head] / w);
-            for (int k = 0; k < 4; ++k) {
-                const int nx = x + dx4[k];
-                const int ny = y + dy4[k];
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    continue;
-                const std::size_t nb = static_cast<std::size_t>(w) * ny + nx;
+        for (std::size_t head = 0; head < members.size(); ++head)
+            internal::forNeighbours4(members[head], w, h, [&](std::size_t nb) {
                 if (component.test(nb) && dist[nb] > depth && label[nb] == -1) {
                     label[nb] = -2;
                     members.push_back(nb);
                 }
-            }
-        }
+            });
         const int id = members.size() >= minCore ? kept++ : -3;
         for (std::size_t m : members)
             label[m] = id;
@@ -243,21 +220,13 @@ BitMask separateTouching(const BitMask& component, int w, int h, int sx, int sy,
         if (label[i] >= 0)
             queue.push_back(i);
     }
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int x = static_cast<int>(queue[head] % w);
-        const int y = static_cast<int>(queue[head] / w);
-        for (int k = 0; k < 4; ++k) {
-            const int nx = x + dx4[k];
-            const int ny = y + dy4[k];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                continue;
-            const std::size_t nb = static_cast<std::size_t>(w) * ny + nx;
+    for (std::size_t head = 0; head < queue.size(); ++head)
+        internal::forNeighbours4(queue[head], w, h, [&](std::size_t nb) {
             if (component.test(nb) && label[nb] < 0) {
                 label[nb] = label[queue[head]];
                 queue.push_back(nb);
             }
-        }
-    }
+        });
     int seedLabel = label[static_cast<std::size_t>(w) * sy + sx];
     for (int k = 1; seedLabel < 0 && k < static_cast<int>(3 * p); ++k)
         for (int y = sy - k; y <= sy + k && seedLabel < 0; ++y)
@@ -354,16 +323,10 @@ QPolygonF traceRegion(const WandImage& wi, QPointF seedPoint, double p, double p
             step(0, y);
             step(w - 1, y);
         }
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const int x = queue[head] % w;
-            const int y = queue[head] / w;
-            for (int k = 0; k < 4; ++k) {
-                const int nx = x + dx4[k];
-                const int ny = y + dy4[k];
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h)
-                    step(nx, ny);
-            }
-        }
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            internal::forNeighbours4(
+                static_cast<std::size_t>(queue[head]), w, h,
+                [&](std::size_t nb) { step(static_cast<int>(nb % w), static_cast<int>(nb / w)); });
         for (std::size_t i = 0; i < n; ++i)
             if (!outside[i])
                 region.set(i);

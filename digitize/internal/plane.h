@@ -22,6 +22,19 @@ inline double length(QPointF v)
     return std::hypot(v.x(), v.y());
 }
 
+// The arithmetic mean of the points; (0, 0) for none.
+template <typename Points> inline QPointF meanPoint(const Points& points)
+{
+    double x = 0.0;
+    double y = 0.0;
+    for (const QPointF& q : points) {
+        x += q.x();
+        y += q.y();
+    }
+    const double n = points.empty() ? 1.0 : static_cast<double>(points.size());
+    return {x / n, y / n};
+}
+
 // Distance from p to the infinite line through a and b; to a when they coincide.
 inline double distanceToLine(QPointF p, QPointF a, QPointF b)
 {

@@ -110,17 +110,39 @@ inline PaperPiece notchedRectangle(double x, double y, double w, double h,
     return piece;
 }
 
-// A fixed-seed generator for noise, independent of the standard library's distributions.
+// A fixed-seed generator for noise and random test cases, independent of the standard
+// library's distributions.
 struct Noise
 {
     std::uint32_t state;
-    int next(int amplitude)
+    std::uint32_t raw()
     {
         state = 1664525u * state + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(2 * amplitude + 1)) -
-               amplitude;
+        return state >> 8;
+    }
+    int next(int amplitude)
+    {
+        return static_cast<int>(raw() % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
     }
 };
+
+// Distance from q to the segment a-b, and to the nearest side of a closed polygon.
+inline double segmentDistance(QPointF q, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double l2 = QPointF::dotProduct(ab, ab);
+    const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, ab) / l2, 0.0, 1.0) : 0.0;
+    const QPointF d = q - (a + ab * t);
+    return std::hypot(d.x(), d.y());
+}
+
+inline double distanceToPolygon(QPointF q, const QPolygonF& poly)
+{
+    double best = 1e300;
+    for (qsizetype i = 0; i < poly.size(); ++i)
+        best = std::min(best, segmentDistance(q, poly[i], poly[(i + 1) % poly.size()]));
+    return best;
+}
 
 // Noise of ±amplitude on every channel of a RGB888 photo.
 inline void addNoise(QImage& rgb, int amplitude, std::uint32_t seed)
