@@ -1,0 +1,46 @@
+// The greedy decode is the inner loop of the internal engine: one order of generated pieces,
+// and the overlap test of two prepared shapes.
+#include <benchmark/benchmark.h>
+
+#include <numeric>
+#include <vector>
+
+#include "core/nest/greedy.h"
+#include "core/nest/testing/generated_items.h"
+
+namespace core::nest {
+namespace {
+
+void BM_DecodeOrder(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<Item> items = testing::generatedItems(count, 1500);
+    Params params;
+    params.width = 1500;
+    params.gap = 2;
+    const std::vector<PreparedItem> prepared = prepareItems(items, params);
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeOrder(prepared, order, params).length);
+    state.counters["pieces/s"] = benchmark::Counter(static_cast<double>(count),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeOrder)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_ShapeOverlaps(benchmark::State& state)
+{
+    const std::vector<Item> items = testing::generatedItems(2, 1500);
+    Params params;
+    const Shape a = prepareItem(items[0], params).shapes[0];
+    const Shape b = prepareItem(items[1], params).shapes[0].translated({60, 10});
+    double dx = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a.overlaps({dx, 0}, b));
+        dx = dx > 100 ? 0 : dx + 0.37;
+    }
+}
+BENCHMARK(BM_ShapeOverlaps);
+
+} // namespace
+} // namespace core::nest
