@@ -316,7 +316,7 @@ void Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBl
                 continue;
             }
             ++blockEntities_;
-        } else if (into.size() > kMaxProcessedEntities) {
+        } else if (into.size() > limits_.entities) {
             continue; // never processed: the limit is reached before it
         }
         into.push_back(e);
@@ -506,7 +506,7 @@ void Reader::processEntity(const Entity& e, const Affine& t, const std::string& 
 {
     if (stopped_)
         return;
-    if (++entityCounter_ > kMaxProcessedEntities) {
+    if (++entityCounter_ > limits_.entities) {
         cut();
         return;
     }

@@ -497,17 +497,17 @@ TEST(DxfLimits, BudgetsCutRepeatedExpansionWithoutFailing)
     } rows[] = {
         {"drawing bytes",
          section("BLOCKS", block("C", circle(0, 0, 1))) + entities(tenCircles),
-         {4000000, 3 * (sizeof(Contour) + 120 * sizeof(Vec2) + 5), 0},
+         {.outputBytes = 3 * (sizeof(Contour) + 120 * sizeof(Vec2) + 5), .extraScanBytes = 0},
          3},
         // Twice the file's size lets two expansions of a block nearly as large as the file pass.
         {"bytes read by repeated expansion",
          section("BLOCKS", block("L", line(0, 0, 1, 1, "8") + padding)) + entities(tenPadded),
-         {4000000, std::size_t{1} << 30, 0},
+         {.extraScanBytes = 0},
          2},
         {"kept block entities",
          section("BLOCKS", block("C", circle(0, 0, 1) + circle(0, 0, 2) + circle(0, 0, 3))) +
              entities(insert("C")),
-         {2, std::size_t{1} << 30, 0},
+         {.blockEntities = 2},
          2},
     };
     for (const auto& r : rows) {

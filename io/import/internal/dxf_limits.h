@@ -1,16 +1,19 @@
-// The DXF reader's budgets beyond its entity limit, adjustable so that tests can show with a small
-// file what a large one would do.
+// The DXF reader's limits, adjustable so that tests and fuzzing can show with a small file what a
+// large one would do.
 #pragma once
 
-#include "io/import/raw_drawing.h"
+#include "io/import/dxf_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace core::dxf {
 
 struct ReadLimits
 {
+    // Entities processed, block contents counted at each expansion.
+    std::uint64_t entities = kMaxProcessedEntities;
     // Entities kept from all BLOCKS sections together (the ENTITIES list needs no bound of its
     // own: nothing after the processing limit is looked at).
     std::size_t blockEntities = 4000000;

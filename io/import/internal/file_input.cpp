@@ -1,5 +1,6 @@
 #include "io/import/internal/file_input.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -23,19 +24,21 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
             error = kCannotOpen;
             return false;
         }
+        // Read what the size announces plus one byte, to see a file that grew; then more in
+        // growing steps while bytes keep coming.
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        if (!ec && size <= limit)
-            bytes.reserve(static_cast<std::size_t>(size));
-        constexpr std::size_t kChunk = 1 << 20;
-        std::string chunk(kChunk, '\0');
+        std::size_t step = !ec && size <= limit ? static_cast<std::size_t>(size) + 1 : 1 << 16;
         while (in) {
-            in.read(chunk.data(), static_cast<std::streamsize>(kChunk));
-            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+            const std::size_t old = bytes.size();
+            bytes.resize(old + step);
+            in.read(bytes.data() + old, static_cast<std::streamsize>(step));
+            bytes.resize(old + static_cast<std::size_t>(in.gcount()));
             if (bytes.size() > limit) {
                 bytes.clear();
                 error = kTooLarge;
                 return false;
             }
+            step = std::min<std::size_t>(2 * step, std::size_t{64} << 20);
         }
         if (in.bad()) {
             bytes.clear();
