@@ -9,6 +9,7 @@
 #include "core/geometry/geom.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -62,6 +63,7 @@ class Fields
     Fields(std::string_view text, std::size_t begin, std::size_t end,
            std::initializer_list<int> codes)
     {
+        assert(codes.size() <= std::size(slots_));
         for (const int code : codes)
             slots_[count_++].code = code;
         PairCursor cursor(text, begin, end);

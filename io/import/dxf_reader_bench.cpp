@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -23,7 +24,7 @@ std::string segmentedPieces(int n)
     for (int i = 0; i < n; ++i) {
         std::string body;
         for (int k = 0; k < 40; ++k) {
-            const double a = 2 * M_PI * k / 40, b = 2 * M_PI * (k + 1) / 40;
+            const double a = 2 * std::numbers::pi * k / 40, b = 2 * std::numbers::pi * (k + 1) / 40;
             body +=
                 line(100 * std::cos(a), 100 * std::sin(a), 100 * std::cos(b), 100 * std::sin(b));
         }

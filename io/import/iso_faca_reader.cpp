@@ -14,10 +14,7 @@ namespace {
 // file of notches would otherwise take gigabytes).
 constexpr std::size_t kMaxOutputBytes = std::size_t{512} << 20;
 
-bool isSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
+using import_detail::isSpaceByte;
 
 // The codes of the text: '*' ends a code (an empty one too), white space is dropped wherever it
 // stands, and text after the last '*' is no code.
@@ -40,7 +37,7 @@ class Tokens
                 ++pos_;
                 return true;
             }
-            if (!isSpace(ch))
+            if (!isSpaceByte(ch))
                 token += ch;
         }
         return false;
@@ -64,7 +61,7 @@ class Tokens
 bool readNumber(std::string_view s, double& v)
 {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
+    while (i < s.size() && isSpaceByte(s[i]))
         ++i;
     if (i < s.size() && s[i] == '+' && !(i + 1 < s.size() && s[i + 1] == '-'))
         ++i;

@@ -1,5 +1,7 @@
 #include "io/import/plt_reader.h"
 
+#include "io/import/internal/file_input.h"
+
 #include <algorithm>
 
 namespace core::plt {
@@ -7,9 +9,7 @@ namespace core::plt {
 bool looksLikeHpgl(std::string_view head)
 {
     std::size_t i = 0;
-    while (i < head.size() &&
-           (head[i] == ' ' || head[i] == '\t' || head[i] == '\n' || head[i] == '\v' ||
-            head[i] == '\f' || head[i] == '\r' || head[i] == ';'))
+    while (i < head.size() && (import_detail::isSpaceByte(head[i]) || head[i] == ';'))
         ++i;
     const std::string_view s = head.substr(i);
     if (!s.empty() && s[0] == 27)

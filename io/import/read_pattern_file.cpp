@@ -42,8 +42,7 @@ std::string fileHead(const std::filesystem::path& path)
 bool looksLikeIsoFaca(std::string_view head)
 {
     std::size_t i = 0;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\n' ||
-                               head[i] == '\v' || head[i] == '\f' || head[i] == '\r'))
+    while (i < head.size() && import_detail::isSpaceByte(head[i]))
         ++i;
     return head.substr(i, 3) == "H1*" && head.find("M15*") != std::string_view::npos;
 }

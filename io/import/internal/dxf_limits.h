@@ -17,8 +17,9 @@ struct ReadLimits
     // Entities kept from all BLOCKS sections together (the ENTITIES list needs no bound of its
     // own: nothing after the processing limit is looked at).
     std::size_t blockEntities = 4000000;
-    // Bytes of points, texts, layer and block names the drawing may receive.
-    std::size_t outputBytes = std::size_t{512} << 20;
+    // Bytes of points, texts, layer and block names the drawing may receive: 16 million points.
+    // Open strokes are held twice while they are chained, so a read stays well below a gigabyte.
+    std::size_t outputBytes = std::size_t{256} << 20;
     // Bytes of entity groups that repeated INSERT expansions may read beyond twice the file size.
     std::size_t extraScanBytes = std::size_t{256} << 20;
 };

@@ -20,6 +20,13 @@ inline constexpr const char* kTooLarge = "Arquivo grande demais para moldes (mai
 inline constexpr const char* kOutOfMemory = "Memória insuficiente para ler o arquivo.";
 inline constexpr const char* kUnexpected = "Falha inesperada ao ler o arquivo.";
 
+// The white-space bytes of the cutter and plotter formats: space, tab, line feed, vertical tab,
+// form feed, carriage return.
+constexpr bool isSpaceByte(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
 // Reads the whole file as bytes. Stops with kTooLarge as soon as more than `limit` bytes come, so
 // a file that grows after its size was checked cannot take all memory. kCannotOpen for a file
 // that cannot be opened or read, and for anything but a regular file (folders, pipes, devices).
