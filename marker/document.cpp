@@ -72,6 +72,8 @@ bool Document::shapesOverlap(const ContactShape& a, core::Vec2 offset, const Con
 
 bool Document::computeConflict(int i)
 {
+    if (!piece(i))
+        return false;
     const MarkerPiece& p = pieces_[static_cast<size_t>(i)];
     const core::geom::Bounds& b = p.bounds;
     if (b.minY < -kBandTolerance || b.maxY > fabricWidth_ + kBandTolerance ||
@@ -116,6 +118,8 @@ void Document::recomputeAllFlags()
 
 void Document::refreshConflicts(int i, const core::geom::Bounds& oldBounds)
 {
+    if (!piece(i))
+        return;
     const auto start = std::chrono::steady_clock::now();
     grid_.query(pieces_[static_cast<size_t>(i)].bounds.united(oldBounds), refreshBuffer_);
     storeFlag(i, computeConflict(i));

@@ -237,13 +237,13 @@ class Document : public QObject
     // Several changes: one command for one change, one macro for two or more (opened even when
     // none of them changes anything).
     void setPieceStates(const std::vector<StateChange>& changes, const QString& text);
-    // Whether piece i (a valid index) leaves the fabric (bounds beyond -0.01 in x or y, or
+    // Whether piece i leaves the fabric (bounds beyond -0.01 in x or y, or
     // beyond fabricWidth + 0.01 in y) or overlaps another piece, outlines shrunk by `shrink`
-    // first when it is above 0. Touching is not overlapping.
+    // first when it is above 0. Touching is not overlapping. False out of range.
     bool computeConflict(int i);
     // Updates the flags of piece i and of every piece near its old and new bounds; emits
     // pieceChanged for each neighbour whose flag changed (not for i). Times itself into
-    // lastSlideMs / worstSlideMs.
+    // lastSlideMs / worstSlideMs. Out-of-range i does nothing.
     void refreshConflicts(int i, const core::geom::Bounds& oldBounds);
     // Rebuild after a structural change: prepares shapes, orders the sizes, forgets the last
     // nest, rebuilds grid, area and flags, clears the undo history and the selection, then
