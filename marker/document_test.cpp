@@ -123,6 +123,25 @@ TEST(Document, MovingIntoANeighbourFlagsBothAndUndoRestores)
     EXPECT_EQ(d.conflictCount(), 2);
 }
 
+TEST(Document, ShrinkLetsNeighboursOverlapByTwiceItsValue)
+{
+    // Two 50 mm squares overlapping by 3 mm; the shrink comes from the marker file.
+    const auto marker = [](double shrink) {
+        return QByteArray(R"({"formato":"Talvora-encaixe","reducaoEncaixe":)") +
+               QByteArray::number(shrink) +
+               R"(,"pecas":[{"contorno":[-25,-25,25,-25,25,25,-25,25],"x":100,"y":100},
+                            {"contorno":[-25,-25,25,-25,25,25,-25,25],"x":147,"y":100}]})";
+    };
+    for (const auto& [shrink, conflict] : {std::pair{0.0, true}, {2.0, false}, {1.0, true}}) {
+        SCOPED_TRACE(shrink);
+        Document d;
+        ASSERT_TRUE(d.fromJson(marker(shrink), false, nullptr, nullptr));
+        EXPECT_EQ(d.shrink(), shrink);
+        EXPECT_EQ(d.conflictCount(), conflict ? 2 : 0);
+        EXPECT_EQ(d.collidesAt(0, {0, 0}, {1}), conflict);
+    }
+}
+
 TEST(Document, FlagsFollowEveryMoveUndoAndRedo)
 {
     Document d;
