@@ -1,0 +1,170 @@
+#include <QLoggingCategory>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "marker/testing/marker_fixtures.h"
+#include "ui/foundation/theme.h"
+#include "ui/marker/internal/canvas_gl.h"
+#include "ui/marker/size_colors.h"
+#include "ui/marker/testing/canvas_fixture.h"
+
+namespace {
+
+using marker_testing::square;
+using testing_support::CanvasTest;
+
+// c drawn over `under` with alpha a, per channel in 0..255.
+QColor blended(QColor top, double a, QColor under)
+{
+    const auto mix = [a](double t, double u) {
+        return static_cast<int>(std::lround(t * a + u * (1 - a)));
+    };
+    return QColor(mix(top.redF() * 255, under.red()), mix(top.greenF() * 255, under.green()),
+                  mix(top.blueF() * 255, under.blue()));
+}
+
+// Channels within 2 of each other (rounding of the blend and of the float colours).
+::testing::AssertionResult near(QColor actual, QColor expected)
+{
+    if (std::abs(actual.red() - expected.red()) <= 2 &&
+        std::abs(actual.green() - expected.green()) <= 2 &&
+        std::abs(actual.blue() - expected.blue()) <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "drawn " << actual.red() << "," << actual.green() << "," << actual.blue()
+           << ", expected " << expected.red() << "," << expected.green() << "," << expected.blue();
+}
+
+// Two 100 mm squares on the fabric: one of size M (the first size colour), one without a size.
+// The view fits them at about 1.65 px/mm, so the fabric beyond x = 450 and above y = 0 shows
+// the canvas background, and the grid step is 10 mm.
+class CanvasRenderTest : public CanvasTest
+{
+  protected:
+    void showTwoSquares()
+    {
+        show({square(100, 150, 150, "A", "M", "M"), square(100, 400, 150, "B", "M", "")});
+    }
+    // A point of each square away from its outline and grain arrow.
+    static constexpr core::Vec2 inA{175, 175};
+    static constexpr core::Vec2 inB{425, 175};
+};
+
+TEST_F(CanvasRenderTest, DrawsFabricAndPiecesInThemeAndSizeColours)
+{
+    showTwoSquares();
+    ASSERT_TRUE(canvas->isGlReady());
+    EXPECT_TRUE(canvas->rendererText().startsWith(QStringLiteral("OpenGL ")));
+    const QImage image = frame();
+    canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_two_squares.png")));
+
+    const theme::Palette& light = theme::palette();
+    EXPECT_TRUE(near(colourAt(image, inA), QColor(255, 209, 77)));
+    EXPECT_TRUE(near(colourAt(image, inB), QColor(219, 227, 235)));
+    EXPECT_TRUE(near(colourAt(image, {255, 245}), light[theme::MarkerSurface])); // fabric
+    EXPECT_TRUE(near(colourAt(image, {480, 150}), light[theme::MarkerBg]));      // beyond it
+    EXPECT_TRUE(near(colourAt(image, {275, -20}), light[theme::MarkerBg]));
+    EXPECT_EQ(light[theme::MarkerSurface], QColor(255, 255, 255));
+}
+
+TEST_F(CanvasRenderTest, HighlightsSelectionAndConflictsExceptInLiveMode)
+{
+    showTwoSquares();
+    const QColor yellow(255, 209, 77);
+    const QColor grey(219, 227, 235);
+    doc->select(0);
+    PieceState onA = doc->pieces()[1].state;
+    onA.x = 230; // B now overlaps A
+    doc->applyState(1, onA);
+    ASSERT_TRUE(doc->hasConflict(0));
+    ASSERT_TRUE(doc->hasConflict(1));
+
+    QImage image = frame();
+    canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_highlights.png")));
+    // A is selected and in conflict: the conflict fill, then the selection fill over it.
+    const QColor conflictA = blended(QColor::fromRgbF(1, 0.36f, 0.36f), 0.85, yellow);
+    EXPECT_TRUE(near(colourAt(image, {160, 175}),
+                     blended(QColor::fromRgbF(0.22f, 0.78f, 1), 0.55, conflictA)));
+    // B is drawn after A and lies on top where they overlap; it is only in conflict.
+    EXPECT_TRUE(
+        near(colourAt(image, {250, 175}), blended(QColor::fromRgbF(1, 0.36f, 0.36f), 0.85, grey)));
+
+    canvas->setLiveMode(true);
+    image = frame();
+    EXPECT_TRUE(near(colourAt(image, {160, 175}), yellow));
+    EXPECT_TRUE(near(colourAt(image, {250, 175}), grey));
+}
+
+TEST_F(CanvasRenderTest, MovingOnePieceRewritesOnlyItsRange)
+{
+    showTwoSquares();
+    const RenderStats start = canvas->renderStats();
+    EXPECT_EQ(start.fullUploads, 1);
+    EXPECT_EQ(start.vertices, 2 * (4 * 2 + 10)); // outline edges and grain arrow, both squares
+
+    PieceState s = doc->pieces()[1].state;
+    s.y += 40;
+    doc->applyState(1, s);
+    QImage image = frame();
+    RenderStats now = canvas->renderStats();
+    EXPECT_EQ(now.fullUploads, 1);
+    EXPECT_EQ(now.pieceUploads, start.pieceUploads + 1);
+    EXPECT_TRUE(near(colourAt(image, {425, 215}), QColor(219, 227, 235))); // drawn where it went
+    EXPECT_TRUE(near(colourAt(image, {425, 105}), theme::palette()[theme::MarkerSurface]));
+
+    doc->resetPieces(); // the piece list was rebuilt: everything goes up again
+    frame();
+    now = canvas->renderStats();
+    EXPECT_EQ(now.fullUploads, 2);
+}
+
+TEST_F(CanvasRenderTest, EmptyMarkerShowsOnlyTheBackground)
+{
+    show({});
+    const QImage image = frame();
+    const QColor bg = theme::palette()[theme::MarkerBg];
+    for (const QPoint p : {QPoint(5, 5), QPoint(400, 300), QPoint(795, 595), QPoint(200, 450)})
+        EXPECT_TRUE(near(image.pixelColor(p), bg)) << p.x() << "," << p.y();
+}
+
+TEST_F(CanvasRenderTest, AnimatedPieceIsDrawnWhereItsTransformPutsIt)
+{
+    showTwoSquares();
+    AnimatedPiece a;
+    a.index = 1;
+    a.offsetX = 0;
+    a.offsetY = 120; // B drawn 120 mm lower, its own place left empty
+    a.glow = 0;
+    canvas->setAnimatedPieces({a});
+    const QImage image = frame();
+    EXPECT_TRUE(near(colourAt(image, {425, 295}), QColor(219, 227, 235)));
+    EXPECT_TRUE(near(colourAt(image, inB), theme::palette()[theme::MarkerSurface]));
+    EXPECT_TRUE(near(colourAt(image, inA), QColor(255, 209, 77)));
+}
+
+TEST_F(CanvasRenderTest, ShaderThatFailsToCompileLeavesAClearedCanvas)
+{
+    static int warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg &&
+                text.startsWith(QStringLiteral("Falha ao compilar shaders: ")))
+                ++warnings;
+        });
+    CanvasShaderSources& sources = canvasShaderSources();
+    const CanvasShaderSources kept = sources;
+    sources.fragment = QStringLiteral("#version 330 core\nthis is not GLSL\n");
+    showTwoSquares();
+    sources = kept;
+    const QImage image = frame();
+    frame();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(canvas->isGlReady());
+    EXPECT_TRUE(near(colourAt(image, inA), theme::palette()[theme::MarkerBg]));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "ui/marker/canvas_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+QPointF CanvasView::toScreen(core::Vec2 model) const
+{
+    return {size.width() / 2 + (model.x - centerX) * scale,
+            size.height() / 2 + (model.y - centerY) * scale};
+}
+
+core::Vec2 CanvasView::toModel(QPointF screen) const
+{
+    return {(screen.x() - size.width() / 2) / scale + centerX,
+            (screen.y() - size.height() / 2) / scale + centerY};
+}
+
+core::geom::Bounds CanvasView::visibleRect() const
+{
+    const core::Vec2 a = toModel({0, 0});
+    const core::Vec2 b = toModel({size.width(), size.height()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void CanvasView::fitRect(const core::geom::Bounds& r, double border)
+{
+    if (!(r.minX <= r.maxX && r.minY <= r.maxY))
+        return;
+    centerX = (r.minX + r.maxX) / 2;
+    centerY = (r.minY + r.maxY) / 2;
+    const double sx = (size.width() - 2 * border) / std::max(1.0, r.maxX - r.minX);
+    const double sy = (size.height() - 2 * border) / std::max(1.0, r.maxY - r.minY);
+    scale = std::clamp(std::min(sx, sy), kCanvasMinScale, kCanvasMaxScale);
+}
+
+core::geom::Bounds grownForFit(const core::geom::Bounds& r, double factor)
+{
+    if (r.empty())
+        return r;
+    const double cx = (r.minX + r.maxX) / 2;
+    const double cy = (r.minY + r.maxY) / 2;
+    const double hw = std::max(300.0, r.maxX - r.minX) * factor / 2;
+    const double hh = std::max(300.0, r.maxY - r.minY) * factor / 2;
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+CanvasView zoomedAbout(const CanvasView& v, QPointF cursor, double angleDelta)
+{
+    CanvasView out = v;
+    const double f = std::pow(1.2, angleDelta / 120);
+    out.scale = std::clamp(v.scale * f, kCanvasMinScale, kCanvasMaxScale);
+    const core::Vec2 before = v.toModel(cursor);
+    const core::Vec2 after = out.toModel(cursor);
+    out.centerX += before.x - after.x;
+    out.centerY += before.y - after.y;
+    return out;
+}
+
+CanvasView panned(const CanvasView& v, QPointF pixels)
+{
+    CanvasView out = v;
+    out.centerX -= pixels.x() / v.scale;
+    out.centerY -= pixels.y() / v.scale;
+    return out;
+}
+
+double easeInOutCubic(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    if (t < 0.5)
+        return 4 * t * t * t;
+    const double u = 2 - 2 * t;
+    return 1 - u * u * u / 2;
+}
+
+CanvasView interpolatedView(const CanvasView& start, const CanvasView& target, double e)
+{
+    CanvasView out = start;
+    const double a = std::log(start.scale);
+    out.scale = std::exp(a + (std::log(target.scale) - a) * e);
+    out.centerX = start.centerX + (target.centerX - start.centerX) * e;
+    out.centerY = start.centerY + (target.centerY - start.centerY) * e;
+    return out;
+}

@@ -1,0 +1,152 @@
+#include "ui/marker/canvas_view.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CanvasView viewOf(double cx, double cy, double scale, QSizeF size = QSizeF(800, 600))
+{
+    CanvasView v;
+    v.centerX = cx;
+    v.centerY = cy;
+    v.scale = scale;
+    v.size = size;
+    return v;
+}
+
+TEST(CanvasView, MapsBetweenScreenAndMarker)
+{
+    const CanvasView v = viewOf(1000, 500, 2);
+    const QPointF s = v.toScreen({1010, 480});
+    EXPECT_DOUBLE_EQ(s.x(), 400 + 20);
+    EXPECT_DOUBLE_EQ(s.y(), 300 - 40); // y grows downwards on screen and on the marker
+    const core::Vec2 m = v.toModel(s);
+    EXPECT_DOUBLE_EQ(m.x, 1010);
+    EXPECT_DOUBLE_EQ(m.y, 480);
+    const core::geom::Bounds r = v.visibleRect();
+    EXPECT_EQ(r, (core::geom::Bounds{800, 350, 1200, 650}));
+}
+
+TEST(CanvasView, FitsRectangles)
+{
+    struct Case
+    {
+        const char* what;
+        core::geom::Bounds rect;
+        double border;
+        double cx, cy, scale;
+    };
+    const Case cases[] = {
+        {"wide: the width decides", {0, 0, 1000, 100}, 40, 500, 50, 0.72},
+        {"tall: the height decides", {0, 0, 100, 1000}, 40, 50, 500, 0.52},
+        {"a point counts as 1 mm", {10, 20, 10, 20}, 0, 10, 20, 200},
+        {"clamped above", {0, 0, 1, 1}, 0, 0.5, 0.5, 200},
+        {"clamped below", {0, 0, 1e9, 1e9}, 40, 5e8, 5e8, 0.002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CanvasView v;
+        v.fitRect(c.rect, c.border);
+        EXPECT_DOUBLE_EQ(v.centerX, c.cx);
+        EXPECT_DOUBLE_EQ(v.centerY, c.cy);
+        EXPECT_DOUBLE_EQ(v.scale, c.scale);
+    }
+}
+
+TEST(CanvasView, InvalidRectangleLeavesTheViewAlone)
+{
+    CanvasView v = viewOf(1, 2, 3);
+    v.fitRect(core::geom::Bounds{}, 40); // the empty box 0, 0, -1, -1
+    EXPECT_EQ(v, viewOf(1, 2, 3));
+    v.fitRect({0, 0, NAN, 10}, 40);
+    EXPECT_EQ(v, viewOf(1, 2, 3));
+}
+
+TEST(CanvasView, GrowsSmallSidesBeforeFitting)
+{
+    // One 100 x 50 piece at (0, 0)..(100, 50): a 315 x 315 area around its centre.
+    const core::geom::Bounds g = grownForFit({0, 0, 100, 50}, 1.05);
+    EXPECT_DOUBLE_EQ(g.maxX - g.minX, 315);
+    EXPECT_DOUBLE_EQ(g.maxY - g.minY, 315);
+    EXPECT_DOUBLE_EQ((g.minX + g.maxX) / 2, 50);
+    EXPECT_DOUBLE_EQ((g.minY + g.maxY) / 2, 25);
+    // Long sides only get the factor.
+    const core::geom::Bounds m = grownForFit({0, 0, 10000, 1500}, 1.04);
+    EXPECT_DOUBLE_EQ(m.maxX - m.minX, 10400);
+    EXPECT_DOUBLE_EQ(m.maxY - m.minY, 1560);
+    EXPECT_TRUE(grownForFit(core::geom::Bounds{}, 1.05).empty());
+}
+
+TEST(CanvasView, WheelZoomKeepsThePointUnderTheCursor)
+{
+    struct Case
+    {
+        const char* what;
+        double scale;
+        double delta;
+        double expected;
+    };
+    const Case cases[] = {
+        {"one notch forward", 0.5, 120, 0.6},    {"one notch back", 0.6, -120, 0.5},
+        {"half a notch", 1, 60, std::sqrt(1.2)}, {"stops at 200", 190, 120, 200},
+        {"stops at 0.002", 0.0021, -120, 0.002}, {"stays at 200", 200, 120, 200},
+    };
+    const QPointF cursor(123, 456);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasView before = viewOf(700, 300, c.scale);
+        const CanvasView after = zoomedAbout(before, cursor, c.delta);
+        EXPECT_NEAR(after.scale, c.expected, 1e-12 * c.expected);
+        const core::Vec2 a = before.toModel(cursor);
+        const core::Vec2 b = after.toModel(cursor);
+        EXPECT_NEAR(a.x, b.x, 1e-9 * std::abs(a.x) + 1e-9);
+        EXPECT_NEAR(a.y, b.y, 1e-9 * std::abs(a.y) + 1e-9);
+    }
+}
+
+TEST(CanvasView, RepeatedNotchesStopAtTheClamps)
+{
+    CanvasView v = viewOf(0, 0, 0.5);
+    for (int k = 0; k < 100; ++k)
+        v = zoomedAbout(v, {400, 300}, 120);
+    EXPECT_DOUBLE_EQ(v.scale, kCanvasMaxScale);
+    for (int k = 0; k < 200; ++k)
+        v = zoomedAbout(v, {400, 300}, -120);
+    EXPECT_DOUBLE_EQ(v.scale, kCanvasMinScale);
+}
+
+TEST(CanvasView, PanFollowsThePointer)
+{
+    const CanvasView v = panned(viewOf(100, 200, 2), QPointF(30, -10));
+    EXPECT_DOUBLE_EQ(v.centerX, 85);
+    EXPECT_DOUBLE_EQ(v.centerY, 205);
+    EXPECT_DOUBLE_EQ(v.scale, 2);
+}
+
+TEST(CanvasView, TransitionEasesInLogSpaceAndEndsOnTheTarget)
+{
+    struct Case
+    {
+        double t;
+        double eased;
+    };
+    const Case ease[] = {{-1, 0},        {0, 0}, {0.25, 0.0625}, {0.5, 0.5},
+                         {0.75, 0.9375}, {1, 1}, {2, 1}};
+    for (const Case& c : ease)
+        EXPECT_DOUBLE_EQ(easeInOutCubic(c.t), c.eased) << c.t;
+
+    const CanvasView start = viewOf(0, 0, 4);
+    const CanvasView target = viewOf(1000, -500, 0.25);
+    const CanvasView mid = interpolatedView(start, target, 0.5);
+    EXPECT_NEAR(mid.scale, 1, 1e-12); // halfway in log space, not (4 + 0.25) / 2
+    EXPECT_DOUBLE_EQ(mid.centerX, 500);
+    EXPECT_DOUBLE_EQ(mid.centerY, -250);
+    const CanvasView end = interpolatedView(start, target, 1);
+    EXPECT_NEAR(end.scale, 0.25, 1e-15);
+    EXPECT_DOUBLE_EQ(end.centerX, 1000);
+    EXPECT_DOUBLE_EQ(end.centerY, -500);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// CanvasWidget: construction, the view and its transitions, and the routing of input between
+// navigation and the current tool. Drawing is in canvas_render.cpp, the overlay in
+// label_overlay.cpp, the benchmark in canvas_benchmark.cpp.
+#include "ui/marker/canvas_widget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
+
+#include "marker/document.h"
+#include "ui/marker/internal/canvas_gl.h"
+#include "ui/marker/label_overlay.h"
+
+namespace {
+
+// Pixels kept free around a fitted rectangle.
+constexpr double kFitBorder = 40;
+
+} // namespace
+
+CanvasWidget::CanvasWidget(Document* document, QWidget* parent)
+    : QOpenGLWidget(parent), document_(document)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumSize(320, 240);
+
+    overlay_ = new LabelOverlay(this);
+    overlay_->setGeometry(rect());
+    overlay_->show();
+
+    connect(document_, &Document::piecesReset, this, [this] {
+        fullRebuild_ = true;
+        dirty_.clear();
+        zoomToFit();
+    });
+    connect(document_, &Document::pieceChanged, this, [this](int index) {
+        dirty_.insert(index);
+        update();
+    });
+    connect(document_, &Document::selectionChanged, this, [this] { update(); });
+    connect(document_, &Document::fabricChanged, this, [this] { update(); });
+    statsClock_.start();
+}
+
+CanvasWidget::~CanvasWidget()
+{
+    if (gl_) {
+        makeCurrent();
+        gl_->destroyVertexArray(gl_->outlines);
+        gl_->destroyVertexArray(gl_->fills);
+        gl_->destroyVertexArray(gl_->fabric);
+        gl_->program.removeAllShaders();
+        doneCurrent();
+        gl_.reset();
+    }
+    tool_.reset();
+}
+
+QSurfaceFormat CanvasWidget::surfaceFormat(bool vsync)
+{
+    QSurfaceFormat f;
+    f.setRenderableType(QSurfaceFormat::OpenGL);
+    f.setVersion(3, 3);
+    f.setProfile(QSurfaceFormat::CoreProfile);
+    f.setSamples(4);
+    f.setSwapInterval(vsync ? 1 : 0);
+    return f;
+}
+
+// --- view -------------------------------------------------------------------------------------
+
+void CanvasWidget::setView(const CanvasView& v)
+{
+    view_.centerX = v.centerX;
+    view_.centerY = v.centerY;
+    view_.scale = std::clamp(v.scale, kCanvasMinScale, kCanvasMaxScale);
+    update();
+    overlay_->update();
+}
+
+void CanvasWidget::zoomToFit()
+{
+    core::geom::Bounds all;
+    for (const MarkerPiece& p : document_->pieces())
+        all = all.united(p.bounds);
+    if (all.empty())
+        all = {0, 0, 1000, document_->fabricWidth()};
+    view_.fitRect(grownForFit(all, 1.05), kFitBorder);
+    emit zoomChanged(view_.scale);
+    update();
+    overlay_->update();
+}
+
+void CanvasWidget::animateToMarker(int ms)
+{
+    core::geom::Bounds all;
+    for (const MarkerPiece& p : document_->pieces())
+        all = all.united(p.bounds);
+    if (all.empty())
+        return;
+    all = all.united({0, 0, std::max(document_->usedLength(), 1.0), document_->fabricWidth()});
+    startAnimation(all, ms);
+}
+
+void CanvasWidget::animateTo(const core::geom::Bounds& rect, int ms)
+{
+    startAnimation(rect, ms);
+}
+
+void CanvasWidget::startAnimation(const core::geom::Bounds& rect, int ms)
+{
+    animStart_ = view_;
+    animTarget_ = view_;
+    animTarget_.fitRect(grownForFit(rect, 1.04), kFitBorder);
+    animMs_ = std::max(1, ms);
+    animClock_.start();
+    animating_ = true;
+    update();
+}
+
+void CanvasWidget::stepAnimation()
+{
+    if (!animating_)
+        return;
+    const double t = std::min(static_cast<double>(animClock_.nsecsElapsed()) / 1e6 / animMs_, 1.0);
+    const CanvasView v = interpolatedView(animStart_, animTarget_, easeInOutCubic(t));
+    view_.centerX = v.centerX;
+    view_.centerY = v.centerY;
+    view_.scale = v.scale;
+    if (t >= 1) {
+        // Exactly the target, not its round trip through the logarithm.
+        view_.centerX = animTarget_.centerX;
+        view_.centerY = animTarget_.centerY;
+        view_.scale = animTarget_.scale;
+        animating_ = false;
+    }
+    emit zoomChanged(view_.scale);
+    if (animating_)
+        update();
+}
+
+// --- state set by the main window and the tool --------------------------------------------
+
+void CanvasWidget::setTool(std::unique_ptr<Tool> tool)
+{
+    if (tool_)
+        tool_->deactivate(this);
+    std::unique_ptr<Tool> old = std::exchange(tool_, std::move(tool));
+    old.reset();
+    if (tool_)
+        tool_->activate(this);
+}
+
+void CanvasWidget::setLabelHeight(double mm)
+{
+    labelHeight_ = mm > 0 ? mm : 0;
+    update();
+    overlay_->update();
+}
+
+void CanvasWidget::setLiveMode(bool on)
+{
+    liveMode_ = on;
+    update();
+    overlay_->update();
+}
+
+void CanvasWidget::setDisplayLength(double mm)
+{
+    displayLength_ = mm;
+    update();
+}
+
+void CanvasWidget::setAnimatedPieces(std::vector<AnimatedPiece>&& pieces)
+{
+    animated_ = std::move(pieces);
+    update();
+    overlay_->update();
+}
+
+void CanvasWidget::setRubberBand(QRectF rect, bool crossing)
+{
+    rubberBand_ = rect;
+    rubberCrossing_ = crossing;
+    update();
+    overlay_->update();
+}
+
+// --- input ------------------------------------------------------------------------------------
+
+void CanvasWidget::resizeGL(int w, int h)
+{
+    view_.size = QSizeF(w, h);
+    if (!fittedOnce_) {
+        fittedOnce_ = true;
+        zoomToFit();
+    }
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    overlay_->setGeometry(rect());
+}
+
+void CanvasWidget::startPan(QPointF at)
+{
+    panning_ = true;
+    lastPan_ = at;
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::OtherFocusReason);
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceArmed_)) {
+        startPan(event->position());
+        return;
+    }
+    if (tool_)
+        tool_->press(this, event);
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (panning_ && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
+        panning_ = false;
+        setCursor(spaceArmed_ ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (tool_)
+        tool_->release(this, event);
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const core::Vec2 at = toModel(event->position());
+    emit cursorMoved(at.x, at.y);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        const int hover = document_->pieceAt(at);
+        if (hover != hoverPiece_) {
+            hoverPiece_ = hover;
+            overlay_->update();
+        }
+    }
+    if (panning_) {
+        const QPointF delta = event->position() - lastPan_;
+        const CanvasView moved = panned(view_, delta);
+        view_.centerX = moved.centerX;
+        view_.centerY = moved.centerY;
+        lastPan_ = event->position();
+        update();
+        return;
+    }
+    if (tool_)
+        tool_->move(this, event);
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent* event)
+{
+    if (tool_ && tool_->wheel(this, event)) {
+        event->accept();
+        update();
+        return;
+    }
+    const CanvasView zoomed = zoomedAbout(view_, event->position(), event->angleDelta().y());
+    view_.centerX = zoomed.centerX;
+    view_.centerY = zoomed.centerY;
+    view_.scale = zoomed.scale;
+    event->accept();
+    emit zoomChanged(view_.scale);
+    update();
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceArmed_ = true;
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    if (tool_ && tool_->key(this, event)) {
+        event->accept();
+        return;
+    }
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+void CanvasWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceArmed_ = false;
+        if (!panning_)
+            setCursor(Qt::ArrowCursor);
+        return;
+    }
+    QOpenGLWidget::keyReleaseEvent(event);
+}

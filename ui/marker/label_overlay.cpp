@@ -1,0 +1,260 @@
+// The overlay widget and CanvasWidget's QPainter pass over the GL frame: pins of fixed pieces,
+// piece labels, the info card, then the tool's selection box on top.
+#include "ui/marker/label_overlay.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "marker/document.h"
+#include "ui/foundation/units/units.h"
+#include "ui/marker/canvas_widget.h"
+#include "ui/marker/size_colors.h"
+
+namespace {
+
+// Length of the closed outline, the closing edge included.
+double perimeter(const std::vector<core::Vec2>& outline)
+{
+    double sum = 0;
+    for (size_t i = 0; i < outline.size(); ++i)
+        sum += (outline[(i + 1) % outline.size()] - outline[i]).length();
+    return sum;
+}
+
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+QString number(double v, int decimals)
+{
+    return QLocale().toString(v, 'f', decimals);
+}
+
+QFont sizedFont(const QFont& base, int pixels, bool bold)
+{
+    QFont f = base;
+    f.setPixelSize(std::max(1, pixels));
+    if (bold)
+        f.setWeight(QFont::Bold);
+    return f;
+}
+
+} // namespace
+
+LabelOverlay::LabelOverlay(CanvasWidget* canvas) : QWidget(canvas), canvas_(canvas)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void LabelOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    canvas_->paintOverlay(painter);
+    const QRectF band = canvas_->rubberBand();
+    if (band.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool crossing = canvas_->rubberBandCrossing();
+    const QColor colour = crossing ? QColor(76, 217, 123) : QColor(56, 199, 255);
+    QPen pen(colour, 1);
+    pen.setStyle(crossing ? Qt::DashLine : Qt::SolidLine);
+    painter.setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(40);
+    painter.setBrush(fill);
+    painter.drawRect(band);
+}
+
+QPointF pinCentre(const QRectF& box)
+{
+    const QPointF c = box.center();
+    return {std::max(std::min(c.x(), box.left() + 14), box.left() + 9),
+            std::max(std::min(c.y(), box.top() + 14), box.top() + 9)};
+}
+
+QString turnText(double angle, bool rot180)
+{
+    const double turn = std::fmod(angle + (rot180 ? 180 : 0) + 720, 360);
+    return number(turn, isWhole(angle) ? 0 : 1);
+}
+
+QStringList infoCardLines(const Document& d, int hover)
+{
+    QStringList lines;
+    if (const MarkerPiece* p = d.piece(hover)) {
+        const core::geom::Bounds& b = p->bounds;
+        lines << QString::fromStdString(p->piece);
+        lines << QStringLiteral("Tamanho: %1")
+                     .arg(p->size.empty() ? QStringLiteral("—") : QString::fromStdString(p->size));
+        if (!p->model.empty())
+            lines << QStringLiteral("Modelo: %1").arg(QString::fromStdString(p->model));
+        lines << QStringLiteral("Comp.: %1").arg(units::format(b.maxX - b.minX));
+        lines << QStringLiteral("Larg.: %1").arg(units::format(b.maxY - b.minY));
+        lines << QStringLiteral("Perímetro: %1").arg(units::format(perimeter(p->outline)));
+        lines << QStringLiteral("Área: %1 m²").arg(number(p->area / 1e6, 3));
+        const double angle = p->state.angle;
+        lines << QStringLiteral("Giro: %1°%2")
+                     .arg(turnText(angle, p->state.rot180),
+                          std::abs(std::remainder(angle, 180.0)) > 1e-6
+                              ? QStringLiteral(" (fora do fio)")
+                              : QString());
+        lines << QStringLiteral("Espelhada: %1")
+                     .arg(p->state.mirrored ? QStringLiteral("sim") : QStringLiteral("não"));
+        if (p->copies > 1)
+            lines << QStringLiteral("Cópia %1 de %2").arg(p->copy).arg(p->copies);
+        return lines;
+    }
+    if (d.pieces().empty())
+        return lines;
+    int ok = 0;
+    double outlines = 0;
+    for (const MarkerPiece& p : d.pieces()) {
+        ok += d.isPieceOk(p) ? 1 : 0;
+        outlines += perimeter(p.outline);
+    }
+    lines << QStringLiteral("ENCAIXE");
+    lines << QStringLiteral("Perda: %1%").arg(number((1 - d.efficiency()) * 100, 2));
+    lines << QStringLiteral("Encaixadas: %1/%2").arg(ok).arg(d.pieces().size());
+    lines << QStringLiteral("Largura: %1").arg(units::format(d.fabricWidth()));
+    lines << QStringLiteral("Comprimento: %1").arg(units::format(d.usedLength()));
+    lines << QStringLiteral("Perímetro: %1").arg(units::format(outlines));
+    lines << QStringLiteral("Área: %1 m²").arg(number(d.totalArea() / 1e6, 2));
+    return lines;
+}
+
+// --- CanvasWidget's overlay pass ---------------------------------------------------------------
+
+void CanvasWidget::paintOverlay(QPainter& painter)
+{
+    paintPins(painter);
+    paintLabels(painter);
+    paintInfoCard(painter);
+}
+
+void CanvasWidget::paintPins(QPainter& painter)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const core::geom::Bounds visible = view_.visibleRect();
+    for (const MarkerPiece& p : document_->pieces()) {
+        if (!p.state.fixed || !core::geom::boxesMeet(p.bounds, visible))
+            continue;
+        const QPointF topLeft = toScreen({p.bounds.minX, p.bounds.minY});
+        const QPointF bottomRight = toScreen({p.bounds.maxX, p.bounds.maxY});
+        const QPointF at = pinCentre(QRectF(topLeft, bottomRight));
+        painter.setPen(QPen(QColor(60, 30, 0), 1.2));
+        painter.setBrush(QColor(255, 152, 0));
+        painter.drawEllipse(at, 6.5, 6.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at, 2.2, 2.2);
+    }
+    painter.restore();
+}
+
+void CanvasWidget::paintLabels(QPainter& painter)
+{
+    const double a = labelHeight_ * view_.scale;
+    if (labelHeight_ <= 0 || a < 6)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFont bold = sizedFont(font(), static_cast<int>(a), true);
+    const QFont regular = sizedFont(font(), static_cast<int>(0.85 * a), false);
+    const QFontMetricsF boldMetrics(bold);
+    const QFontMetricsF regularMetrics(regular);
+
+    std::unordered_map<int, const AnimatedPiece*> animatedByIndex;
+    for (const AnimatedPiece& entry : animated_)
+        animatedByIndex[entry.index] = &entry; // the last entry of an index counts
+    const core::geom::Bounds visible = view_.visibleRect();
+
+    for (const MarkerPiece& p : document_->pieces()) {
+        const auto found = animatedByIndex.find(p.index);
+        const AnimatedPiece* entry = found == animatedByIndex.end() ? nullptr : found->second;
+        if (entry && (entry->lift > 0.05f || std::abs(entry->angle) > 0.001))
+            continue;
+        core::Vec2 anchor = p.mapPoint(p.labelAnchor);
+        if (entry) {
+            anchor.x += entry->offsetX;
+            anchor.y += entry->offsetY;
+        } else if (!core::geom::boxesMeet(p.bounds, visible)) {
+            continue;
+        }
+        const std::vector<std::string> lines = p.fitLabelLines(labelHeight_);
+        if (lines.empty())
+            continue;
+        QStringList texts;
+        double height = 0;
+        double width = 0;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            texts << QString::fromStdString(lines[k]);
+            const QFontMetricsF& m = k == 0 ? boldMetrics : regularMetrics;
+            height += m.height();
+            width = std::max(width, m.horizontalAdvance(texts.back()));
+        }
+        painter.save();
+        painter.translate(toScreen(anchor));
+        double top;
+        if (p.tall) {
+            painter.rotate(-90);
+            painter.translate(0.8 * a + width / 2, 0);
+            top = -height / 2;
+        } else {
+            top = -0.45 * a - height;
+        }
+        for (int k = 0; k < texts.size(); ++k) {
+            const QFontMetricsF& m = k == 0 ? boldMetrics : regularMetrics;
+            painter.setFont(k == 0 ? bold : regular);
+            painter.setPen(k == 0 ? QColor(18, 20, 24) : QColor(40, 44, 50));
+            painter.drawText(QPointF(-m.horizontalAdvance(texts[k]) / 2, top + m.ascent()),
+                             texts[k]);
+            top += m.height();
+        }
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void CanvasWidget::paintInfoCard(QPainter& painter)
+{
+    if (liveMode_)
+        return;
+    const QStringList lines = infoCardLines(*document_, hoverPiece_);
+    if (lines.isEmpty())
+        return;
+    const MarkerPiece* hovered = document_->piece(hoverPiece_);
+    const QFont regular = sizedFont(font(), 12, false);
+    const QFont bold = sizedFont(font(), 12, true);
+    const QFontMetricsF metrics(regular);
+    double w = 0;
+    for (const QString& line : lines)
+        w = std::max(w, metrics.horizontalAdvance(line));
+    const double lineHeight = metrics.height();
+    const QRectF card(width() - w - 34, 10, w + 24, lineHeight * lines.size() + 16);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QColor(70, 78, 90));
+    painter.setBrush(QColor(250, 251, 252, 240));
+    painter.drawRoundedRect(card, 6, 6);
+    if (hovered)
+        painter.fillRect(QRectF(card.left(), card.top() + 6, 4, card.height() - 12),
+                         sizeColour(*document_, hovered->size));
+    painter.setPen(QColor(25, 28, 33));
+    double baseline = card.top() + metrics.ascent() + 8;
+    for (int k = 0; k < lines.size(); ++k) {
+        painter.setFont(k == 0 ? bold : regular);
+        painter.drawText(QPointF(card.left() + 12, baseline), lines[k]);
+        baseline += lineHeight;
+    }
+    painter.restore();
+}

@@ -1,0 +1,61 @@
+// The application object of tests that make GL widgets. QOpenGLWidget crashes on Qt's offscreen
+// platform, so these tests run on the xcb platform against an X display: `make test` and the
+// landing script run ctest under xvfb-run -a (Mesa). Call glApp() before making any widget;
+// tests that make a canvas call requireDisplay() first, which fails them with a clear message
+// when there is no display. The settings store lives in a temporary folder; the locale is
+// Brazilian Portuguese and the theme the light one, as at the program's start; the canvas's
+// surface format is the default one, without vertical sync so that frames are not paced.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QLocale>
+#include <QString>
+#include <QSurfaceFormat>
+
+#include <gtest/gtest.h>
+
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/testing/settings_sandbox.h"
+#include "ui/marker/canvas_widget.h"
+
+namespace testing_support {
+
+inline bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+inline QApplication& glApp()
+{
+    static QApplication* const app = [] {
+        useTemporarySettings();
+        qputenv("QT_QPA_PLATFORM", haveDisplay() ? "xcb" : "offscreen");
+        QSurfaceFormat::setDefaultFormat(CanvasWidget::surfaceFormat(false));
+        static int argc = 1;
+        static char name[] = "talvora-tests";
+        static char* argv[] = {name, nullptr};
+        auto* a = new QApplication(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        theme::apply(a, theme::Kind::Light);
+        return a;
+    }();
+    return *app;
+}
+
+// Fails the calling test (from a test body or SetUp) without an X display.
+#define TALVORA_REQUIRE_DISPLAY()                                                                  \
+    do {                                                                                           \
+        if (!testing_support::haveDisplay())                                                       \
+            GTEST_FAIL() << "GL tests need an X display: run them under xvfb-run -a";              \
+    } while (false)
+
+// Where tests leave pictures for a person to look at: the build folder when ctest runs the
+// test, else the working folder.
+inline QString picturePath(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALVORA_BUILD_DIR");
+    return (dir.isEmpty() ? QString() : dir + QStringLiteral("/ui/marker/")) + name;
+}
+
+} // namespace testing_support
