@@ -86,7 +86,11 @@ TEST(CanvasBenchmarkFigures, CameraFliesOutAndBackZoomingTwice)
     }
 }
 
-TEST_F(CanvasTest, BenchmarkOfAGeneratedMarkerReportsAndRestoresTheView)
+class CanvasBenchmarkTest : public CanvasTest
+{
+};
+
+TEST_F(CanvasBenchmarkTest, GeneratedMarkerReportsAndRestoresTheView)
 {
     show({});
     doc->addPieces(core::makeTestPieces(300, doc->fabricWidth(), 42).pieces, false);

@@ -69,6 +69,17 @@ TEST_F(CanvasRenderTest, DrawsFabricAndPiecesInThemeAndSizeColours)
     EXPECT_EQ(light[theme::MarkerSurface], QColor(255, 255, 255));
 }
 
+TEST_F(CanvasRenderTest, ThemeSwitchShowsAtTheNextFrame)
+{
+    showTwoSquares();
+    theme::apply(&testing_support::glApp(), theme::Kind::Dark);
+    const QImage dark = frame();
+    theme::apply(&testing_support::glApp(), theme::Kind::Light);
+    EXPECT_TRUE(near(colourAt(dark, {255, 245}), QColor::fromRgbF(0.122f, 0.137f, 0.157f)));
+    EXPECT_TRUE(near(colourAt(dark, {480, 150}), QColor::fromRgbF(0.082f, 0.09f, 0.102f)));
+    EXPECT_TRUE(near(colourAt(dark, inA), QColor(255, 209, 77))); // sizes keep their colours
+}
+
 TEST_F(CanvasRenderTest, HighlightsSelectionAndConflictsExceptInLiveMode)
 {
     showTwoSquares();

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "marker/document.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/units.h"
 #include "ui/marker/internal/canvas_gl.h"
 #include "ui/marker/label_overlay.h"
 
@@ -43,6 +45,10 @@ CanvasWidget::CanvasWidget(Document* document, QWidget* parent)
     });
     connect(document_, &Document::selectionChanged, this, [this] { update(); });
     connect(document_, &Document::fabricChanged, this, [this] { update(); });
+    // The fabric colours and the info card's lengths are read at paint time.
+    connect(theme::Notifier::instance(), &theme::Notifier::changed, this, [this] { update(); });
+    connect(units::Notifier::instance(), &units::Notifier::changed, overlay_,
+            [this] { overlay_->update(); });
     statsClock_.start();
 }
 

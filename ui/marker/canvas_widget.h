@@ -66,7 +66,7 @@ class CanvasWidget : public QOpenGLWidget
     // --- view ------------------------------------------------------------------------------
     const CanvasView& view() const { return view_; }
     // Takes the centre and scale of v (the scale clamped to the zoom range) and repaints; the
-    // widget size stays the canvas's own.
+    // widget size stays the canvas's own. Sends no zoomChanged.
     void setView(const CanvasView& v);
     QPointF toScreen(core::Vec2 model) const { return view_.toScreen(model); }
     core::Vec2 toModel(QPointF screen) const { return view_.toModel(screen); }
