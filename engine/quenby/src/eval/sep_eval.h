@@ -21,8 +21,9 @@
 
 namespace quenby {
 
-class LossCollector final : public varnel::LossCollectorBase {
-public:
+class LossCollector final : public varnel::LossCollectorBase
+{
+  public:
     // own_key / own_entity: the moving item's hazard, which must be registered in the layout's
     // engine ("placed item should be registered in the CDE" otherwise).
     LossCollector(const varnel::Layout& layout, const OverlapTracker& tracker,
@@ -31,14 +32,15 @@ public:
     // Charge of one newly detected hazard, shape the moving item's shape at the candidate.
     bool insert(const varnel::SimplePolygon& shape, const varnel::Hazard& hazard) override;
 
-private:
+  private:
     const OverlapTracker& tracker_;
     std::uint64_t moving_index_;
     varnel::Rect container_box_;
 };
 
-class SepEvaluator {
-public:
+class SepEvaluator
+{
+  public:
     SepEvaluator(const varnel::Layout& layout, const OverlapTracker& tracker,
                  varnel::PlacedItemKey moving);
 
@@ -47,11 +49,11 @@ public:
     varnel::PlacementScore evaluate(const varnel::DTransformation& t,
                                     std::optional<varnel::PlacementScore> bound);
 
-private:
+  private:
     const varnel::Layout& layout_;
     varnel::SharedPolygon shape_cd_;
     varnel::SimplePolygon buffer_;
     LossCollector collector_;
 };
 
-}  // namespace quenby
+} // namespace quenby

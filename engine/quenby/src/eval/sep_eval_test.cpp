@@ -14,20 +14,24 @@ using testing::rect_item;
 using varnel::PlacementScore;
 
 // Three 4 x 4 squares on a 100 x 20 strip: a overlaps b, c lies apart.
-struct Scene {
+struct Scene
+{
     varnel::SPProblem problem = make_problem(100, 20, {{rect_item(0, 4, 4), 3}});
     varnel::PlacedItemKey a, b, c;
-    Scene() {
+    Scene()
+    {
         a = problem.place_item(0, at(10, 10));
         b = problem.place_item(0, at(12, 10));
         c = problem.place_item(0, at(50, 10));
     }
 };
 
-TEST(SepEvaluator, ScoresByWeightedOverlapIgnoringTheOwnHazard) {
+TEST(SepEvaluator, ScoresByWeightedOverlapIgnoringTheOwnHazard)
+{
     Scene s;
     OverlapTracker t = OverlapTracker::build(s.problem.layout());
-    for (int k = 0; k < 2; ++k) t.update_weights();  // weights above 1 must be charged
+    for (int k = 0; k < 2; ++k)
+        t.update_weights(); // weights above 1 must be charged
     SepEvaluator ev(s.problem.layout(), t, s.a);
 
     const PlacementScore here = ev.evaluate(at(10, 10), std::nullopt);
@@ -46,7 +50,8 @@ TEST(SepEvaluator, ScoresByWeightedOverlapIgnoringTheOwnHazard) {
     EXPECT_FLOAT_EQ(on_c.loss, pair_overlap(shape_c, shape_c));
 }
 
-TEST(SepEvaluator, ChargesTheExteriorWithItsWeight) {
+TEST(SepEvaluator, ChargesTheExteriorWithItsWeight)
+{
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
     SepEvaluator ev(s.problem.layout(), t, s.c);
@@ -58,23 +63,30 @@ TEST(SepEvaluator, ChargesTheExteriorWithItsWeight) {
                     exterior_overlap(moved, s.problem.layout().cde().exterior().shape->bbox));
 }
 
-TEST(SepEvaluator, BoundsStopTheEvaluation) {
+TEST(SepEvaluator, BoundsStopTheEvaluation)
+{
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
     SepEvaluator ev(s.problem.layout(), t, s.a);
     const float loss = ev.evaluate(at(10, 10), std::nullopt).loss;
-    struct Case {
+    struct Case
+    {
         const char* name;
         varnel::DTransformation where;
         std::optional<PlacementScore> bound;
         PlacementScore::Kind expected;
     };
     const Case cases[] = {
-        {"a Free bound rejects any collision", at(10, 10), PlacementScore::free(0), PlacementScore::Kind::Rejected},
-        {"a Free bound keeps a free place", at(30, 10), PlacementScore::free(0), PlacementScore::Kind::Free},
-        {"a loss over the bound is rejected", at(10, 10), PlacementScore::colliding(loss * 0.5f), PlacementScore::Kind::Rejected},
-        {"a loss under the bound is kept", at(10, 10), PlacementScore::colliding(loss * 2.0f), PlacementScore::Kind::Colliding},
-        {"a Rejected bound is no bound", at(10, 10), PlacementScore::rejected(), PlacementScore::Kind::Colliding},
+        {"a Free bound rejects any collision", at(10, 10), PlacementScore::free(0),
+         PlacementScore::Kind::Rejected},
+        {"a Free bound keeps a free place", at(30, 10), PlacementScore::free(0),
+         PlacementScore::Kind::Free},
+        {"a loss over the bound is rejected", at(10, 10), PlacementScore::colliding(loss * 0.5f),
+         PlacementScore::Kind::Rejected},
+        {"a loss under the bound is kept", at(10, 10), PlacementScore::colliding(loss * 2.0f),
+         PlacementScore::Kind::Colliding},
+        {"a Rejected bound is no bound", at(10, 10), PlacementScore::rejected(),
+         PlacementScore::Kind::Colliding},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,13 +94,15 @@ TEST(SepEvaluator, BoundsStopTheEvaluation) {
     }
 }
 
-TEST(LossCollector, HazardOverTheRemainingBudgetIsNotAdded) {
+TEST(LossCollector, HazardOverTheRemainingBudgetIsNotAdded)
+{
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
     LossCollector lc(s.problem.layout(), t, s.a);
     const varnel::Hazard* hb = nullptr;
     for (const auto& h : s.problem.layout().cde().hazards()) {
-        if (!h.value.entity.is_exterior() && h.value.entity.pk == s.b) hb = &h.value;
+        if (!h.value.entity.is_exterior() && h.value.entity.pk == s.b)
+            hb = &h.value;
     }
     ASSERT_NE(hb, nullptr);
     const varnel::SimplePolygon& shape_a = *s.problem.layout().placed_item(s.a).shape;
@@ -104,5 +118,5 @@ TEST(LossCollector, HazardOverTheRemainingBudgetIsNotAdded) {
     EXPECT_EQ(lc.total, l);
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

@@ -10,8 +10,10 @@ namespace quenby {
 
 namespace {
 
-float seconds_f32(Clock::duration d) {
-    if (d.count() < 0) return 0.0f;
+float seconds_f32(Clock::duration d)
+{
+    if (d.count() < 0)
+        return 0.0f;
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(d);
     const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(d - whole);
     return static_cast<float>(static_cast<double>(whole.count()) +
@@ -19,31 +21,37 @@ float seconds_f32(Clock::duration d) {
 }
 
 // time_limit x share in 64-bit floats, the 32-bit share widened.
-Clock::duration budget_of(double time_limit, float share) {
+Clock::duration budget_of(double time_limit, float share)
+{
     const std::chrono::duration<double> d(time_limit * static_cast<double>(share));
     return std::chrono::duration_cast<Clock::duration>(d);
 }
 
-}  // namespace
+} // namespace
 
-float compress_ratio(const CompressSettings& settings, float elapsed, float budget) {
+float compress_ratio(const CompressSettings& settings, float elapsed, float budget)
+{
     return settings.initial_ratio - settings.ratio_decay * elapsed / budget;
 }
 
 varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
                             const CompressSettings& settings, const StopSignal& stop,
-                            Clock::duration budget, const SolutionReporter& report) {
+                            Clock::duration budget, const SolutionReporter& report)
+{
     const float lower_bound = strip_width_lower_bound(separator.problem());
     const Clock::time_point start = Clock::now();
     const float budget_s = seconds_f32(budget);
     const bool stopped = stop.flag != nullptr && stop.flag->is_raised();
     while (!stopped) {
-        if (stop.deadline && Clock::now() > *stop.deadline) break;
+        if (stop.deadline && Clock::now() > *stop.deadline)
+            break;
         const float r = compress_ratio(settings, seconds_f32(Clock::now() - start), budget_s);
-        if (r < settings.min_ratio || std::isnan(r)) break;
+        if (r < settings.min_ratio || std::isnan(r))
+            break;
         const float best_width = best.strip.width;
         const float new_width = (1.0f - r) * best_width;
-        if (lower_bound > new_width || !(new_width < best_width)) break;
+        if (lower_bound > new_width || !(new_width < best_width))
+            break;
 
         if (separator.change_strip_width(best_width, std::nullopt).ok()) {
             separator.restore_state(best, nullptr);
@@ -60,7 +68,8 @@ varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
                 }
             }
         }
-        if (stop.flag != nullptr && stop.flag->is_raised()) break;
+        if (stop.flag != nullptr && stop.flag->is_raised())
+            break;
     }
     report(4, best);
     return best;
@@ -68,7 +77,8 @@ varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
 
 varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config,
                               varnel::Rng& master, const varnel::StopFlag& stop,
-                              const SolutionReporter& report) {
+                              const SolutionReporter& report)
+{
     const Clock::duration explore_budget = budget_of(config.time_limit, config.explore_share);
     const Clock::duration compress_budget = budget_of(config.time_limit, config.compress_share);
     varnel::SPSolution best;
@@ -91,4 +101,4 @@ varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config
     return best;
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -35,4 +35,4 @@ varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config
 // The ratio at elapsed seconds e of a budget of b seconds (32-bit arithmetic).
 float compress_ratio(const CompressSettings& settings, float elapsed, float budget);
 
-}  // namespace quenby
+} // namespace quenby

@@ -14,20 +14,25 @@ namespace quenby {
 
 using varnel::PlacedItemKey;
 
-std::size_t pool_insert_position(const std::vector<float>& overlaps, float overlap) {
-    if (std::isnan(overlap)) varnel::invariant_failure("overlap of an infeasible layout is NaN");
-    if (overlaps.empty()) return 0;
+std::size_t pool_insert_position(const std::vector<float>& overlaps, float overlap)
+{
+    if (std::isnan(overlap))
+        varnel::invariant_failure("overlap of an infeasible layout is NaN");
+    if (overlaps.empty())
+        return 0;
     std::size_t base = 0;
     std::size_t size = overlaps.size();
     while (size > 1) {
         const std::size_t mid = base + size / 2;
-        if (!(overlaps[mid] > overlap)) base = mid;
+        if (!(overlaps[mid] > overlap))
+            base = mid;
         size -= size / 2;
     }
     return overlaps[base] >= overlap ? base : base + 1;
 }
 
-std::vector<bool> large_items(const varnel::SPProblem& problem, float share) {
+std::vector<bool> large_items(const varnel::SPProblem& problem, float share)
+{
     const auto& items = problem.instance().items;
     std::vector<float> hull(items.size());
     float total = 0.0f;
@@ -50,27 +55,30 @@ std::vector<bool> large_items(const varnel::SPProblem& problem, float share) {
         }
     }
     std::vector<bool> large(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) large[i] = hull[i] >= threshold;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        large[i] = hull[i] >= threshold;
     return large;
 }
 
 namespace {
 
-bool differs(float v, float a, float tolerance) {
+bool differs(float v, float a, float tolerance)
+{
     return v != a && std::fabs(v - a) > tolerance * a;
 }
 
 // Moves every item that `items_covered_by` finds on `key`'s new place by the motion that maps
 // the new place `moved_to` back onto `origin`, snapped to the item's own allowed rotations.
 void carry_covered(Separator& separator, PlacedItemKey key, PlacedItemKey except,
-                   const varnel::DTransformation& origin, const varnel::DTransformation& moved_to) {
-    const std::vector<PlacedItemKey> covered =
-        items_covered_by(separator.problem().layout(), key);
+                   const varnel::DTransformation& origin, const varnel::DTransformation& moved_to)
+{
+    const std::vector<PlacedItemKey> covered = items_covered_by(separator.problem().layout(), key);
     const varnel::Transformation back =
         varnel::Transformation::from_dtransformation(moved_to).inverse().compose(
             varnel::Transformation::from_dtransformation(origin));
     for (const PlacedItemKey c : covered) {
-        if (c == except) continue;
+        if (c == except)
+            continue;
         const varnel::PlacedItem& pc = separator.problem().layout().placed_items()[c];
         const varnel::SharedItem item = pc.item;
         const varnel::Transformation m =
@@ -80,16 +88,19 @@ void carry_covered(Separator& separator, PlacedItemKey key, PlacedItemKey except
     }
 }
 
-}  // namespace
+} // namespace
 
-void disrupt(Separator& separator, const std::vector<bool>& large, float distinct_tolerance) {
+void disrupt(Separator& separator, const std::vector<bool>& large, float distinct_tolerance)
+{
     const varnel::Layout& layout = separator.problem().layout();
     std::vector<PlacedItemKey> large_keys;
     for (const auto& e : layout.placed_items()) {
-        if (large[e.value.item->id]) large_keys.push_back(e.key);
+        if (large[e.value.item->id])
+            large_keys.push_back(e.key);
     }
     varnel::Rng& rng = separator.generator();
-    if (large_keys.empty()) varnel::invariant_failure("[DSRP] failed to choose first item");
+    if (large_keys.empty())
+        varnel::invariant_failure("[DSRP] failed to choose first item");
     const PlacedItemKey a = large_keys[rng.choose_index(large_keys.size())];
     const varnel::PlacedItem& pa = layout.placed_items()[a];
     const varnel::SharedItem item_a = pa.item;
@@ -106,7 +117,8 @@ void disrupt(Separator& separator, const std::vector<bool>& large, float distinc
     }
     if (others.empty()) {
         for (const auto& e : layout.placed_items()) {
-            if (!(e.key == a)) others.push_back(e.key);
+            if (!(e.key == a))
+                others.push_back(e.key);
         }
     }
     if (others.empty()) {
@@ -128,7 +140,8 @@ void disrupt(Separator& separator, const std::vector<bool>& large, float distinc
 }
 
 varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings,
-                           const StopSignal& stop, const SolutionReporter& report) {
+                           const StopSignal& stop, const SolutionReporter& report)
+{
     const float lower_bound = strip_width_lower_bound(separator.problem());
     float current_width = separator.problem().strip_width();
     varnel::SPSolution best = separator.problem().save();
@@ -140,7 +153,8 @@ varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings
     std::vector<float> pool_overlap;
     const bool stopped = stop.flag != nullptr && stop.flag->is_raised();
     while (!stopped) {
-        if (stop.deadline && Clock::now() > *stop.deadline) break;
+        if (stop.deadline && Clock::now() > *stop.deadline)
+            break;
         SeparationResult result = separator.run_separation(stop);
         const float overlap = result.tracker.total_overlap();
         if (overlap == 0.0f) {
@@ -171,9 +185,10 @@ varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings
                 disrupt(separator, large, settings.distinct_tolerance);
             }
         }
-        if (stop.flag != nullptr && stop.flag->is_raised()) break;
+        if (stop.flag != nullptr && stop.flag->is_raised())
+            break;
     }
     return best;
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -36,4 +36,4 @@ void disrupt(Separator& separator, const std::vector<bool>& large, float distinc
 // the last entry of equal overlap, or after all smaller ones. A NaN overlap ends the process.
 std::size_t pool_insert_position(const std::vector<float>& overlaps, float overlap);
 
-}  // namespace quenby
+} // namespace quenby

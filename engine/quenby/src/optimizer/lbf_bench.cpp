@@ -8,8 +8,8 @@
 
 #include "engine/quenby/src/eval/lbf_eval.h"
 #include "engine/quenby/src/optimizer/lbf.h"
-#include "engine/quenby/src/sample/search.h"
 #include "engine/quenby/src/quantify/testing/problems.h"
+#include "engine/quenby/src/sample/search.h"
 
 namespace quenby {
 namespace {
@@ -18,7 +18,8 @@ const SamplingCounts kCounts{1000, 0, 3};
 
 void BM_ConstructLbf(benchmark::State& state)
 {
-    const varnel::SPProblem empty = testing::star_problem(10, static_cast<std::uint64_t>(state.range(0)), 200);
+    const varnel::SPProblem empty =
+        testing::star_problem(10, static_cast<std::uint64_t>(state.range(0)), 200);
     std::size_t copies = 0;
     for (auto _ : state) {
         varnel::Rng rng(1);

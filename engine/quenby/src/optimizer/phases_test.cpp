@@ -16,8 +16,10 @@ using testing::at;
 using testing::make_problem;
 using testing::rect_item;
 
-TEST(InfeasiblePool, InsertPositionKeepsOverlapAscending) {
-    struct Case {
+TEST(InfeasiblePool, InsertPositionKeepsOverlapAscending)
+{
+    struct Case
+    {
         const char* name;
         std::vector<float> pool;
         float overlap;
@@ -38,7 +40,8 @@ TEST(InfeasiblePool, InsertPositionKeepsOverlapAscending) {
     EXPECT_DEATH((void)pool_insert_position({1.0f}, std::nanf("")), "NaN");
 }
 
-TEST(LargeItems, ThresholdWhereTheLargestCoverTheShare) {
+TEST(LargeItems, ThresholdWhereTheLargestCoverTheShare)
+{
     // Hull areas 100 (demand 1), 50 (demand 2), 10 (demand 5): sum 250, share 0.75 -> 187.5,
     // reached at the second item (100 + 100), so items of hull area >= 50 are large.
     varnel::SPProblem p = make_problem(
@@ -48,8 +51,10 @@ TEST(LargeItems, ThresholdWhereTheLargestCoverTheShare) {
     EXPECT_EQ(large_items(p, 1.0f), (std::vector<bool>{true, true, true}));
 }
 
-TEST(Disruption, SwapsTwoLargeItemsOfDifferentSize) {
-    varnel::SPProblem p = make_problem(100, 20, {{rect_item(0, 10, 10), 1}, {rect_item(1, 6, 6), 1}});
+TEST(Disruption, SwapsTwoLargeItemsOfDifferentSize)
+{
+    varnel::SPProblem p =
+        make_problem(100, 20, {{rect_item(0, 10, 10), 1}, {rect_item(1, 6, 6), 1}});
     p.place_item(0, at(10, 10));
     p.place_item(1, at(60, 8));
     Separator sep(std::move(p), varnel::Rng(1), SeparatorSettings{5, 1, 1, {50, 25, 3}});
@@ -66,7 +71,8 @@ TEST(Disruption, SwapsTwoLargeItemsOfDifferentSize) {
     EXPECT_EQ(sep.tracker().size(), 2u);
 }
 
-TEST(Disruption, CarriesTheItemsLyingOnTheSwappedPlace) {
+TEST(Disruption, CarriesTheItemsLyingOnTheSwappedPlace)
+{
     // A small item sits on top of b; when a and b swap, it travels with b to a's old place.
     varnel::SPProblem p = make_problem(
         100, 30, {{rect_item(0, 10, 10), 1}, {rect_item(1, 14, 14), 1}, {rect_item(2, 2, 2), 1}});
@@ -76,14 +82,16 @@ TEST(Disruption, CarriesTheItemsLyingOnTheSwappedPlace) {
     Separator sep(std::move(p), varnel::Rng(1), SeparatorSettings{5, 1, 1, {50, 25, 3}});
     disrupt(sep, {true, true, false}, 0.01f);
     for (const auto& e : sep.problem().layout().placed_items()) {
-        if (e.value.item->id != 2) continue;
+        if (e.value.item->id != 2)
+            continue;
         const varnel::Point t = e.value.d_transf.translation_point();
         EXPECT_NEAR(t.x, 12.0f, 1e-4f);
         EXPECT_NEAR(t.y, 11.0f, 1e-4f);
     }
 }
 
-TEST(CompressRatio, FallsLinearlyOverTheBudget) {
+TEST(CompressRatio, FallsLinearlyOverTheBudget)
+{
     const CompressSettings s;
     EXPECT_FLOAT_EQ(compress_ratio(s, 0.0f, 12.0f), 0.0005f);
     EXPECT_FLOAT_EQ(compress_ratio(s, 6.0f, 12.0f), 0.0005f - 0.000245f);
@@ -93,13 +101,15 @@ TEST(CompressRatio, FallsLinearlyOverTheBudget) {
 
 // Ten items start in a row along a long strip: both phases must narrow it, with every reported
 // layout overlap-free and the reported widths strictly decreasing until the final pair.
-TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts) {
+TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
+{
     varnel::SPProblem p = make_problem(200, 10, {{rect_item(0, 8, 4), 6}, {rect_item(1, 4, 4), 4}});
     for (int k = 0; k < 10; ++k) {
         p.place_item(k < 6 ? 0 : 1, at(10.0f + 18.0f * static_cast<float>(k), 5));
     }
     RunConfig config = RunConfig::from_command_line(1.0, 2, 1);
-    struct Report {
+    struct Report
+    {
         int kind;
         float width;
         float overlap;
@@ -132,7 +142,8 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts) {
     EXPECT_EQ(before.width, best.strip_width());
 }
 
-TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching) {
+TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching)
+{
     varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
     p.place_item(0, at(10, 5));
     p.place_item(0, at(30, 5));
@@ -151,7 +162,8 @@ TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching) {
 // A stop request in the middle of the exploration ends both phases at their next check and
 // still delivers the best layout twice. (With the stop ignored the test would run for the whole
 // ten-minute budget and hit the test timeout.)
-TEST(Phases, StopDuringExplorationDeliversTheBestLayout) {
+TEST(Phases, StopDuringExplorationDeliversTheBestLayout)
+{
     varnel::SPProblem p = make_problem(200, 10, {{rect_item(0, 8, 4), 6}, {rect_item(1, 4, 4), 4}});
     for (int k = 0; k < 10; ++k) {
         p.place_item(k < 6 ? 0 : 1, at(10.0f + 18.0f * static_cast<float>(k), 5));
@@ -177,5 +189,5 @@ TEST(Phases, StopDuringExplorationDeliversTheBestLayout) {
     EXPECT_EQ(reports[reports.size() - 3].second, best.strip_width());
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

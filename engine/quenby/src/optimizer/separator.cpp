@@ -4,34 +4,38 @@
 
 namespace quenby {
 
-bool StopSignal::reached() const {
-    if (flag != nullptr && flag->is_raised()) return true;
+bool StopSignal::reached() const
+{
+    if (flag != nullptr && flag->is_raised())
+        return true;
     return deadline.has_value() && Clock::now() > *deadline;
 }
 
 Separator::Separator(varnel::SPProblem problem, varnel::Rng generator,
                      const SeparatorSettings& settings)
-    : settings_(settings),
-      problem_(std::move(problem)),
-      tracker_(OverlapTracker::build(problem_.layout())),
-      generator_(std::move(generator)) {
+    : settings_(settings), problem_(std::move(problem)),
+      tracker_(OverlapTracker::build(problem_.layout())), generator_(std::move(generator))
+{
     const std::uint64_t n = std::max<std::uint64_t>(1, settings_.workers);
     workers_.reserve(n);
     for (std::uint64_t k = 0; k < n; ++k) {
-        workers_.push_back(std::make_unique<WorkerState>(
-            WorkerState{problem_, tracker_, varnel::Rng(generator_.next_u64()), settings_.sampling}));
+        workers_.push_back(std::make_unique<WorkerState>(WorkerState{
+            problem_, tracker_, varnel::Rng(generator_.next_u64()), settings_.sampling}));
     }
     pool_ = std::make_unique<varnel::WorkerPool>(static_cast<std::size_t>(n));
     job_time_.assign(workers_.size(), Clock::duration{});
 }
 
-Clock::duration Separator::busy_time() const {
+Clock::duration Separator::busy_time() const
+{
     Clock::duration sum{};
-    for (const Clock::duration d : job_time_) sum += d;
+    for (const Clock::duration d : job_time_)
+        sum += d;
     return sum;
 }
 
-void Separator::refresh_workers() {
+void Separator::refresh_workers()
+{
     for (auto& w : workers_) {
         w->problem = problem_;
         w->tracker = tracker_;
@@ -40,7 +44,8 @@ void Separator::refresh_workers() {
     }
 }
 
-void Separator::restore_state(const varnel::SPSolution& solution, const OverlapTracker* tracker) {
+void Separator::restore_state(const varnel::SPSolution& solution, const OverlapTracker* tracker)
+{
     problem_.restore(solution);
     if (tracker != nullptr) {
         tracker_ = *tracker;
@@ -50,19 +55,22 @@ void Separator::restore_state(const varnel::SPSolution& solution, const OverlapT
 }
 
 varnel::PlacedItemKey Separator::relocate_item(varnel::PlacedItemKey key,
-                                               const varnel::DTransformation& t) {
+                                               const varnel::DTransformation& t)
+{
     return relocate_placed_item(problem_, tracker_, key, t);
 }
 
 varnel::Result<void> Separator::change_strip_width(float new_width,
-                                                   std::optional<float> split_position) {
+                                                   std::optional<float> split_position)
+{
     VARNEL_CHECK(problem_.change_strip_width(new_width, split_position));
     tracker_ = OverlapTracker::build(problem_.layout());
     refresh_workers();
     return {};
 }
 
-void Separator::iterate() {
+void Separator::iterate()
+{
     const Clock::time_point t0 = Clock::now();
     const varnel::SPSolution snapshot = problem_.save();
     const OverlapTracker& shared = tracker_;
@@ -91,11 +99,13 @@ void Separator::iterate() {
     iteration_time_ += Clock::now() - t0;
 }
 
-SeparationResult Separator::run_separation(const StopSignal& stop) {
+SeparationResult Separator::run_separation(const StopSignal& stop)
+{
     SeparationResult best{problem_.save(), tracker_};
     float min_overlap = tracker_.total_overlap();
     std::uint64_t failed_attempts = 0;
-    if (settings_.attempt_limit == 0) return best;
+    if (settings_.attempt_limit == 0)
+        return best;
 
     while (!stop.reached()) {
         const float start_overlap = tracker_.total_overlap();
@@ -108,7 +118,8 @@ SeparationResult Separator::run_separation(const StopSignal& stop) {
             }
             if (o < min_overlap) {
                 best = SeparationResult{problem_.save(), tracker_};
-                if (o < 0.98f * min_overlap) stale = 0;
+                if (o < 0.98f * min_overlap)
+                    stale = 0;
                 min_overlap = o;
             } else {
                 stale += 1;
@@ -117,9 +128,10 @@ SeparationResult Separator::run_separation(const StopSignal& stop) {
         }
         failed_attempts = min_overlap >= 0.98f * start_overlap ? failed_attempts + 1 : 0;
         restore_state(best.solution, &best.tracker);
-        if (failed_attempts >= settings_.attempt_limit) return best;
+        if (failed_attempts >= settings_.attempt_limit)
+            return best;
     }
     return best;
 }
 
-}  // namespace quenby
+} // namespace quenby

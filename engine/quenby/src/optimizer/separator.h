@@ -32,7 +32,8 @@ namespace quenby {
 using Clock = std::chrono::steady_clock;
 
 // What ends a separator run between attempts: the shared stop flag and an optional deadline.
-struct StopSignal {
+struct StopSignal
+{
     const varnel::StopFlag* flag = nullptr;
     std::optional<Clock::time_point> deadline;
 
@@ -40,13 +41,15 @@ struct StopSignal {
     bool reached() const;
 };
 
-struct SeparationResult {
+struct SeparationResult
+{
     varnel::SPSolution solution;
     OverlapTracker tracker;
 };
 
-class Separator {
-public:
+class Separator
+{
+  public:
     // Builds the tracker of the problem's layout and `settings.workers` workers (at least one),
     // worker k seeded with the k-th output of `generator`, and the pool.
     Separator(varnel::SPProblem problem, varnel::Rng generator, const SeparatorSettings& settings);
@@ -85,7 +88,7 @@ public:
     // share of the pool threads' time spent working.
     Clock::duration busy_time() const;
 
-private:
+  private:
     void refresh_workers();
     // One iteration: all workers load the current state and move items; the best one wins.
     void iterate();
@@ -99,7 +102,7 @@ private:
     std::uint64_t iterations_ = 0;
     Clock::duration pool_time_{};
     Clock::duration iteration_time_{};
-    std::vector<Clock::duration> job_time_;  // per worker, written by that worker's job only
+    std::vector<Clock::duration> job_time_; // per worker, written by that worker's job only
 };
 
-}  // namespace quenby
+} // namespace quenby

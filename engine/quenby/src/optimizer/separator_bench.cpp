@@ -14,15 +14,18 @@ namespace quenby {
 namespace {
 
 // The start layout of ten kinds of star outline, six copies each.
-varnel::SPProblem garment_scene(int kinds, std::uint64_t copies) {
+varnel::SPProblem garment_scene(int kinds, std::uint64_t copies)
+{
     varnel::SPProblem p = testing::star_problem(kinds, copies, 2000);
     varnel::Rng lbf_rng(1);
     auto built = construct_lbf(std::move(p), lbf_rng, SamplingCounts{1000, 0, 3});
-    if (!built.ok()) varnel::invariant_failure("bench start layout failed");
+    if (!built.ok())
+        varnel::invariant_failure("bench start layout failed");
     return std::move(built).value();
 }
 
-void BM_SeparatorIterations(benchmark::State& state) {
+void BM_SeparatorIterations(benchmark::State& state)
+{
     const auto workers = static_cast<std::uint64_t>(state.range(0));
     const varnel::SPProblem start = garment_scene(10, 6);
     Separator sep(start, varnel::Rng(7), SeparatorSettings{200, 3, workers, {50, 25, 3}});
@@ -43,14 +46,19 @@ void BM_SeparatorIterations(benchmark::State& state) {
     const double total = std::chrono::duration<double>(sep.iteration_time()).count();
     state.counters["iterations/s"] = benchmark::Counter(it, benchmark::Counter::kIsRate);
     const double pool = std::chrono::duration<double>(sep.pool_time()).count();
-    state.counters["worker busy"] =
-        pool > 0 ? std::chrono::duration<double>(sep.busy_time()).count() /
-                       (pool * static_cast<double>(workers))
-                 : 0.0;
+    state.counters["worker busy"] = pool > 0
+                                        ? std::chrono::duration<double>(sep.busy_time()).count() /
+                                              (pool * static_cast<double>(workers))
+                                        : 0.0;
     state.counters["pool share"] =
         total > 0 ? std::chrono::duration<double>(sep.pool_time()).count() / total : 0.0;
 }
-BENCHMARK(BM_SeparatorIterations)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeparatorIterations)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

@@ -16,14 +16,15 @@ using testing::make_problem;
 using testing::rect_item;
 
 SeparatorSettings settings(std::uint64_t workers, std::uint64_t stale = 20,
-                           std::uint64_t attempts = 3) {
+                           std::uint64_t attempts = 3)
+{
     return SeparatorSettings{stale, attempts, workers, SamplingCounts{50, 25, 3}};
 }
 
 // Eight items piled up in the middle of a strip with room for all of them.
-varnel::SPProblem piled_problem() {
-    varnel::SPProblem p =
-        make_problem(60, 20, {{rect_item(0, 8, 6), 4}, {rect_item(1, 5, 5), 4}});
+varnel::SPProblem piled_problem()
+{
+    varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 8, 6), 4}, {rect_item(1, 5, 5), 4}});
     for (int k = 0; k < 4; ++k) {
         p.place_item(0, at(30.0f + static_cast<float>(k), 10));
         p.place_item(1, at(30, 10.0f - static_cast<float>(k)));
@@ -31,28 +32,32 @@ varnel::SPProblem piled_problem() {
     return p;
 }
 
-struct Placement {
+struct Placement
+{
     std::uint64_t item;
     float rotation, x, y;
     bool operator==(const Placement&) const = default;
 };
 
-std::vector<Placement> placements(const varnel::SPSolution& s) {
+std::vector<Placement> placements(const varnel::SPSolution& s)
+{
     std::vector<Placement> out;
     for (const auto& e : s.layout_snapshot.placed_items) {
         const varnel::DTransformation& t = e.value.d_transf;
-        out.push_back({e.value.item->id, t.rotation.get(), t.translation[0].get(),
-                       t.translation[1].get()});
+        out.push_back(
+            {e.value.item->id, t.rotation.get(), t.translation[0].get(), t.translation[1].get()});
     }
     return out;
 }
 
 // Overlap of a solution measured afresh, independent of the tracker the separator returned.
-float measured_overlap(const varnel::SPSolution& s) {
+float measured_overlap(const varnel::SPSolution& s)
+{
     return OverlapTracker::build(varnel::Layout::from_snapshot(s.layout_snapshot)).total_overlap();
 }
 
-TEST(Separator, RemovesTheOverlapOfAPiledLayout) {
+TEST(Separator, RemovesTheOverlapOfAPiledLayout)
+{
     for (std::uint64_t workers : {1u, 4u}) {
         SCOPED_TRACE(workers);
         Separator sep(piled_problem(), varnel::Rng(7), settings(workers));
@@ -67,7 +72,8 @@ TEST(Separator, RemovesTheOverlapOfAPiledLayout) {
     }
 }
 
-TEST(Separator, FreeLayoutReturnsAfterOneIterationUnchanged) {
+TEST(Separator, FreeLayoutReturnsAfterOneIterationUnchanged)
+{
     varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 4, 4), 2}});
     p.place_item(0, at(10, 10));
     p.place_item(0, at(30, 10));
@@ -80,7 +86,8 @@ TEST(Separator, FreeLayoutReturnsAfterOneIterationUnchanged) {
     EXPECT_EQ(placements(r.solution), before);
 }
 
-TEST(Separator, RaisedStopReturnsTheInitialStateWithoutIterating) {
+TEST(Separator, RaisedStopReturnsTheInitialStateWithoutIterating)
+{
     Separator sep(piled_problem(), varnel::Rng(7), settings(2));
     const std::vector<Placement> before = placements(sep.problem().save());
     varnel::StopFlag flag;
@@ -91,10 +98,12 @@ TEST(Separator, RaisedStopReturnsTheInitialStateWithoutIterating) {
     EXPECT_EQ(r.tracker.total_overlap(), sep.tracker().total_overlap());
 }
 
-TEST(Separator, HopelessLayoutEndsAfterItsAttemptsWithTheLeastOverlap) {
+TEST(Separator, HopelessLayoutEndsAfterItsAttemptsWithTheLeastOverlap)
+{
     // Twelve 8 x 8 items cannot fit in a 30 x 10 strip.
     varnel::SPProblem p = make_problem(30, 10, {{rect_item(0, 8, 8), 12}});
-    for (int k = 0; k < 12; ++k) p.place_item(0, at(15, 5));
+    for (int k = 0; k < 12; ++k)
+        p.place_item(0, at(15, 5));
     Separator sep(std::move(p), varnel::Rng(3), settings(2, 3, 2));
     const float start = sep.tracker().total_overlap();
     const varnel::StopFlag flag;
@@ -107,7 +116,8 @@ TEST(Separator, HopelessLayoutEndsAfterItsAttemptsWithTheLeastOverlap) {
     EXPECT_EQ(placements(sep.problem().save()), placements(r.solution));
 }
 
-TEST(Separator, EqualSeedAndWorkersGiveEqualLayouts) {
+TEST(Separator, EqualSeedAndWorkersGiveEqualLayouts)
+{
     const varnel::StopFlag flag;
     std::vector<Placement> first;
     for (int run = 0; run < 2; ++run) {
@@ -121,12 +131,14 @@ TEST(Separator, EqualSeedAndWorkersGiveEqualLayouts) {
     }
 }
 
-TEST(Separator, OneWorkerIterationIsThatWorkersStep) {
+TEST(Separator, OneWorkerIterationIsThatWorkersStep)
+{
     // Two overlapping items in a roomy strip: the first iteration removes the overlap, so the
     // run returns that iteration's layout, which must be exactly what a worker seeded with the
     // separator generator's first output makes of the loaded state.
     auto two = [] {
-        varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 6, 4), 1}, {rect_item(1, 4, 4), 1}});
+        varnel::SPProblem p =
+            make_problem(60, 20, {{rect_item(0, 6, 4), 1}, {rect_item(1, 4, 4), 1}});
         p.place_item(0, at(30, 10));
         p.place_item(1, at(32, 11));
         return p;
@@ -145,7 +157,8 @@ TEST(Separator, OneWorkerIterationIsThatWorkersStep) {
     EXPECT_EQ(placements(r.solution), placements(w.problem.save()));
 }
 
-TEST(Separator, WidthChangeRebuildsTheTrackerWithUnitWeights) {
+TEST(Separator, WidthChangeRebuildsTheTrackerWithUnitWeights)
+{
     Separator sep(piled_problem(), varnel::Rng(7), settings(2, 2, 1));
     const varnel::StopFlag flag;
     (void)sep.run_separation(StopSignal{&flag, std::nullopt});
@@ -153,13 +166,15 @@ TEST(Separator, WidthChangeRebuildsTheTrackerWithUnitWeights) {
     EXPECT_EQ(sep.problem().strip_width(), 50.0f);
     const OverlapTracker& t = sep.tracker();
     for (std::uint64_t i = 0; i < t.size(); ++i) {
-        for (std::uint64_t j = i; j < t.size(); ++j) EXPECT_EQ(t.pair(i, j).weight, 1.0f);
+        for (std::uint64_t j = i; j < t.size(); ++j)
+            EXPECT_EQ(t.pair(i, j).weight, 1.0f);
     }
     EXPECT_FALSE(sep.change_strip_width(-1, std::nullopt).ok());
     EXPECT_EQ(sep.problem().strip_width(), 50.0f);
 }
 
-TEST(WorkerState, FreeLayoutMovesNothing) {
+TEST(WorkerState, FreeLayoutMovesNothing)
+{
     varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 4, 4), 2}});
     p.place_item(0, at(10, 10));
     p.place_item(0, at(30, 10));
@@ -169,7 +184,8 @@ TEST(WorkerState, FreeLayoutMovesNothing) {
     EXPECT_EQ(keys_of(w.problem.layout()), keys);
 }
 
-TEST(WorkerState, MovingOneOfTwoOverlappingItemsSkipsTheOther) {
+TEST(WorkerState, MovingOneOfTwoOverlappingItemsSkipsTheOther)
+{
     varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 4, 4), 2}});
     const varnel::PlacedItemKey a = p.place_item(0, at(30, 10));
     const varnel::PlacedItemKey b = p.place_item(0, at(31, 10));
@@ -179,10 +195,11 @@ TEST(WorkerState, MovingOneOfTwoOverlappingItemsSkipsTheOther) {
     const auto keys = keys_of(w.problem.layout());
     const int kept = static_cast<int>(std::count(keys.begin(), keys.end(), a) +
                                       std::count(keys.begin(), keys.end(), b));
-    EXPECT_EQ(kept, 1);  // exactly one was relocated (new key); the other was skipped
+    EXPECT_EQ(kept, 1); // exactly one was relocated (new key); the other was skipped
 }
 
-TEST(WorkerState, RelocateInPlaceGivesANewKeyAndTheSameRow) {
+TEST(WorkerState, RelocateInPlaceGivesANewKeyAndTheSameRow)
+{
     varnel::SPProblem p = make_problem(60, 20, {{rect_item(0, 4, 4), 2}});
     const varnel::PlacedItemKey a = p.place_item(0, at(30, 10));
     p.place_item(0, at(32, 10));
@@ -195,5 +212,5 @@ TEST(WorkerState, RelocateInPlaceGivesANewKeyAndTheSameRow) {
     EXPECT_FLOAT_EQ(w.tracker.overlap_of(na), before);
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

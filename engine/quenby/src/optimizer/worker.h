@@ -14,7 +14,8 @@
 
 namespace quenby {
 
-struct WorkerState {
+struct WorkerState
+{
     varnel::SPProblem problem;
     OverlapTracker tracker;
     varnel::Rng generator;
@@ -35,4 +36,4 @@ varnel::PlacedItemKey relocate_placed_item(varnel::SPProblem& problem, OverlapTr
                                            varnel::PlacedItemKey key,
                                            const varnel::DTransformation& t);
 
-}  // namespace quenby
+} // namespace quenby

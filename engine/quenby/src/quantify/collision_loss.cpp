@@ -13,11 +13,15 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-float rect_area(const varnel::Rect& r) { return r.width() * r.height(); }
+float rect_area(const varnel::Rect& r)
+{
+    return r.width() * r.height();
+}
 
-}  // namespace
+} // namespace
 
-float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b) {
+float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b)
+{
     const float ca = a.surrogate_ref().convex_hull_area;
     const float cb = b.surrogate_ref().convex_hull_area;
     return std::sqrt(std::sqrt(ca) * std::sqrt(cb));
@@ -32,7 +36,8 @@ namespace {
 constexpr std::size_t kChunk = 64;
 
 void pole_terms(const varnel::Circle& p, const float* qx, const float* qy, const float* qr,
-                std::size_t n, float eps, float* term) {
+                std::size_t n, float eps, float* term)
+{
     const float eps2 = eps * eps;
     const float two_eps = 2.0f * eps;
     std::size_t j = 0;
@@ -70,9 +75,10 @@ void pole_terms(const varnel::Circle& p, const float* qx, const float* qy, const
     }
 }
 
-}  // namespace
+} // namespace
 
-float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b) {
+float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b)
+{
     const auto& pa = a.surrogate_ref().poles;
     const auto& pb = b.surrogate_ref().poles;
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
@@ -89,7 +95,8 @@ float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& 
         load(0, pb.size());
         for (const varnel::Circle& p : pa) {
             pole_terms(p, qx, qy, qr, pb.size(), eps, term);
-            for (std::size_t j = 0; j < pb.size(); ++j) s += term[j];
+            for (std::size_t j = 0; j < pb.size(); ++j)
+                s += term[j];
         }
     } else {
         for (const varnel::Circle& p : pa) {
@@ -97,7 +104,8 @@ float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& 
                 const std::size_t n = std::min(kChunk, pb.size() - first);
                 load(first, n);
                 pole_terms(p, qx, qy, qr, n, eps, term);
-                for (std::size_t j = 0; j < n; ++j) s += term[j];
+                for (std::size_t j = 0; j < n; ++j)
+                    s += term[j];
             }
         }
     }
@@ -105,7 +113,8 @@ float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& 
     return std::sqrt(v) * shape_penalty(a, b);
 }
 
-float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container) {
+float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container)
+{
     const varnel::Rect& b = shape.bbox;
     // std::max / std::min return their first argument when the second is NaN.
     const float lo_x = std::max(b.x_min, container.x_min);
@@ -123,4 +132,4 @@ float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& c
     return 2.0f * std::sqrt(v) * shape_penalty(shape, shape);
 }
 
-}  // namespace quenby
+} // namespace quenby

@@ -25,4 +25,4 @@ float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& 
 // bounding box `container` (a NaN component of the container box yields the shape box's).
 float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container);
 
-}  // namespace quenby
+} // namespace quenby

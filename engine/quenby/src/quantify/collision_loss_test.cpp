@@ -16,7 +16,8 @@ using varnel::Rect;
 using varnel::SimplePolygon;
 
 // An axis-parallel square with a hand-made surrogate, so the pole geometry of each case is known.
-SimplePolygon square(float x0, float y0, float side, std::vector<Circle> poles, float hull_area) {
+SimplePolygon square(float x0, float y0, float side, std::vector<Circle> poles, float hull_area)
+{
     auto r = SimplePolygon::try_new(
         {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
     EXPECT_TRUE(r.has_value());
@@ -29,7 +30,8 @@ SimplePolygon square(float x0, float y0, float side, std::vector<Circle> poles, 
     return p;
 }
 
-TEST(ShapePenalty, GeometricMeanOfRootHullAreas) {
+TEST(ShapePenalty, GeometricMeanOfRootHullAreas)
+{
     const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
     const SimplePolygon b = square(0, 0, 10, {{{5, 5}, 5}}, 10000.0f);
     // sqrt(sqrt(100) * sqrt(10000)) = sqrt(1000)
@@ -37,13 +39,15 @@ TEST(ShapePenalty, GeometricMeanOfRootHullAreas) {
     EXPECT_FLOAT_EQ(shape_penalty(a, a), 10.0f);
 }
 
-TEST(PairOverlap, DepthOfEachPolePair) {
-    struct Case {
+TEST(PairOverlap, DepthOfEachPolePair)
+{
+    struct Case
+    {
         const char* name;
-        Circle q;     // pole of the second shape; the first has one pole (5, 5) r 5
-        float depth;  // expected d for the pair
+        Circle q;    // pole of the second shape; the first has one pole (5, 5) r 5
+        float depth; // expected d for the pair
     };
-    const float eps = 0.01f * std::sqrt(200.0f);  // both squares have diameter sqrt(200)
+    const float eps = 0.01f * std::sqrt(200.0f); // both squares have diameter sqrt(200)
     const Case cases[] = {
         {"deep penetration uses the depth", {{8, 5}, 5}, 7.0f},
         {"poles just touching give eps / 2", {{15, 5}, 5}, eps / 2.0f},
@@ -60,7 +64,8 @@ TEST(PairOverlap, DepthOfEachPolePair) {
     }
 }
 
-TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius) {
+TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius)
+{
     // Two poles against one: radii 5 and 1 against 2, all deep (centres coincide).
     const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}, {{5, 5}, 1}}, 100.0f);
     const SimplePolygon b = square(0, 0, 10, {{{5, 5}, 2}}, 100.0f);
@@ -72,7 +77,8 @@ TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius) {
 }
 
 // The plain loop, in the order the loss is defined: poles of a outside, poles of b inside.
-float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b) {
+float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b)
+{
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
     float s = 0.0f;
     for (const Circle& p : a.surrogate_ref().poles) {
@@ -85,13 +91,15 @@ float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b) {
     return std::sqrt(eps * eps + 3.1415927f * s) * shape_penalty(a, b);
 }
 
-TEST(PairOverlap, EqualsThePlainLoopBitForBit) {
+TEST(PairOverlap, EqualsThePlainLoopBitForBit)
+{
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
     std::uniform_real_distribution<float> radius(0.1f, 6.0f);
     auto random_poles = [&](int n) {
         std::vector<Circle> poles;
-        for (int k = 0; k < n; ++k) poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
+        for (int k = 0; k < n; ++k)
+            poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
         return poles;
     };
     // Pole counts on both sides of the 64-pole chunk of the fast loop.
@@ -104,7 +112,8 @@ TEST(PairOverlap, EqualsThePlainLoopBitForBit) {
     }
 }
 
-TEST(PairOverlap, GrowsWithPenetration) {
+TEST(PairOverlap, GrowsWithPenetration)
+{
     const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
     float last = 0.0f;
     for (float x : {20.0f, 15.0f, 12.0f, 9.0f, 5.0f}) {
@@ -116,12 +125,14 @@ TEST(PairOverlap, GrowsWithPenetration) {
     }
 }
 
-TEST(ExteriorOverlap, BoxAgainstContainerBox) {
+TEST(ExteriorOverlap, BoxAgainstContainerBox)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
+    struct Case
+    {
         const char* name;
         Rect container;
-        float v;  // expected value under the root
+        float v; // expected value under the root
     };
     const Case cases[] = {
         {"inside: only the small share of its area", {-100, -100, 100, 100}, 0.0001f * 100.0f},
@@ -138,7 +149,8 @@ TEST(ExteriorOverlap, BoxAgainstContainerBox) {
     }
 }
 
-TEST(CollisionLossDeath, MissingSurrogateEndsTheProcess) {
+TEST(CollisionLossDeath, MissingSurrogateEndsTheProcess)
+{
     auto r = SimplePolygon::try_new({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     ASSERT_TRUE(r.has_value());
     const SimplePolygon p = std::move(r).value();
@@ -146,5 +158,5 @@ TEST(CollisionLossDeath, MissingSurrogateEndsTheProcess) {
     EXPECT_DEATH((void)exterior_overlap(p, Rect{0, 0, 2, 2}), "surrogate not generated");
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

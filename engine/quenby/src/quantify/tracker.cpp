@@ -12,7 +12,8 @@ namespace quenby {
 
 using varnel::PlacedItemKey;
 
-OverlapTracker OverlapTracker::build(const varnel::Layout& layout) {
+OverlapTracker OverlapTracker::build(const varnel::Layout& layout)
+{
     OverlapTracker t;
     std::vector<PlacedItemKey> keys;
     for (const auto& e : layout.placed_items()) {
@@ -22,22 +23,24 @@ OverlapTracker OverlapTracker::build(const varnel::Layout& layout) {
     t.n_ = keys.size();
     t.pairs_.assign(t.n_ * (t.n_ + 1) / 2, OverlapEntry{});
     t.exterior_.assign(t.n_, OverlapEntry{});
-    for (PlacedItemKey k : keys) t.recompute_item(layout, k);
+    for (PlacedItemKey k : keys)
+        t.recompute_item(layout, k);
     return t;
 }
 
-void OverlapTracker::recompute_item(const varnel::Layout& layout, PlacedItemKey key) {
+void OverlapTracker::recompute_item(const varnel::Layout& layout, PlacedItemKey key)
+{
     const std::uint64_t e = index_[key];
     const varnel::PlacedItem& pi = layout.placed_items()[key];
-    for (std::uint64_t j = 0; j < n_; ++j) pairs_[cell(e, j)].overlap = 0.0f;
+    for (std::uint64_t j = 0; j < n_; ++j)
+        pairs_[cell(e, j)].overlap = 0.0f;
     exterior_[e].overlap = 0.0f;
 
     const varnel::CDEngine& engine = layout.cde();
     const varnel::SimplePolygon& shape = *pi.shape;
     varnel::HazardCollector collector;
     engine.collect_poly_collisions(shape, collector);
-    collector.remove_by_entity(
-        varnel::HazardEntity::placed_item(pi.item->id, key, pi.d_transf));
+    collector.remove_by_entity(varnel::HazardEntity::placed_item(pi.item->id, key, pi.d_transf));
 
     const varnel::Rect& container_box = engine.exterior().shape->bbox;
     collector.for_each([&](varnel::HazardKey hk, const varnel::HazardEntity& entity) {
@@ -53,27 +56,33 @@ void OverlapTracker::recompute_item(const varnel::Layout& layout, PlacedItemKey 
         } else {
             varnel::invariant_failure("not implemented: unsupported hazard entity");
         }
-        if (!(loss > 0.0f)) varnel::invariant_failure("loss for a collision should be > 0.0");
+        if (!(loss > 0.0f))
+            varnel::invariant_failure("loss for a collision should be > 0.0");
         slot->overlap = loss;
     });
 }
 
 void OverlapTracker::rekey_item(const varnel::Layout& layout, PlacedItemKey old_key,
-                                PlacedItemKey new_key) {
+                                PlacedItemKey new_key)
+{
     const std::optional<std::uint64_t> idx = index_.remove(old_key);
-    if (!idx) varnel::invariant_failure("invalid SecondaryMap key used");
+    if (!idx)
+        varnel::invariant_failure("invalid SecondaryMap key used");
     index_.insert(new_key, *idx);
     recompute_item(layout, new_key);
 }
 
-float OverlapTracker::overlap_of(PlacedItemKey key) const {
+float OverlapTracker::overlap_of(PlacedItemKey key) const
+{
     const std::uint64_t e = index_[key];
     float s = 0.0f;
-    for (std::uint64_t j = 0; j < n_; ++j) s += pairs_[cell(e, j)].overlap;
+    for (std::uint64_t j = 0; j < n_; ++j)
+        s += pairs_[cell(e, j)].overlap;
     return s + exterior_[e].overlap;
 }
 
-float OverlapTracker::weighted_overlap_of(PlacedItemKey key) const {
+float OverlapTracker::weighted_overlap_of(PlacedItemKey key) const
+{
     const std::uint64_t e = index_[key];
     float s = 0.0f;
     for (std::uint64_t j = 0; j < n_; ++j) {
@@ -83,31 +92,42 @@ float OverlapTracker::weighted_overlap_of(PlacedItemKey key) const {
     return s + exterior_[e].overlap * exterior_[e].weight;
 }
 
-float OverlapTracker::total_overlap() const {
+float OverlapTracker::total_overlap() const
+{
     float s = 0.0f;
-    for (const OverlapEntry& c : pairs_) s += c.overlap;
-    for (const OverlapEntry& c : exterior_) s += c.overlap;
+    for (const OverlapEntry& c : pairs_)
+        s += c.overlap;
+    for (const OverlapEntry& c : exterior_)
+        s += c.overlap;
     return s;
 }
 
-float OverlapTracker::total_weighted_overlap() const {
+float OverlapTracker::total_weighted_overlap() const
+{
     float s = 0.0f;
-    for (const OverlapEntry& c : pairs_) s += c.overlap * c.weight;
-    for (const OverlapEntry& c : exterior_) s += c.overlap * c.weight;
+    for (const OverlapEntry& c : pairs_)
+        s += c.overlap * c.weight;
+    for (const OverlapEntry& c : exterior_)
+        s += c.overlap * c.weight;
     return s;
 }
 
-void OverlapTracker::update_weights() {
+void OverlapTracker::update_weights()
+{
     float o_max = 0.0f;
-    for (const OverlapEntry& c : pairs_) o_max = std::fmax(o_max, c.overlap);
-    for (const OverlapEntry& c : exterior_) o_max = std::fmax(o_max, c.overlap);
+    for (const OverlapEntry& c : pairs_)
+        o_max = std::fmax(o_max, c.overlap);
+    for (const OverlapEntry& c : exterior_)
+        o_max = std::fmax(o_max, c.overlap);
     auto update = [o_max](OverlapEntry& c) {
         // At the largest overlap the factor is 1.2 + 0.79999995 = 2.0 exactly.
         const float m = c.overlap == 0.0f ? 0.95f : 1.2f + 0.79999995f * (c.overlap / o_max);
         c.weight = std::min(1e10f, std::max(1.0f, c.weight * m));
     };
-    for (OverlapEntry& c : pairs_) update(c);
-    for (OverlapEntry& c : exterior_) update(c);
+    for (OverlapEntry& c : pairs_)
+        update(c);
+    for (OverlapEntry& c : exterior_)
+        update(c);
 }
 
-}  // namespace quenby
+} // namespace quenby

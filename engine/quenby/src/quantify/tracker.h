@@ -21,13 +21,15 @@
 
 namespace quenby {
 
-struct OverlapEntry {
+struct OverlapEntry
+{
     float overlap = 0.0f;
     float weight = 1.0f;
 };
 
-class OverlapTracker {
-public:
+class OverlapTracker
+{
+  public:
     OverlapTracker() = default;
 
     // Indices in slot order, every weight 1, then every item's row measured.
@@ -56,16 +58,15 @@ public:
     std::uint64_t size() const { return n_; }
     // Index of a key; a key missing from the index map ends the process.
     std::uint64_t index_of(varnel::PlacedItemKey key) const { return index_[key]; }
-    const OverlapEntry& pair(std::uint64_t i, std::uint64_t j) const {
-        return pairs_[cell(i, j)];
-    }
+    const OverlapEntry& pair(std::uint64_t i, std::uint64_t j) const { return pairs_[cell(i, j)]; }
     const OverlapEntry& exterior(std::uint64_t i) const { return exterior_[i]; }
     // Weight of the pair (moving, other) and of the moving item's exterior entry, by index.
     float pair_weight(std::uint64_t i, std::uint64_t j) const { return pairs_[cell(i, j)].weight; }
     float exterior_weight(std::uint64_t i) const { return exterior_[i].weight; }
 
-private:
-    std::uint64_t cell(std::uint64_t i, std::uint64_t j) const {
+  private:
+    std::uint64_t cell(std::uint64_t i, std::uint64_t j) const
+    {
         const std::uint64_t a = i < j ? i : j;
         const std::uint64_t b = i < j ? j : i;
         return a * n_ - a * (a + 1) / 2 + b;
@@ -77,4 +78,4 @@ private:
     std::vector<OverlapEntry> exterior_;
 };
 
-}  // namespace quenby
+} // namespace quenby

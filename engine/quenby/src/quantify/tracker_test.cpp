@@ -14,22 +14,26 @@ using testing::make_problem;
 using testing::rect_item;
 
 // Four 4 x 4 squares on a 100 x 20 strip: a and b overlap, c is free, d sticks out on the left.
-struct Scene {
+struct Scene
+{
     varnel::SPProblem problem = make_problem(100, 20, {{rect_item(0, 4, 4), 4}});
     varnel::PlacedItemKey a, b, c, d;
-    Scene() {
+    Scene()
+    {
         a = problem.place_item(0, at(5, 5));
         b = problem.place_item(0, at(7, 5));
         c = problem.place_item(0, at(50, 10));
         d = problem.place_item(0, at(1, 15));
     }
-    const varnel::SimplePolygon& shape(varnel::PlacedItemKey k) const {
+    const varnel::SimplePolygon& shape(varnel::PlacedItemKey k) const
+    {
         return *problem.layout().placed_item(k).shape;
     }
     varnel::Rect container_box() const { return problem.layout().cde().exterior().shape->bbox; }
 };
 
-TEST(OverlapTracker, BuildMeasuresPairsAndExterior) {
+TEST(OverlapTracker, BuildMeasuresPairsAndExterior)
+{
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
     ASSERT_EQ(t.size(), 4u);
@@ -58,7 +62,8 @@ TEST(OverlapTracker, BuildMeasuresPairsAndExterior) {
     EXPECT_FLOAT_EQ(t.total_weighted_overlap(), ab + dx);
 }
 
-TEST(OverlapTracker, FreeLayoutHasNoOverlapAndWeightsStayAtOne) {
+TEST(OverlapTracker, FreeLayoutHasNoOverlapAndWeightsStayAtOne)
+{
     varnel::SPProblem p = make_problem(100, 20, {{rect_item(0, 4, 4), 3}});
     p.place_item(0, at(5, 5));
     p.place_item(0, at(20, 5));
@@ -67,12 +72,14 @@ TEST(OverlapTracker, FreeLayoutHasNoOverlapAndWeightsStayAtOne) {
     EXPECT_EQ(t.total_overlap(), 0.0f);
     t.update_weights();
     for (std::uint64_t i = 0; i < 3; ++i) {
-        for (std::uint64_t j = i; j < 3; ++j) EXPECT_EQ(t.pair(i, j).weight, 1.0f);
+        for (std::uint64_t j = i; j < 3; ++j)
+            EXPECT_EQ(t.pair(i, j).weight, 1.0f);
         EXPECT_EQ(t.exterior(i).weight, 1.0f);
     }
 }
 
-TEST(OverlapTracker, WeightsGrowWithOverlapDecayWithoutAndStayCapped) {
+TEST(OverlapTracker, WeightsGrowWithOverlapDecayWithoutAndStayCapped)
+{
     Scene s;
     OverlapTracker t = OverlapTracker::build(s.problem.layout());
     const float ab = t.pair(0, 1).overlap;
@@ -86,15 +93,17 @@ TEST(OverlapTracker, WeightsGrowWithOverlapDecayWithoutAndStayCapped) {
     // The largest overlap doubles its weight exactly; the smaller grows by 1.2 .. 2.0.
     EXPECT_EQ(std::max(w_ab, w_dx), 2.0f);
     EXPECT_FLOAT_EQ(std::min(w_ab, w_dx), 1.2f + 0.79999995f * (smaller / largest));
-    EXPECT_EQ(t.pair(0, 2).weight, 1.0f);  // no overlap: 0.95, but never below 1
+    EXPECT_EQ(t.pair(0, 2).weight, 1.0f); // no overlap: 0.95, but never below 1
     EXPECT_FLOAT_EQ(t.weighted_overlap_of(s.a), ab * w_ab);
 
-    for (int k = 0; k < 40; ++k) t.update_weights();
+    for (int k = 0; k < 40; ++k)
+        t.update_weights();
     EXPECT_EQ(std::max(t.pair(0, 1).weight, t.exterior(3).weight), 1e10f);
 
     // Once apart, the pair's weight decays by 5 % per update.
     OverlapTracker u = OverlapTracker::build(s.problem.layout());
-    for (int k = 0; k < 3; ++k) u.update_weights();
+    for (int k = 0; k < 3; ++k)
+        u.update_weights();
     const float before = u.pair(0, 1).weight;
     const varnel::ItemPlacement moved = s.problem.remove_item(s.b);
     const varnel::PlacedItemKey nb = s.problem.place_item(moved.item_id, at(80, 10));
@@ -103,7 +112,8 @@ TEST(OverlapTracker, WeightsGrowWithOverlapDecayWithoutAndStayCapped) {
     EXPECT_FLOAT_EQ(u.pair(0, 1).weight, before * 0.95f);
 }
 
-TEST(OverlapTracker, RekeyKeepsIndexAndWeightsAndMeasuresTheNewPlace) {
+TEST(OverlapTracker, RekeyKeepsIndexAndWeightsAndMeasuresTheNewPlace)
+{
     Scene s;
     OverlapTracker t = OverlapTracker::build(s.problem.layout());
     t.update_weights();
@@ -123,7 +133,8 @@ TEST(OverlapTracker, RekeyKeepsIndexAndWeightsAndMeasuresTheNewPlace) {
     EXPECT_DEATH((void)t.index_of(s.b), "invalid SecondaryMap key used");
 }
 
-TEST(OverlapTracker, CopiesAreIndependentValues) {
+TEST(OverlapTracker, CopiesAreIndependentValues)
+{
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
     OverlapTracker copy = t;
@@ -133,5 +144,5 @@ TEST(OverlapTracker, CopiesAreIndependentValues) {
     EXPECT_EQ(copy.total_overlap(), t.total_overlap());
 }
 
-}  // namespace
-}  // namespace quenby
+} // namespace
+} // namespace quenby

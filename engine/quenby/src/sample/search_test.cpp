@@ -234,9 +234,11 @@ TEST(SearchPlacement, CurrentPlacementIsScoredFirstAndSampledAround)
 namespace quenby {
 namespace {
 
-TEST(DescentCandidates, StepAlongEachAxisPositiveFirst) {
+TEST(DescentCandidates, StepAlongEachAxisPositiveFirst)
+{
     const varnel::DTransformation t(0.5f, varnel::Point{10.0f, 20.0f}, true);
-    struct Case {
+    struct Case
+    {
         DescentAxis axis;
         float x1, y1, r1, x2, y2, r2;
     };
