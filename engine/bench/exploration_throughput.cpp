@@ -116,9 +116,9 @@ int run(const std::vector<std::string>& args) {
     const double cpu0 = process_cpu_seconds();
     const Clock::time_point t0 = Clock::now();
     const quenby::StopSignal signal{&stop, t0 + budget};
-    const varnel::SPSolution best = quenby::explore(
-        explorer, config.explore_settings, signal,
-        [&](int, const varnel::SPSolution&) { ++f.reports; });
+    const varnel::SPSolution best =
+        quenby::explore(explorer, config.explore_settings, signal,
+                        [&](quenby::ReportKind, const varnel::SPSolution&) { ++f.reports; });
     f.wall = seconds(Clock::now() - t0);
     f.cpu = process_cpu_seconds() - cpu0;
 

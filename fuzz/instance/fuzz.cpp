@@ -1,5 +1,5 @@
 // Drives the engine's instance reading from raw bytes the way a run does: parse the file (with
-// the carried layout's reader), check the instance and build its items, import a carried layout.
+// its carried layout), check the instance and build its items, import a carried layout.
 // Beyond "no crash", every outcome must be sound: an error becomes exactly one protocol line,
 // and every built item has a valid, finite, counter-clockwise collision shape.
 #include <cmath>
@@ -10,12 +10,11 @@
 #include <string_view>
 
 #include "engine/quenby/src/optimizer/run_config.h"
-#include "engine/varnel/src/probs/spp/io/ext_solution.h"
+#include "engine/src/main/protocol.h"
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/probs/spp/io/instance_checks.h"
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
-#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
-#include "engine/varnel/src/util/line_output.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ namespace {
 // What the entry prints for a failed run must stay one line.
 void check_error_line(const varnel::Error& error)
 {
-    const std::string line = varnel::protocol_text("ERRO " + error.to_string());
+    const std::string line = motor::error_line(error);
     if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos)
         violated("an error message spans several protocol lines");
 }
@@ -61,10 +60,7 @@ void check_shape(const varnel::SimplePolygon& shape, bool with_surrogate)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto solution_reads = [](const varnel::json::Value& v) {
-        return varnel::ext_solution_from_value(v).ok();
-    };
-    varnel::Result<varnel::InstanceFile> file = varnel::parse_instance(text, solution_reads);
+    varnel::Result<varnel::InstanceFile> file = varnel::parse_instance(text);
     if (!file.ok()) {
         check_error_line(file.error());
         return 0;
@@ -94,12 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_error_line(problem.error());
     if (!file.value().solution)
         return 0;
-    varnel::Result<varnel::ExtSPSolution> carried =
-        varnel::ext_solution_from_value(*file.value().solution);
-    if (!carried.ok())
-        violated("a solution that its reader accepted is refused on the second read");
     varnel::Result<varnel::SPSolution> imported =
-        varnel::import_solution(instance, carried.value());
+        varnel::import_solution(instance, *file.value().solution);
     if (!imported.ok()) {
         check_error_line(imported.error());
         return 0;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/main/protocol.h"
 #include "engine/src/main/run.h"
 #include "engine/src/main/stop_watcher.h"
-#include "engine/varnel/src/util/line_output.h"
 
 int main(int argc, char** argv)
 {
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv, argv + argc);
     varnel::Result<void> result = motor::run_engine(args);
     if (!result.ok()) {
-        varnel::print_line("ERRO " + result.error().to_string());
+        motor::print_error(result.error());
         motor::end_process(1);
     }
     motor::end_process(0);

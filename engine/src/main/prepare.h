@@ -12,7 +12,6 @@
 #include "engine/varnel/src/probs/spp/io/instance_checks.h"
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
 #include "engine/varnel/src/util/error.h"
-#include "engine/varnel/src/util/json.h"
 
 namespace motor {
 
@@ -21,13 +20,11 @@ struct PreparedInstance
     quenby::RunConfig config; // command-line values and the instance's separation
     varnel::ExtSPInstance instance;
     varnel::CheckedInstance checked; // separation, height, built items, area, start width
-    std::optional<varnel::json::Value> solution; // carried start layout, when readable
+    std::optional<varnel::ExtSPSolution> solution; // carried start layout, when readable
 };
 
 // Reads the instance at the command line's path (read_instance), fills the configuration and
-// runs the instance checks with item construction. `solution_reads` decides whether a carried
-// `solution` is readable (the solution record's reader).
-[[nodiscard]] varnel::Result<PreparedInstance>
-prepare_instance(const CommandLine& cl, const varnel::SolutionCheck& solution_reads = {});
+// runs the instance checks with item construction.
+[[nodiscard]] varnel::Result<PreparedInstance> prepare_instance(const CommandLine& cl);
 
 } // namespace motor

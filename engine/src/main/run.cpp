@@ -1,6 +1,5 @@
 #include "engine/src/main/run.h"
 
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -9,9 +8,9 @@
 #include "engine/quenby/src/optimizer/run_config.h"
 #include "engine/src/main/command_line.h"
 #include "engine/src/main/prepare.h"
+#include "engine/src/main/protocol.h"
 #include "engine/src/main/stop_watcher.h"
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
-#include "engine/varnel/src/util/line_output.h"
 #include "engine/varnel/src/util/rng.h"
 #include "engine/varnel/src/util/stop_flag.h"
 
@@ -26,9 +25,8 @@ namespace {
 // (with another item or with the strip's edge) would otherwise be printed and delivered as a
 // solution.
 Result<varnel::SPSolution> carried_start(const varnel::SPInstance& instance,
-                                         const varnel::json::Value& value)
+                                         const varnel::ExtSPSolution& record)
 {
-    VARNEL_TRY(varnel::ExtSPSolution record, varnel::ext_solution_from_value(value));
     VARNEL_TRY(varnel::SPSolution solution, varnel::import_solution(instance, record));
     const varnel::Layout layout = varnel::Layout::from_snapshot(solution.layout_snapshot);
     const std::uint64_t colliding = varnel::count_colliding_items(layout);
@@ -47,10 +45,7 @@ Result<void> run_engine(const std::vector<std::string>& args)
     VARNEL_TRY(CommandLine cl, parse_command_line(args));
     auto stop = std::make_shared<varnel::StopFlag>();
     start_stop_watcher(stop);
-    const varnel::SolutionCheck solution_reads = [](const varnel::json::Value& v) {
-        return varnel::ext_solution_from_value(v).ok();
-    };
-    VARNEL_TRY(PreparedInstance prepared, prepare_instance(cl, solution_reads));
+    VARNEL_TRY(PreparedInstance prepared, prepare_instance(cl));
     const quenby::RunConfig& config = prepared.config;
     const varnel::CheckedInstance& checked = prepared.checked;
 
@@ -66,7 +61,6 @@ Result<void> run_engine(const std::vector<std::string>& args)
     }
 
     (void)varnel::run_start();
-    float best_reported_width = std::numeric_limits<float>::infinity();
     varnel::Rng master(config.seed);
 
     VARNEL_TRY(varnel::SPProblem problem, varnel::SPProblem::create(instance));
@@ -79,11 +73,9 @@ Result<void> run_engine(const std::vector<std::string>& args)
         problem = std::move(built);
     }
 
-    (void)quenby::run_phases(std::move(problem), config, master, *stop,
-                             [&](int kind, const varnel::SPSolution& solution) {
-                                 varnel::report_solution(best_reported_width, kind, solution);
-                             });
-    varnel::print_line("FIM");
+    LineReporter lines;
+    (void)quenby::run_phases(std::move(problem), config, master, *stop, lines.reporter());
+    print_end();
     return varnel::ok();
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/src/main/protocol.h"
 #include "engine/varnel/src/util/not_nan.h"
 #include "engine/varnel/src/util/utf8.h"
 
@@ -53,7 +54,7 @@ StopLine classify_stop_line(std::string_view bytes)
         bytes.remove_suffix(1);
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.remove_suffix(1);
-    return trim_white_space(bytes) == "PARAR" ? StopLine::Parar : StopLine::Ignore;
+    return trim_white_space(bytes) == kStopCommand ? StopLine::Parar : StopLine::Ignore;
 }
 
 StopReason watch_stop_command(int fd, varnel::StopFlag& flag)

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/quenby/src/optimizer/lower_bound.h"
-#include "engine/varnel/src/util/line_output.h"
 #include "engine/varnel/src/util/not_nan.h"
 
 namespace quenby {
@@ -63,7 +62,7 @@ varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
             if (separator.change_strip_width(new_width, split).ok()) {
                 SeparationResult result = separator.run_separation(stop);
                 if (result.tracker.total_overlap() == 0.0f) {
-                    report(3, result.solution);
+                    report(ReportKind::Compress, result.solution);
                     best = std::move(result.solution);
                 }
             }
@@ -71,33 +70,33 @@ varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
         if (stop.flag != nullptr && stop.flag->is_raised())
             break;
     }
-    report(4, best);
+    report(ReportKind::Final, best);
     return best;
 }
 
 varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config,
                               varnel::Rng& master, const varnel::StopFlag& stop,
-                              const SolutionReporter& report)
+                              const RunReporter& report)
 {
     const Clock::duration explore_budget = budget_of(config.time_limit, config.explore_share);
     const Clock::duration compress_budget = budget_of(config.time_limit, config.compress_share);
     varnel::SPSolution best;
     {
-        varnel::print_line("FASE explorar");
+        report.phase(Phase::Explore);
         const StopSignal explore_stop{&stop, Clock::now() + explore_budget};
         Separator explorer(std::move(problem), varnel::Rng(master.next_u64()),
                            config.explore_separator);
         varnel::SPSolution explored =
-            explore(explorer, config.explore_settings, explore_stop, report);
+            explore(explorer, config.explore_settings, explore_stop, report.solution);
 
-        varnel::print_line("FASE comprimir");
+        report.phase(Phase::Compress);
         const StopSignal compress_stop{&stop, Clock::now() + compress_budget};
         Separator compressor(explorer.take_problem(), varnel::Rng(master.next_u64()),
                              config.compress_separator);
         best = compress(compressor, std::move(explored), config.compress_settings, compress_stop,
-                        compress_budget, report);
+                        compress_budget, report.solution);
     }
-    report(4, best);
+    report.solution(ReportKind::Final, best);
     return best;
 }
 

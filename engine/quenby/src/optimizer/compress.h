@@ -16,21 +16,21 @@
 namespace quenby {
 
 // Returns the narrowest overlap-free layout (`best` when no shrink succeeds) and reports it as
-// final (kind 4); each success is reported with kind 3. `budget` is the phase's whole duration,
+// Final; each success is reported as Compress. `budget` is the phase's whole duration,
 // counted from the call.
 varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
                             const CompressSettings& settings, const StopSignal& stop,
                             Clock::duration budget, const SolutionReporter& report);
 
-// Both phases of a run on the start layout in `problem`: prints "FASE explorar", explores for
-// time_limit x explore_share with a separator seeded from the next output of `master`, prints
-// "FASE comprimir", compresses the exploration's result for time_limit x compress_share with a
+// Both phases of a run on the start layout in `problem`: reports the phase Explore, explores for
+// time_limit x explore_share with a separator seeded from the next output of `master`, reports
+// the phase Compress, compresses the exploration's result for time_limit x compress_share with a
 // second separator (next output of `master`) on the problem the exploration left, releases both
-// separators and reports the final layout once more (so the final SOLUCAO line appears twice).
-// The caller prints "FIM". Returns the final layout.
+// separators and reports the final layout once more (so it is reported as Final twice). Returns
+// the final layout.
 varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config,
                               varnel::Rng& master, const varnel::StopFlag& stop,
-                              const SolutionReporter& report);
+                              const RunReporter& report);
 
 // The ratio at elapsed seconds e of a budget of b seconds (32-bit arithmetic).
 float compress_ratio(const CompressSettings& settings, float elapsed, float budget);

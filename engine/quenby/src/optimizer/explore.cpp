@@ -145,7 +145,7 @@ varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings
     const float lower_bound = strip_width_lower_bound(separator.problem());
     float current_width = separator.problem().strip_width();
     varnel::SPSolution best = separator.problem().save();
-    report(0, best);
+    report(ReportKind::Explore, best);
     float best_width = current_width;
     const std::vector<bool> large = large_items(separator.problem(), settings.large_item_share);
 
@@ -160,7 +160,7 @@ varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings
         if (overlap == 0.0f) {
             if (current_width < best_width) {
                 best = result.solution;
-                report(0, best);
+                report(ReportKind::Explore, best);
                 best_width = current_width;
             }
             const float new_width = current_width * settings.shrink_factor;

@@ -6,20 +6,16 @@
 // from the separator's generator, so equal seeds make equal choices.
 #pragma once
 
-#include <functional>
-
 #include "engine/quenby/src/optimizer/run_config.h"
+#include "engine/quenby/src/optimizer/run_report.h"
 #include "engine/quenby/src/optimizer/separator.h"
 #include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 
 namespace quenby {
 
-// Receives every solution the phase reports: kind 0 exploration, 3 compression, 4 final.
-using SolutionReporter = std::function<void(int kind, const varnel::SPSolution& solution)>;
-
 // Runs the exploration loop on `separator` until the stop signal (flag or deadline) ends it and
 // returns the narrowest overlap-free layout recorded (the start layout until the first record).
-// The start layout is reported first.
+// The start layout is reported first; every report is of kind Explore.
 varnel::SPSolution explore(Separator& separator, const ExploreSettings& settings,
                            const StopSignal& stop, const SolutionReporter& report);
 

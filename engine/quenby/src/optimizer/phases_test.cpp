@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -110,21 +111,23 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
     RunConfig config = RunConfig::from_command_line(1.0, 2, 1);
     struct Report
     {
-        int kind;
+        ReportKind kind;
         float width;
         float overlap;
     };
     std::vector<Report> reports;
-    const SolutionReporter report = [&](int kind, const varnel::SPSolution& s) {
-        const varnel::Layout l = varnel::Layout::from_snapshot(s.layout_snapshot);
-        reports.push_back({kind, s.strip_width(), OverlapTracker::build(l).total_overlap()});
-    };
+    const RunReporter report{
+        [](Phase) {},
+        [&](ReportKind kind, const varnel::SPSolution& s) {
+            const varnel::Layout l = varnel::Layout::from_snapshot(s.layout_snapshot);
+            reports.push_back({kind, s.strip_width(), OverlapTracker::build(l).total_overlap()});
+        }};
     const varnel::StopFlag flag;
     varnel::Rng master(1);
     const varnel::SPSolution best = run_phases(std::move(p), config, master, flag, report);
 
     ASSERT_GE(reports.size(), 3u);
-    EXPECT_EQ(reports.front().kind, 0);
+    EXPECT_EQ(reports.front().kind, ReportKind::Explore);
     EXPECT_EQ(reports.front().width, 200.0f);
     EXPECT_LT(best.strip_width(), 200.0f);
     for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -136,27 +139,31 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
     }
     const Report& last = reports.back();
     const Report& before = reports[reports.size() - 2];
-    EXPECT_EQ(last.kind, 4);
-    EXPECT_EQ(before.kind, 4);
+    EXPECT_EQ(last.kind, ReportKind::Final);
+    EXPECT_EQ(before.kind, ReportKind::Final);
     EXPECT_EQ(last.width, best.strip_width());
     EXPECT_EQ(before.width, best.strip_width());
 }
 
+// Phases and solutions arrive in protocol order, the start layout first and the final one twice.
 TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching)
 {
     varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
     p.place_item(0, at(10, 5));
     p.place_item(0, at(30, 5));
-    std::vector<int> kinds;
-    const SolutionReporter report = [&](int kind, const varnel::SPSolution& s) {
-        kinds.push_back(kind);
-        EXPECT_EQ(s.strip_width(), 50.0f);
-    };
+    std::vector<std::string> events;
+    const RunReporter report{
+        [&](Phase phase) { events.push_back(phase == Phase::Explore ? "explore" : "compress"); },
+        [&](ReportKind kind, const varnel::SPSolution& s) {
+            events.push_back("solution " + std::to_string(static_cast<int>(kind)));
+            EXPECT_EQ(s.strip_width(), 50.0f);
+        }};
     varnel::StopFlag flag;
     flag.raise();
     varnel::Rng master(1);
     (void)run_phases(std::move(p), RunConfig::from_command_line(60.0, 2, 1), master, flag, report);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 4, 4}));
+    EXPECT_EQ(events, (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
+                                                "solution 4"}));
 }
 
 // A stop request in the middle of the exploration ends both phases at their next check and
@@ -168,12 +175,14 @@ TEST(Phases, StopDuringExplorationDeliversTheBestLayout)
     for (int k = 0; k < 10; ++k) {
         p.place_item(k < 6 ? 0 : 1, at(10.0f + 18.0f * static_cast<float>(k), 5));
     }
-    std::vector<std::pair<int, float>> reports;
-    const SolutionReporter report = [&](int kind, const varnel::SPSolution& s) {
-        const varnel::Layout l = varnel::Layout::from_snapshot(s.layout_snapshot);
-        EXPECT_EQ(OverlapTracker::build(l).total_overlap(), 0.0f);
-        reports.emplace_back(kind, s.strip_width());
-    };
+    std::vector<std::pair<ReportKind, float>> reports;
+    const RunReporter report{[](Phase) {},
+                             [&](ReportKind kind, const varnel::SPSolution& s) {
+                                 const varnel::Layout l =
+                                     varnel::Layout::from_snapshot(s.layout_snapshot);
+                                 EXPECT_EQ(OverlapTracker::build(l).total_overlap(), 0.0f);
+                                 reports.emplace_back(kind, s.strip_width());
+                             }};
     varnel::StopFlag flag;
     std::thread stopper([&flag] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -184,8 +193,8 @@ TEST(Phases, StopDuringExplorationDeliversTheBestLayout)
         run_phases(std::move(p), RunConfig::from_command_line(600.0, 2, 3), master, flag, report);
     stopper.join();
     ASSERT_GE(reports.size(), 3u);
-    EXPECT_EQ(reports[reports.size() - 1], std::make_pair(4, best.strip_width()));
-    EXPECT_EQ(reports[reports.size() - 2], std::make_pair(4, best.strip_width()));
+    EXPECT_EQ(reports[reports.size() - 1], std::make_pair(ReportKind::Final, best.strip_width()));
+    EXPECT_EQ(reports[reports.size() - 2], std::make_pair(ReportKind::Final, best.strip_width()));
     EXPECT_EQ(reports[reports.size() - 3].second, best.strip_width());
 }
 

@@ -1,6 +1,6 @@
 #include "engine/quenby/src/optimizer/run_config.h"
 
-#include "engine/varnel/src/probs/spp/io/instance_checks.h"
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 
 namespace quenby {
 

@@ -6,6 +6,13 @@
 
 namespace varnel {
 
+std::optional<float> separation_offset(float s)
+{
+    if (s > 0.0f)
+        return 0.5f * s;
+    return std::nullopt;
+}
+
 ShapeResult<StripContainer> make_strip_container(const Strip& strip)
 {
     const float w = strip.width;

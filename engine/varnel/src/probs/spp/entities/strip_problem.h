@@ -28,6 +28,10 @@ struct Strip
     CollisionShapeConfig shape_config; // for the strip's collision shape
 };
 
+// The outline offset of items and strip for a minimum separation s: half of it, absent when s
+// is 0 (or -0).
+std::optional<float> separation_offset(float s);
+
 struct SPInstance
 {
     // (item, demand); an item's id equals its position in this list.

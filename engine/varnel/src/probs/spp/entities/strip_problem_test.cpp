@@ -50,6 +50,13 @@ void expect_demand_balance(const SPProblem& p)
     }
 }
 
+TEST(SeparationOffset, HalfTheSeparationOrNone)
+{
+    EXPECT_EQ(separation_offset(4.0f), std::optional<float>(2.0f));
+    EXPECT_EQ(separation_offset(0.0f), std::nullopt);
+    EXPECT_EQ(separation_offset(-0.0f), std::nullopt);
+}
+
 TEST(StripContainer, NonPositiveSidesAreInvalidRects)
 {
     struct Case

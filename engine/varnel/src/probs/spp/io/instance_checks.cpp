@@ -5,13 +5,6 @@
 
 namespace varnel {
 
-std::optional<float> separation_offset(float s)
-{
-    if (s > 0.0f)
-        return 0.5f * s;
-    return std::nullopt;
-}
-
 Result<CheckedInstance> check_instance(const ExtSPInstance& instance, const ItemBuildConfig& config)
 {
     CheckedInstance out;

@@ -23,9 +23,6 @@
 
 namespace varnel {
 
-// The outline offset for a minimum separation s: half of it, absent when s is 0 (or -0).
-std::optional<float> separation_offset(float s);
-
 struct CheckedInstance
 {
     float separation = 0.0f;                                 // s

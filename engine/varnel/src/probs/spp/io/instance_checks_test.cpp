@@ -1,5 +1,6 @@
 #include "engine/varnel/src/probs/spp/io/instance_checks.h"
 
+#include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,6 @@ TEST(CheckInstance, ItemsOfDemandZeroAreNeverBuilt)
     EXPECT_TRUE(check_instance(in, config()).ok());
     in.items[1].demand = 1;
     EXPECT_EQ(check_instance(in, config()).error().to_string(), "No support for multipolygons yet");
-}
-
-TEST(SeparationOffset, HalfTheSeparationOrNone)
-{
-    EXPECT_EQ(separation_offset(4.0f), std::optional<float>(2.0f));
-    EXPECT_EQ(separation_offset(0.0f), std::nullopt);
-    EXPECT_EQ(separation_offset(-0.0f), std::nullopt);
 }
 
 } // namespace

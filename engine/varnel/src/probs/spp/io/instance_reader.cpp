@@ -148,7 +148,7 @@ std::string os_error_text(int err)
 
 } // namespace
 
-Result<InstanceFile> parse_instance(std::string_view text, const SolutionCheck& solution_reads)
+Result<InstanceFile> parse_instance(std::string_view text)
 {
     InstanceFile file;
     Reader r(text);
@@ -165,14 +165,14 @@ Result<InstanceFile> parse_instance(std::string_view text, const SolutionCheck& 
     if (!ok)
         return r.error().context("could not parse instance from input file");
     // The ExtSPOutput form: everything of the instance plus one readable solution.
-    if (solution_count == 1 && solution.kind != Value::Kind::Null && solution_reads &&
-        solution_reads(solution)) {
-        file.solution = std::move(solution);
+    if (solution_count == 1 && solution.kind != Value::Kind::Null) {
+        if (Result<ExtSPSolution> carried = ext_solution_from_value(solution); carried.ok())
+            file.solution = std::move(carried).value();
     }
     return file;
 }
 
-Result<InstanceFile> read_instance(const std::string& path, const SolutionCheck& solution_reads)
+Result<InstanceFile> read_instance(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -196,7 +196,7 @@ Result<InstanceFile> read_instance(const std::string& path, const SolutionCheck&
     if (!is_valid_utf8(text)) {
         return Error("stream did not contain valid UTF-8").context("could not read input file");
     }
-    return parse_instance(text, solution_reads);
+    return parse_instance(text);
 }
 
 Result<ExtItem> parse_ext_item(std::string_view text)

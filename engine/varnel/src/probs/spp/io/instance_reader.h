@@ -6,41 +6,34 @@
 // (" at line L column C"); inside an item, `demand` is checked where it stands and every other
 // key once the item's closing brace has been read, with that brace's position.
 //
-// The carried solution is handed on as parsed JSON: the caller passes `solution_reads`, the
-// reader of the solution record, and the file counts as an ExtSPOutput only when `solution`
-// is present once, is not null and that reader accepts it; otherwise the solution is ignored
-// without a message.
+// The file counts as an ExtSPOutput only when `solution` is present once, is not null and reads
+// as a solution record; otherwise the solution is ignored without a message.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/varnel/src/probs/spp/io/ext_instance.h"
+#include "engine/varnel/src/probs/spp/io/ext_solution.h"
 #include "engine/varnel/src/util/error.h"
-#include "engine/varnel/src/util/json.h"
 
 namespace varnel {
 
 struct InstanceFile
 {
     ExtSPInstance instance;
-    std::optional<json::Value> solution; // the carried layout (ExtSPOutput form only)
+    std::optional<ExtSPSolution> solution; // the carried layout (ExtSPOutput form only)
 };
-
-using SolutionCheck = std::function<bool(const json::Value&)>;
 
 // Parses the text of an instance file. Errors: "could not parse instance from input file"
 // over the reader's message.
-[[nodiscard]] Result<InstanceFile> parse_instance(std::string_view text,
-                                                  const SolutionCheck& solution_reads = {});
+[[nodiscard]] Result<InstanceFile> parse_instance(std::string_view text);
 
 // Reads the file at `path` whole and parses it. Errors: "could not read input file" over the
 // operating system's message or "stream did not contain valid UTF-8"; then those of
 // parse_instance.
-[[nodiscard]] Result<InstanceFile> read_instance(const std::string& path,
-                                                 const SolutionCheck& solution_reads = {});
+[[nodiscard]] Result<InstanceFile> read_instance(const std::string& path);
 
 // The ExtItem record alone, from a text holding one item object (tests and tools).
 [[nodiscard]] Result<ExtItem> parse_ext_item(std::string_view text);

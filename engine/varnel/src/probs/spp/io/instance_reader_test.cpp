@@ -314,31 +314,34 @@ TEST(InstanceReader, TopLevelErrors)
     }
 }
 
-TEST(InstanceReader, CarriedSolutionNeedsAReadableValue)
+TEST(InstanceReader, CarriedSolutionNeedsAReadableRecord)
 {
     const std::string base = R"({"name":"a","items":[],"strip_height":1)";
-    auto accepts_objects = [](const json::Value& v) { return v.kind == json::Value::Kind::Object; };
+    ExtSPSolution record;
+    record.strip_width = 12.5f;
+    record.layout.placed_items = {{3, {true, 90.0f, {1.0f, 2.0f}}}};
+    const std::string text = solution_json(record);
     struct Case
     {
         std::string tail;
         bool carried;
     } cases[] = {
-        {R"(,"solution":{"strip_width":1}})", true},
+        {R"(,"solution":)" + text + "}", true},
         {R"(,"solution":null})", false},
-        {R"(,"solution":[1]})", false}, // refused by the solution reader
-        {R"(,"solution":{},"solution":{}})", false},
+        {R"(,"solution":{"strip_width":1}})", false}, // not a whole record
+        {R"(,"solution":[1]})", false},
+        {R"(,"solution":)" + text + R"(,"solution":)" + text + "}", false},
         {"}", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
-        Result<InstanceFile> r = parse_instance(base + c.tail, accepts_objects);
+        Result<InstanceFile> r = parse_instance(base + c.tail);
         ASSERT_TRUE(r.ok()) << r.error().to_string();
-        EXPECT_EQ(r->solution.has_value(), c.carried);
+        ASSERT_EQ(r->solution.has_value(), c.carried);
+        if (c.carried) {
+            EXPECT_EQ(*r->solution, record);
+        }
     }
-    // Without a solution reader the file is always a plain instance.
-    Result<InstanceFile> plain = parse_instance(base + R"(,"solution":{}})");
-    ASSERT_TRUE(plain.ok());
-    EXPECT_FALSE(plain->solution.has_value());
 }
 
 TEST(InstanceReader, FileErrors)

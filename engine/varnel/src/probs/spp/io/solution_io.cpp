@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/varnel/src/collision_detection/collector.h"
-#include "engine/varnel/src/util/line_output.h"
 
 namespace varnel {
 
@@ -75,18 +74,6 @@ ExtSPSolution export_solution(const SPSolution& solution)
     out.density = density;
     out.run_time_sec = whole_seconds_since_start(solution.time_stamp);
     return out;
-}
-
-void report_solution(float& best_reported_width, int kind, const SPSolution& solution)
-{
-    if (kind == 1 || kind == 2)
-        return;
-    const float w = solution.strip_width();
-    if (kind != static_cast<int>(ReportKind::Final) && !(w < best_reported_width))
-        return;
-    if (w < best_reported_width)
-        best_reported_width = w;
-    print_line("SOLUCAO " + solution_json(export_solution(solution)));
 }
 
 Result<SPSolution> import_solution(const SPInstance& instance, const ExtSPSolution& solution)

@@ -1,5 +1,5 @@
-// Conversion between the engine's saved solutions and the external solution record, the
-// printing of SOLUCAO lines, and the import of a carried start layout.
+// Conversion between the engine's saved solutions and the external solution record, and the
+// import of a carried start layout.
 //
 // Inside the engine an item's collision shape is centred on its outline's centroid (the item's
 // pre-transformation); the external record refers to the outline in instance coordinates.
@@ -26,14 +26,6 @@ std::chrono::steady_clock::time_point run_start();
 // outline area over strip width x height, run_time_sec = whole seconds from run_start to the
 // solution's time stamp.
 ExtSPSolution export_solution(const SPSolution& solution);
-
-// Report kinds of the run.
-enum class ReportKind : int { Explore = 0, Compress = 3, Final = 4 };
-
-// Prints "SOLUCAO " and the record when the solution is narrower than best_reported_width, or
-// always for a final report (kinds 1 and 2 print nothing). best_reported_width falls to the
-// printed width (a NaN width leaves it unchanged).
-void report_solution(float& best_reported_width, int kind, const SPSolution& solution);
 
 // Builds a fresh problem from the instance, moves it to the record's strip width, places the
 // record's items and returns the saved state. Errors: "strip width must be positive", the

@@ -222,41 +222,5 @@ TEST(ImportSolution, AcceptsOverlapsAndCountsThem)
     EXPECT_EQ(count_colliding_items(Layout::from_snapshot(r->layout_snapshot)), 1u);
 }
 
-TEST(ReportSolution, PrintsOnlyNarrowerLayoutsExceptFinalOnes)
-{
-    const SPInstance inst = instance_of({{rect_item(0, 4, 0, 0, 10, 10), 1}});
-    SPProblem p = problem_of(inst);
-    const SPSolution at100 = p.save();
-    ASSERT_TRUE(p.change_strip_width(90.0f).ok());
-    const SPSolution at90 = p.save();
-
-    struct Step
-    {
-        int kind;
-        const SPSolution* solution;
-        bool printed;
-        float best_after;
-    };
-    const Step steps[] = {
-        {0, &at100, true, 100.0f}, {0, &at100, false, 100.0f}, {3, &at100, false, 100.0f},
-        {1, &at90, false, 100.0f}, {2, &at90, false, 100.0f},  {3, &at90, true, 90.0f},
-        {4, &at100, true, 90.0f},  {4, &at90, true, 90.0f},
-    };
-    float best = std::numeric_limits<float>::infinity();
-    for (const Step& s : steps) {
-        SCOPED_TRACE(::testing::Message()
-                     << "kind " << s.kind << " width " << s.solution->strip_width());
-        ::testing::internal::CaptureStdout();
-        report_solution(best, s.kind, *s.solution);
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        if (s.printed) {
-            EXPECT_EQ(out, "SOLUCAO " + solution_json(export_solution(*s.solution)) + "\n");
-        } else {
-            EXPECT_EQ(out, "");
-        }
-        EXPECT_EQ(best, s.best_after);
-    }
-}
-
 } // namespace
 } // namespace varnel
