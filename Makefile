@@ -3,12 +3,14 @@
 #   make test   set up, build and run every test
 #   make bench  build and run the benchmarks
 #   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
+#   make tsan   the engine and its tests under ThreadSanitizer
 #   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
 # WERROR=ON turns every warning into an error (CI builds so).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 WERROR ?= OFF
@@ -17,7 +19,7 @@ BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: deps configure build run test bench bench-engine asan fuzz clean
+.PHONY: deps configure build run test bench bench-engine asan tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -50,6 +52,15 @@ asan: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# oneTBB is not instrumented: engine/tsan.supp says what of it is suppressed and why.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTALVORA_GUI=OFF -DTALVORA_ENGINE_ONLY=ON -DTALVORA_TSAN=ON -DTALVORA_BENCH=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/engine/tsan.supp halt_on_error=1" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
 fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTALVORA_GUI=OFF -DTALVORA_FUZZ=ON -DTALVORA_BENCH=OFF \
@@ -58,4 +69,4 @@ fuzz: deps
 	@scripts/fuzz "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

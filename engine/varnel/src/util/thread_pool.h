@@ -35,6 +35,33 @@ template <class T> struct ResultValue<Result<T>>
 {
     using type = T;
 };
+
+// oneTBB is not built with ThreadSanitizer, so the ordering its scheduler guarantees (what the
+// caller did before parallel_for happens before every job, every job before parallel_for
+// returns) is invisible to it. In a ThreadSanitizer build these state that ordering; elsewhere
+// they are nothing.
+#if defined(__SANITIZE_THREAD__)
+#define VARNEL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARNEL_TSAN 1
+#endif
+#endif
+#ifdef VARNEL_TSAN
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+inline void tbb_handoff_acquire(void* token)
+{
+    __tsan_acquire(token);
+}
+inline void tbb_handoff_release(void* token)
+{
+    __tsan_release(token);
+}
+#else
+inline void tbb_handoff_acquire(void*) {}
+inline void tbb_handoff_release(void*) {}
+#endif
 } // namespace detail
 
 template <class F,
@@ -44,8 +71,12 @@ Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f)
     std::vector<std::optional<T>> values(n);
     std::vector<std::optional<Error>> errors(n);
     std::atomic<std::size_t> first_failed{std::numeric_limits<std::size_t>::max()};
+    char started = 0; // addresses only: the two edges of the hand-off
+    char finished = 0;
+    detail::tbb_handoff_release(&started);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, n, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+            detail::tbb_handoff_acquire(&started);
             for (std::size_t i = r.begin(); i != r.end(); ++i) {
                 if (i > first_failed.load(std::memory_order_relaxed))
                     continue;
@@ -60,7 +91,9 @@ Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f)
                        !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
                 }
             }
+            detail::tbb_handoff_release(&finished);
         });
+    detail::tbb_handoff_acquire(&finished);
     const std::size_t failed = first_failed.load();
     if (failed < n)
         return std::move(*errors[failed]);
