@@ -17,7 +17,7 @@
 //   sequence, map; kinds "f32", "u64", "a string", "a sequence", "a boolean", record names.
 //
 // Writing: `Writer` appends compact JSON (no spaces, no line breaks); 32-bit floats use the
-// shortest text that reads back as the same float (f32_text).
+// shortest text that reads back as the same float (json_float_text in float_text.h).
 //
 // Thread rules: plain values; a Reader is used by one thread.
 #pragma once
@@ -80,8 +80,6 @@ inline Value::~Value() = default;
 std::string describe(const Value& v);
 // Rust-style debug quoting of a text: "a\"b\n" -> "\"a\\\"b\\n\"".
 std::string debug_quoted(std::string_view s);
-// Shortest text of a 64-bit float as messages show it ("1.0", "2000.0", "1e300", "1.5e-7").
-std::string message_f64_text(double v);
 
 Error invalid_type(const Value& v, std::string_view expected);
 Error invalid_type_text(std::string_view description, std::string_view expected);
@@ -113,6 +111,13 @@ Result<void> content_seq_max(const std::vector<Value>& items, std::size_t n);
 
 // ---- Streaming reader ---------------------------------------------------------------------
 
+// What the next step inside an object or an array found.
+enum class Next : int {
+    Failed = -1, // an error, reported by the reader
+    End = 0,     // the closing brace or bracket (not consumed)
+    Item = 1,    // a key (read) or an element (about to be read)
+};
+
 class Reader
 {
   public:
@@ -143,16 +148,15 @@ class Reader
     // An array value (a list): '[' enters one nesting level; any other value (an object
     // included) is reported as "invalid type: X, expected <expected>".
     [[nodiscard]] bool begin_array(std::string_view expected = "a sequence");
-    // Object members: returns 1 with the key read, 0 at the closing brace (not consumed), -1
-    // on error. The caller then checks the key (duplicate, unknown) and calls colon() before
-    // reading the value, so that key errors are reported at the key.
-    [[nodiscard]] int next_key(std::string& key);
+    // Object members: Item with the key read, End at the closing brace. The caller then checks
+    // the key (duplicate, unknown) and calls colon() before reading the value, so that key
+    // errors are reported at the key.
+    [[nodiscard]] Next next_key(std::string& key);
     [[nodiscard]] bool colon();
     // Reads and drops the next value (it must be well-formed).
     [[nodiscard]] bool skip_value();
-    // Array elements: returns 1 when an element follows, 0 at the closing bracket (not
-    // consumed), -1 on error.
-    [[nodiscard]] int next_element();
+    // Array elements: Item when an element follows, End at the closing bracket.
+    [[nodiscard]] Next next_element();
     // Consumes the closing brace / bracket and leaves the nesting level. A record read as an
     // array that has more elements reports "trailing characters".
     [[nodiscard]] bool end_object();
@@ -204,11 +208,6 @@ class Reader
 Result<Value> parse(std::string_view text);
 
 // ---- Writer -------------------------------------------------------------------------------
-
-// Shortest text of a 32-bit float: "0.0", "-0.0", "1500.0", "12.5", "0.00125", "1e+13",
-// "1.5e-7"; plain notation for decimal exponents -6..12, scientific otherwise; NaN and
-// infinities as "null".
-std::string f32_text(float v);
 
 class Writer
 {

@@ -26,8 +26,8 @@ bool read_item(Reader& r, ExtItem& item)
     bool has_demand = false;
     std::vector<json::Member> rest;
     std::string key;
-    int k;
-    while ((k = r.next_key(key)) == 1) {
+    json::Next k;
+    while ((k = r.next_key(key)) == json::Next::Item) {
         if (key == "demand") {
             if (has_demand)
                 return r.fail_in_object(json::duplicate_field("demand"));
@@ -42,7 +42,7 @@ bool read_item(Reader& r, ExtItem& item)
         if (!r.parse_value(rest.back().second))
             return false;
     }
-    if (k < 0)
+    if (k == json::Next::Failed)
         return false;
     if (!has_demand)
         return r.fail_in_object(json::missing_field("demand"));
@@ -56,13 +56,13 @@ bool read_items(Reader& r, std::vector<ExtItem>& items)
 {
     if (!r.begin_array())
         return false;
-    int k;
-    while ((k = r.next_element()) == 1) {
+    json::Next k;
+    while ((k = r.next_element()) == json::Next::Item) {
         items.emplace_back();
         if (!read_item(r, items.back()))
             return false;
     }
-    return k == 0 && r.end_array();
+    return k == json::Next::End && r.end_array();
 }
 
 // The instance as an object. `solution` (unknown to the instance) is captured for the
@@ -71,14 +71,14 @@ bool read_instance_object(Reader& r, ExtSPInstance& out, Value* capture, int& so
 {
     bool seen_name = false, seen_items = false, seen_height = false, seen_sep = false;
     std::string key;
-    int k;
+    json::Next k;
     auto once = [&](bool& seen) {
         if (seen)
             return r.fail_in_object(json::duplicate_field(key));
         seen = true;
         return r.colon();
     };
-    while ((k = r.next_key(key)) == 1) {
+    while ((k = r.next_key(key)) == json::Next::Item) {
         bool ok = true;
         if (key == "name") {
             ok = once(seen_name) && r.read_string(out.name);
@@ -96,7 +96,7 @@ bool read_instance_object(Reader& r, ExtSPInstance& out, Value* capture, int& so
         if (!ok)
             return false;
     }
-    if (k < 0)
+    if (k == json::Next::Failed)
         return false;
     if (!seen_name)
         return r.fail_in_object(json::missing_field("name"));
@@ -111,30 +111,30 @@ bool read_instance_object(Reader& r, ExtSPInstance& out, Value* capture, int& so
 // strip_height.
 bool read_instance_array(Reader& r, ExtSPInstance& out)
 {
-    int k = r.next_element();
-    if (k < 0)
+    json::Next k = r.next_element();
+    if (k == json::Next::Failed)
         return false;
-    if (k == 0)
+    if (k == json::Next::End)
         return r.fail_in_array(json::invalid_length(0, kInstanceArrayKind));
     if (!r.read_string(out.name))
         return false;
     k = r.next_element();
-    if (k < 0)
+    if (k == json::Next::Failed)
         return false;
-    if (k == 1 && !r.read_f32(out.min_item_separation))
+    if (k == json::Next::Item && !r.read_f32(out.min_item_separation))
         return false;
-    if (k == 1)
+    if (k == json::Next::Item)
         k = r.next_element();
-    if (k < 0)
+    if (k == json::Next::Failed)
         return false;
-    if (k == 0)
+    if (k == json::Next::End)
         return r.fail_in_array(json::invalid_length(2, kInstanceArrayKind));
     if (!read_items(r, out.items))
         return false;
     k = r.next_element();
-    if (k < 0)
+    if (k == json::Next::Failed)
         return false;
-    if (k == 0)
+    if (k == json::Next::End)
         return r.fail_in_array(json::invalid_length(3, kInstanceArrayKind));
     if (!r.read_f32(out.strip_height))
         return false;

@@ -1,10 +1,11 @@
+// The JSON reader: messages, content readers of parsed values and the streaming parser.
 #include "engine/varnel/src/util/json.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "engine/varnel/src/util/float_text.h"
 #include "engine/varnel/src/util/utf8.h"
 
 namespace varnel::json {
@@ -42,65 +43,9 @@ std::string or_list(std::initializer_list<std::string_view> names)
     return out;
 }
 
-// Shortest round-trip digits and decimal exponent of a finite nonzero value:
-// value = 0.d1d2...dn x 10^(exp + 1), i.e. d1.d2...dn x 10^exp.
-template <class F> void shortest_digits(F v, std::string& digits, int& exp)
-{
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
-    if (!s.empty() && s[0] == '-')
-        s.remove_prefix(1);
-    std::size_t e = s.find('e');
-    digits.clear();
-    for (char c : s.substr(0, e)) {
-        if (c != '.')
-            digits += c;
-    }
-    exp = std::atoi(std::string(s.substr(e + 1)).c_str());
-}
-
-void append_u64(std::string& out, std::uint64_t v)
-{
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
 } // namespace
 
 // ---- Messages ----------------------------------------------------------------------------
-
-std::string message_f64_text(double v)
-{
-    if (std::isnan(v))
-        return "NaN";
-    if (std::isinf(v))
-        return v < 0 ? "-inf" : "inf";
-    std::string out = std::signbit(v) ? "-" : "";
-    if (v == 0.0)
-        return out + "0.0";
-    std::string d;
-    int e = 0;
-    shortest_digits(v, d, e);
-    const int n = static_cast<int>(d.size());
-    const int kk = e + 1; // position of the decimal point after the first digit run
-    const int k = kk - n;
-    if (k >= 0 && kk <= 16) {
-        out += d + std::string(static_cast<std::size_t>(k), '0') + ".0";
-    } else if (kk > 0 && kk <= 16) {
-        out += d.substr(0, static_cast<std::size_t>(kk)) + "." +
-               d.substr(static_cast<std::size_t>(kk));
-    } else if (kk > -5 && kk <= 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-kk), '0') + d;
-    } else {
-        out += d.substr(0, 1);
-        if (n > 1)
-            out += "." + d.substr(1);
-        out += "e" + std::to_string(kk - 1);
-    }
-    return out;
-}
 
 std::string debug_quoted(std::string_view s)
 {
@@ -158,7 +103,7 @@ std::string describe(const Value& v)
     case Value::Kind::I64:
         return "integer `" + std::to_string(v.i64) + "`";
     case Value::Kind::F64:
-        return "floating point `" + message_f64_text(v.f64) + "`";
+        return "floating point `" + message_double_text(v.f64) + "`";
     case Value::Kind::String:
         return "string " + debug_quoted(v.string);
     case Value::Kind::Array:
@@ -553,28 +498,28 @@ bool Reader::parse_value(Value& out)
         if (!enter())
             return false;
         out.kind = Value::Kind::Array;
-        int r;
-        while ((r = next_element()) == 1) {
+        Next r;
+        while ((r = next_element()) == Next::Item) {
             out.items.emplace_back();
             if (!parse_value(out.items.back()))
                 return false;
         }
-        return r == 0 && end_array();
+        return r == Next::End && end_array();
     }
     case '{': {
         if (!enter())
             return false;
         out.kind = Value::Kind::Object;
         std::string key;
-        int r;
-        while ((r = next_key(key)) == 1) {
+        Next r;
+        while ((r = next_key(key)) == Next::Item) {
             if (!colon())
                 return false;
             out.members.push_back(Member{key, Value{}});
             if (!parse_value(out.members.back().second))
                 return false;
         }
-        return r == 0 && end_object();
+        return r == Next::End && end_object();
     }
     default:
         if (c == '-' || is_digit(c))
@@ -690,25 +635,25 @@ bool Reader::begin_array(std::string_view expected)
     return fail_invalid_type(expected);
 }
 
-int Reader::next_key(std::string& key)
+Next Reader::next_key(std::string& key)
 {
     int c = peek();
     if (c == '}')
-        return 0;
+        return Next::End;
     if (c == ',' && !first_.back()) {
         bump();
         c = peek();
     } else if (c == -1) {
         fail_peek("EOF while parsing an object");
-        return -1;
+        return Next::Failed;
     } else if (!first_.back()) {
         fail_peek("expected `,` or `}`");
-        return -1;
+        return Next::Failed;
     }
     first_.back() = false;
     if (c == '"') {
         bump();
-        return parse_string(key) ? 1 : -1;
+        return parse_string(key) ? Next::Item : Next::Failed;
     }
     if (c == '}')
         fail_peek("trailing comma");
@@ -716,7 +661,7 @@ int Reader::next_key(std::string& key)
         fail_peek("EOF while parsing a value");
     else
         fail_peek("key must be a string");
-    return -1;
+    return Next::Failed;
 }
 
 bool Reader::colon()
@@ -731,27 +676,27 @@ bool Reader::colon()
     return fail_peek("expected `:`");
 }
 
-int Reader::next_element()
+Next Reader::next_element()
 {
     int c = peek();
     if (c == ']')
-        return 0;
+        return Next::End;
     if (c == ',' && !first_.back()) {
         bump();
         c = peek();
         if (c == ']' || c == -1) {
             fail_peek(c == ']' ? "trailing comma" : "EOF while parsing a value");
-            return -1;
+            return Next::Failed;
         }
     } else if (c == -1) {
         fail_peek("EOF while parsing a list");
-        return -1;
+        return Next::Failed;
     } else if (!first_.back()) {
         fail_peek("expected `,` or `]`");
-        return -1;
+        return Next::Failed;
     }
     first_.back() = false;
-    return 1;
+    return Next::Item;
 }
 
 bool Reader::end_container(char close, const char* eof_message)
@@ -771,9 +716,15 @@ bool Reader::end_container(char close, const char* eof_message)
     return fail_peek("trailing characters");
 }
 
-bool Reader::end_object() { return end_container('}', "EOF while parsing an object"); }
+bool Reader::end_object()
+{
+    return end_container('}', "EOF while parsing an object");
+}
 
-bool Reader::end_array() { return end_container(']', "EOF while parsing a list"); }
+bool Reader::end_array()
+{
+    return end_container(']', "EOF while parsing a list");
+}
 
 bool Reader::finish()
 {
@@ -789,148 +740,6 @@ Result<Value> parse(std::string_view text)
     if (!r.parse_value(v) || !r.finish())
         return r.error();
     return v;
-}
-
-// ---- Writer -------------------------------------------------------------------------------
-
-std::string f32_text(float v)
-{
-    if (std::isnan(v) || std::isinf(v))
-        return "null";
-    std::string out = std::signbit(v) ? "-" : "";
-    if (v == 0.0f)
-        return out + "0.0";
-    std::string d;
-    int e = 0;
-    shortest_digits(v, d, e);
-    const int n = static_cast<int>(d.size());
-    if (e >= -6 && e <= 12) {
-        if (n <= e + 1) {
-            out += d + std::string(static_cast<std::size_t>(e + 1 - n), '0') + ".0";
-        } else if (e < 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d;
-        } else {
-            out += d.substr(0, static_cast<std::size_t>(e + 1)) + "." +
-                   d.substr(static_cast<std::size_t>(e + 1));
-        }
-    } else {
-        out += d.substr(0, 1);
-        if (n > 1)
-            out += "." + d.substr(1);
-        out += e < 0 ? "e-" : "e+";
-        out += std::to_string(e < 0 ? -e : e);
-    }
-    return out;
-}
-
-void append_quoted(std::string& out, std::string_view s)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : s) {
-        auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (u < 0x20) {
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void Writer::separate()
-{
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (!first_.empty()) {
-        if (!first_.back())
-            out_ += ',';
-        first_.back() = false;
-    }
-}
-
-Writer& Writer::open(char bracket)
-{
-    separate();
-    out_ += bracket;
-    first_.push_back(true);
-    return *this;
-}
-Writer& Writer::close(char bracket)
-{
-    out_ += bracket;
-    first_.pop_back();
-    return *this;
-}
-Writer& Writer::begin_object() { return open('{'); }
-Writer& Writer::end_object() { return close('}'); }
-Writer& Writer::begin_array() { return open('['); }
-Writer& Writer::end_array() { return close(']'); }
-Writer& Writer::key(std::string_view k)
-{
-    separate();
-    append_quoted(out_, k);
-    out_ += ':';
-    after_key_ = true;
-    return *this;
-}
-Writer& Writer::value(float v)
-{
-    separate();
-    out_ += f32_text(v);
-    return *this;
-}
-Writer& Writer::value(std::uint64_t v)
-{
-    separate();
-    append_u64(out_, v);
-    return *this;
-}
-Writer& Writer::value(bool v)
-{
-    separate();
-    out_ += v ? "true" : "false";
-    return *this;
-}
-Writer& Writer::value(std::string_view s)
-{
-    separate();
-    append_quoted(out_, s);
-    return *this;
-}
-Writer& Writer::null()
-{
-    separate();
-    out_ += "null";
-    return *this;
 }
 
 } // namespace varnel::json
