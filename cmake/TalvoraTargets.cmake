@@ -4,7 +4,7 @@
 #   talvora_library(name [ENGINE] [MODEL] [NO_QT] SOURCES a.cpp ... [LIBS dep ...]
 #                   [PUBLIC_LIBS dep ...])
 #   talvora_executable(name [ENGINE] SOURCES ... [LIBS ...])
-#   talvora_test(name [ENGINE] SOURCES a_test.cpp ... [LIBS ...])
+#   talvora_test(name [ENGINE] SOURCES a_test.cpp ... [LIBS ...])   (ENGINE: the engine's test main)
 #   talvora_benchmark(name [ENGINE] SOURCES a_bench.cpp ... [LIBS ...])
 #
 # ENGINE marks code of talvora-motor: plain 32-bit IEEE arithmetic in source order, so no
@@ -83,7 +83,13 @@ function(talvora_test name)
   cmake_parse_arguments(A "ENGINE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Engine tests run under the engine's test main (the invalid-operation trap is on).
+  if(A_ENGINE)
+    set(test_main varnel_test_main)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock ${test_main})
   _talvora_common(${name} "${A_ENGINE}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TALVORA_BUILD_DIR=${PROJECT_BINARY_DIR}")

@@ -1,7 +1,15 @@
-// Guards the compiler settings that the engine's exact float comparisons rely on.
+// Guards the compiler settings that the engine's exact float comparisons rely on, and the trap
+// the engine's tests run under.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 TEST(Build, FloatsAreSinglePrecisionWithoutExcessRange)
 {
@@ -19,4 +27,29 @@ TEST(Build, NoFusedMultiplyAdd)
     float p = a * b;
     volatile float c = p;
     EXPECT_EQ(a * b - c, 0.0f);
+}
+
+// The engine's test main traps invalid operations for the whole run, threads included; a test
+// that feeds NaN on purpose lifts the trap for a scope only.
+TEST(Build, EngineTestsTrapInvalidOperations)
+{
+    EXPECT_NE(fegetexcept() & FE_INVALID, 0);
+    int in_thread = 0;
+    std::thread([&] { in_thread = fegetexcept() & FE_INVALID; }).join();
+    EXPECT_NE(in_thread, 0);
+    {
+        const varnel::testing::AllowInvalid allow;
+        EXPECT_EQ(fegetexcept() & FE_INVALID, 0);
+        volatile float zero = 0.0f;
+        EXPECT_TRUE(std::isnan(zero / zero));
+    }
+    EXPECT_NE(fegetexcept() & FE_INVALID, 0);
+    EXPECT_EXIT(
+        {
+            volatile float zero = 0.0f;
+            volatile float nan = zero / zero;
+            (void)nan;
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGFPE), "");
 }

@@ -1,4 +1,5 @@
 #include "engine/quenby/src/quantify/collision_loss.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,7 @@ TEST(PairOverlap, GrowsWithPenetration)
 
 TEST(ExteriorOverlap, BoxAgainstContainerBox)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {

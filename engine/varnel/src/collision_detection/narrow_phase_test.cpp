@@ -7,7 +7,8 @@
 
 #include "engine/varnel/src/collision_detection/cd_engine.h"
 #include "engine/varnel/src/collision_detection/testing/shapes.h"
-#include "engine/varnel/src/geometry/test_shapes.h"
+#include "engine/varnel/src/geometry/testing/polygons.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 namespace varnel {
 namespace {
@@ -65,7 +66,6 @@ bool ref_pole_exterior(const Circle& c, const SimplePolygon& container)
 
 TEST(PolyPolyCollision, ContactCases)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     struct Case
     {
         const char* name;
@@ -104,7 +104,6 @@ TEST(PolyPolyCollisionDeathTest, DisjointBoxesAreAnIndexFault)
 
 TEST(PolyExteriorCollision, BoundaryAndOutsideCases)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     const CDEngine rect_engine = engine_on(rect(0, 0, 100, 50));
     const CDEngine notch_engine = engine_on(
         polygon({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 20}, {40, 20}, {40, 50}, {0, 50}}));
@@ -135,7 +134,6 @@ TEST(PolyExteriorCollision, BoundaryAndOutsideCases)
 
 TEST(PoleCollision, RadiusAndContainmentCases)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     const SimplePolygon sq = rect(0, 0, 4, 4);
     const Hazard h = item_hazard(sq);
     const CDEngine engine = engine_on(rect(0, 0, 100, 50));
@@ -217,7 +215,6 @@ SimplePolygon moved(const SimplePolygon& p, float rot, float x, float y)
 
 TEST(NarrowPhase, RandomPairsAgreeWithBruteForce)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     std::mt19937 rng(20261219);
     const std::vector<SimplePolygon> hazards = star_pool(rng, 24, 3, 10);
     const std::vector<SimplePolygon> shapes = star_pool(rng, 24, 0.3f, 8);
@@ -248,7 +245,6 @@ TEST(NarrowPhase, RandomPairsAgreeWithBruteForce)
 
 TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     // Small integer coordinates make shared sides, corner touches and vertices on edges common;
     // integer moves keep them exact.
     std::vector<SimplePolygon> base;
@@ -280,7 +276,6 @@ TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
 
 TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce)
 {
-    const testshapes::TrapInvalid trap; // a NaN made anywhere stops the test
     std::mt19937 rng(4242);
     const SimplePolygon strip = rect(0, 0, 60, 30);
     const SimplePolygon star_container = testing::random_star(rng, 30, 15, 10, 25, 90);
@@ -306,6 +301,7 @@ TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce)
 
 TEST(ApproxCmp, OrdersWithTolerance)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     EXPECT_EQ(approx_cmp(1.0f, 1.0f), ApproxOrdering::Equal);
     EXPECT_EQ(approx_cmp(1.0f, std::nextafter(1.0f, 2.0f)), ApproxOrdering::Equal);
     EXPECT_EQ(approx_cmp(1.0f, 1.001f), ApproxOrdering::Less);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "engine/varnel/src/geometry/test_shapes.h"
+#include "engine/varnel/src/geometry/testing/polygons.h"
 
 namespace varnel {
 namespace {
@@ -64,7 +64,6 @@ float min_clearance(const SimplePolygon& grown, const SimplePolygon& input)
 
 TEST(OffsetOutline, GrownSquareHasRoundCornersOfSixteenSteps)
 {
-    testshapes::TrapInvalid trap;
     const auto sq = make(kSquare10);
     auto r = offset_outline(sq.vertices, ModifyDirection::Grow, 1.0f);
     ASSERT_TRUE(r.has_value()) << r.error().message();
@@ -129,7 +128,6 @@ TEST(OffsetOutline, ShrinkThatSplitsKeepsLargestPiece)
 // Property: growing seeded random star polygons keeps at least the distance everywhere.
 TEST(OffsetOutline, GrowKeepsDistanceOnRandomStars)
 {
-    testshapes::TrapInvalid trap;
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> dist(0.05f, 2.0f);
     for (int trial = 0; trial < 25; ++trial) {
@@ -188,7 +186,6 @@ TEST(PrepareCdShape, StripInsetAndTooNarrowStrip)
 // reduction removes most arc vertices.
 TEST(PrepareCdShape, ItemShapeCoversGrownOutline)
 {
-    testshapes::TrapInvalid trap;
     std::mt19937 rng(11);
     for (int trial = 0; trial < 10; ++trial) {
         SCOPED_TRACE(trial);

@@ -1,4 +1,5 @@
 #include "engine/varnel/src/geometry/primitives.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace {
 
 TEST(ApproxEqual, EpsilonAndUlpRules)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     struct Case
     {
         float a, b;
@@ -30,7 +32,7 @@ TEST(ApproxEqual, EpsilonAndUlpRules)
         {nan, 1.0f, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
         EXPECT_EQ(approx_equal(c.a, c.b), c.equal);
         EXPECT_EQ(approx_equal(c.b, c.a), c.equal);
     }
@@ -70,10 +72,11 @@ TEST(PolygonError, MessagesAndDebugForms)
 
 TEST(Rect, ConstructionRefusesDegenerateAndNaN)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(Rect::try_new(0, 0, 1, 1).has_value());
     for (auto r : {Rect{0, 0, 0, 1}, Rect{0, 0, 1, 0}, Rect{2, 0, 1, 1}, Rect{nan, 0, 1, 1}}) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << r.x_min << "," << r.y_min << "," << r.x_max << "," << r.y_max);
         auto res = Rect::try_new(r.x_min, r.y_min, r.x_max, r.y_max);
         ASSERT_FALSE(res.has_value());
@@ -85,6 +88,7 @@ TEST(Rect, ConstructionRefusesDegenerateAndNaN)
 
 TEST(Rect, MeasuresQuadrantsAndOverlap)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const Rect r{0, 0, 4, 2};
     EXPECT_EQ(r.centre(), Point(2, 1));
     EXPECT_FLOAT_EQ(r.diagonal(), std::sqrt(20.0f));

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/varnel/src/geometry/test_shapes.h"
+#include "engine/varnel/src/geometry/testing/polygons.h"
 
 namespace varnel {
 namespace {
@@ -132,7 +132,6 @@ TEST(CloseConcavities, ShrinkCutsNarrowSpike)
 // inside it, and the area change stays within the tolerance.
 TEST(ShapeModification, GrowCoversShrinkStaysInside)
 {
-    testshapes::TrapInvalid trap;
     std::mt19937 rng(20261219);
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);

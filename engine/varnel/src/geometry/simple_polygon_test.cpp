@@ -1,4 +1,5 @@
 #include "engine/varnel/src/geometry/simple_polygon.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ TEST(SimplePolygon, ErrorKindsAreTyped)
 
 TEST(SimplePolygon, NaNAndHugeCoordinatesAreRefusedNotAborted)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float big = std::numeric_limits<float>::max();
     const float inf = std::numeric_limits<float>::infinity();
@@ -164,7 +166,7 @@ TEST(SimplePolygon, ContainsPointOnEdgesAndCorners)
         {{0, 0.5f}, false},   {{2, 0.5f}, false}, {{-0.1f, 0.5f}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+        SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y);
         EXPECT_EQ(sq.contains_point(c.p), c.inside);
     }
     // A ray through a vertex of a concave outline must count it once.

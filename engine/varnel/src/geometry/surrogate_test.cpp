@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "engine/varnel/src/geometry/simple_polygon.h"
-#include "engine/varnel/src/geometry/test_shapes.h"
+#include "engine/varnel/src/geometry/testing/polygons.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <random>
 
@@ -62,6 +63,7 @@ TEST(SPSurrogate, LimitsApplyOnceCoverageExceedsThem)
 
 TEST(SPSurrogate, FailFastRatioBounds)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const auto p = make({{0, 0}, {20, 0}, {20, 2}, {0, 2}});
     auto none = SPSurrogate::try_new(p, config(0.0f));
     ASSERT_TRUE(none.has_value());
@@ -125,7 +127,6 @@ namespace {
 // independent searches.
 TEST(SPSurrogate, PolesMatchIndependentSearches)
 {
-    testshapes::TrapInvalid trap;
     std::mt19937 rng(5);
     const auto p = make(testshapes::random_star(rng, 40));
     auto s = SPSurrogate::try_new(p, config(0.5f));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/varnel/src/geometry/simple_polygon.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 namespace varnel {
 namespace {
@@ -91,6 +92,7 @@ TEST(Transformation, ComposeAndInverse)
 
 TEST(TransformationDeathTest, NaNGuards)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_DEATH(motion(inf, {0, 0}, false), "cos is NaN");

@@ -1,4 +1,5 @@
 #include "engine/varnel/src/util/not_nan.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ TEST(NotNan, ArithmeticAndTotalOrder)
 
 TEST(NotNanDeathTest, NaNResultEndsProcessWithMessage)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const NotNan inf(std::numeric_limits<float>::infinity());
     EXPECT_DEATH((void)(inf - inf), "NaN in guarded subtraction");
     EXPECT_DEATH(NotNan(std::numeric_limits<float>::quiet_NaN(), "cos is NaN"), "cos is NaN");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/varnel/src/entities/testing/items.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 namespace varnel {
 namespace {
@@ -59,6 +60,7 @@ TEST(SeparationOffset, HalfTheSeparationOrNone)
 
 TEST(StripContainer, NonPositiveSidesAreInvalidRects)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     struct Case
     {
         float w, h;
@@ -110,6 +112,7 @@ TEST(SPProblem, DemandIsCountedOnPlaceAndRemove)
 
 TEST(SPProblem, InvalidWidthChangeChangesNothing)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     SPProblem p = problem({2});
     const PlacedItemKey k = p.place_item(0, at(80, 10));
     const auto base = p.layout().container().base_engine;

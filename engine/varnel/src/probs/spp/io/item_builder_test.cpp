@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/varnel/src/probs/spp/io/instance_reader.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 namespace varnel {
 namespace {
@@ -181,6 +182,7 @@ TEST(BuildItem, SeparationGrowsTheCollisionShape)
 
 TEST(BuildItem, RefusedItems)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {

@@ -1,4 +1,5 @@
 #include "engine/varnel/src/probs/spp/io/solution_io.h"
+#include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,7 @@ TEST(ImportSolution, GivesBackTheExportedPlacements)
 
 TEST(ImportSolution, RefusesBadRecords)
 {
+    const varnel::testing::AllowInvalid nan_on_purpose; // NaN and infinities are fed here
     const SPInstance inst = instance_of({{rect_item(0, 4, 0, 0, 10, 10), 1}});
     auto entry = [](std::uint64_t id, float r = 0.0f, float x = 20.0f) {
         return ExtPlacedItem{id, ExtTransformation{false, r, {x, 20.0f}}};

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <ostream>
 #include <random>
@@ -20,21 +19,6 @@ inline void PrintTo(const Point& p, std::ostream* os)
 } // namespace varnel
 
 namespace varnel::testshapes {
-
-// Traps invalid floating-point operations while alive, so that a NaN shows where it is made.
-// Scoped, because some tests feed NaN on purpose.
-class TrapInvalid
-{
-  public:
-    TrapInvalid()
-    {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(FE_INVALID);
-    }
-    ~TrapInvalid() { fedisableexcept(FE_INVALID); }
-    TrapInvalid(const TrapInvalid&) = delete;
-    TrapInvalid& operator=(const TrapInvalid&) = delete;
-};
 
 inline SimplePolygon make(std::vector<Point> pts)
 {
