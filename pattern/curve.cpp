@@ -126,7 +126,7 @@ Vec2 Draft::pointOnLine(const DraftLine& l, double t) const
 {
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
-    if (l.tipo == 1)
+    if (l.tipo == LineKind::Curva)
         return bezierPoint(p0, l.c1, l.c2, p3, t);
     return p0 + t * (p3 - p0);
 }
@@ -135,7 +135,7 @@ double Draft::lineLength(const DraftLine& l) const
 {
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
-    if (l.tipo == 1)
+    if (l.tipo == LineKind::Curva)
         return bezierArcLength(p0, l.c1, l.c2, p3, 0.0, 1.0);
     return (p3 - p0).length();
 }
@@ -145,7 +145,7 @@ double Draft::lengthAt(const DraftLine& l, double t) const
     t = std::clamp(t, 0.0, 1.0);
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
-    if (l.tipo == 1)
+    if (l.tipo == LineKind::Curva)
         return bezierArcLength(p0, l.c1, l.c2, p3, 0.0, t);
     return (p3 - p0).length() * t;
 }
@@ -157,7 +157,7 @@ double Draft::paramAtLength(const DraftLine& l, double s) const
         return 0.0;
     if (s >= L)
         return 1.0;
-    if (l.tipo != 1)
+    if (l.tipo != LineKind::Curva)
         return s / L;
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
@@ -179,7 +179,7 @@ Vec2 Draft::lineTangent(const DraftLine& l, double t) const
     const Vec2 p3 = pointPos(l.b);
     const Vec2 chord = p3 - p0;
     Vec2 dir = chord;
-    if (l.tipo == 1) {
+    if (l.tipo == LineKind::Curva) {
         dir = bezierDerivative(p0, l.c1, l.c2, p3, t);
         if (dir.length() < 1e-12)
             dir = chord;
@@ -191,7 +191,7 @@ Vec2 Draft::lineMidpoint(const DraftLine& l) const
 {
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
-    if (l.tipo != 1)
+    if (l.tipo != LineKind::Curva)
         return (p0 + p3) / 2.0;
     const double half = bezierArcLength(p0, l.c1, l.c2, p3, 0.0, 1.0) / 2.0;
     double lo = 0.0;
@@ -208,7 +208,7 @@ Vec2 Draft::lineMidpoint(const DraftLine& l) const
 
 core::geom::Bounds Draft::lineBounds(const DraftLine& l) const
 {
-    if (l.tipo == 1)
+    if (l.tipo == LineKind::Curva)
         return core::geom::bbox({pointPos(l.a), pointPos(l.b), l.c1, l.c2});
     return core::geom::bbox({pointPos(l.a), pointPos(l.b)});
 }
@@ -220,7 +220,7 @@ core::geom::Bounds Draft::bounds() const
     for (const DraftPoint& p : points)
         all.push_back(p.pos);
     for (const DraftLine& l : lines) {
-        if (l.tipo != 1)
+        if (l.tipo != LineKind::Curva)
             continue;
         const Vec2 p0 = pointPos(l.a);
         all.push_back(p0);
@@ -235,7 +235,7 @@ void Draft::lineToPolyline(const DraftLine& l, std::vector<Vec2>& out, double to
     const Vec2 p0 = pointPos(l.a);
     const Vec2 p3 = pointPos(l.b);
     out.push_back(p0);
-    if (l.tipo == 1)
+    if (l.tipo == LineKind::Curva)
         flattenCubic(p0, l.c1, l.c2, p3, tol, out);
     else
         out.push_back(p3);

@@ -121,7 +121,7 @@ int Draft::findOrAddPoint(core::Vec2 pos, double tol)
     return best >= 0 ? best : addPoint(pos);
 }
 
-int Draft::appendLine(int a, int b, int tipo, core::Vec2 c1, core::Vec2 c2)
+int Draft::appendLine(int a, int b, LineKind tipo, core::Vec2 c1, core::Vec2 c2)
 {
     if (a == b || !findPoint(a) || !findPoint(b))
         return -1;
@@ -142,12 +142,12 @@ int Draft::appendLine(int a, int b, int tipo, core::Vec2 c1, core::Vec2 c2)
 
 int Draft::addLine(int a, int b)
 {
-    return appendLine(a, b, 0, {}, {});
+    return appendLine(a, b, LineKind::Reta, {}, {});
 }
 
 int Draft::addCurve(int a, int b, core::Vec2 c1, core::Vec2 c2)
 {
-    return appendLine(a, b, 1, c1, c2);
+    return appendLine(a, b, LineKind::Curva, c1, c2);
 }
 
 std::string Draft::addPiece(PatternPiece piece)
@@ -267,7 +267,7 @@ bool Draft::movePoint(int id, core::Vec2 pos)
     const core::Vec2 delta = pos - p->pos;
     p->pos = pos;
     for (DraftLine& l : lines) {
-        if (l.tipo != 1)
+        if (l.tipo != LineKind::Curva)
             continue;
         if (l.a == id)
             l.c1 += delta;
@@ -280,7 +280,7 @@ bool Draft::movePoint(int id, core::Vec2 pos)
 bool Draft::setControl(int lineId, int which, core::Vec2 pos)
 {
     DraftLine* l = findLine(lineId);
-    if (!l || l->tipo != 1 || (which != 1 && which != 2))
+    if (!l || l->tipo != LineKind::Curva || (which != 1 && which != 2))
         return false;
     (which == 1 ? l->c1 : l->c2) = pos;
     return true;
@@ -289,7 +289,7 @@ bool Draft::setControl(int lineId, int which, core::Vec2 pos)
 bool Draft::setControls(int lineId, core::Vec2 c1, core::Vec2 c2)
 {
     DraftLine* l = findLine(lineId);
-    if (!l || l->tipo != 1)
+    if (!l || l->tipo != LineKind::Curva)
         return false;
     l->c1 = c1;
     l->c2 = c2;
@@ -423,14 +423,15 @@ bool Draft::restore(std::vector<DraftPoint> newPoints, std::vector<DraftLine> ne
             return fail("linha com número grande demais");
         if (!pointIds.count(l.a) || !pointIds.count(l.b) || l.a == l.b)
             return fail("linha liga pontos que não existem");
-        if (l.tipo == 1 && !(finite(l.c1) && finite(l.c2)))
+        if (l.tipo == LineKind::Curva && !(finite(l.c1) && finite(l.c2)))
             return fail("curva com controle inválido");
         lineIds.insert(l.id);
         maxId = std::max<long long>(maxId, l.id);
     }
     for (const PatternPiece& p : newPieces) {
-        const bool curved = std::any_of(p.arestas.begin(), p.arestas.end(),
-                                        [](const PieceEdge& e) { return e.tipo == 1; });
+        const bool curved = std::any_of(p.arestas.begin(), p.arestas.end(), [](const PieceEdge& e) {
+            return e.tipo == LineKind::Curva;
+        });
         const std::size_t minVertices = curved ? 2 : 3;
         if (p.vertices.size() < minVertices || p.arestas.size() != p.vertices.size())
             return fail("molde com contorno incompleto");

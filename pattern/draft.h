@@ -119,7 +119,7 @@ class Draft
 
   private:
     int takeId();
-    int appendLine(int a, int b, int tipo, core::Vec2 c1, core::Vec2 c2);
+    int appendLine(int a, int b, LineKind tipo, core::Vec2 c1, core::Vec2 c2);
     bool pointUsed(int id) const;
     void erasePoints(int id);
 };

@@ -63,17 +63,17 @@ void hashPiece(Hasher& h, const PatternPiece& p)
     h.num(p.margem);
     h.flag(p.ligado);
     h.vec(p.deslocamento);
-    h.num(p.fio.modo);
+    h.num(static_cast<int>(p.fio.modo));
     h.vec(p.fio.a);
     h.vec(p.fio.b);
     for (const PieceVertex& v : p.vertices)
         h.vec(v.pos);
     for (const PieceEdge& e : p.arestas) {
-        h.num(e.tipo);
+        h.num(static_cast<int>(e.tipo));
         h.vec(e.c1);
         h.vec(e.c2);
         h.num(e.margem);
-        h.num(e.canto);
+        h.num(static_cast<int>(e.canto));
         h.flag(e.costura);
         h.num(e.barraDobras);
         h.num(e.barraVirada);
@@ -81,7 +81,7 @@ void hashPiece(Hasher& h, const PatternPiece& p)
     for (const PieceNotch& n : p.piques) {
         h.str(n.aresta);
         h.num(n.pos);
-        h.num(n.tipo);
+        h.num(static_cast<int>(n.tipo));
         h.num(n.largura);
         h.num(n.profundidade);
         h.flag(n.duplo);
@@ -124,7 +124,7 @@ void hashLink(Hasher& h, const SeamLink& l)
         h.str(d + "|");
     h.num(l.fator);
     h.num(l.folga);
-    h.num(l.modo);
+    h.num(static_cast<int>(l.modo));
     h.flag(l.anda_fim);
     h.num(l.corte);
     h.flag(l.gradua);
@@ -163,10 +163,10 @@ std::uint64_t Draft::fingerprint() const
     for (const DraftLine& l : lines) {
         h.num(l.id);
         h.num(l.auxiliar ? 7 : 3);
-        h.num(l.tipo);
+        h.num(static_cast<int>(l.tipo));
         h.num(l.a);
         h.num(l.b);
-        if (l.tipo == 1) {
+        if (l.tipo == LineKind::Curva) {
             h.vec(l.c1);
             h.vec(l.c2);
         }
@@ -183,11 +183,11 @@ std::uint64_t Draft::geometryHash() const
     }
     for (const DraftLine& l : lines) {
         h.num(l.id);
-        h.num(l.tipo);
+        h.num(static_cast<int>(l.tipo));
         h.num(l.a);
         h.num(l.b);
         h.flag(l.auxiliar);
-        if (l.tipo == 1) {
+        if (l.tipo == LineKind::Curva) {
             h.vec(l.c1);
             h.vec(l.c2);
         }

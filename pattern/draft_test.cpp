@@ -45,8 +45,8 @@ TEST(DraftIds, OneCounterForEverything)
     EXPECT_EQ(d.addCurve(2, 1, {3, 3}, {7, 3}), 6);
     EXPECT_EQ(d.nextId, 7);
     ASSERT_NE(d.findLine(3), nullptr);
-    EXPECT_EQ(d.findLine(3)->tipo, 0);
-    EXPECT_EQ(d.findLine(6)->tipo, 1);
+    EXPECT_EQ(d.findLine(3)->tipo, pattern::LineKind::Reta);
+    EXPECT_EQ(d.findLine(6)->tipo, pattern::LineKind::Curva);
     EXPECT_EQ(d.findLine(6)->c2, (Vec2{7, 3}));
 }
 
@@ -391,7 +391,7 @@ TEST(DraftRestore, RefusesBadDrawingsAndKeepsTheDraft)
     PatternPiece fewerEdges = triangle();
     fewerEdges.arestas.pop_back();
     DraftLine badCurve = straight(5, 1, 2);
-    badCurve.tipo = 1;
+    badCurve.tipo = pattern::LineKind::Curva;
     badCurve.c2.y = std::nan("");
     struct Case
     {
@@ -481,7 +481,7 @@ TEST(DraftRestore, CounterContinuesAboveEveryId)
         pattern::PatternPiece curved;
         curved.vertices = {{"v1", {0, 0}}, {"v2", {10, 0}}};
         curved.arestas.resize(2);
-        curved.arestas[0].tipo = 1; // two vertices are enough with a curve
+        curved.arestas[0].tipo = pattern::LineKind::Curva; // two vertices are enough with a curve
         pieces.push_back(curved);
         Draft d;
         std::string msg = "untouched";
@@ -508,7 +508,7 @@ Draft hashedDraft()
     Draft d;
     d.points = {{1, {1.5, -2.0}}, {2, {10.0, 0.25}}};
     DraftLine l = straight(3, 1, 2);
-    l.tipo = 1;
+    l.tipo = pattern::LineKind::Curva;
     l.auxiliar = true;
     l.c1 = {3, 4};
     l.c2 = {-1e-6, 7.123456};
@@ -522,13 +522,13 @@ Draft hashedDraft()
     PatternPiece p;
     p.id = "m4";
     p.nome = "Frente";
-    p.fio = {{0, 0}, {0, 50}, 1};
+    p.fio = {{0, 0}, {0, 50}, pattern::GrainMode::Vies45};
     p.vertices = {{"v1", {0, 0}}, {"v2", {40, 0}}, {"v3", {0, 30}}};
     p.arestas.resize(3);
-    p.arestas[1].tipo = 1;
+    p.arestas[1].tipo = pattern::LineKind::Curva;
     p.arestas[1].c1 = {10, -5};
     p.arestas[1].c2 = {30, -5};
-    p.arestas[1].canto = 2;
+    p.arestas[1].canto = pattern::CornerKind::Esquadro;
     p.arestas[2].margem = 4.5;
     p.arestas[2].costura = false;
     p.arestas[2].barraDobras = 2;

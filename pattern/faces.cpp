@@ -29,7 +29,7 @@ struct LinePath
     core::geom::Bounds box;
     std::vector<double> splits;
 
-    bool curve() const { return line->tipo == 1; }
+    bool curve() const { return line->tipo == LineKind::Curva; }
     Vec2 at(double t) const
     {
         return curve() ? bezierPoint(p0, line->c1, line->c2, p1, t) : p0 + (p1 - p0) * t;
@@ -313,7 +313,7 @@ FaceEdge halfEdge(const std::vector<GraphEdge>& edges, const VertexTable& vt, in
 {
     const GraphEdge& e = edges[h / 2];
     FaceEdge f;
-    f.tipo = e.curve ? 1 : 0;
+    f.tipo = e.curve ? LineKind::Curva : LineKind::Reta;
     f.lineId = e.lineId;
     const bool forward = (h % 2) == 0;
     f.a = vt.pos(forward ? e.a : e.b);
@@ -328,7 +328,7 @@ FaceEdge halfEdge(const std::vector<GraphEdge>& edges, const VertexTable& vt, in
 double halfEdgeAngle(const FaceEdge& f)
 {
     Vec2 d = f.b - f.a;
-    if (f.tipo == 1) {
+    if (f.tipo == LineKind::Curva) {
         const Vec2 early = bezierPoint(f.a, f.c1, f.c2, f.b, 0.02) - f.a;
         if (early.length() >= 1e-12)
             d = early;
@@ -399,7 +399,7 @@ std::vector<Face> extractFaces(const Draft& draft, double tol)
             continue;
         for (const FaceEdge& s : face.edges) {
             face.outline.push_back(s.a);
-            if (s.tipo == 1) {
+            if (s.tipo == LineKind::Curva) {
                 std::vector<Vec2> flat;
                 flattenCubic(s.a, s.c1, s.c2, s.b, 0.002, flat);
                 if (!flat.empty())

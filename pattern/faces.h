@@ -16,7 +16,7 @@ namespace pattern {
 // One side of a face, oriented along the face's walk.
 struct FaceEdge
 {
-    int tipo = 0; // 0 straight (controls (0, 0)), 1 cubic curve
+    LineKind tipo = LineKind::Reta; // straight: controls (0, 0)
     core::Vec2 a;
     core::Vec2 c1;
     core::Vec2 c2;

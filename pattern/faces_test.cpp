@@ -71,7 +71,7 @@ TEST(ExtractFaces, RectangleOfFourLinesIsOneFace)
     EXPECT_DOUBLE_EQ(f.area, 5000.0);
     EXPECT_EQ(f.bounds, (core::geom::Bounds{0, 0, 100, 50}));
     for (const FaceEdge& e : f.edges) {
-        EXPECT_EQ(e.tipo, 0);
+        EXPECT_EQ(e.tipo, LineKind::Reta);
         EXPECT_EQ(e.c1, Vec2{});
         EXPECT_EQ(e.c2, Vec2{});
     }
@@ -165,7 +165,7 @@ TEST(ExtractFaces, TwoCurvesBetweenTwoPoints)
     expectClosedChain(faces[0]);
     ASSERT_EQ(faces[0].edges.size(), 2u);
     for (const FaceEdge& e : faces[0].edges)
-        EXPECT_EQ(e.tipo, 1);
+        EXPECT_EQ(e.tipo, LineKind::Curva);
     // Each half of the lens: the integral of y dx along the cubic, 2040 mm².
     EXPECT_NEAR(faces[0].area, 4080.0, 1.0);
 }
@@ -187,7 +187,7 @@ TEST(ExtractFaces, CurveCutByALineKeepsTheExactPieces)
         const auto side = std::find_if(f.edges.begin(), f.edges.end(),
                                        [&](const FaceEdge& e) { return e.lineId == curve; });
         ASSERT_NE(side, f.edges.end());
-        EXPECT_EQ(side->tipo, 1);
+        EXPECT_EQ(side->tipo, LineKind::Curva);
         // The split point of the arch is its top, (50, 45).
         const Vec2 top = side->a.y > side->b.y ? side->a : side->b;
         EXPECT_NEAR(top.x, 50.0, 1e-6);

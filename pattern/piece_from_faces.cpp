@@ -27,7 +27,7 @@ PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, d
     std::vector<FaceEdge> sides;
     sides.reserve(face.edges.size());
     for (const FaceEdge& s : face.edges) {
-        if (s.tipo == 0 && !sides.empty() && sides.back().tipo == 0 &&
+        if (s.tipo == LineKind::Reta && !sides.empty() && sides.back().tipo == LineKind::Reta &&
             sameDirection(sides.back(), s)) {
             sides.back().b = s.b; // the run keeps the line id of its first side
             continue;
@@ -35,8 +35,8 @@ PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, d
         sides.push_back(s);
     }
     // The walk may start in the middle of a straight run: join its two ends.
-    if (sides.size() > 2 && sides.front().tipo == 0 && sides.back().tipo == 0 &&
-        sameDirection(sides.back(), sides.front())) {
+    if (sides.size() > 2 && sides.front().tipo == LineKind::Reta &&
+        sides.back().tipo == LineKind::Reta && sameDirection(sides.back(), sides.front())) {
         sides.front().a = sides.back().a;
         sides.pop_back();
     }
@@ -61,7 +61,7 @@ PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, d
     }
     piece.fio.a = {0.0, 0.0};
     piece.fio.b = {0.0, 1.0};
-    piece.fio.modo = 0;
+    piece.fio.modo = GrainMode::Reto;
     fitGrainLine(pieceOutline(piece, 0.05), piece.fio);
     return piece;
 }

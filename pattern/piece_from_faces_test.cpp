@@ -52,10 +52,10 @@ TEST(PieceFromFace, RectangleGivesNumberedContourAndCentredGrain)
         EXPECT_EQ(p.vertices[k].pos, faces[0].edges[k].a);
         const PieceEdge& e = p.arestas[k];
         EXPECT_EQ(e.id, "a" + std::to_string(k + 1));
-        EXPECT_EQ(e.tipo, 0);
+        EXPECT_EQ(e.tipo, LineKind::Reta);
         EXPECT_EQ(e.origem, faces[0].edges[k].lineId);
         EXPECT_EQ(e.margem, -1.0);
-        EXPECT_EQ(e.canto, 0);
+        EXPECT_EQ(e.canto, CornerKind::Prolongado);
         EXPECT_TRUE(e.costura);
         // Counter-clockwise walk: each edge's line is followed by the next one round.
         EXPECT_EQ(p.arestas[(k + 1) % 4].origem, next.at(e.origem));
@@ -64,7 +64,7 @@ TEST(PieceFromFace, RectangleGivesNumberedContourAndCentredGrain)
     EXPECT_NEAR(p.fio.a.y, 10.0, 1e-9);
     EXPECT_NEAR(p.fio.b.x, 50.0, 1e-9);
     EXPECT_NEAR(p.fio.b.y, 40.0, 1e-9);
-    EXPECT_EQ(p.fio.modo, 0);
+    EXPECT_EQ(p.fio.modo, GrainMode::Reto);
     EXPECT_FALSE(p.ligado);
 }
 
@@ -93,11 +93,11 @@ TEST(PieceFromFace, CollinearSidesMerge)
     // The bottom drawn as two lines; the walk may start anywhere in the run.
     for (int start = 0; start < 5; ++start) {
         SCOPED_TRACE(start);
-        std::vector<FaceEdge> ring{{0, {0, 0}, {}, {}, {60, 0}, 1},
-                                   {0, {60, 0}, {}, {}, {100, 0}, 2},
-                                   {0, {100, 0}, {}, {}, {100, 50}, 3},
-                                   {0, {100, 50}, {}, {}, {0, 50}, 4},
-                                   {0, {0, 50}, {}, {}, {0, 0}, 5}};
+        std::vector<FaceEdge> ring{{LineKind::Reta, {0, 0}, {}, {}, {60, 0}, 1},
+                                   {LineKind::Reta, {60, 0}, {}, {}, {100, 0}, 2},
+                                   {LineKind::Reta, {100, 0}, {}, {}, {100, 50}, 3},
+                                   {LineKind::Reta, {100, 50}, {}, {}, {0, 50}, 4},
+                                   {LineKind::Reta, {0, 50}, {}, {}, {0, 0}, 5}};
         Face f;
         for (int k = 0; k < 5; ++k)
             f.edges.push_back(ring[(start + k) % 5]);
@@ -120,10 +120,11 @@ TEST(PieceFromFace, CollinearSidesMerge)
 TEST(PieceFromFace, CurvedSideStaysOneCurve)
 {
     Face f;
-    f.edges = {{0, {0, 0}, {}, {}, {100, 0}, 1}, {1, {100, 0}, {100, 60}, {0, 60}, {0, 0}, 2}};
+    f.edges = {{LineKind::Reta, {0, 0}, {}, {}, {100, 0}, 1},
+               {LineKind::Curva, {100, 0}, {100, 60}, {0, 60}, {0, 0}, 2}};
     const PatternPiece p = pieceFromFace(f, "m1", "Arco", 10.0);
     ASSERT_EQ(p.arestas.size(), 2u);
-    EXPECT_EQ(p.arestas[1].tipo, 1);
+    EXPECT_EQ(p.arestas[1].tipo, LineKind::Curva);
     EXPECT_EQ(p.arestas[1].c1, (Vec2{100, 60}));
     EXPECT_EQ(p.arestas[1].c2, (Vec2{0, 60}));
     EXPECT_EQ(p.arestas[1].origem, 2);
@@ -172,31 +173,31 @@ TEST(PolygonHelpers, GrainInside)
                           {"no length", {5, 5}, {5, 5}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(grainInside(kSquare, {c.a, c.b, 0}), c.inside);
+        EXPECT_EQ(grainInside(kSquare, {c.a, c.b, GrainMode::Reto}), c.inside);
     }
     // Both ends inside a U but the segment crosses its gap.
     const std::vector<Vec2> u{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
-    EXPECT_FALSE(grainInside(u, {{5, 20}, {25, 20}, 0}));
-    EXPECT_TRUE(grainInside({{0, 0}, {1, 0}}, {{7, 7}, {7, 7}, 0}));
+    EXPECT_FALSE(grainInside(u, {{5, 20}, {25, 20}, GrainMode::Reto}));
+    EXPECT_TRUE(grainInside({{0, 0}, {1, 0}}, {{7, 7}, {7, 7}, GrainMode::Reto}));
 }
 
 TEST(PolygonHelpers, FitGrainLineKeepsDirectionAndSense)
 {
-    GrainLine g{{0, 0}, {0, 1}, 2};
+    GrainLine g{{0, 0}, {0, 1}, GrainMode::Livre};
     fitGrainLine({{0, 0}, {1, 0}}, g);
     EXPECT_EQ(g.a, (Vec2{0, 0}));
     EXPECT_EQ(g.b, (Vec2{0, 1}));
 
     // Pointing down, outside: moved into the rectangle, still pointing down.
     const std::vector<Vec2> rect{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
-    g = {{200, 80}, {200, 60}, 0};
+    g = {{200, 80}, {200, 60}, GrainMode::Reto};
     fitGrainLine(rect, g);
     EXPECT_NEAR(g.a.x, 50.0, 1e-9);
     EXPECT_NEAR(g.a.y, 40.0, 1e-9);
     EXPECT_NEAR(g.b.y, 10.0, 1e-9);
     EXPECT_TRUE(grainInside(rect, g));
     // Horizontal: capped by 60 % of the 100 mm extent.
-    g = {{0, 0}, {1, 0}, 0};
+    g = {{0, 0}, {1, 0}, GrainMode::Reto};
     fitGrainLine(rect, g);
     EXPECT_NEAR(g.a.x, 20.0, 1e-9);
     EXPECT_NEAR(g.b.x, 80.0, 1e-9);

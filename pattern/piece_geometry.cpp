@@ -29,7 +29,7 @@ std::vector<Vec2> edgePolyline(const PatternPiece& piece, int i, double toleranc
     const Vec2 end = piece.vertices[(k + 1) % n].pos;
     const PieceEdge& e = piece.arestas[k];
     std::vector<Vec2> out{start};
-    if (e.tipo == 1)
+    if (e.tipo == LineKind::Curva)
         flattenCubic(start, e.c1, e.c2, end, tolerance, out);
     else
         out.push_back(end);
@@ -65,7 +65,7 @@ bool isSmoothVertex(const PatternPiece& piece, int i, double angleDeg)
     const PieceEdge& in = piece.arestas[prev];
     const PieceEdge& out = piece.arestas[i];
     Vec2 tin;
-    if (in.tipo == 1) {
+    if (in.tipo == LineKind::Curva) {
         tin = P - in.c2;
         if (tin.length() < 1e-9)
             tin = P - in.c1;
@@ -73,7 +73,7 @@ bool isSmoothVertex(const PatternPiece& piece, int i, double angleDeg)
         tin = P - piece.vertices[prev].pos;
     }
     Vec2 tout;
-    if (out.tipo == 1) {
+    if (out.tipo == LineKind::Curva) {
         tout = out.c1 - P;
         if (tout.length() < 1e-9)
             tout = out.c2 - P;

@@ -48,7 +48,7 @@ TEST(PieceOutline, CurvedEdgeIsFlattenedOnce)
 {
     // Two vertices joined by a straight edge and a bulging curve back.
     PatternPiece p = pieceOf({{0, 0}, {40, 0}});
-    p.arestas[1].tipo = 1;
+    p.arestas[1].tipo = pattern::LineKind::Curva;
     p.arestas[1].c1 = {40, 30};
     p.arestas[1].c2 = {0, 30};
     const std::vector<Vec2> curve = pattern::edgePolyline(p, 1, 0.05);
@@ -71,7 +71,7 @@ TEST(IsSmoothVertex, TurnAgainstLimit)
     const PatternPiece sq = square10();
     PatternPiece curved = square10();
     // Edge 0 curves into vertex 1 along the next edge's direction: smooth there.
-    curved.arestas[0].tipo = 1;
+    curved.arestas[0].tipo = pattern::LineKind::Curva;
     curved.arestas[0].c1 = {5, -5};
     curved.arestas[0].c2 = {10, -5};
     PatternPiece controlOnVertex = curved;
@@ -101,7 +101,7 @@ TEST(IsSmoothVertex, TurnAgainstLimit)
         EXPECT_EQ(pattern::isSmoothVertex(*c.piece, c.vertex, c.angle), c.smooth);
     }
     PatternPiece two = pieceOf({{0, 0}, {10, 0}});
-    two.arestas[0].tipo = 1;
+    two.arestas[0].tipo = pattern::LineKind::Curva;
     EXPECT_FALSE(pattern::isSmoothVertex(two, 0, 180));
 }
 
@@ -158,7 +158,7 @@ TEST(PieceInSize, UnchangedGeometry)
 TEST(PieceInSize, ControlsMoveWithTheirVertices)
 {
     PatternPiece p = square10();
-    p.arestas[1].tipo = 1; // from v2 (10,0) to v3 (10,10)
+    p.arestas[1].tipo = pattern::LineKind::Curva; // from v2 (10,0) to v3 (10,10)
     p.arestas[1].c1 = {14, 3};
     p.arestas[1].c2 = {14, 7};
     p.graduacao = {{"v2", {{"G", {1, 0}}}}, {"v3", {{"G", {0, 2}}}}, {"v3", {{"G", {3, 3}}}}};
@@ -171,7 +171,7 @@ TEST(PieceInSize, ControlsMoveWithTheirVertices)
 TEST(PieceInSize, TwoVerticesTakeExplicitOffsetsOnly)
 {
     PatternPiece p = pieceOf({{0, 0}, {40, 0}});
-    p.arestas[1].tipo = 1;
+    p.arestas[1].tipo = pattern::LineKind::Curva;
     p.arestas[1].c1 = {40, 30};
     p.arestas[1].c2 = {0, 30};
     p.graduacao = {{"v2", {{"G", {4, 0}}}}};

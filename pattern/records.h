@@ -22,12 +22,22 @@ struct DraftPoint
     core::Vec2 pos; // file keys "x", "y"
 };
 
-// A straight line (tipo 0, "reta") or cubic Bezier curve (tipo 1, "curva") from point a to
-// point b. The controls are absolute positions, kept (0, 0) on a straight line.
+// Fixed sets of values of the records are enums whose values are the ones the records and the
+// file's numbers have always had; the file writes most of them as words (the reader and
+// writer's name tables).
+
+// Kind of a drawing line or of a piece edge (values of `tipo`).
+enum class LineKind : int {
+    Reta = 0,  // "reta": straight
+    Curva = 1, // "curva": cubic Bezier curve
+};
+
+// A straight line or cubic Bezier curve from point a to point b. The controls are absolute
+// positions, kept (0, 0) on a straight line.
 struct DraftLine
 {
     int id = 0;
-    int tipo = 0;
+    LineKind tipo = LineKind::Reta;
     int a = 0;
     int b = 0;
     core::Vec2 c1;
@@ -65,11 +75,11 @@ enum class CornerKind : int {
 struct PieceEdge
 {
     std::string id;
-    int tipo = 0; // 0 straight, 1 cubic curve
+    LineKind tipo = LineKind::Reta;
     core::Vec2 c1;
     core::Vec2 c2;
-    double margem = -1.0;      // own seam allowance; negative: the piece's margem applies
-    int canto = 0;             // CornerKind of the corner at the END of this edge
+    double margem = -1.0; // own seam allowance; negative: the piece's margem applies
+    CornerKind canto = CornerKind::Prolongado; // the corner at the END of this edge
     bool costura = true;       // sewn; an edge that is not sewn gets no allowance
     int origem = -1;           // id of the drawing line it was made from, -1 when none
     int barraDobras = 0;       // folds of a hem on this edge, 0 … 2
@@ -77,17 +87,26 @@ struct PieceEdge
     bool barraPiques = false;  // notch the hem's fold lines
 };
 
-// A notch on an edge (or, kinds 3 and 4, a mark inside the piece).
+// Kind of a notch (values of PieceNotch::tipo).
+enum class NotchKind : int {
+    V = 0,     // "V"
+    T = 1,     // "T"
+    I = 2,     // "I": straight cut
+    X = 3,     // "X": cross inside the piece
+    Botao = 4, // "BOTAO": button, a circle inside the piece
+};
+
+// A notch on an edge (or, kinds X and Botao, a mark inside the piece).
 struct PieceNotch
 {
     std::string aresta; // edge id
     double pos = 0.0;   // distance along the edge from its first vertex
-    int tipo = 2;       // 0 "V", 1 "T", 2 "I", 3 "X", 4 "BOTAO"
+    NotchKind tipo = NotchKind::I;
     double largura = 2.0;
     double profundidade = 5.0;
     bool duplo = false;
     double distancia = 5.0; // spacing of a double notch
-    double dentro = 15.0;   // inset of kinds 3 and 4
+    double dentro = 15.0;   // inset of kinds X and Botao
     std::string vinculo;    // id of the seam link that placed it; empty for the user's
 };
 
@@ -116,12 +135,19 @@ struct VertexGrading
     std::map<std::string, core::Vec2> deslocamentos;
 };
 
-// Grain line of a piece (piece frame); modo 0 "reto", 1 "vies45", 2 "livre".
+// Direction of a grain line (values of GrainLine::modo).
+enum class GrainMode : int {
+    Reto = 0,   // "reto": along the grain
+    Vies45 = 1, // "vies45": bias at 45 degrees
+    Livre = 2,  // "livre": free direction
+};
+
+// Grain line of a piece (piece frame).
 struct GrainLine
 {
     core::Vec2 a;
     core::Vec2 b;
-    int modo = 0;
+    GrainMode modo = GrainMode::Reto;
 };
 
 // One pattern piece. Invariant: as many edges as vertices; edge i joins vertex i to vertex
@@ -164,6 +190,12 @@ struct LinkSide
     bool inverte = false;
 };
 
+// How a seam link makes its destination follow (values of SeamLink::modo).
+enum class LinkMode : int {
+    Alongar = 0, // "alongar": stretch at a cut
+    Curva = 1,   // "curva": reshape a curve
+};
+
 // Destination edges follow the length of the origin sides: target = origin × fator + folga.
 struct SeamLink
 {
@@ -174,7 +206,7 @@ struct SeamLink
     std::vector<std::string> destinoLados;
     double fator = 1.0;
     double folga = 0.0;
-    int modo = 0; // 0 "alongar" (stretch at a cut), 1 "curva" (reshape a curve)
+    LinkMode modo = LinkMode::Alongar;
     bool anda_fim = true;
     double corte = 0.5;
     bool gradua = true;

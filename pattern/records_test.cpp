@@ -24,10 +24,10 @@ TEST(PatternRecords, Defaults)
     EXPECT_EQ(e.origem, -1);
     EXPECT_EQ(e.barraDobras, 0);
     EXPECT_EQ(e.barraVirada, 10.0);
-    EXPECT_EQ(e.canto, static_cast<int>(pattern::CornerKind::Prolongado));
+    EXPECT_EQ(e.canto, pattern::CornerKind::Prolongado);
 
     const pattern::PieceNotch n;
-    EXPECT_EQ(n.tipo, 2);
+    EXPECT_EQ(n.tipo, pattern::NotchKind::I);
     EXPECT_EQ(n.largura, 2.0);
     EXPECT_EQ(n.profundidade, 5.0);
     EXPECT_EQ(n.distancia, 5.0);
@@ -56,10 +56,10 @@ TEST(PatternRecords, CopiesAreDeep)
     a.graduacao = {{"v1", {{"G", {1, 1}}}}};
     pattern::PatternPiece b = a;
     b.vertices[0].pos = {5, 5};
-    b.arestas[2].canto = 3;
+    b.arestas[2].canto = pattern::CornerKind::Espelhado;
     b.graduacao[0].deslocamentos["G"] = {9, 9};
     EXPECT_EQ(a.vertices[0].pos, (Vec2{0, 0}));
-    EXPECT_EQ(a.arestas[2].canto, 0);
+    EXPECT_EQ(a.arestas[2].canto, pattern::CornerKind::Prolongado);
     EXPECT_EQ(a.graduacao[0].deslocamentos["G"], (Vec2{1, 1}));
 }
 

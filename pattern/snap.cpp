@@ -93,7 +93,7 @@ void findPerpendiculars(const Draft& draft, const std::vector<const DraftLine*>&
     std::vector<double> roots;
     for (const DraftLine* l : lines) {
         const Vec2 a = draft.pointPos(l->a), b = draft.pointPos(l->b);
-        if (l->tipo == 0) {
+        if (l->tipo == LineKind::Reta) {
             const Vec2 ab = b - a;
             const double len2 = core::dot(ab, ab);
             if (!(len2 > 0))
@@ -116,7 +116,7 @@ void findTangents(const Draft& draft, const std::vector<const DraftLine*>& lines
 {
     std::vector<double> roots;
     for (const DraftLine* l : lines) {
-        if (l->tipo != 1)
+        if (l->tipo != LineKind::Curva)
             continue;
         const Vec2 a = draft.pointPos(l->a), b = draft.pointPos(l->b);
         curveRoots(

@@ -63,6 +63,6 @@ bool isSaneCoordinate(double v);
 // check fails; anything else leaves out untouched.
 bool readPair(const QJsonValue& value, core::Vec2& out);
 // "chanfrado" 1, "esquadro" 2, "espelhado" 3, anything else 0 ("prolongado").
-int cornerFromName(const QString& name);
+CornerKind cornerFromName(const QString& name);
 
 } // namespace pattern

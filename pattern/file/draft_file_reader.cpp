@@ -88,7 +88,7 @@ bool readEdge(const QJsonObject& o, PieceEdge& e)
 {
     e.id = string(o["id"]);
     if (o["tipo"].toString() == QStringLiteral("curva")) {
-        e.tipo = 1;
+        e.tipo = LineKind::Curva;
         if (!readPair(o["c1"], e.c1) || !readPair(o["c2"], e.c2))
             return false;
     }
@@ -241,11 +241,11 @@ bool readLine(const QJsonObject& o, DraftLine& l, QString* error)
     l.auxiliar = flag(o["auxiliar"], false);
     const QString tipo = o["tipo"].toString();
     if (tipo == QStringLiteral("curva")) {
-        l.tipo = 1;
+        l.tipo = LineKind::Curva;
         if (!readPair(o["c1"], l.c1) || !readPair(o["c2"], l.c2))
             return fail(error, QStringLiteral("Curva %1 com controle inválido.").arg(l.id));
     } else if (tipo == QStringLiteral("reta")) {
-        l.tipo = 0;
+        l.tipo = LineKind::Reta;
     } else {
         return fail(error, QStringLiteral("Linha %1 de tipo desconhecido: %2").arg(l.id).arg(tipo));
     }
@@ -269,7 +269,8 @@ SeamLink readLink(const QJsonObject& o)
     if (!(l.fator > 0.0 && l.fator < 100.0))
         l.fator = 1.0;
     l.folga = number(o["folga"], 0.0);
-    l.modo = o["modo"].toString() == QStringLiteral("curva") ? 1 : 0;
+    l.modo = detail::valueOfName(detail::kLinkModeNames, o["modo"].toString(),
+                                 detail::kLinkModeFallback);
     l.anda_fim = flag(o["anda_fim"], true);
     l.gradua = flag(o["gradua"], true);
     l.ativo = flag(o["ativo"], true);
@@ -351,7 +352,7 @@ bool readPair(const QJsonValue& value, core::Vec2& out)
     return sane(out);
 }
 
-int cornerFromName(const QString& name)
+CornerKind cornerFromName(const QString& name)
 {
     return detail::valueOfName(detail::kCornerNames, name, detail::kCornerFallback);
 }

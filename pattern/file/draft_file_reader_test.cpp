@@ -76,21 +76,21 @@ Draft richDraft()
     for (int k = 0; k < 4; ++k)
         p.arestas[k].id = "a" + std::to_string(k + 1);
     p.arestas[0].margem = 0;
-    p.arestas[0].canto = 2;
+    p.arestas[0].canto = CornerKind::Esquadro;
     p.arestas[0].origem = 5;
-    p.arestas[1].tipo = 1;
+    p.arestas[1].tipo = LineKind::Curva;
     p.arestas[1].c1 = {120, 20};
     p.arestas[1].c2 = {120, 40};
-    p.arestas[1].canto = 3;
+    p.arestas[1].canto = CornerKind::Espelhado;
     p.arestas[1].costura = false;
     p.arestas[2].barraDobras = 2;
     p.arestas[2].barraVirada = 15;
     p.arestas[2].barraPiques = true;
-    p.arestas[3].canto = 1;
-    p.piques.push_back({"a1", 50, 0, 3, 6, true, 8, 15, ""});
-    p.piques.push_back({"a3", 20, 4, 2, 5, false, 5, 22, "v9"});
+    p.arestas[3].canto = CornerKind::Chanfrado;
+    p.piques.push_back({"a1", 50, NotchKind::V, 3, 6, true, 8, 15, ""});
+    p.piques.push_back({"a3", 20, NotchKind::Botao, 2, 5, false, 5, 22, "v9"});
     p.textos.push_back({"a1", 10, "FRENTE", 10, 8});
-    p.fio = {{30, 10}, {70, 50}, 1};
+    p.fio = {{30, 10}, {70, 50}, GrainMode::Vies45};
     p.marcasInternas.push_back({4, {{10, 10}, {20, 20}, {30, 10}}, "pence"});
     p.marcasInternas.push_back({1, {{50, 30}}, ""});
     p.graduacao.push_back({"v3", {{"G", {2, 1}}, {"P", {-2, -1}}}});
@@ -119,7 +119,7 @@ Draft richDraft()
     l.destinoLados = {"a1", "a2"};
     l.fator = 1.05;
     l.folga = -2;
-    l.modo = 1;
+    l.modo = LinkMode::Curva;
     l.anda_fim = false;
     l.corte = 0.3;
     l.gradua = false;
@@ -331,7 +331,7 @@ TEST(DraftFileReader, ClampsDefaultsAndDrops)
              const PieceNotch& n = p.piques[0];
              EXPECT_EQ(n.aresta, "zz");
              EXPECT_EQ(n.largura, 0.1);
-             EXPECT_EQ(n.tipo, 2);
+             EXPECT_EQ(n.tipo, NotchKind::I);
              EXPECT_EQ(n.profundidade, 100.0);
              EXPECT_EQ(n.distancia, 0.5);
              EXPECT_EQ(n.dentro, 0.0);
@@ -385,11 +385,11 @@ TEST(DraftFileReader, EdgeValues)
     EXPECT_EQ(e[0].margem, 0.0); // a stored negative allowance becomes 0
     EXPECT_EQ(e[0].barraDobras, 2);
     EXPECT_EQ(e[0].barraVirada, 200.0);
-    EXPECT_EQ(e[0].canto, 2);
+    EXPECT_EQ(e[0].canto, CornerKind::Esquadro);
     EXPECT_FALSE(e[0].costura);
     EXPECT_EQ(e[0].origem, 4);
-    EXPECT_EQ(e[1].tipo, 0);
-    EXPECT_EQ(e[1].canto, 0);
+    EXPECT_EQ(e[1].tipo, LineKind::Reta);
+    EXPECT_EQ(e[1].canto, CornerKind::Prolongado);
     EXPECT_EQ(e[1].origem, -1);
     EXPECT_EQ(e[2].margem, 500.0);
     EXPECT_EQ(e[2].barraDobras, 0);
@@ -459,7 +459,7 @@ TEST(DraftFileReader, SizesDimensionsModelAndLinks)
     const SeamLink& l = d.links[0];
     EXPECT_EQ(l.fator, 1.0);
     EXPECT_EQ(l.corte, 0.98);
-    EXPECT_EQ(l.modo, 1);
+    EXPECT_EQ(l.modo, LinkMode::Curva);
     EXPECT_TRUE(l.origem[0].inverte);
     EXPECT_EQ(d.links[499].id, "v598");
 }
@@ -577,11 +577,11 @@ TEST(ReaderHelpers, PairsCoordinatesAndCorners)
     EXPECT_FALSE(isSaneCoordinate(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE(isSaneCoordinate(-std::numeric_limits<double>::infinity()));
 
-    EXPECT_EQ(cornerFromName("chanfrado"), 1);
-    EXPECT_EQ(cornerFromName("esquadro"), 2);
-    EXPECT_EQ(cornerFromName("espelhado"), 3);
-    EXPECT_EQ(cornerFromName("prolongado"), 0);
-    EXPECT_EQ(cornerFromName("Esquadro"), 0);
+    EXPECT_EQ(cornerFromName("chanfrado"), CornerKind::Chanfrado);
+    EXPECT_EQ(cornerFromName("esquadro"), CornerKind::Esquadro);
+    EXPECT_EQ(cornerFromName("espelhado"), CornerKind::Espelhado);
+    EXPECT_EQ(cornerFromName("prolongado"), CornerKind::Prolongado);
+    EXPECT_EQ(cornerFromName("Esquadro"), CornerKind::Prolongado);
 }
 
 } // namespace

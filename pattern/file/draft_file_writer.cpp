@@ -41,9 +41,9 @@ QJsonObject edgeToJson(const PieceEdge& e)
 {
     QJsonObject o;
     o["id"] = str(e.id);
-    o["tipo"] = e.tipo == 1 ? QStringLiteral("curva") : QStringLiteral("reta");
+    o["tipo"] = e.tipo == LineKind::Curva ? QStringLiteral("curva") : QStringLiteral("reta");
     o["canto"] = detail::nameOfValue(detail::kCornerNames, e.canto, detail::kCornerFallback);
-    if (e.tipo == 1) {
+    if (e.tipo == LineKind::Curva) {
         o["c1"] = pair(e.c1);
         o["c2"] = pair(e.c2);
     }
@@ -74,7 +74,7 @@ QJsonObject notchToJson(const PieceNotch& n)
         o["duplo"] = true;
         o["distancia"] = num(n.distancia);
     }
-    if (n.tipo == 3 || n.tipo == 4)
+    if (n.tipo == NotchKind::X || n.tipo == NotchKind::Botao)
         o["dentro"] = num(n.dentro);
     if (!n.vinculo.empty())
         o["vinculo"] = str(n.vinculo);
@@ -97,7 +97,7 @@ QJsonObject linkToJson(const SeamLink& l)
     o["destino"] = QJsonObject{{"molde", str(l.destinoMolde)}, {"lados", strings(l.destinoLados)}};
     o["fator"] = num(l.fator);
     o["folga"] = num(l.folga);
-    o["modo"] = l.modo == 1 ? QStringLiteral("curva") : QStringLiteral("alongar");
+    o["modo"] = detail::nameOfValue(detail::kLinkModeNames, l.modo, detail::kLinkModeFallback);
     o["anda_fim"] = l.anda_fim;
     o["corte"] = num(l.corte);
     o["gradua"] = l.gradua;
@@ -140,7 +140,7 @@ bool piecePositionsSane(const PatternPiece& p)
             return false;
     }
     for (const PieceEdge& e : p.arestas) {
-        if (e.tipo == 1 && (!sane(e.c1) || !sane(e.c2)))
+        if (e.tipo == LineKind::Curva && (!sane(e.c1) || !sane(e.c2)))
             return false;
     }
     for (const PieceMark& m : p.marcasInternas) {
@@ -204,7 +204,7 @@ bool checkDraftForSave(const Draft& draft, QString* error)
                                         .arg(p.id));
     }
     for (const DraftLine& l : draft.lines) {
-        if (l.tipo == 1 && (!sane(l.c1) || !sane(l.c2)))
+        if (l.tipo == LineKind::Curva && (!sane(l.c1) || !sane(l.c2)))
             return saveFails(error, QStringLiteral("a curva %1 tem controle inválido").arg(l.id));
     }
     for (const PatternPiece& p : draft.pieces) {
@@ -303,8 +303,8 @@ QJsonObject draftToJson(const Draft& draft)
     QJsonArray lines;
     for (const DraftLine& l : draft.lines) {
         QJsonObject o{{"id", l.id}, {"a", l.a}, {"b", l.b}};
-        o["tipo"] = l.tipo == 1 ? QStringLiteral("curva") : QStringLiteral("reta");
-        if (l.tipo == 1) {
+        o["tipo"] = l.tipo == LineKind::Curva ? QStringLiteral("curva") : QStringLiteral("reta");
+        if (l.tipo == LineKind::Curva) {
             o["c1"] = pair(l.c1);
             o["c2"] = pair(l.c2);
         }

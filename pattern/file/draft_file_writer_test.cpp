@@ -27,7 +27,7 @@ PatternPiece triangle()
     p.arestas[0].id = "a1";
     p.arestas[1].id = "a2";
     p.arestas[2].id = "a3";
-    p.fio = {{20, 5}, {20, 15}, 0};
+    p.fio = {{20, 5}, {20, 15}, GrainMode::Reto};
     return p;
 }
 
@@ -127,9 +127,9 @@ TEST(PatternPieceToJson, OptionalKeysFollowTheirConditions)
         {"unsewn curved edge with origin",
          [](PatternPiece& p) {
              p.arestas[0].costura = false;
-             p.arestas[0].tipo = 1;
+             p.arestas[0].tipo = LineKind::Curva;
              p.arestas[0].origem = 0;
-             p.arestas[0].canto = 9;
+             p.arestas[0].canto = static_cast<CornerKind>(9);
          },
          [&](const QJsonObject& o) {
              const QJsonObject e = edge0(o);
@@ -142,11 +142,11 @@ TEST(PatternPieceToJson, OptionalKeysFollowTheirConditions)
         {"notch kinds and double notches",
          [](PatternPiece& p) {
              p.piques.resize(3);
-             p.piques[0].tipo = 7;
-             p.piques[1].tipo = 4;
+             p.piques[0].tipo = static_cast<NotchKind>(7);
+             p.piques[1].tipo = NotchKind::Botao;
              p.piques[1].duplo = true;
              p.piques[1].vinculo = "v3";
-             p.piques[2].tipo = 0;
+             p.piques[2].tipo = NotchKind::V;
          },
          [&](const QJsonObject& o) {
              const QJsonArray n = o["piques"].toArray();
@@ -170,7 +170,7 @@ TEST(PatternPieceToJson, OptionalKeysFollowTheirConditions)
              p.dobraB = {3, 4};
              p.marcasInternas.push_back({4, {{1, 1}, {2, 2}}, "pence"});
              p.graduacao.push_back({"v2", {{"G", {2, 0}}, {"P", {-2, 0}}}});
-             p.fio.modo = 5;
+             p.fio.modo = static_cast<GrainMode>(5);
          },
          [&](const QJsonObject& o) {
              EXPECT_EQ(o["ladoOpostoDe"].toString(), "m7");
@@ -215,11 +215,11 @@ TEST(PatternPieceToJson, EnumeratedValuesGoByNameAndReadBack)
         p.piques.push_back({});
         p.piques[0].aresta = "a1";
         if (c.field == Corner)
-            p.arestas[0].canto = c.value;
+            p.arestas[0].canto = static_cast<CornerKind>(c.value);
         else if (c.field == Notch)
-            p.piques[0].tipo = c.value;
+            p.piques[0].tipo = static_cast<NotchKind>(c.value);
         else
-            p.fio.modo = c.value;
+            p.fio.modo = static_cast<GrainMode>(c.value);
         d.addPiece(p);
         const QJsonObject root = draftToJson(d);
         const QJsonObject piece = root["moldes"].toArray()[0].toObject();
@@ -232,9 +232,9 @@ TEST(PatternPieceToJson, EnumeratedValuesGoByNameAndReadBack)
         QString error;
         ASSERT_TRUE(draftFromJson(root, back, &error)) << error.toStdString();
         const PatternPiece& r = back.pieces[0];
-        const int read = c.field == Corner  ? r.arestas[0].canto
-                         : c.field == Notch ? r.piques[0].tipo
-                                            : r.fio.modo;
+        const int read = c.field == Corner  ? static_cast<int>(r.arestas[0].canto)
+                         : c.field == Notch ? static_cast<int>(r.piques[0].tipo)
+                                            : static_cast<int>(r.fio.modo);
         EXPECT_EQ(read, c.readBack);
     }
 }
@@ -313,44 +313,72 @@ TEST(WriteDraftFile, RefusesWhatTheReaderWouldNotGiveBack)
         {"point not finite", [&](Draft& d) { d.points[0].pos.y = nan; }},
         {"curve control not finite", [&](Draft& d) { d.lines[1].c2.x = inf; }},
         {"vertex beyond 1e7", [](Draft& d) { d.pieces[0].vertices[1].pos.y = -2e7; }},
-        {"curved edge control", [&](Draft& d) {
-             d.pieces[0].arestas[0].tipo = 1;
+        {"curved edge control",
+         [&](Draft& d) {
+             d.pieces[0].arestas[0].tipo = LineKind::Curva;
              d.pieces[0].arestas[0].c1 = {nan, 0};
          }},
-        {"grain end", [](Draft& d) { d.pieces[0].fio.b = {3e7, 0}; }},
-        {"grading offset", [](Draft& d) { d.pieces[0].graduacao.push_back({"v1", {{"G", {0, 1e8}}}}); }},
-        {"mark point", [](Draft& d) { d.pieces[0].marcasInternas.push_back({4, {{0, 0}, {1e9, 0}}, ""}); }},
-        {"open fold axis", [](Draft& d) {
+        {"grain end",
+         [](Draft& d) {
+             d.pieces[0].fio.b = {3e7, 0};
+         }},
+        {"grading offset",
+         [](Draft& d) {
+             d.pieces[0].graduacao.push_back({"v1", {{"G", {0, 1e8}}}});
+         }},
+        {"mark point",
+         [](Draft& d) {
+             d.pieces[0].marcasInternas.push_back({4, {{0, 0}, {1e9, 0}}, ""});
+         }},
+        {"open fold axis",
+         [](Draft& d) {
              d.pieces[0].dobraAberta = true;
              d.pieces[0].dobraB = {0, 1e8};
          }},
-        {"inner point", [](Draft& d) { d.pieces[0].pontoInterno = {1e8, 0}; }},
-        {"displacement", [&](Draft& d) { d.pieces[0].deslocamento = {0, inf}; }},
-        {"opposite-side axis", [](Draft& d) {
+        {"inner point",
+         [](Draft& d) {
+             d.pieces[0].pontoInterno = {1e8, 0};
+         }},
+        {"displacement",
+         [&](Draft& d) {
+             d.pieces[0].deslocamento = {0, inf};
+         }},
+        {"opposite-side axis",
+         [](Draft& d) {
              d.pieces[0].ladoOpostoDe = "m9";
              d.pieces[0].eixoLadoOposto = 5e7;
          }},
-        {"dimension end", [](Draft& d) { d.dimensions.push_back({-1, -1, {0, 0}, {2e7, 0}, 10}); }},
-        {"61 sizes", [](Draft& d) {
+        {"dimension end",
+         [](Draft& d) {
+             d.dimensions.push_back({-1, -1, {0, 0}, {2e7, 0}, 10});
+         }},
+        {"61 sizes",
+         [](Draft& d) {
              std::vector<std::string> s;
              for (int i = 0; i < 61; ++i)
                  s.push_back("T" + std::to_string(i));
              d.setSizes(s, "T0");
          }},
-        {"501 links", [](Draft& d) {
+        {"501 links",
+         [](Draft& d) {
              d.links.resize(501);
              for (int i = 0; i < 501; ++i)
                  d.links[i].id = "v" + std::to_string(1000 + i);
          }},
-        {"name of 201 characters", [](Draft& d) {
+        {"name of 201 characters",
+         [](Draft& d) {
              std::string s;
              for (int i = 0; i < 201; ++i)
                  s += "ç";
              d.pieces[0].nome = s;
          }},
-        {"text of 201 characters", [](Draft& d) { d.pieces[0].textos.push_back({"a1", 0, std::string(201, 'x'), 8, 6}); }},
+        {"text of 201 characters",
+         [](Draft& d) {
+             d.pieces[0].textos.push_back({"a1", 0, std::string(201, 'x'), 8, 6});
+         }},
         {"repeated point id", [](Draft& d) { d.points[1].id = d.points[0].id; }},
-        {"piece with two straight vertices", [](Draft& d) {
+        {"piece with two straight vertices",
+         [](Draft& d) {
              d.pieces[0].vertices.pop_back();
              d.pieces[0].arestas.pop_back();
          }},

@@ -18,7 +18,8 @@ constexpr double kMerge = 0.0001; // mm within which a pasted or copied point jo
 // Adds a straight line or a curve like `like` between the new ends, with its auxiliary flag.
 int addLike(Draft& draft, const DraftLine& like, int a, int b, Vec2 c1, Vec2 c2)
 {
-    const int id = like.tipo == 1 ? draft.addCurve(a, b, c1, c2) : draft.addLine(a, b);
+    const int id =
+        like.tipo == LineKind::Curva ? draft.addCurve(a, b, c1, c2) : draft.addLine(a, b);
     if (id >= 0 && like.auxiliar)
         draft.setAuxiliary(id, true);
     return id;
@@ -50,7 +51,7 @@ PasteResult pasteLines(Draft& draft, const LineClipboard& clipboard, Vec2 offset
         std::all_of(clipboard.points.begin(), clipboard.points.end(),
                     [&](const DraftPoint& p) { return finite(p.pos + offset); }) &&
         std::all_of(clipboard.lines.begin(), clipboard.lines.end(), [&](const DraftLine& l) {
-            return l.tipo != 1 || finite(l.c1 + offset, l.c2 + offset);
+            return l.tipo != LineKind::Curva || finite(l.c1 + offset, l.c2 + offset);
         });
     if (!allFinite)
         return {};
@@ -104,7 +105,7 @@ std::vector<int> transformLines(Draft& draft, const std::vector<int>& lineIds,
             mapped[id] = mapping(p->pos);
     std::vector<std::pair<Vec2, Vec2>> controls(selected.size());
     for (std::size_t i = 0; i < selected.size(); ++i)
-        if (selected[i].tipo == 1)
+        if (selected[i].tipo == LineKind::Curva)
             controls[i] = {mapping(selected[i].c1), mapping(selected[i].c2)};
 
     bool allFinite =
@@ -126,7 +127,7 @@ std::vector<int> transformLines(Draft& draft, const std::vector<int>& lineIds,
         for (const auto& [id, pos] : mapped)
             draft.movePoint(id, pos);
         for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (selected[i].tipo == 1)
+            if (selected[i].tipo == LineKind::Curva)
                 draft.setControls(selected[i].id, controls[i].first, controls[i].second);
             result.push_back(selected[i].id);
         }

@@ -177,7 +177,7 @@ int addLinePart(Draft& draft, const DraftLine& line, Vec2 endA, Vec2 endB, doubl
 {
     if (startId == endId)
         return -1;
-    if (line.tipo != 1)
+    if (line.tipo != LineKind::Curva)
         return draft.addLine(startId, endId);
     Vec2 q0, q1, q2, q3;
     bezierSegment(endA, line.c1, line.c2, endB, t0, t1, q0, q1, q2, q3);
@@ -314,7 +314,7 @@ std::vector<int> parallelLine(Draft& draft, int lineId, double distance, Vec2 si
     const double d =
         core::dot(sidePoint - foot, leftOf(draft.lineTangent(line, t))) >= 0 ? distance : -distance;
 
-    if (line.tipo != 1) {
+    if (line.tipo != LineKind::Curva) {
         const Vec2 n = leftOf(draft.lineTangent(line, 0));
         const Vec2 a = draft.pointPos(line.a) + d * n;
         const Vec2 b = draft.pointPos(line.b) + d * n;

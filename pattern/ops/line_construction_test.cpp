@@ -114,7 +114,7 @@ TEST(AddArcThrough, WorkedArcs)
         std::string name;
         Vec2 start, through, end;
         std::size_t lines;
-        int tipo;                 // of every line
+        int tipo;                 // of every line: 0 straight, 1 curve
         std::vector<Vec2> joints; // the points between consecutive curves
     };
     const std::vector<Case> cases{
@@ -144,7 +144,7 @@ TEST(AddArcThrough, WorkedArcs)
         for (std::size_t i = 0; i < c.joints.size(); ++i)
             expectNear(d.pointPos(lineOf(d, ids[i]).b), c.joints[i], 1e-9);
         for (int id : ids)
-            EXPECT_EQ(lineOf(d, id).tipo, c.tipo);
+            EXPECT_EQ(static_cast<int>(lineOf(d, id).tipo), c.tipo);
         EXPECT_TRUE(msg.empty());
     }
 }
@@ -223,13 +223,13 @@ TEST(AddCurveThrough, PointCountsDecideTheShape)
     Draft two = d;
     const std::vector<int> straight = addCurveThrough(two, {a, a, 999, b});
     ASSERT_EQ(straight.size(), 1u);
-    EXPECT_EQ(lineOf(two, straight[0]).tipo, 0);
+    EXPECT_EQ(lineOf(two, straight[0]).tipo, LineKind::Reta);
 
     Draft three = d;
     const std::vector<int> one = addCurveThrough(three, {a, b, b, c});
     ASSERT_EQ(one.size(), 1u);
     const DraftLine& l = lineOf(three, one[0]);
-    EXPECT_EQ(l.tipo, 1);
+    EXPECT_EQ(l.tipo, LineKind::Curva);
     expectNear(three.pointOnLine(l, 0.5), {40, 30}, 1e-12);
     EXPECT_TRUE(three.linesAt(b).empty()); // the middle point stays free
 

@@ -145,7 +145,7 @@ const DraftLine* extendable(const Draft& draft, int lineId, std::string* message
     const DraftLine* line = draft.findLine(lineId);
     if (!line)
         fail(message, "Clique perto da ponta da reta.");
-    else if (line->tipo == 1)
+    else if (line->tipo == LineKind::Curva)
         fail(message, "Estender funciona em retas (para curvas, use Ajustar comprimento).");
     else
         return line;
@@ -228,7 +228,7 @@ bool filletCorner(Draft& draft, int lineA, Vec2 clickA, int lineB, Vec2 clickB, 
     const DraftLine* lb = draft.findLine(lineB);
     if (!la || !lb || lineA == lineB)
         return fail(message, "Escolha duas retas diferentes.");
-    if (la->tipo == 1 || lb->tipo == 1)
+    if (la->tipo == LineKind::Curva || lb->tipo == LineKind::Curva)
         return fail(message, "O canto funciona entre duas retas.");
     const Vec2 a0 = draft.pointPos(la->a), a1 = draft.pointPos(la->b);
     const Vec2 b0 = draft.pointPos(lb->a), b1 = draft.pointPos(lb->b);

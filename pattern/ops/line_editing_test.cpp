@@ -126,7 +126,7 @@ TEST(FilletCorner, RoundedCornerIsATangentArc)
     expectNear(endPos(d, b, 0), {100, 10}, 1e-9);
     ASSERT_EQ(d.lines.size(), 3u);
     const DraftLine& arc = d.lines.back();
-    EXPECT_EQ(arc.tipo, 1);
+    EXPECT_EQ(arc.tipo, LineKind::Curva);
     EXPECT_EQ(arc.a, d.findLine(a)->b);
     EXPECT_EQ(arc.b, d.findLine(b)->a);
     for (int i = 0; i <= 8; ++i)
@@ -227,7 +227,7 @@ TEST(TrimLine, FreePointActsAsACrossing)
     ASSERT_TRUE(trimLine(d, l, d.pointOnLine(*d.findLine(l), 0.8)));
     ASSERT_EQ(d.lines.size(), 1u);
     expectNear(d.pointPos(d.lines[0].b), on, 1e-12);
-    EXPECT_EQ(d.lines[0].tipo, 1);
+    EXPECT_EQ(d.lines[0].tipo, LineKind::Curva);
 }
 
 TEST(TrimLine, WholeLineWhenOnlyAnEndTouches)

@@ -67,9 +67,9 @@ JoinFit fitJoin(const Draft& draft, const DraftLine& l1, bool atEnd1, const Draf
     fit.p3 = draft.pointPos(atEnd2 ? l2.a : l2.b);
     Vec2 t0 = core::unit(s[1] - s[0]);
     Vec2 t1 = core::unit(s[kLast] - s[kLast - 1]);
-    if (l1.tipo == 1) // the curve's own tangent at its far end, along the path
+    if (l1.tipo == LineKind::Curva) // the curve's own tangent at its far end, along the path
         t0 = atEnd1 ? draft.lineTangent(l1, 0) : -draft.lineTangent(l1, 1);
-    if (l2.tipo == 1)
+    if (l2.tipo == LineKind::Curva)
         t1 = atEnd2 ? -draft.lineTangent(l2, 0) : draft.lineTangent(l2, 1);
 
     const double chord = (fit.p3 - fit.p0).length() / 3.0;
@@ -157,7 +157,7 @@ bool smoothPoint(Draft& draft, int pointId, std::string* message)
     if (!joint)
         return false;
     const auto& [first, second, l1, l2] = *joint;
-    const bool curve1 = l1.tipo == 1, curve2 = l2.tipo == 1;
+    const bool curve1 = l1.tipo == LineKind::Curva, curve2 = l2.tipo == LineKind::Curva;
     if (!curve1 && !curve2)
         return fail(message, "Duas retas: não há curva para suavizar.");
     const Vec2 d1 = travelOut(draft, l1, first.atEnd);
@@ -209,7 +209,7 @@ bool setLineLength(Draft& draft, int lineId, double length, int mode, std::strin
         return true;
     };
 
-    if (line.tipo != 1) {
+    if (line.tipo != LineKind::Curva) {
         if (mode == KeepEnds)
             return fail(message, "Reta com as pontas no lugar não muda de comprimento.");
         const Vec2 u = core::unit(b - a);

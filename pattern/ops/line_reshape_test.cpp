@@ -65,7 +65,7 @@ TEST(JoinLines, CollinearStraightLinesGiveAStraightCubic)
     ASSERT_TRUE(joinLines(d, m));
     ASSERT_EQ(d.lines.size(), 1u);
     const DraftLine& j = d.lines[0];
-    EXPECT_EQ(j.tipo, 1);
+    EXPECT_EQ(j.tipo, LineKind::Curva);
     EXPECT_EQ(d.findPoint(m), nullptr);
     expectNear(d.pointPos(j.a), {0, 0}, 0);
     expectNear(d.pointPos(j.b), {100, 0}, 0);

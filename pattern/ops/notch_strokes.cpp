@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/vec_ops.h"
@@ -40,29 +41,28 @@ void appendNotch(const PieceNotch& notch, core::Vec2 q, core::Vec2 p, core::Vec2
     const double w = notch.largura / 2;
     const core::Vec2 wt = t * w;
     switch (notch.tipo) {
-    case 0: // V
+    case NotchKind::V:
         out.push_back({q + wt, d, q - wt});
         break;
-    case 1: // T
+    case NotchKind::T:
         out.push_back({q, d});
         out.push_back({d - wt, d + wt});
         break;
-    case 2: // I
+    case NotchKind::I:
         out.push_back({q, d});
         break;
-    case 3: { // X
+    case NotchKind::X: {
         const core::Vec2 a = (t + nrm) * w;
         const core::Vec2 b = (t - nrm) * w;
         out.push_back({m + a, m - a});
         out.push_back({m + b, m - b});
         break;
     }
-    case 4: { // BOTAO: circle of 32 steps, closed by repeating the first point
-        constexpr double kPi = 3.14159265358979;
+    case NotchKind::Botao: { // circle of 32 steps, closed by repeating the first point
         std::vector<core::Vec2> circle;
         circle.reserve(33);
         for (int k = 0; k <= 32; ++k) {
-            const double ang = k * kPi / 16;
+            const double ang = k * std::numbers::pi / 16;
             circle.push_back(m + (t * std::cos(ang) + nrm * std::sin(ang)) * w);
         }
         out.push_back(std::move(circle));

@@ -17,10 +17,11 @@ using Strokes = std::vector<Points>;
 
 PatternPiece rectangle()
 {
-    return testing::polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, 0);
+    return testing::polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10,
+                                 CornerKind::Prolongado);
 }
 
-PieceNotch notchOnBottom(int tipo)
+PieceNotch notchOnBottom(NotchKind tipo)
 {
     PieceNotch n;
     n.aresta = "a1";
@@ -55,15 +56,15 @@ TEST(NotchStrokes, KindsOnTheBottomEdge)
     struct Case
     {
         std::string name;
-        int tipo;
+        NotchKind tipo;
         Strokes want;
     };
     const std::vector<Case> cases{
-        {"V", 0, {{{51, -10}, {50, -5}, {49, -10}}}},
-        {"T", 1, {{{50, -10}, {50, -5}}, {{49, -5}, {51, -5}}}},
-        {"I", 2, {{{50, -10}, {50, -5}}}},
-        {"X", 3, {{{51, 14}, {49, 16}}, {{51, 16}, {49, 14}}}},
-        {"unknown kind", 7, {}},
+        {"V", NotchKind::V, {{{51, -10}, {50, -5}, {49, -10}}}},
+        {"T", NotchKind::T, {{{50, -10}, {50, -5}}, {{49, -5}, {51, -5}}}},
+        {"I", NotchKind::I, {{{50, -10}, {50, -5}}}},
+        {"X", NotchKind::X, {{{51, 14}, {49, 16}}, {{51, 16}, {49, 14}}}},
+        {"unknown kind", static_cast<NotchKind>(7), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +74,7 @@ TEST(NotchStrokes, KindsOnTheBottomEdge)
 
 TEST(NotchStrokes, ButtonIsACircleAndABar)
 {
-    const Strokes s = strokesOf(notchOnBottom(4));
+    const Strokes s = strokesOf(notchOnBottom(NotchKind::Botao));
     ASSERT_EQ(s.size(), 2u);
     ASSERT_EQ(s[0].size(), 33u);
     EXPECT_NEAR(s[0].front().x, 51, 1e-9);
@@ -87,7 +88,7 @@ TEST(NotchStrokes, ButtonIsACircleAndABar)
 
 TEST(NotchStrokes, DoubleNotchDrawsTwoCentredOnPos)
 {
-    PieceNotch n = notchOnBottom(2);
+    PieceNotch n = notchOnBottom(NotchKind::I);
     n.duplo = true;
     n.distancia = 5;
     expectStrokes(strokesOf(n), {{{47.5, -10}, {47.5, -5}}, {{52.5, -10}, {52.5, -5}}});
@@ -95,12 +96,12 @@ TEST(NotchStrokes, DoubleNotchDrawsTwoCentredOnPos)
 
 TEST(NotchStrokes, WithoutCutLineStartsOnTheSeamLine)
 {
-    expectStrokes(strokesOf(notchOnBottom(2), false), {{{50, 0}, {50, 5}}});
+    expectStrokes(strokesOf(notchOnBottom(NotchKind::I), false), {{{50, 0}, {50, 5}}});
 }
 
 TEST(NotchStrokes, UnknownEdgeDrawsNothing)
 {
-    PieceNotch n = notchOnBottom(2);
+    PieceNotch n = notchOnBottom(NotchKind::I);
     n.aresta = "nenhuma";
     EXPECT_TRUE(strokesOf(n).empty());
 }
@@ -109,7 +110,7 @@ TEST(NotchStrokes, CutPointFollowsTheEdgeAllowance)
 {
     PatternPiece p = rectangle();
     p.arestas[0].margem = 25;
-    p.piques = {notchOnBottom(2)};
+    p.piques = {notchOnBottom(NotchKind::I)};
     const Strokes s = notchStrokes(p, seamAllowanceOutline(p, 0.05).outline, 0.05);
     expectStrokes(s, {{{50, -25}, {50, -20}}});
 }

@@ -30,7 +30,7 @@ Vec2 firstDirection(Vec2 a, Vec2 b, Vec2 fallback)
 // Unit direction in which the node's edge arrives at `next`.
 Vec2 endTangent(const ContourNode& node, Vec2 next)
 {
-    if (node.edge.tipo != 1)
+    if (node.edge.tipo != LineKind::Curva)
         return core::unit(next - node.pos);
     return firstDirection(next - node.edge.c2, next - node.edge.c1, next - node.pos);
 }
@@ -78,7 +78,7 @@ bool placeAgain(const PatternPiece& from, std::string edgeId, double pos, const 
 
 Vec2 startTangent(const ContourNode& node, Vec2 next)
 {
-    if (node.edge.tipo != 1)
+    if (node.edge.tipo != LineKind::Curva)
         return core::unit(next - node.pos);
     return firstDirection(node.edge.c1 - node.pos, node.edge.c2 - node.pos, next - node.pos);
 }
@@ -166,7 +166,7 @@ bool allowanceToContour(const PatternPiece& in, PatternPiece& out, std::string* 
         e.costura = true;
         e.barraDobras = 0;
         e.barraPiques = false;
-        e.canto = 0;
+        e.canto = CornerKind::Prolongado;
     }
     result.graduacao.clear();
     result.dobraAberta = false;
@@ -197,7 +197,7 @@ bool unfold(const PatternPiece& in, std::size_t edge, PatternPiece& out, std::st
     const std::size_t n = in.vertices.size();
     if (edge >= n || n <= 2 || edge >= in.arestas.size())
         return refuse(err, "Escolha um lado do molde.");
-    if (in.arestas[edge].tipo != 0)
+    if (in.arestas[edge].tipo != LineKind::Reta)
         return refuse(err, "A dobra tem que ser um lado reto.");
     const NodeRing nodes = toNodes(in);
     const Vec2 A = nodes[edge].pos;
@@ -231,8 +231,8 @@ bool unfold(const PatternPiece& in, std::size_t edge, PatternPiece& out, std::st
         return refuse(err, "Não achei a dobra espelhada.");
     NodeRing other = sliceNodes(mirrored, fold + 1, fold);
 
-    ring.back().edge.canto = 0;
-    other.back().edge.canto = 0;
+    ring.back().edge.canto = CornerKind::Prolongado;
+    other.back().edge.canto = CornerKind::Prolongado;
     ring.insert(ring.end(), other.begin(), other.end());
     dropCollinearNodes(ring);
     out = fromNodes(in, std::move(ring), false);

@@ -65,7 +65,7 @@ TEST(RemoveAllowance, VerySharpCornerTakesTheMiddleOfTheMovedEnds)
 TEST(RemoveAllowance, CurveControlsMoveWithTheirEnds)
 {
     PatternPiece in = polygonPiece(kCut);
-    in.arestas[2].tipo = 1; // top side, (120,70) to (0,70), bulging up
+    in.arestas[2].tipo = LineKind::Curva; // top side, (120,70) to (0,70), bulging up
     in.arestas[2].c1 = {80, 90};
     in.arestas[2].c2 = {40, 90};
     PatternPiece out;
@@ -105,7 +105,8 @@ TEST(RemoveAllowance, Refusals)
 
 TEST(AllowanceToContour, CutLineBecomesTheContourWithNotchesPlacedAgain)
 {
-    PatternPiece in = polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, 0);
+    PatternPiece in =
+        polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, CornerKind::Prolongado);
     in.piques = {notchAt("a1", 50), notchAt("nowhere", 5)};
     PieceText text;
     text.aresta = "a3";
@@ -131,7 +132,8 @@ TEST(AllowanceToContour, CutLineBecomesTheContourWithNotchesPlacedAgain)
 
 TEST(AllowanceToContour, EdgesAreResetAndHemFoldsBecomeNotches)
 {
-    PatternPiece in = polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, 2);
+    PatternPiece in =
+        polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 10, CornerKind::Esquadro);
     in.arestas[0].barraDobras = 2;
     in.arestas[0].barraPiques = true;
     in.arestas[1].costura = false;
@@ -146,10 +148,10 @@ TEST(AllowanceToContour, EdgesAreResetAndHemFoldsBecomeNotches)
         EXPECT_TRUE(e.costura);
         EXPECT_EQ(e.barraDobras, 0);
         EXPECT_FALSE(e.barraPiques);
-        EXPECT_EQ(e.canto, 0);
+        EXPECT_EQ(e.canto, CornerKind::Prolongado);
     }
     for (const PieceNotch& n : out.piques)
-        EXPECT_EQ(n.tipo, 2);
+        EXPECT_EQ(n.tipo, NotchKind::I);
 }
 
 TEST(AllowanceToContour, UndoesRemoveAllowance)
@@ -196,7 +198,7 @@ TEST(Unfold, MirrorsTheHalfAcrossTheFoldSide)
 TEST(Unfold, Refusals)
 {
     PatternPiece curved = polygonPiece({{0, 0}, {50, 0}, {50, 100}, {0, 100}});
-    curved.arestas[3].tipo = 1;
+    curved.arestas[3].tipo = LineKind::Curva;
     curved.arestas[3].c1 = {-10, 60};
     curved.arestas[3].c2 = {-10, 40};
     const PatternPiece crossed = polygonPiece({{0, 0}, {100, 0}, {100, 100}, {50, 50}, {0, 100}});

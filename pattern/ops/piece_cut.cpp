@@ -79,7 +79,7 @@ bool cut(const PatternPiece& in, Vec2 first, Vec2 second, PatternPiece& firstPar
         return refuse(err, "Corte em cima do contorno: nada para dividir.");
 
     auto finish = [&](NodeRing& ring) {
-        ring[ring.size() - 2].edge.canto = 0;
+        ring[ring.size() - 2].edge.canto = CornerKind::Prolongado;
         dropCollinearNodes(ring);
         PatternPiece part = fromNodes(in, std::move(ring), false);
         part.dobraAberta = false;
@@ -126,9 +126,9 @@ bool join(const PatternPiece& a, std::size_t edgeA, const PatternPiece& b, std::
                       "Os moldes ficariam um em cima do outro: escolha os lados que se encostam.");
 
     NodeRing ring = sliceNodes(ra, edgeA + 1, edgeA);
-    ring.back().edge.canto = 0;
+    ring.back().edge.canto = CornerKind::Prolongado;
     NodeRing tail = sliceNodes(rb, edgeB + 1, edgeB);
-    tail.back().edge.canto = 0;
+    tail.back().edge.canto = CornerKind::Prolongado;
     ring.insert(ring.end(), tail.begin(), tail.end());
     const Vec2 movedB0 = rb[edgeB].pos;
     if ((movedB0 - A1).length() > 0.01) {

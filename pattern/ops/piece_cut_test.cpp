@@ -27,14 +27,14 @@ double area(const PatternPiece& p)
 
 TEST(Cut, DividesAlongTheLineAndCarriesWhatHangsOnTheContour)
 {
-    PatternPiece in = polygonPiece(kRect, 10, 1);
+    PatternPiece in = polygonPiece(kRect, 10, CornerKind::Chanfrado);
     in.id = "m3";
     in.nome = "Frente";
     in.dobraAberta = true;
     in.piques = {notchAt("a1", 150), notchAt("a1", 30)};
     in.graduacao = {{"v2", {{"G", {4, 0}}}}};
     in.marcasInternas = {PieceMark{4, {{20, 20}, {180, 80}}, ""}};
-    in.fio = {{50, 20}, {50, 80}, 0};
+    in.fio = {{50, 20}, {50, 80}, GrainMode::Reto};
     PatternPiece first;
     PatternPiece second;
     std::string err;
@@ -50,13 +50,13 @@ TEST(Cut, DividesAlongTheLineAndCarriesWhatHangsOnTheContour)
         EXPECT_EQ(part->marcasInternas.size(), 1u);
         // The cut edge is the last one: straight, sewn, on the piece's allowance, no corner.
         const PieceEdge& cutEdge = part->arestas.back();
-        EXPECT_EQ(cutEdge.tipo, 0);
+        EXPECT_EQ(cutEdge.tipo, LineKind::Reta);
         EXPECT_TRUE(cutEdge.costura);
         EXPECT_EQ(cutEdge.margem, -1);
-        EXPECT_EQ(cutEdge.canto, 0);
+        EXPECT_EQ(cutEdge.canto, CornerKind::Prolongado);
         // The edge that ends at the cut has its corner reset; the others keep theirs.
-        EXPECT_EQ(part->arestas[2].canto, 0);
-        EXPECT_EQ(part->arestas[0].canto, 1);
+        EXPECT_EQ(part->arestas[2].canto, CornerKind::Prolongado);
+        EXPECT_EQ(part->arestas[0].canto, CornerKind::Chanfrado);
     }
     // The grain line at x = 50 lies outside the first part and is refitted inside it.
     EXPECT_GT(first.fio.a.x, 100);
@@ -244,7 +244,7 @@ TEST(Mirror, ReflectsContourGrainFoldAndMarksAndStaysCounterClockwise)
 {
     PatternPiece p = polygonPiece({{10, 5}, {60, 5}, {60, 40}, {10, 40}});
     p.ligado = true;
-    p.fio = {{30, 10}, {30, 30}, 0};
+    p.fio = {{30, 10}, {30, 30}, GrainMode::Reto};
     p.dobraA = {10, 5};
     p.dobraB = {10, 40};
     p.marcasInternas = {PieceMark{4, {{20, 20}, {40, 25}}, ""}};
@@ -277,10 +277,10 @@ TEST(Mirror, DegenerateLineLeavesThePieceAlone)
 TEST(Rotate, TurnsThePieceAndWhatItCarries)
 {
     PatternPiece p = polygonPiece({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
-    p.arestas[0].tipo = 1;
+    p.arestas[0].tipo = LineKind::Curva;
     p.arestas[0].c1 = {13, -2};
     p.arestas[0].c2 = {17, -2};
-    p.fio = {{15, 2}, {15, 8}, 0};
+    p.fio = {{15, 2}, {15, 8}, GrainMode::Reto};
     p.graduacao = {{"v1", {{"G", {1, 0}}}}};
     rotate(p, {0, 0}, 3.14159265358979 / 2);
     expectNear(p.vertices[0].pos, {0, 10});

@@ -19,7 +19,7 @@ namespace {
 // a straight edge the distance of the click itself from the edge's start.
 double lengthTo(const ContourNode& node, Vec2 end, double t, Vec2 at)
 {
-    if (node.edge.tipo != 1)
+    if (node.edge.tipo != LineKind::Curva)
         return (at - node.pos).length();
     ContourNode part = node;
     Vec2 q0;
@@ -117,14 +117,14 @@ bool moveDart(const PatternPiece& in, std::size_t apexVertex, Vec2 target, Patte
     const detail::RotationAbout turn(C, theta);
     transformNodes(turned, turn);
 
-    ring.back().edge.canto = 0;
+    ring.back().edge.canto = CornerKind::Prolongado;
     ContourNode mouth = makeNode(T);
     mouth.grading = nodes[sk].grading;
     ring.push_back(std::move(mouth));
     ContourNode tip = makeNode(C);
     tip.grading = nodes[static_cast<std::size_t>(iC)].grading;
     ring.push_back(std::move(tip));
-    turned.back().edge.canto = 0;
+    turned.back().edge.canto = CornerKind::Prolongado;
     ring.insert(ring.end(), turned.begin(), turned.end());
     const Vec2 closed = turn(P);
     if ((closed - N).length() > 0.01)

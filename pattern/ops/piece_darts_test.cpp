@@ -48,7 +48,7 @@ TEST(AddDart, CutsTheOpeningAndMeetsAtTheApex)
                  {{0, 0}, {90, 0}, {100, 60}, {110, 0}, {200, 0}, {200, 100}, {0, 100}});
     for (size_t i = 0; i < out.vertices.size(); ++i) {
         EXPECT_EQ(out.vertices[i].id, "v" + std::to_string(i + 1));
-        EXPECT_EQ(out.arestas[i].tipo, 0);
+        EXPECT_EQ(out.arestas[i].tipo, LineKind::Reta);
     }
     // The legs take the darted side's allowance; the side's pieces keep their drawing link.
     EXPECT_EQ(out.arestas[1].margem, 5);
@@ -125,7 +125,7 @@ TEST(AddDart, Refusals)
 TEST(AddDart, OpeningIsMeasuredAlongACurvedSide)
 {
     PatternPiece in = polygonPiece(kRect);
-    in.arestas[0].tipo = 1;
+    in.arestas[0].tipo = LineKind::Curva;
     in.arestas[0].c1 = {60, -40};
     in.arestas[0].c2 = {140, -40};
     in.graduacao = {{"v2", {{"G", {10, 0}}}}};
@@ -412,7 +412,7 @@ TEST(AddNotchSeries, BySpacingOrByCount)
         {"edge out of range", 4, 3, 0, {}},
     };
     PieceNotch model;
-    model.tipo = 0;
+    model.tipo = NotchKind::V;
     model.profundidade = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,7 +423,7 @@ TEST(AddNotchSeries, BySpacingOrByCount)
         for (size_t k = 0; k < c.want.size(); ++k) {
             EXPECT_NEAR(piece.piques[k].pos, c.want[k], 1e-9);
             EXPECT_EQ(piece.piques[k].aresta, "a1");
-            EXPECT_EQ(piece.piques[k].tipo, 0);
+            EXPECT_EQ(piece.piques[k].tipo, NotchKind::V);
             EXPECT_EQ(piece.piques[k].profundidade, 7);
         }
     }

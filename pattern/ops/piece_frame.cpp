@@ -17,7 +17,7 @@ namespace {
 
 bool curved(const PieceEdge& e)
 {
-    return e.tipo == 1;
+    return e.tipo == LineKind::Curva;
 }
 
 std::size_t edgeCount(const PatternPiece& piece)
@@ -36,7 +36,7 @@ double polylineLength(const std::vector<Vec2>& pl)
 // Nearest point of one edge (from p0 along `edge` to p1) to p: parameter and distance.
 void nearestOnEdge(Vec2 p0, const PieceEdge& edge, Vec2 p1, Vec2 p, double& t, double& dist)
 {
-    if (edge.tipo != 0) {
+    if (edge.tipo != LineKind::Reta) {
         auto distAt = [&](double u) {
             return (bezierPoint(p0, edge.c1, edge.c2, p1, u) - p).length();
         };
@@ -363,11 +363,11 @@ ContourNode makeNode(Vec2 p)
     node.pos = p;
     node.edge = PieceEdge{};
     node.edge.id.clear();
-    node.edge.tipo = 0;
+    node.edge.tipo = LineKind::Reta;
     node.edge.c1 = Vec2{};
     node.edge.c2 = Vec2{};
     node.edge.margem = -1.0;
-    node.edge.canto = 0;
+    node.edge.canto = CornerKind::Prolongado;
     node.edge.costura = true;
     node.edge.origem = -1;
     node.edge.barraDobras = 0;
@@ -495,7 +495,7 @@ Vec2 edgeTangentAt(const PatternPiece& piece, std::size_t i, double t)
     const Vec2 p0 = piece.vertices[i].pos;
     const Vec2 p1 = piece.vertices[(i + 1) % n].pos;
     const PieceEdge& e = piece.arestas[i];
-    if (e.tipo != 0)
+    if (e.tipo != LineKind::Reta)
         return core::unit(bezierDerivative(p0, e.c1, e.c2, p1, t));
     return core::unit(p1 - p0);
 }

@@ -87,9 +87,9 @@ TEST(FromNodes, NotchesTextsAndGradingFollowTheirNodesUnderNewIds)
 TEST(ReverseNodes, EdgeAttributesAndPositionsRunTheOtherWay)
 {
     PatternPiece p = polygonPiece(kRect);
-    p.arestas[0].canto = 1;
-    p.arestas[1].canto = 2;
-    p.arestas[3].canto = 3;
+    p.arestas[0].canto = CornerKind::Chanfrado;
+    p.arestas[1].canto = CornerKind::Esquadro;
+    p.arestas[3].canto = CornerKind::Espelhado;
     p.arestas[0].margem = 4;
     p.piques = {notchAt("a1", 10)};
     p.graduacao = {{"v2", {{"G", {1, 1}}}}};
@@ -100,19 +100,20 @@ TEST(ReverseNodes, EdgeAttributesAndPositionsRunTheOtherWay)
     ASSERT_EQ(r[3].notches.size(), 1u);
     EXPECT_DOUBLE_EQ(r[3].notches[0].pos, 90);
     // The corner at the end of a reversed edge is the one that ended the edge before it.
-    EXPECT_EQ(r[3].edge.canto, 3); // ends at (0,0): old edge 3 ended there
-    EXPECT_EQ(r[2].edge.canto, 1); // old edge 1 reversed ends at (100,0), where old edge 0 ended
+    EXPECT_EQ(r[3].edge.canto, CornerKind::Espelhado); // ends at (0,0): old edge 3 ended there
+    EXPECT_EQ(r[2].edge.canto,
+              CornerKind::Chanfrado); // old edge 1 reversed ends at (100,0), where old edge 0 ended
     EXPECT_EQ(r[3].grading.at("G"), (Vec2{1, 1})); // old vertex 1, (100,0)
 }
 
 TEST(ReverseNodes, CurveControlsAreExchanged)
 {
     PatternPiece p = polygonPiece({{0, 0}, {100, 0}, {50, 80}});
-    p.arestas[0].tipo = 1;
+    p.arestas[0].tipo = LineKind::Curva;
     p.arestas[0].c1 = {30, -20};
     p.arestas[0].c2 = {70, -20};
     const NodeRing r = reverseNodes(toNodes(p));
-    EXPECT_EQ(r[2].edge.tipo, 1);
+    EXPECT_EQ(r[2].edge.tipo, LineKind::Curva);
     EXPECT_EQ(r[2].edge.c1, (Vec2{70, -20}));
     EXPECT_EQ(r[2].edge.c2, (Vec2{30, -20}));
     EXPECT_NEAR(nodesArea(r), -nodesArea(toNodes(p)), 1e-6);
@@ -166,7 +167,7 @@ TEST(SplitNode, GradingIsInterpolatedLinearly)
 TEST(SplitNode, CurveHalvesLieOnTheOriginalCurve)
 {
     PatternPiece p = polygonPiece({{0, 0}, {100, 0}, {50, 80}});
-    p.arestas[0].tipo = 1;
+    p.arestas[0].tipo = LineKind::Curva;
     p.arestas[0].c1 = {30, -40};
     p.arestas[0].c2 = {90, -10};
     NodeRing nodes = toNodes(p);
@@ -184,7 +185,7 @@ TEST(SplitNode, CurveHalvesLieOnTheOriginalCurve)
 TEST(TransformNodes, GradedVerticesKeepTheirGradedPlace)
 {
     PatternPiece p = polygonPiece(kRect);
-    p.arestas[1].tipo = 1;
+    p.arestas[1].tipo = LineKind::Curva;
     p.arestas[1].c1 = {110, 10};
     p.arestas[1].c2 = {110, 40};
     p.graduacao = {{"v2", {{"G", {5, 0}}}}};
@@ -202,7 +203,7 @@ TEST(DropCollinearNodes, MergesStraightRunsWithEqualAttributes)
     {
         SCOPED_TRACE("equal attributes");
         PatternPiece p = polygonPiece(square);
-        p.arestas[1].canto = 2;
+        p.arestas[1].canto = CornerKind::Esquadro;
         p.piques = {notchAt("a1", 10), notchAt("a2", 15)};
         NodeRing nodes = toNodes(p);
         dropCollinearNodes(nodes);
@@ -210,7 +211,8 @@ TEST(DropCollinearNodes, MergesStraightRunsWithEqualAttributes)
         ASSERT_EQ(nodes[0].notches.size(), 2u);
         EXPECT_DOUBLE_EQ(nodes[0].notches[0].pos, 10);
         EXPECT_DOUBLE_EQ(nodes[0].notches[1].pos, 55);
-        EXPECT_EQ(nodes[0].edge.canto, 2); // the corner at the far end of the merged edge
+        EXPECT_EQ(nodes[0].edge.canto,
+                  CornerKind::Esquadro); // the corner at the far end of the merged edge
     }
     struct Case
     {
@@ -221,13 +223,13 @@ TEST(DropCollinearNodes, MergesStraightRunsWithEqualAttributes)
         {"different allowance", [](PieceEdge& e) { e.margem = 5; }},
         {"not sewn", [](PieceEdge& e) { e.costura = false; }},
         {"hem folds", [](PieceEdge& e) { e.barraDobras = 1; }},
-        {"curved", [](PieceEdge& e) { e.tipo = 1; }},
+        {"curved", [](PieceEdge& e) { e.tipo = LineKind::Curva; }},
     };
     for (const Case& c : kept) {
         SCOPED_TRACE(c.name);
         PatternPiece p = polygonPiece(square);
         c.change(p.arestas[1]);
-        if (p.arestas[1].tipo == 1) {
+        if (p.arestas[1].tipo == LineKind::Curva) {
             p.arestas[1].c1 = {60, 0};
             p.arestas[1].c2 = {80, 0};
         }
@@ -331,7 +333,7 @@ TEST(ParamAtLength, StraightAndCurvedEdges)
     EXPECT_DOUBLE_EQ(paramAtLength(straight, {0, 0}, 5), 0.0);
 
     ContourNode curve = makeNode({0, 0});
-    curve.edge.tipo = 1;
+    curve.edge.tipo = LineKind::Curva;
     curve.edge.c1 = {0, 60};
     curve.edge.c2 = {100, 60};
     const Vec2 end{100, 0};
@@ -377,7 +379,7 @@ TEST(NearestOnContour, StraightAndCurvedEdges)
 {
     PatternPiece p = polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
     // The top edge bulges upwards through (50, 80).
-    p.arestas[2].tipo = 1;
+    p.arestas[2].tipo = LineKind::Curva;
     cubicThrough({100, 50}, {50, 80}, {0, 50}, p.arestas[2].c1, p.arestas[2].c2);
     struct Case
     {
@@ -520,10 +522,10 @@ TEST(RigidMove, RotatesAboutTheOriginThenTranslates)
 TEST(KeepGrainInside, RefitsOnlyAGrainLineThatLeftThePiece)
 {
     PatternPiece p = polygonPiece(kRect);
-    p.fio = {{50, 10}, {50, 40}, 0};
+    p.fio = {{50, 10}, {50, 40}, GrainMode::Reto};
     keepGrainInside(p);
     EXPECT_EQ(p.fio.a, (Vec2{50, 10}));
-    p.fio = {{150, 10}, {150, 40}, 0};
+    p.fio = {{150, 10}, {150, 40}, GrainMode::Reto};
     keepGrainInside(p);
     EXPECT_TRUE(pattern::insidePolygon(pieceOutline(p, 0.05), p.fio.a));
     EXPECT_TRUE(pattern::insidePolygon(pieceOutline(p, 0.05), p.fio.b));

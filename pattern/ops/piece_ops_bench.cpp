@@ -25,16 +25,16 @@ pattern::PatternPiece wavyDisc(int n)
         const double r = 300 + 8 * std::sin(a * 7);
         corners.push_back({r * std::cos(a), r * std::sin(a)});
     }
-    pattern::PatternPiece piece = pattern::testing::polygonPiece(corners, 10, 0);
+    pattern::PatternPiece piece = pattern::testing::polygonPiece(corners, 10, pattern::CornerKind::Prolongado);
     for (int i = 0; i < n; i += 2) {
         pattern::PieceEdge& e = piece.arestas[static_cast<std::size_t>(i)];
         const Vec2 a = corners[static_cast<std::size_t>(i)];
         const Vec2 b = corners[static_cast<std::size_t>((i + 1) % n)];
-        e.tipo = 1;
+        e.tipo = pattern::LineKind::Curva;
         e.c1 = a + (b - a) / 3.0 + a * 0.01;
         e.c2 = a + (b - a) * (2.0 / 3.0) + b * 0.01;
     }
-    piece.fio = {{0, -100}, {0, 100}, 0};
+    piece.fio = {{0, -100}, {0, 100}, pattern::GrainMode::Reto};
     return piece;
 }
 

@@ -78,7 +78,7 @@ PatternPiece randomPiece(Rng& rng, Shape shape, bool curves = true)
         if (curves && rng.chance(0.3)) {
             const Vec2 d = b - a;
             const Vec2 outward = Vec2{d.y, -d.x} * (outwardSign * rng.uniform(0.02, 0.12));
-            e.tipo = 1;
+            e.tipo = LineKind::Curva;
             e.c1 = a + d / 3.0 + outward;
             e.c2 = a + d * (2.0 / 3.0) + outward;
         }
@@ -95,7 +95,7 @@ PatternPiece randomPiece(Rng& rng, Shape shape, bool curves = true)
             p.graduacao.push_back(
                 {p.vertices[i].id, {{"G", {rng.uniform(-5, 5), rng.uniform(-5, 5)}}}});
     }
-    p.fio = {{0, -20}, {0, 20}, 0};
+    p.fio = {{0, -20}, {0, 20}, GrainMode::Reto};
     return p;
 }
 
@@ -137,7 +137,7 @@ double areaSlack(const PatternPiece& p)
     bool curved = false;
     for (std::size_t i = 0; i < p.arestas.size(); ++i) {
         perimeter += edgeLength(p, static_cast<int>(i));
-        curved = curved || p.arestas[i].tipo == 1;
+        curved = curved || p.arestas[i].tipo == LineKind::Curva;
     }
     return curved ? 0.05 * perimeter : 1e-9 * perimeter * perimeter;
 }
@@ -235,7 +235,7 @@ TEST(PieceOpsProperty, DartRemovesTheWedge)
         const Vec2 o2 = out.vertices[(k + 1) % n].pos;
         const double wedge = std::fabs(core::cross(o1 - apex, o2 - apex)) / 2;
         const double removed = std::fabs(area(in)) - area(out);
-        if (in.arestas[edge].tipo == 0)
+        if (in.arestas[edge].tipo == LineKind::Reta)
             EXPECT_NEAR(removed, wedge, areaSlack(in));
         else
             EXPECT_GT(removed, 0.0);

@@ -45,7 +45,7 @@ bool spread(const PatternPiece& piece, Vec2 hinge, Vec2 end, double angle, Patte
         NodeRing turned = turning;
         transformNodes(turned, detail::RotationAbout(H, k * std::fabs(angle)));
         NodeRing candidate = fixed;
-        candidate.back().edge.canto = 0;
+        candidate.back().edge.canto = CornerKind::Prolongado;
         ContourNode across = makeNode(E);
         across.grading = nodes[static_cast<std::size_t>(j)].grading;
         candidate.push_back(std::move(across));

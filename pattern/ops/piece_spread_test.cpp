@@ -100,7 +100,7 @@ TEST(Translate, MovesGeometryAndCarriedPointsButNotPlacementsOnEdges)
 {
     PatternPiece p = polygonPiece(kRect);
     p.arestas[1].c1 = {110, 10};
-    p.fio = {{50, 10}, {50, 40}, 0};
+    p.fio = {{50, 10}, {50, 40}, GrainMode::Reto};
     p.dobraA = {0, 0};
     p.dobraB = {0, 50};
     p.marcasInternas = {PieceMark{4, {{20, 20}, {30, 30}}, ""}};

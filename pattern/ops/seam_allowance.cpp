@@ -33,19 +33,19 @@ struct Corner
 };
 
 // Convex corner closed by the corner kind of edge i (no hem on either side).
-std::vector<core::Vec2> cornerByKind(int canto, core::Vec2 c, core::Vec2 e, core::Vec2 u,
+std::vector<core::Vec2> cornerByKind(CornerKind canto, core::Vec2 c, core::Vec2 e, core::Vec2 u,
                                      core::Vec2 s, core::Vec2 v, double ai, double aj)
 {
     switch (canto) {
-    case 1: // chanfrado: straight from E to S
+    case CornerKind::Chanfrado: // straight from E to S
         return {};
-    case 2: { // esquadro: perpendicular to edge j through C
+    case CornerKind::Esquadro: { // perpendicular to edge j through C
         const double uv = dot(u, v);
         if (std::fabs(uv) < 1e-12)
             return {};
         return {e + u * (dot(c - e, v) / uv)};
     }
-    case 3: { // espelhado: edge i's allowance end mirrored in edge j's seam line
+    case CornerKind::Espelhado: { // edge i's allowance end mirrored in edge j's seam line
         auto p1 = lineIntersection(e, u, c, v);
         const core::Vec2 ec = e - c;
         const core::Vec2 eMirror = c + v * (2 * dot(ec, v)) - ec;
@@ -55,7 +55,7 @@ std::vector<core::Vec2> cornerByKind(int canto, core::Vec2 c, core::Vec2 e, core
             return {*p1, *p2};
         return {};
     }
-    default: { // prolongado: mitre, chamfered when it reaches too far
+    default: { // Prolongado: mitre, chamfered when it reaches too far
         auto m = lineIntersection(e, u, s, v);
         if (m && (*m - c).length() <= 4 * std::max({1.0, ai, aj}))
             return {*m};

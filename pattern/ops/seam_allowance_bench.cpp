@@ -19,7 +19,8 @@ void BM_SeamAllowanceOutline(benchmark::State& state)
         const double r = 300 + 8 * std::sin(a * n / 8.0);
         corners.push_back({r * std::cos(a), r * std::sin(a)});
     }
-    const pattern::PatternPiece piece = pattern::testing::polygonPiece(corners, 10, 0);
+    const pattern::PatternPiece piece =
+        pattern::testing::polygonPiece(corners, 10, pattern::CornerKind::Prolongado);
     for (auto _ : state)
         benchmark::DoNotOptimize(pattern::seamAllowanceOutline(piece, 0.05));
     state.SetComplexityN(n);

@@ -93,7 +93,8 @@ TEST(SeamAllowanceOutline, WorkedOutlinesPerCornerKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CutOutline cut = seamAllowanceOutline(polygonPiece(c.corners, 10, c.canto), 0.05);
+        const CutOutline cut = seamAllowanceOutline(
+            polygonPiece(c.corners, 10, static_cast<CornerKind>(c.canto)), 0.05);
         expectPoints(cut.outline, c.want, 0.01);
         EXPECT_TRUE(cut.hemMarks.empty());
     }
@@ -121,7 +122,8 @@ TEST(SeamAllowanceOutline, CornerDetails)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CutOutline cut = seamAllowanceOutline(polygonPiece(c.corners, 10, c.canto), 0.05);
+        const CutOutline cut = seamAllowanceOutline(
+            polygonPiece(c.corners, 10, static_cast<CornerKind>(c.canto)), 0.05);
         EXPECT_TRUE(containsRun(cut.outline, c.run, 0.01));
     }
 }
@@ -129,7 +131,7 @@ TEST(SeamAllowanceOutline, CornerDetails)
 TEST(SeamAllowanceOutline, ClockwisePieceKeepsItsOrientation)
 {
     const Points cw{{0, 50}, {100, 50}, {100, 0}, {0, 0}};
-    const CutOutline cut = seamAllowanceOutline(polygonPiece(cw, 10, 1), 0.05);
+    const CutOutline cut = seamAllowanceOutline(polygonPiece(cw, 10, CornerKind::Chanfrado), 0.05);
     ASSERT_EQ(cut.outline.size(), 8u);
     EXPECT_LT(core::geom::signedArea(cut.outline), 0);
     const auto box = core::geom::bbox(cut.outline);
@@ -138,7 +140,7 @@ TEST(SeamAllowanceOutline, ClockwisePieceKeepsItsOrientation)
 
 PatternPiece hemmedRectangle(const Points& corners, int folds)
 {
-    PatternPiece p = polygonPiece(corners, 10, 0);
+    PatternPiece p = polygonPiece(corners, 10, CornerKind::Prolongado);
     p.arestas[0].barraDobras = folds;
     p.arestas[0].margem = 30;
     p.arestas[0].barraPiques = true;
@@ -195,7 +197,7 @@ TEST(SeamAllowanceOutline, DoubleFoldHemOnSlantedSides)
 
 TEST(SeamAllowanceOutline, UnsewnEdgeStaysOnTheSeamLine)
 {
-    PatternPiece p = polygonPiece(kRect, 10, 1);
+    PatternPiece p = polygonPiece(kRect, 10, CornerKind::Chanfrado);
     p.arestas[0].costura = false;
     p.arestas[0].barraDobras = 1; // a hem on an unsewn edge is ignored
     p.arestas[0].barraPiques = true;
@@ -207,7 +209,7 @@ TEST(SeamAllowanceOutline, UnsewnEdgeStaysOnTheSeamLine)
 
 TEST(SeamAllowanceOutline, OwnEdgeAllowanceOverridesThePiece)
 {
-    PatternPiece p = polygonPiece(kRect, 10, 1);
+    PatternPiece p = polygonPiece(kRect, 10, CornerKind::Chanfrado);
     p.arestas[1].margem = 0; // the right side is cut on its seam line
     const CutOutline cut = seamAllowanceOutline(p, 0.05);
     EXPECT_EQ(core::geom::bbox(cut.outline), (core::geom::Bounds{-10, -10, 100, 60}));
@@ -215,8 +217,8 @@ TEST(SeamAllowanceOutline, OwnEdgeAllowanceOverridesThePiece)
 
 TEST(SeamAllowanceOutline, UnusableEdgeListGivesNothing)
 {
-    PatternPiece one = polygonPiece({{0, 0}}, 10, 0);
-    PatternPiece mismatch = polygonPiece(kRect, 10, 0);
+    PatternPiece one = polygonPiece({{0, 0}}, 10, CornerKind::Prolongado);
+    PatternPiece mismatch = polygonPiece(kRect, 10, CornerKind::Prolongado);
     mismatch.arestas.pop_back();
     for (const PatternPiece* p : {&one, &mismatch}) {
         const CutOutline cut = seamAllowanceOutline(*p, 0.05);
@@ -228,8 +230,8 @@ TEST(SeamAllowanceOutline, UnusableEdgeListGivesNothing)
 TEST(SeamAllowanceOutline, CurvedEdgeStaysAtTheAllowance)
 {
     // A half disc: the curved top edge bulges upwards; its cut line lies 10 mm outside it.
-    PatternPiece p = polygonPiece({{0, 0}, {100, 0}}, 10, 1);
-    p.arestas[1].tipo = 1;
+    PatternPiece p = polygonPiece({{0, 0}, {100, 0}}, 10, CornerKind::Chanfrado);
+    p.arestas[1].tipo = LineKind::Curva;
     p.arestas[1].c1 = {100, 66.67};
     p.arestas[1].c2 = {0, 66.67};
     const CutOutline cut = seamAllowanceOutline(p, 0.05);
@@ -306,8 +308,9 @@ TEST(RemoveSelfCrossings, CutsReversedAndNestedLoops)
 TEST(RemoveSelfCrossings, ResultHasNoProperCrossings)
 {
     // An offset that overshoots a narrow notch crosses itself; after clean-up it does not.
-    PatternPiece p = polygonPiece(
-        {{0, 0}, {100, 0}, {100, 60}, {52, 60}, {52, 10}, {48, 10}, {48, 60}, {0, 60}}, 10, 0);
+    PatternPiece p =
+        polygonPiece({{0, 0}, {100, 0}, {100, 60}, {52, 60}, {52, 10}, {48, 10}, {48, 60}, {0, 60}},
+                     10, CornerKind::Prolongado);
     const Points out = seamAllowanceOutline(p, 0.05).outline;
     ASSERT_GE(out.size(), 4u);
     const size_t n = out.size();
@@ -341,7 +344,9 @@ TEST(RemoveSelfCrossings, AgreesWithThePlainScanOnSeededPolygons)
                 const double r = 50 + 30 * unit(rng);
                 poly.push_back({r * std::cos(a), r * std::sin(a)});
             }
-            poly = seamAllowanceOutline(polygonPiece(poly, 5 + 10 * unit(rng), scene % 4), 0.05)
+            poly = seamAllowanceOutline(
+                       polygonPiece(poly, 5 + 10 * unit(rng), static_cast<CornerKind>(scene % 4)),
+                       0.05)
                        .outline;
         }
         EXPECT_EQ(removeSelfCrossings(poly), detail::removeSelfCrossingsPlainScan(poly));

@@ -67,7 +67,8 @@ struct LineShape
 
 inline LineShape shapeOf(const Draft& draft, const DraftLine& line)
 {
-    return {line.tipo == 1, draft.pointPos(line.a), line.c1, line.c2, draft.pointPos(line.b)};
+    return {line.tipo == LineKind::Curva, draft.pointPos(line.a), line.c1, line.c2,
+            draft.pointPos(line.b)};
 }
 
 // Whether moving the point to pos keeps every coordinate finite: the point itself and the curve
@@ -81,7 +82,7 @@ inline bool moveStaysFinite(const Draft& draft, int pointId, core::Vec2 pos)
     if (!finite(delta))
         return false;
     for (const DraftLine& l : draft.lines) {
-        if (l.tipo != 1)
+        if (l.tipo != LineKind::Curva)
             continue;
         if ((l.a == pointId && !finite(l.c1 + delta)) || (l.b == pointId && !finite(l.c2 + delta)))
             return false;

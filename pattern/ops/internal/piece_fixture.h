@@ -12,7 +12,7 @@ namespace pattern::testing {
 // A piece with straight edges through `corners`, vertex ids "v1".."vN", edge ids "a1".."aN",
 // every edge sewn with the piece allowance and the given corner kind.
 inline PatternPiece polygonPiece(const std::vector<core::Vec2>& corners, double margem = 10,
-                                 int canto = 0)
+                                 CornerKind canto = CornerKind::Prolongado)
 {
     PatternPiece p;
     p.margem = margem;
