@@ -95,6 +95,14 @@ TEST_F(CanvasBenchmarkTest, GeneratedMarkerReportsAndRestoresTheView)
     show({});
     doc->addPieces(core::makeTestPieces(300, doc->fabricWidth(), 42).pieces, false);
     frame();
+    canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_generated_300.png")));
+    CanvasView close = canvas->view();
+    close.scale = 0.45;
+    close.centerX = 900;
+    close.centerY = 750;
+    canvas->setView(close);
+    canvas->grab().save(
+        testing_support::picturePath(QStringLiteral("canvas_generated_300_close.png")));
     CanvasView before = canvas->view();
     before.centerX += 123.25; // anything but the fit
     canvas->setView(before);

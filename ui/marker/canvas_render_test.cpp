@@ -155,6 +155,39 @@ TEST_F(CanvasRenderTest, AnimatedPieceIsDrawnWhereItsTransformPutsIt)
     EXPECT_TRUE(near(colourAt(image, inA), QColor(255, 209, 77)));
 }
 
+TEST_F(CanvasRenderTest, LiftedPieceCastsTwoShadowsDownRight)
+{
+    showTwoSquares();
+    CanvasView v = canvas->view();
+    v.scale = 2; // the shadows lie 2.5 x 3.5 mm and 5 x 7 mm down-right of A (x 100..200)
+    v.centerX = 200;
+    v.centerY = 150;
+    canvas->setView(v);
+    const double white = 255;
+    const double both = white * (1 - 0.22) * (1 - 0.14);
+    const double outer = white * (1 - 0.14);
+    struct Case
+    {
+        float lift;
+        double x; // mm, at y = 155, between grid lines
+        double grey;
+    };
+    const Case cases[] = {
+        {1, 201.5, both}, {1, 204, outer}, {1, 207, white}, {0, 201.5, white}, {0, 204, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lift " << c.lift << " at x " << c.x);
+        AnimatedPiece a;
+        a.index = 0;
+        a.lift = c.lift;
+        canvas->setAnimatedPieces({a});
+        const int g = static_cast<int>(std::lround(c.grey));
+        EXPECT_TRUE(near(colourAt(frame(), {c.x, 155}), QColor(g, g, g)));
+        if (c.lift == 1 && c.x == 201.5)
+            canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_lifted.png")));
+    }
+}
+
 TEST_F(CanvasRenderTest, ShaderThatFailsToCompileLeavesAClearedCanvas)
 {
     static int warnings = 0;

@@ -80,7 +80,7 @@ CanvasView expectedFit(core::geom::Bounds box, double factor = 1.05)
     return v;
 }
 
-TEST_F(CanvasWidgetTest, OpensFittedToItsMarker)
+TEST_F(CanvasWidgetTest, FitsItsMarkerWhenShownAndWhenThePiecesAreReplaced)
 {
     struct Case
     {
@@ -99,11 +99,15 @@ TEST_F(CanvasWidgetTest, OpensFittedToItsMarker)
          900,
          520.0 / (1700 * 1.05)},
     };
+    // The first row is the fit of the first show; the others the fit after the piece list was
+    // replaced (piecesReset), on the same canvas.
+    show({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        canvas.reset();
-        doc = std::make_unique<Document>();
-        show(c.pieces);
+        if (!c.pieces.empty()) {
+            marker_testing::place(*doc, c.pieces);
+            doc->resetPieces(); // with the pieces where they were placed
+        }
         EXPECT_NEAR(canvas->view().centerX, c.cx, 1e-9);
         EXPECT_NEAR(canvas->view().centerY, c.cy, 1e-9);
         EXPECT_NEAR(canvas->view().scale, c.scale, 1e-12);
