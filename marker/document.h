@@ -427,7 +427,10 @@ class Document : public QObject
     GarmentGrade garments_;
     CopiesPerGarment copiesPerGarment_;
     PropertiesMap properties_;
-    core::geom::SpatialGrid grid_{200};
+    // 200 mm cells. A piece whose box spans more than 1024 cells (a 200 m strip, or 6.4 m
+    // square; no garment piece comes near) is kept as oversized, so that a file of long
+    // slivers cannot take gigabytes of cells.
+    core::geom::SpatialGrid grid_{200, 1024};
     std::vector<unsigned char> conflictFlags_;
     int32_t conflictCount_ = 0;
     double totalArea_ = 0;

@@ -142,6 +142,17 @@ TEST(Document, ShrinkLetsNeighboursOverlapByTwiceItsValue)
     }
 }
 
+TEST(Document, AVeryLongPieceStaysOutOfTheCellsButInTheConflicts)
+{
+    Document d;
+    place(d, {marker_testing::rectangle(300000, 20, 150000 + 10, 100), square(50, 200000, 100),
+              square(50, 200000, 300)});
+    EXPECT_EQ(d.grid().oversized, (std::vector<int>{0}));
+    EXPECT_EQ(d.grid().itemCells.at(0).size(), 0u);
+    EXPECT_EQ(d.conflictFlags(), (std::vector<unsigned char>{1, 1, 0}));
+    EXPECT_EQ(d.pieceAt({250000, 100}), 0);
+}
+
 TEST(Document, FlagsFollowEveryMoveUndoAndRedo)
 {
     Document d;

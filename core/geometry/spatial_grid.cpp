@@ -17,7 +17,10 @@ int64_t cellIndex(double v, double size)
 
 } // namespace
 
-SpatialGrid::SpatialGrid(double size) : cellSize(size) {}
+SpatialGrid::SpatialGrid(double size, int64_t maxCells)
+    : cellSize(size), maxCellsPerBox(std::clamp<int64_t>(maxCells, 1, kMaxCellsPerBox))
+{
+}
 
 uint64_t SpatialGrid::cellKey(int64_t ix, int64_t iy)
 {
@@ -45,7 +48,7 @@ SpatialGrid::CellRange SpatialGrid::rangeOf(const Bounds& box) const
     r.valid = true;
     const int64_t nx = r.x1 - r.x0 + 1;
     const int64_t ny = r.y1 - r.y0 + 1;
-    r.huge = nx > kMaxCellsPerBox || ny > kMaxCellsPerBox || nx * ny > kMaxCellsPerBox;
+    r.huge = nx > maxCellsPerBox || ny > maxCellsPerBox || nx * ny > maxCellsPerBox;
     return r;
 }
 

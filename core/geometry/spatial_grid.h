@@ -26,13 +26,16 @@ namespace core::geom {
 class SpatialGrid
 {
   public:
-    // Largest number of cells one box is registered under or one query walks (256 x 256).
+    // Largest number of cells one box is registered under or one query walks (256 x 256),
+    // unless the grid is given a smaller limit.
     static constexpr int64_t kMaxCellsPerBox = int64_t{1} << 16;
     // Cell indices are clamped to [-kMaxCellIndex, kMaxCellIndex].
     static constexpr int64_t kMaxCellIndex = int64_t{1} << 30;
 
-    // cellSize: edge of a square cell in millimetres, fixed for the grid's life.
-    explicit SpatialGrid(double cellSize);
+    // cellSize: edge of a square cell in millimetres, fixed for the grid's life. maxCells: the
+    // limit above which a box is kept as oversized (at most kMaxCellsPerBox); a smaller one
+    // bounds the memory that many long items can take.
+    explicit SpatialGrid(double cellSize, int64_t maxCells = kMaxCellsPerBox);
 
     // Forgets every item and resets the visit stamps.
     void clear();
@@ -52,6 +55,7 @@ class SpatialGrid
     static uint64_t cellKey(int64_t ix, int64_t iy);
 
     double cellSize;
+    int64_t maxCellsPerBox;
     std::unordered_map<uint64_t, std::vector<int>> cells;     // cell key -> ids, insertion order
     std::unordered_map<int, std::vector<uint64_t>> itemCells; // id -> its cell keys
     std::vector<int> stamps; // per id: stamp of the last query that reported it, 0 = never

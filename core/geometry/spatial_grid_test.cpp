@@ -91,6 +91,21 @@ TEST(SpatialGrid, HugeBoxesStayBoundedAndAreStillFound)
     EXPECT_EQ(queryOf(g, {2, 2, 3, 3}), (std::vector<int>{1}));
 }
 
+TEST(SpatialGrid, ASmallerLimitKeepsLongBoxesOversized)
+{
+    SpatialGrid g(200, 16);
+    g.insert(1, {0, 0, 799, 799});     // 4 x 4 cells: within the limit
+    g.insert(2, {0, 0, 200 * 20, 10}); // 21 cells in a row
+    g.insert(3, {5000, 5000, 5001, 5001});
+    EXPECT_EQ(g.oversized, (std::vector<int>{2}));
+    EXPECT_EQ(g.itemCells.at(1).size(), 16u);
+    EXPECT_EQ(queryOf(g, {5000, 5000, 5000, 5000}), (std::vector<int>{3, 2}));
+    // A query over more cells than the limit walks the occupied cells instead.
+    EXPECT_EQ(queryOf(g, {0, 0, 6000, 10}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(SpatialGrid(200, 0).maxCellsPerBox, 1);
+    EXPECT_EQ(SpatialGrid(200, int64_t{1} << 40).maxCellsPerBox, SpatialGrid::kMaxCellsPerBox);
+}
+
 TEST(SpatialGrid, StampTableGrowsWithSpareEntries)
 {
     SpatialGrid g(100);
