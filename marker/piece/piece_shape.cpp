@@ -4,27 +4,13 @@
 #include <cmath>
 
 #include "core/geometry/geom.h"
+#include "core/geometry/outline_distance.h"
 
 using core::Vec2;
 
 double distanceToOutline(const std::vector<Vec2>& contour, Vec2 q)
 {
-    if (contour.empty())
-        return 1e300;
-    // The smallest square distance, one square root at the end: sqrt is monotonic and
-    // correctly rounded, so this is the smallest of the distances exactly.
-    double best = 1e300;
-    Vec2 a = contour.back();
-    for (const Vec2& b : contour) {
-        const Vec2 ab = b - a;
-        const double len2 = dot(ab, ab);
-        double t = len2 > 0 ? dot(q - a, ab) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        const Vec2 d = q - (a + ab * t);
-        best = std::min(best, d.x * d.x + d.y * d.y);
-        a = b;
-    }
-    return best == 1e300 ? best : std::sqrt(best);
+    return contour.empty() ? 1e300 : core::distanceToOutline(contour, q, nullptr, nullptr);
 }
 
 Vec2 findLabelAnchor(const std::vector<Vec2>& contour)

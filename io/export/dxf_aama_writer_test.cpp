@@ -1,0 +1,196 @@
+#include "io/export/dxf_aama_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "io/export/cut_file_basics.h"
+#include "io/export/testing/dxf_groups.h"
+#include "io/export/testing/export_fixtures.h"
+
+namespace {
+
+using core::Vec2;
+using export_testing::box;
+using export_testing::Entity;
+using export_testing::frenteM;
+using export_testing::placed;
+
+using Vertices = std::vector<std::pair<std::string, std::string>>;
+
+// Every file a test writes is also loaded by ezdxf, all of them in one run at the end.
+class DxfAama : public testing::Test
+{
+  protected:
+    std::string aama(const std::vector<MarkerPiece>& pieces, const PltContents& c,
+                     const std::string& name = "risco")
+    {
+        std::string text = core::dxf::writeAama(pieces, 1500, c, name);
+        ezdxf_.add(text, static_cast<int>(core::cutOrder(pieces).size()));
+        return text;
+    }
+    void TearDown() override { EXPECT_EQ(ezdxf_.problems(), ""); }
+
+  private:
+    export_testing::EzdxfBatch ezdxf_;
+};
+
+std::vector<Entity> inBlock(const std::string& text, const std::string& block)
+{
+    std::vector<Entity> out;
+    for (Entity& e : export_testing::dxfEntities(text))
+        if (e.block == block)
+            out.push_back(std::move(e));
+    return out;
+}
+
+std::vector<std::string> texts(const std::vector<Entity>& entities)
+{
+    std::vector<std::string> out;
+    for (const Entity& e : entities)
+        if (e.type == "TEXT")
+            out.push_back(e.value(1));
+    return out;
+}
+
+TEST_F(DxfAama, GoldenSquareHeadTablesAndTitleAreTheSameUnderAnyLocale)
+{
+    const std::string head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"
+                             "9\n$MEASUREMENT\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n"
+                             "2\nLAYER\n70\n5\n0\nLAYER\n2\n1\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+    const std::string text = aama({frenteM()}, isoDefaultContents());
+    PltContents frameOnly = isoDefaultContents();
+    frameOnly.frame = true;
+    const std::string framed = aama({frenteM()}, frameOnly);
+    EXPECT_TRUE(text.starts_with(head));
+    EXPECT_TRUE(framed.ends_with("1\nrisco - LARGURA 1500 MM\n0\nENDSEC\n0\nEOF\n")) << framed;
+    EXPECT_TRUE(text.ends_with("0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nP1\n10\n0.0000\n20\n"
+                               "0.0000\n30\n0.0000\n0\nENDSEC\n0\nEOF\n"));
+    const std::string full = aama({frenteM()}, dxfDefaultContents());
+    export_testing::CommaLocale comma;
+    ASSERT_TRUE(comma.active);
+    EXPECT_EQ(core::dxf::writeAama({frenteM()}, 1500, frameOnly, "risco"), framed);
+    EXPECT_EQ(core::dxf::writeAama({frenteM()}, 1500, dxfDefaultContents(), "risco"), full);
+}
+
+TEST_F(DxfAama, ABlockHoldsOutlineInternalsGrainAndTextsWithTheYTurnedOver)
+{
+    MarkerPiece p = placed(box(10, 20, 310, 220), "FRENTE", "M", "CAMISA", true);
+    p.internals = {{{100, 100}, {100, 150}}};
+    const std::string text = aama({p}, dxfDefaultContents());
+    const std::vector<Entity> block = inBlock(text, "P1");
+    ASSERT_EQ(block.size(), 7u);
+    EXPECT_EQ(block[0].type, "POLYLINE");
+    EXPECT_EQ(block[0].value(8), "1");
+    EXPECT_EQ(block[0].value(70), "1");
+    EXPECT_EQ(block[0].vertices, (Vertices{{"10.0000", "1480.0000"},
+                                           {"310.0000", "1480.0000"},
+                                           {"310.0000", "1280.0000"},
+                                           {"10.0000", "1280.0000"}}));
+    EXPECT_EQ(block[1].value(8), "8");
+    EXPECT_EQ(block[1].value(70), "0");
+    EXPECT_EQ(block[1].vertices, (Vertices{{"100.0000", "1400.0000"}, {"100.0000", "1350.0000"}}));
+    EXPECT_EQ(block[2].type, "LINE");
+    EXPECT_EQ(block[2].value(8), "7");
+    const Vec2 a = p.mapPoint(p.grainArrow[0]);
+    EXPECT_EQ(block[2].value(10), core::formatFixed(a.x, 4));
+    EXPECT_EQ(block[2].value(20), core::formatFixed(1500 - a.y, 4));
+    EXPECT_EQ(texts(block), (std::vector<std::string>{"Piece Name: FRENTE", "Size: M",
+                                                      "Style Name: CAMISA", "Quantity: 1"}));
+    // Four 8 mm texts 12 mm apart, centred on the anchor.
+    const Vec2 anchor = p.mapPoint(p.labelAnchor);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(block[3 + i].value(40), "8.0000");
+        EXPECT_EQ(block[3 + i].value(10), core::formatFixed(anchor.x, 4));
+        EXPECT_EQ(block[3 + i].value(20),
+                  core::formatFixed(1500 - anchor.y + 24 - 12 * static_cast<double>(i), 4));
+    }
+}
+
+TEST_F(DxfAama, TextsFollowTheLabelFields)
+{
+    struct Case
+    {
+        const char* what;
+        MarkerPiece piece;
+        PltContents c;
+        std::vector<std::string> texts;
+    };
+    PltContents noType = dxfDefaultContents();
+    noType.type = false;
+    PltContents noLabels = dxfDefaultContents();
+    noLabels.labelMm = 0;
+    // Names reach the cutting table as ASCII: accents folded, parentheses and control bytes
+    // that could break the file's lines taken out.
+    const Case cases[] = {
+        {"no size or model",
+         placed(box(0, 0, 100, 100), "GOLA"),
+         dxfDefaultContents(),
+         {"Piece Name: GOLA", "Quantity: 1"}},
+        {"only the quantity", placed(box(0, 0, 100, 100), "GOLA"), noType, {"Quantity: 1"}},
+        {"no labels", frenteM(), noLabels, {}},
+        {"names made ASCII",
+         placed(box(0, 0, 100, 100), "Calça (P)", "M\n0", "Cam\xc3\xadsa"),
+         dxfDefaultContents(),
+         {"Piece Name: CalCa  P ", "Size: M0", "Style Name: CamIsa", "Quantity: 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(texts(inBlock(aama({c.piece}, c.c), "P1")), c.texts);
+    }
+}
+
+TEST_F(DxfAama, ClosedInternalLinesOfFourPointsOrMoreGoOnTheirOwnLayer)
+{
+    MarkerPiece p = placed(box(0, 0, 200, 200));
+    p.internals = {
+        {{10, 10}, {20, 10}, {10, 10}},                     // three points: open
+        {{50, 50}, {90, 50}, {90, 90}, {50, 90}, {50, 50}}, // a closed pocket
+        {{120, 10}},                                        // one point: written as it is
+    };
+    PltContents c = isoDefaultContents();
+    c.internals = true;
+    const std::vector<Entity> block = inBlock(aama({p}, c), "P1");
+    ASSERT_EQ(block.size(), 4u);
+    EXPECT_EQ(block[1].value(8), "8");
+    EXPECT_EQ(block[1].vertices.size(), 3u);
+    EXPECT_EQ(block[2].value(8), "11");
+    EXPECT_EQ(block[2].value(70), "1");
+    EXPECT_EQ(block[2].vertices.size(), 4u);
+    EXPECT_EQ(block[3].value(8), "8");
+    EXPECT_EQ(block[3].vertices.size(), 1u);
+}
+
+TEST_F(DxfAama, BlocksNumberTheCutPiecesAndTheRectangleFramesTheMarker)
+{
+    const std::vector<MarkerPiece> pieces{
+        placed(box(400, 0, 500, 100), "B"), placed({{0, 0}, {50, 50}}, "TWO POINTS"),
+        placed(box(100, 1400, 200, 1500.00001), "A"), // y' of -0.00001 is written 0.0000
+    };
+    PltContents c = isoDefaultContents();
+    c.frame = true;
+    c.labelMm = 8;
+    const std::string text = aama(pieces, c);
+    EXPECT_EQ(texts(inBlock(text, "P1")),
+              (std::vector<std::string>{"Piece Name: A", "Quantity: 1"}));
+    EXPECT_EQ(texts(inBlock(text, "P2")),
+              (std::vector<std::string>{"Piece Name: B", "Quantity: 1"}));
+    EXPECT_TRUE(inBlock(text, "P3").empty());
+    EXPECT_EQ(inBlock(text, "P1")[0].vertices[2],
+              (std::pair<std::string, std::string>{"200.0000", "0.0000"}));
+    const std::vector<Entity> top = inBlock(text, "");
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0].value(2), "P1");
+    EXPECT_EQ(top[1].value(2), "P2");
+    EXPECT_EQ(top[2].value(8), "RISCO");
+    EXPECT_EQ(top[2].vertices, (Vertices{{"0.0000", "0.0000"},
+                                         {"500.0000", "0.0000"},
+                                         {"500.0000", "1500.0000"},
+                                         {"0.0000", "1500.0000"}}));
+    EXPECT_EQ(top[3].value(20), "1510.0000");
+
+    const std::string empty = aama({}, dxfDefaultContents());
+    EXPECT_NE(empty.find("2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nRISCO"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "io/export/iso_faca_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/geometry/outline_distance.h"
+#include "io/export/cut_file_basics.h"
+#include "io/export/internal/start_vertex.h"
+
+namespace core::iso {
+
+namespace {
+
+// A point of a contour path and the inner ends of the notches cut from it.
+struct PathPoint
+{
+    Vec2 at;
+    std::vector<Vec2> notches;
+};
+
+struct Notch
+{
+    Vec2 a; // on the outline
+    Vec2 b; // inner end
+    double t = 0;
+};
+
+class Words
+{
+  public:
+    Words(const FacaOptions& f, double fabricWidth) : f_(f), w_(fabricWidth) {}
+
+    long xUnits(double x) const { return std::lround(10 * x * f_.scaleX); }
+
+    void point(Vec2 p)
+    {
+        const long x = xUnits(p.x);
+        const long y = std::lround(10 * (f_.flipY ? w_ - p.y : p.y) * f_.scaleY);
+        out += "X" + std::to_string(std::max(x, 0L)) + "Y" + std::to_string(std::max(y, 0L)) + "*";
+    }
+
+    std::string out;
+
+  private:
+    const FacaOptions& f_;
+    double w_;
+};
+
+double distance(Vec2 a, Vec2 b)
+{
+    return (a - b).length();
+}
+
+// The outline of one piece as a path from its start vertex round to it again, with each notch
+// attached to the point where the knife leaves the outline for it.
+std::vector<PathPoint> contourPath(const MarkerPiece& piece, const FacaOptions& f)
+{
+    const std::vector<Vec2>& v = piece.outline;
+    const size_t n = v.size();
+    std::vector<std::vector<Notch>> bySegment(n);
+    if (f.notches) {
+        for (auto [a, b] : notchSegments(piece)) {
+            const double length = distance(a, b);
+            if (f.depth > 0 && length > 1e-9)
+                b = a + (b - a) * (f.depth / length);
+            size_t segment = 0;
+            double t = 0;
+            core::distanceToOutline(v, a, &segment, &t);
+            bySegment[segment].push_back({a, b, t});
+        }
+        for (std::vector<Notch>& notches : bySegment)
+            std::stable_sort(notches.begin(), notches.end(),
+                             [](const Notch& x, const Notch& y) { return x.t < y.t; });
+    }
+    const size_t s = output_internal::startVertex(v);
+    std::vector<PathPoint> path;
+    for (size_t o = 0; o < n; ++o) {
+        const size_t k = (s + o) % n;
+        path.push_back({v[k], {}});
+        for (const Notch& notch : bySegment[k]) {
+            // A notch at the very start of its segment is cut from the vertex itself; several
+            // there are all cut, one after another.
+            if (notch.t < 1e-6)
+                path.back().notches.push_back(notch.b);
+            else
+                path.push_back({notch.a, {notch.b}});
+        }
+    }
+    path.push_back({v[s], {}});
+    return path;
+}
+
+void cutContour(Words& words, const std::vector<PathPoint>& path)
+{
+    for (size_t i = 0; i < path.size(); ++i) {
+        words.point(path[i].at);
+        if (i == 0)
+            words.out += "M14*";
+        if (i + 1 == path.size())
+            continue;
+        for (const Vec2& b : path[i].notches) {
+            words.out += "M19*";
+            words.point(b);
+            words.out += "D2*M15*";
+            words.point(path[i].at);
+            words.out += "M14*";
+        }
+    }
+}
+
+} // namespace
+
+bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line)
+{
+    if (line.size() != 2)
+        return false;
+    const double length = distance(line[0], line[1]);
+    if (!(length >= 0.5 && length <= 15))
+        return false;
+    const double near = std::min(core::distanceToOutline(piece.contour, line[0], nullptr, nullptr),
+                                 core::distanceToOutline(piece.contour, line[1], nullptr, nullptr));
+    return near <= 0.6;
+}
+
+std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece)
+{
+    std::vector<std::pair<Vec2, Vec2>> notches;
+    for (const std::vector<Vec2>& line : piece.internals) {
+        if (!isNotch(piece, line))
+            continue;
+        const Vec2 p = piece.mapPoint(line[0]);
+        const Vec2 q = piece.mapPoint(line[1]);
+        const double dp = core::distanceToOutline(piece.outline, p, nullptr, nullptr);
+        const double dq = core::distanceToOutline(piece.outline, q, nullptr, nullptr);
+        if (dq < dp)
+            notches.emplace_back(q, p);
+        else
+            notches.emplace_back(p, q);
+    }
+    return notches;
+}
+
+std::string writeFaca(const std::vector<MarkerPiece>& pieces, double fabricWidth,
+                      const FacaOptions& f, const PltContents& c)
+{
+    Words words(f, fabricWidth);
+    words.out = "H1*ZX0*G71*D2*M15*D2*M15*";
+    long q = 0;
+    int number = 0;
+    for (const MarkerPiece* piece : cutOrder(pieces)) {
+        words.out += "N" + std::to_string(++number) + "*D2*M15*";
+        if (c.internals) {
+            for (const std::vector<Vec2>& line : piece->internals) {
+                if (line.size() < 2 || isNotch(*piece, line))
+                    continue;
+                const std::vector<Vec2> placed = placedPolyline(*piece, line);
+                for (size_t i = 0; i < placed.size(); ++i) {
+                    words.point(placed[i]);
+                    if (i == 0)
+                        words.out += "M14*";
+                }
+                words.out += "D2*M15*";
+            }
+        }
+        if (c.contour) {
+            cutContour(words, contourPath(*piece, f));
+            words.out += "D2*M15*";
+            for (const Vec2& v : piece->outline)
+                q = std::max(q, words.xUnits(v.x));
+        }
+    }
+    words.out += "QX" + std::to_string(q) + "Y0*M00*";
+    return words.out;
+}
+
+} // namespace core::iso

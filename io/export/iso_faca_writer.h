@@ -1,0 +1,34 @@
+// ISO Faca cutter files: the whole marker on one line of "*"-ended words in tenths of a
+// millimetre, with M14 to lower the knife, M15 to raise it and M19 to cut a notch. For each
+// piece in cutting order ("N1", "N2", ...) its internal lines and then its outline, cut in one
+// pass that makes a short in-and-out cut at every notch; the end word carries the marker
+// length. Also the notches of a piece, which the caller counts for its status message.
+//
+// A marker point (x, y) is the word "X" lround(10 x scaleX) "Y" lround(10 y' scaleY) "*" with
+// y' = fabric width - y when flipY, else y; a value not above 0 is written 0, so a point just
+// outside the fabric is pulled to its edge. Numbers never follow the locale. Pure; any thread.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/vec2.h"
+#include "io/export/output_options.h"
+#include "marker/piece/marker_piece.h"
+
+namespace core::iso {
+
+// The whole file, without any line feed. Of the contents only contour and internals are read.
+std::string writeFaca(const std::vector<MarkerPiece>& pieces, double fabricWidth,
+                      const FacaOptions& f, const PltContents& c);
+
+// Whether an internal line of the piece (own coordinates) is a notch mark: exactly two points,
+// 0.5 to 15 mm long, the nearer end within 0.6 mm of the piece's own contour.
+bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line);
+
+// The notches of a piece in marker coordinates: (a, b) with a the end nearer the placed
+// outline (the first end when both are as near) and b the inner end.
+std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece);
+
+} // namespace core::iso
