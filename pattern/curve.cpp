@@ -84,6 +84,31 @@ void flattenCubic(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, double tolerance, std::vec
     flattenStep(p0, c1, c2, p1, std::max(tolerance, 1e-4), 0, out);
 }
 
+bool fitCubicArms(Vec2 s0, Vec2 t0, Vec2 s1, Vec2 t1, const Vec2* q, const double* u, int first,
+                  int last, double& alpha, double& beta)
+{
+    double m11 = 0, m12 = 0, m22 = 0, r1 = 0, r2 = 0;
+    for (int i = first; i <= last; ++i) {
+        const double w = 1.0 - u[i];
+        const double b0 = w * w * w, b1 = 3 * w * w * u[i], b2 = 3 * w * u[i] * u[i],
+                     b3 = u[i] * u[i] * u[i];
+        const Vec2 a1 = b1 * t0;
+        const Vec2 a2 = -b2 * t1;
+        const Vec2 r = q[i] - (b0 + b1) * s0 - (b2 + b3) * s1;
+        m11 += core::dot(a1, a1);
+        m12 += core::dot(a1, a2);
+        m22 += core::dot(a2, a2);
+        r1 += core::dot(r, a1);
+        r2 += core::dot(r, a2);
+    }
+    const double det = m11 * m22 - m12 * m12;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    alpha = (r1 * m22 - r2 * m12) / det;
+    beta = (m11 * r2 - m12 * r1) / det;
+    return true;
+}
+
 void cubicThrough(Vec2 a, Vec2 m, Vec2 b, Vec2& c1, Vec2& c2)
 {
     const Vec2 q = 2.0 * m - (a + b) / 2.0;

@@ -147,7 +147,7 @@ void offsetCurve(const Draft& draft, const DraftLine& curve, double t0, double t
         q[i] = offset(t0 + (t1 - t0) * u[i]);
     }
     double alpha = 0, beta = 0;
-    if (!detail::fitArms(s0, dir0, s1, dir1, q, u, 1, 7, alpha, beta))
+    if (!fitCubicArms(s0, dir0, s1, dir1, q, u, 1, 7, alpha, beta))
         alpha = beta = (s1 - s0).length() / 3.0;
 
     const Vec2 k1 = s0 + alpha * dir0;

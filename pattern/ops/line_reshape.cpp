@@ -75,7 +75,7 @@ JoinFit fitJoin(const Draft& draft, const DraftLine& l1, bool atEnd1, const Draf
     const double chord = (fit.p3 - fit.p0).length() / 3.0;
     double alpha = chord, beta = chord;
     for (int round = 0; round < 12; ++round) {
-        detail::fitArms(fit.p0, t0, fit.p3, t1, s, u, 1, kLast - 1, alpha, beta);
+        fitCubicArms(fit.p0, t0, fit.p3, t1, s, u, 1, kLast - 1, alpha, beta);
         if (alpha <= 0 || beta <= 0) {
             alpha = beta = chord;
             break;

@@ -19,30 +19,16 @@
 #include "pattern/ops/piece_spread.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
+#include "pattern/testing/seeded_rng.h"
 
 namespace pattern::pieceops {
 namespace {
 
 using core::Vec2;
 using Points = std::vector<Vec2>;
+using testing::Rng;
 
 constexpr double kPi = 3.14159265358979;
-
-// Uniform doubles from a fixed 64-bit generator, the same on every standard library.
-class Rng
-{
-  public:
-    explicit Rng(std::uint64_t seed) : engine_(seed) {}
-    double uniform(double lo, double hi)
-    {
-        return lo + (hi - lo) * static_cast<double>(engine_() >> 11) * 0x1.0p-53;
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(uniform(0, 1) * n) % n; }
-    bool chance(double p) { return uniform(0, 1) < p; }
-
-  private:
-    std::mt19937_64 engine_;
-};
 
 enum class Shape { Convex, Star };
 

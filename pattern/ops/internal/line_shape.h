@@ -1,6 +1,6 @@
 // Helpers shared by the line operations of pattern/ops (not for other areas): a line resolved to
-// its four positions, finiteness checks for what an operation is about to write, the refusal
-// helper, and the least-squares fit of the arm lengths of a cubic with fixed end directions.
+// its four positions, finiteness checks for what an operation is about to write and the refusal
+// helper. The least-squares fit of a cubic's arm lengths is pattern::fitCubicArms (curve.h).
 #pragma once
 
 #include <cmath>
@@ -87,35 +87,6 @@ inline bool moveStaysFinite(const Draft& draft, int pointId, core::Vec2 pos)
         if ((l.a == pointId && !finite(l.c1 + delta)) || (l.b == pointId && !finite(l.c2 + delta)))
             return false;
     }
-    return true;
-}
-
-// Least squares for the arm lengths alpha and beta of the cubic (s0, s0 + alpha·t0,
-// s1 − beta·t1, s1) through samples q[i] assigned the parameters u[i], i in [first, last].
-// False, leaving alpha and beta alone, when the 2 × 2 system's determinant is not above 1e-12 in
-// magnitude.
-inline bool fitArms(core::Vec2 s0, core::Vec2 t0, core::Vec2 s1, core::Vec2 t1, const core::Vec2* q,
-                    const double* u, int first, int last, double& alpha, double& beta)
-{
-    double m11 = 0, m12 = 0, m22 = 0, r1 = 0, r2 = 0;
-    for (int i = first; i <= last; ++i) {
-        const double w = 1.0 - u[i];
-        const double b0 = w * w * w, b1 = 3 * w * w * u[i], b2 = 3 * w * u[i] * u[i],
-                     b3 = u[i] * u[i] * u[i];
-        const core::Vec2 a1 = b1 * t0;
-        const core::Vec2 a2 = -b2 * t1;
-        const core::Vec2 r = q[i] - (b0 + b1) * s0 - (b2 + b3) * s1;
-        m11 += core::dot(a1, a1);
-        m12 += core::dot(a1, a2);
-        m22 += core::dot(a2, a2);
-        r1 += core::dot(r, a1);
-        r2 += core::dot(r, a2);
-    }
-    const double det = m11 * m22 - m12 * m12;
-    if (!(std::fabs(det) > 1e-12))
-        return false;
-    alpha = (r1 * m22 - r2 * m12) / det;
-    beta = (m11 * r2 - m12 * r1) / det;
     return true;
 }
 
