@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace pattern {
 
@@ -22,7 +23,7 @@ bool sameDirection(const FaceEdge& s, const FaceEdge& t)
 
 } // namespace
 
-PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, double margem)
+PatternPiece pieceContourFromFace(const Face& face, std::string id, std::string nome, double margem)
 {
     std::vector<FaceEdge> sides;
     sides.reserve(face.edges.size());
@@ -62,6 +63,12 @@ PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, d
     piece.fio.a = {0.0, 0.0};
     piece.fio.b = {0.0, 1.0};
     piece.fio.modo = GrainMode::Reto;
+    return piece;
+}
+
+PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, double margem)
+{
+    PatternPiece piece = pieceContourFromFace(face, std::move(id), std::move(nome), margem);
     fitGrainLine(pieceOutline(piece, 0.05), piece.fio);
     return piece;
 }

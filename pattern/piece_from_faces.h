@@ -21,6 +21,12 @@ namespace pattern {
 // the caller.
 PatternPiece pieceFromFace(const Face& face, std::string id, std::string nome, double margem);
 
+// pieceFromFace without the grain line fit (the grain line stays (0, 0)-(0, 1)), for callers
+// that set the grain line themselves: relinking moves the old piece's. The fit is most of
+// pieceFromFace's cost.
+PatternPiece pieceContourFromFace(const Face& face, std::string id, std::string nome,
+                                  double margem);
+
 // A point inside the polygon when one is found: the average of the points, else the middle of
 // the widest span on one of five horizontal scan lines, else the average.
 core::Vec2 interiorPoint(const std::vector<core::Vec2>& poly);

@@ -111,7 +111,8 @@ std::vector<VertexGrading> carryGrading(const PatternPiece& w, const PatternPiec
 // lines they lie on, everything else the pattern maker set kept, in w's frame.
 PatternPiece rebuild(const PatternPiece& w, const Face& face)
 {
-    PatternPiece n = pieceFromFace(face, w.id, w.nome, w.margem);
+    // The grain line is set below from w's, so the fit of a new one is skipped.
+    PatternPiece n = pieceContourFromFace(face, w.id, w.nome, w.margem);
 
     // Keep the piece's first edge first, so the contour starts where it did.
     if (!w.arestas.empty() && w.arestas[0].origem >= 0) {
