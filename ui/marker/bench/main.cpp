@@ -1,6 +1,7 @@
 // talvora-canvas-bench: how fast the marker canvas draws a large marker.
 //
-//   talvora-canvas-bench [PIECES [MS]]     default 2000 generated pieces, a 5000 ms flight
+//   talvora-canvas-bench [PIECES [MS [FRAMES]]]   default 2000 generated pieces, a 5000 ms
+//                                                 flight, 15 frames per frame-time figure
 //
 // Fills a marker with generated test pieces (seed 42, fabric 1500 mm), shows the canvas in a
 // 1280 x 800 window and prints: frame times with nothing changed, after one piece moved (one
@@ -30,7 +31,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: talvora-canvas-bench [PIECES [MS]]\n");
+    std::fprintf(stderr, "usage: talvora-canvas-bench [PIECES [MS [FRAMES]]]\n");
     return 2;
 }
 
@@ -54,11 +55,12 @@ template <typename Before> double medianFrameMs(CanvasWidget& canvas, int frames
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as soon as it is measured
-    if (argc > 3)
+    if (argc > 4)
         return usage();
     const int pieces = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int ms = argc > 2 ? std::atoi(argv[2]) : 5000;
-    if (pieces < 1 || ms < 1)
+    const int frames = argc > 3 ? std::atoi(argv[3]) : 15;
+    if (pieces < 1 || ms < 1 || frames < 1)
         return usage();
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr,
@@ -96,16 +98,16 @@ int main(int argc, char** argv)
     // Frames rendered and read back (the read-back is the same in all three), with nothing
     // changed, after one piece moved (one range rewritten) and after a reset of the piece list
     // (every buffer rebuilt and uploaded).
-    const double still = medianFrameMs(canvas, 15, [](int) {});
+    const double still = medianFrameMs(canvas, frames, [](int) {});
     const RenderStats beforeMoves = canvas.renderStats();
-    const double moved = medianFrameMs(canvas, 15, [&](int k) {
+    const double moved = medianFrameMs(canvas, frames, [&](int k) {
         PieceState s = document.pieces()[0].state;
         s.x += (k % 2 == 0) ? 1 : -1;
         document.applyState(0, s);
     });
     const RenderStats afterMoves = canvas.renderStats();
     std::vector<double> uploads;
-    const double rebuilt = medianFrameMs(canvas, 15, [&](int k) {
+    const double rebuilt = medianFrameMs(canvas, frames, [&](int k) {
         if (k > 0)
             uploads.push_back(canvas.renderStats().fullUploadMs);
         document.resetPieces();
@@ -113,9 +115,9 @@ int main(int argc, char** argv)
     uploads.push_back(canvas.renderStats().fullUploadMs);
     std::sort(uploads.begin(), uploads.end());
     std::printf("frame, rendered and read back: %.2f ms unchanged, %.2f ms after one piece moved "
-                "(%d range rewrites, %d whole uploads for 15 moves), %.2f ms after a reset\n",
+                "(%d range rewrites, %d whole uploads for %d moves), %.2f ms after a reset\n",
                 still, moved, afterMoves.pieceUploads - beforeMoves.pieceUploads,
-                afterMoves.fullUploads - beforeMoves.fullUploads, rebuilt);
+                afterMoves.fullUploads - beforeMoves.fullUploads, frames, rebuilt);
     std::printf("whole upload of the marker (vertex arrays built and handed to GL): %.2f ms "
                 "(median of %zu)\n",
                 uploads[uploads.size() / 2], uploads.size());
