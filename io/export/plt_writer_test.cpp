@@ -357,6 +357,28 @@ TEST(PltStrips, APieceAcrossTheSpliceIsDrawnInBothStripsAndLabelledOnce)
     EXPECT_EQ(count(all, "FAIXA "), 2u);
 }
 
+// Regression: an overlap option beyond half the usable paper (or below 0) is cut to what the
+// strips really overlap; the label bands must use that too, or labels in between went missing
+// (or came out twice).
+TEST(PltStrips, EveryLabelIsWrittenOnceWhateverTheOverlapAsked)
+{
+    PltOptions o = noLabels();
+    o.contents.labelMm = 5;
+    o.paper = 300; // usable 280
+    // On a 500 mm fabric: three strips (0, 260), (120, 380), (240, 500) for an overlap of 140.
+    std::vector<MarkerPiece> pieces;
+    for (double y = 30; y < 480; y += 20)
+        pieces.push_back(placed(box(y * 2, y - 5, y * 2 + 30, y + 5),
+                                "L" + std::to_string(static_cast<int>(y)), "", "", true));
+    for (double overlap : {20.0, 200.0, -20.0}) {
+        SCOPED_TRACE(overlap);
+        o.overlap = overlap;
+        const std::string text = plot(pieces, 500, o);
+        for (const MarkerPiece& p : pieces)
+            EXPECT_EQ(count(text, "LB" + p.piece + "\x03"), 1u) << p.piece;
+    }
+}
+
 TEST(PltStrips, SpliceMarksAndBannersNameEachStrip)
 {
     PltOptions o = noLabels();
