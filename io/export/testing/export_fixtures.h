@@ -15,10 +15,38 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVORA_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVORA_LEAK_CHECKS 1
+#endif
+#endif
+#if TALVORA_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "core/geometry/vec2.h"
 #include "marker/piece/marker_piece.h"
 
 namespace export_testing {
+
+// While it lives, allocations are not reported as leaks (a no-op without the sanitizer).
+struct LeaksIgnored
+{
+#if TALVORA_LEAK_CHECKS
+    LeaksIgnored()
+    {
+        __lsan_disable();
+    }
+    ~LeaksIgnored()
+    {
+        __lsan_enable();
+    }
+#else
+    LeaksIgnored() {} // user-provided, so that an otherwise unused guard draws no warning
+#endif
+};
 
 // A piece of own contour `contour` placed by `state` (turned, mirrored, moved). `prepared`
 // also computes the label anchor, the grain arrow and the tall flag.
@@ -61,10 +89,13 @@ inline MarkerPiece frenteM()
 
 // While it lives, the process runs under pt_BR.UTF-8, whose decimal point is a comma (C and
 // C++ locales both); the C locale comes back after. `active` is false when it could not be set.
+// glibc keeps a few bytes of the locale path of every setlocale under LOCPATH for good; the
+// leak checker is told not to count them.
 struct CommaLocale
 {
     CommaLocale()
     {
+        LeaksIgnored ignored;
         setenv("LOCPATH", TALVORA_TEST_LOCALES, 1);
         active = std::setlocale(LC_ALL, "pt_BR.UTF-8") != nullptr;
         if (active)
@@ -72,6 +103,7 @@ struct CommaLocale
     }
     ~CommaLocale()
     {
+        LeaksIgnored ignored;
         std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, "C");
         unsetenv("LOCPATH");
