@@ -164,7 +164,7 @@ inline std::vector<std::string> layoutFaults(const std::vector<Item>& items,
             continue;
         if (p.rot180 && !item.allow180 && !item.fixed)
             fault("item %zu turned against its rule", i);
-        outlines[i] = placedOutline(item, p);
+        outlines[i] = testing::placedOutline(item, p);
         boxes[i] = boxOf(outlines[i]);
         reach = std::max(reach, boxes[i].x1);
         if (boxes[i].x0 < -eps || boxes[i].y0 < -eps || boxes[i].y1 > params.width + eps)
