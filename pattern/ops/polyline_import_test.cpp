@@ -207,6 +207,22 @@ TEST(ImportPolylines, RegionSplitByExistingLinesGivesNoPieceButKeepsTheLines)
     EXPECT_TRUE(d.pieces.empty());
 }
 
+TEST(ImportPolylines, OpenStrokeEnclosesNothingAndIsListed)
+{
+    // A trace that runs out along a curve and back the same way encloses no region.
+    Points stroke;
+    for (int i = 0; i <= 100; ++i)
+        stroke.push_back({2.0 * i, 30 * std::sin(i / 30.0)});
+    for (int i = 99; i > 0; --i)
+        stroke.push_back(stroke[static_cast<std::size_t>(i)]);
+    Draft d;
+    ImportStats stats;
+    EXPECT_TRUE(importPolylines(d, {outline("Vista", stroke)}, {0, 0}, &stats).empty());
+    EXPECT_EQ(stats.notClosed, std::vector<std::string>{"Vista"});
+    EXPECT_FALSE(d.lines.empty()); // its lines stay
+    EXPECT_TRUE(d.pieces.empty());
+}
+
 TEST(ImportPolylines, OutlinesOnExistingPointsReuseThem)
 {
     Draft d;
