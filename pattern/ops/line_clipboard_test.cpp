@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pattern/ops/internal/line_fixture.h"
+#include "pattern/ops/testing/line_fixture.h"
 
 namespace pattern {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pattern/curve.h"
-#include "pattern/ops/internal/line_fixture.h"
+#include "pattern/ops/testing/line_fixture.h"
 
 namespace pattern {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern/ops/internal/line_fixture.h"
+#include "pattern/ops/testing/line_fixture.h"
 
 namespace pattern {
 namespace {

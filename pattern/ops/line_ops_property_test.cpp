@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "pattern/ops/internal/line_fixture.h"
 #include "pattern/ops/line_clipboard.h"
 #include "pattern/ops/line_construction.h"
 #include "pattern/ops/line_editing.h"
 #include "pattern/ops/line_reshape.h"
+#include "pattern/ops/testing/line_fixture.h"
 
 namespace pattern {
 namespace {

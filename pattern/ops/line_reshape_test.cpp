@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern/ops/internal/line_fixture.h"
 #include "pattern/ops/line_construction.h"
+#include "pattern/ops/testing/line_fixture.h"
 
 namespace pattern {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_expect.h"
 #include "pattern/ops/seam_allowance.h"
+#include "pattern/ops/testing/piece_expect.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {

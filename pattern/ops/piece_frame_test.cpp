@@ -8,7 +8,7 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
-#include "pattern/ops/internal/piece_expect.h"
+#include "pattern/ops/testing/piece_expect.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern::pieceops {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/piece_darts.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/ops/piece_spread.h"
+#include "pattern/ops/testing/piece_fixture.h"
 
 namespace {
 

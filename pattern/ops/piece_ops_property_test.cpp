@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_allowance.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/piece_darts.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/ops/piece_spread.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
 #include "pattern/testing/seeded_rng.h"

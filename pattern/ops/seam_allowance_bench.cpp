@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/seam_allowance.h"
+#include "pattern/ops/testing/piece_fixture.h"
 
 namespace {
 

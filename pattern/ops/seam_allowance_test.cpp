@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/internal/self_crossings.h"
+#include "pattern/ops/testing/piece_fixture.h"
 
 namespace pattern {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern/ops/internal/piece_fixture.h"
+#include "pattern/ops/testing/piece_fixture.h"
 
 namespace pattern {
 namespace {

@@ -1,4 +1,5 @@
-// Test support: small pattern pieces built from corner lists (tests of pattern/ops only).
+// Test support: small pattern pieces built from corner lists (tests and benchmarks of
+// pattern/ops).
 #pragma once
 
 #include <string>

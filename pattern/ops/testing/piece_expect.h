@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/geometry/vec2.h"
-#include "pattern/ops/internal/piece_fixture.h"
 #include "pattern/ops/piece_frame.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "pattern/records.h"
 
 namespace pattern::testing {
