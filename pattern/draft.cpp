@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <set>
 #include <unordered_set>
 
 namespace pattern {
@@ -74,25 +75,31 @@ template <typename Record> bool idUsed(const std::vector<Record>& records, const
     return byId(records, id) != nullptr;
 }
 
-// Gives an empty or taken id the prefix followed by the counter, taking counter values until
-// the id is free. When the counter is exhausted the smallest free prefix + k (k >= 1) is used
-// instead, without touching the counter.
+// The prefix followed by the counter, taking counter values until no record has the id. When
+// the counter is exhausted the smallest free prefix + k (k >= 1) is used instead, without
+// touching the counter.
+template <typename Record>
+std::string freshId(const std::string& prefix, int& nextId, const std::vector<Record>& records)
+{
+    while (nextId < INT_MAX) {
+        std::string id = prefix + std::to_string(nextId++);
+        if (!idUsed(records, id))
+            return id;
+    }
+    for (long long k = 1;; ++k) {
+        std::string id = prefix + std::to_string(k);
+        if (!idUsed(records, id))
+            return id;
+    }
+}
+
+// An empty id, or one that a record already has, becomes a fresh one.
 template <typename Record>
 void fixId(std::string& id, const std::string& prefix, int& nextId,
            const std::vector<Record>& records)
 {
-    if (!id.empty() && !idUsed(records, id))
-        return;
-    while (nextId < INT_MAX) {
-        id = prefix + std::to_string(nextId++);
-        if (!idUsed(records, id))
-            return;
-    }
-    for (long long k = 1;; ++k) {
-        id = prefix + std::to_string(k);
-        if (!idUsed(records, id))
-            return;
-    }
+    if (id.empty() || idUsed(records, id))
+        id = freshId(prefix, nextId, records);
 }
 
 } // namespace
@@ -165,6 +172,16 @@ std::string Draft::addPiece(PatternPiece piece)
     }
     pieces.push_back(std::move(piece));
     return pieces.back().id;
+}
+
+void Draft::fixPieceIds()
+{
+    std::set<std::string> seen;
+    for (PatternPiece& p : pieces) {
+        if (p.id.empty() || seen.count(p.id))
+            p.id = freshId("m", nextId, pieces);
+        seen.insert(p.id);
+    }
 }
 
 std::string Draft::addLink(SeamLink link)

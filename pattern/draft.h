@@ -47,6 +47,10 @@ class Draft
     int addCurve(int a, int b, core::Vec2 c1, core::Vec2 c2);
     // Fixes an empty or repeated id ("m" + counter) and an empty name ("Molde n").
     std::string addPiece(PatternPiece piece);
+    // The same id rule for the pieces already in the draft: each piece whose id is empty or
+    // repeats an earlier piece's gets a fresh "m" + counter id that no piece has. Names are
+    // left as they are.
+    void fixPieceIds();
     // Fixes an empty or repeated id ("v" + counter).
     std::string addLink(SeamLink link);
 

@@ -76,6 +76,24 @@ TEST(DraftIds, PieceAndLinkIdsStayUnique)
     EXPECT_EQ(d.addLink(l), "v5");
 }
 
+// The same rule for pieces already in place (a file's): the first of a repeated id keeps it,
+// and a fresh id skips every id a piece has, also one further down the list. Names stay empty.
+TEST(DraftIds, FixPieceIdsInPlace)
+{
+    Draft d;
+    for (const char* id : {"a", "", "a", "m2", ""})
+        d.pieces.push_back(triangle(id, ""));
+    d.nextId = 1;
+    d.fixPieceIds();
+    std::vector<std::string> ids;
+    for (const pattern::PatternPiece& p : d.pieces) {
+        ids.push_back(p.id);
+        EXPECT_EQ(p.nome, "");
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "m1", "m3", "m2", "m4"}));
+    EXPECT_EQ(d.nextId, 5);
+}
+
 TEST(DraftIds, PieceNames)
 {
     struct Case

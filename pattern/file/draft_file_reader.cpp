@@ -2,7 +2,7 @@
 #include "pattern/file/draft_file.h"
 #include "pattern/file/internal/file_names.h"
 
-#include "pattern/piece_from_faces.h"
+#include "pattern/grain_line.h"
 #include "pattern/piece_geometry.h"
 
 #include <QFile>
@@ -14,7 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <set>
 
 namespace pattern {
 
@@ -77,6 +76,22 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
+}
+
+// A whole JSON text whose value is null, a boolean, a number or a string. Qt parses only
+// objects and arrays at the top level and reports such a text as a syntax error; the reader
+// answers it like an array instead.
+bool isJsonScalar(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+        ++i;
+    if (i == bytes.size() || bytes[i] == '{' || bytes[i] == '[')
+        return false;
+    const QJsonDocument wrapped =
+        QJsonDocument::fromJson(QByteArray("[") + bytes.mid(i) + QByteArray("]"));
+    return wrapped.isArray() && wrapped.array().size() == 1;
 }
 
 QString pieceMessage(const char* text, const std::string& name)
@@ -280,27 +295,6 @@ SeamLink readLink(const QJsonObject& o)
     return l;
 }
 
-// Gives every empty or repeated piece id a fresh "m" + counter id that no other piece uses.
-// (Draft::addPiece would also name unnamed pieces, which a file must not change.)
-void freshPieceIds(std::vector<PatternPiece>& pieces, int& nextId)
-{
-    std::set<std::string> used;
-    for (const PatternPiece& p : pieces)
-        used.insert(p.id);
-    std::set<std::string> seen;
-    for (PatternPiece& p : pieces) {
-        if (p.id.empty() || seen.count(p.id)) {
-            std::string id;
-            do
-                id = "m" + std::to_string(nextId++);
-            while (used.count(id));
-            p.id = id;
-            used.insert(id);
-        }
-        seen.insert(p.id);
-    }
-}
-
 bool readSizesDimensionsModel(const QJsonObject& root, Draft& d, QString* error)
 {
     const QJsonObject sizes = root["tamanhos"].toObject();
@@ -372,13 +366,16 @@ bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error)
 {
     if (bytes.size() > kMaxFileBytes)
         return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
+    const QString notAnObject = QStringLiteral("o documento não é um objeto JSON");
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
+    if (parseError.error != QJsonParseError::NoError) {
+        if (isJsonScalar(bytes))
+            return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(notAnObject));
         return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(parseError.errorString()));
+    }
     if (!doc.isObject())
-        return fail(error, QStringLiteral("Arquivo corrompido: %1")
-                               .arg(QStringLiteral("o documento não é um objeto JSON")));
+        return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(notAnObject));
     return draftFromJson(doc.object(), draft, error);
 }
 
@@ -442,7 +439,7 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
         return fail(error,
                     QStringLiteral("Arquivo inconsistente: %1").arg(QString::fromStdString(why)));
     // Piece ids are not unique in every file; give the later duplicates ids of their own.
-    freshPieceIds(fresh.pieces, fresh.nextId);
+    fresh.fixPieceIds();
 
     if (!readSizesDimensionsModel(root, fresh, error))
         return false;

@@ -1,6 +1,6 @@
 #include "pattern/file/draft_file.h"
 
-#include "pattern/piece_from_faces.h"
+#include "pattern/grain_line.h"
 #include "pattern/piece_geometry.h"
 
 #include <QFile>
@@ -428,6 +428,26 @@ TEST(DraftFileReader, GrainLineIsMovedInsideOnlyWhenOutside)
     EXPECT_LT(p.fio.a.y, p.fio.b.y);          // and pointing up
 }
 
+// A contour that repeats its first vertex runs out to (100, 0) and back around a sliver: no
+// chord can hold a grain line there. What the first read makes of the grain line must survive
+// every later save and read unchanged.
+TEST(DraftFileReader, GrainOfADegenerateContourSurvivesSaveAndRead)
+{
+    const std::string spike =
+        file(R"("moldes":[{"id":"m1","nome":"F","fio":{"a":[49.92,13],"b":[18.92,52]},)"
+             R"("vertices":[{"x":0,"y":0},{"x":100,"y":0},{"x":0,"y":0},{"x":1,"y":25}],)"
+             R"("arestas":[{},{},{},{}]}])");
+    Draft first;
+    ASSERT_TRUE(readText(spike, first, nullptr));
+    Draft again;
+    const QByteArray saved = QJsonDocument(draftToJson(first)).toJson();
+    ASSERT_TRUE(readDraftBytes(saved, again, nullptr));
+    EXPECT_EQ(again.fingerprint(), first.fingerprint());
+    EXPECT_EQ(again.pieces[0].fio.a, first.pieces[0].fio.a);
+    EXPECT_EQ(again.pieces[0].fio.b, first.pieces[0].fio.b);
+    EXPECT_GT((first.pieces[0].fio.b - first.pieces[0].fio.a).length(), 1.0);
+}
+
 TEST(DraftFileReader, SizesDimensionsModelAndLinks)
 {
     std::string list;
@@ -520,6 +540,30 @@ TEST(ReadDraftFile, FileLevelFailures)
     ASSERT_TRUE(writeBytes(good, QByteArray::fromStdString(file(pieces("")))));
     EXPECT_TRUE(readDraftFile(good, d, &error));
     EXPECT_EQ(d.pieces.size(), 1u);
+}
+
+// Qt reads only objects and arrays at the top level; every other single value gets the same
+// answer as an array, and only text that is no JSON at all a syntax message.
+TEST(ReadDraftBytes, TopLevelValueThatIsNoObject)
+{
+    const QString notAnObject = "Arquivo corrompido: o documento não é um objeto JSON";
+    struct Case
+    {
+        const char* bytes;
+        bool oneValue;
+    };
+    const Case cases[] = {{"[1, 2]", true},    {"null", true},  {" 5\n", true},
+                          {"\"molde\"", true}, {"true", true},  {"-0.5e3", true},
+                          {"null x", false},   {"5, 6", false}, {"\"a\" ]", false},
+                          {"", false},         {"  ", false},   {"5 ] [", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Draft d;
+        QString error;
+        EXPECT_FALSE(readText(c.bytes, d, &error));
+        EXPECT_TRUE(error.startsWith("Arquivo corrompido: ")) << error.toStdString();
+        EXPECT_EQ(error == notAnObject, c.oneValue) << error.toStdString();
+    }
 }
 
 TEST(ReadDraftFile, SizeLimitIs200MiB)

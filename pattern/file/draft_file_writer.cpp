@@ -172,6 +172,9 @@ bool checkPiece(const PatternPiece& p, QString* error)
         return saveFails(error, QStringLiteral("o molde \"%1\" tem uma posição inválida (não "
                                                "finita ou além de 10 000 000 mm)")
                                     .arg(name));
+    if (!std::isfinite(p.margem))
+        return saveFails(
+            error, QStringLiteral("o molde \"%1\" tem margem inválida (não finita)").arg(name));
     for (const PieceText& t : p.textos) {
         if (tooLong(t.texto))
             return saveFails(error, QStringLiteral("o molde \"%1\" tem um texto com mais de %2 "

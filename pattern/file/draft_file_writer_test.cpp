@@ -343,6 +343,9 @@ TEST(WriteDraftFile, RefusesWhatTheReaderWouldNotGiveBack)
          [&](Draft& d) {
              d.pieces[0].deslocamento = {0, inf};
          }},
+        // Written as null, it would come back as the default 10.
+        {"allowance not finite", [&](Draft& d) { d.pieces[0].margem = nan; }},
+        {"allowance infinite", [&](Draft& d) { d.pieces[0].margem = inf; }},
         {"opposite-side axis",
          [](Draft& d) {
              d.pieces[0].ladoOpostoDe = "m9";
