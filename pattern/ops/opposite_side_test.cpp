@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pattern/faces.h"
-#include "pattern/ops/internal/piece_expect.h"
-#include "pattern/ops/internal/piece_fixture.h"
+#include "pattern/ops/testing/piece_expect.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "pattern/ops/piece_darts.h"
 #include "pattern/ops/piece_spread.h"
 #include "pattern/piece_from_faces.h"
