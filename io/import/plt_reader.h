@@ -1,5 +1,16 @@
-// Plotter files (HP-GL and HP-GL/2): the content test that tells them from other pattern files,
-// and the reader entry the file dispatch calls.
+// Plotter files (HP-GL and HP-GL/2: ".plt", ".hpgl", ".hpg", ".hgl") into the raw drawing.
+//
+// Such a file holds only pen movements: outlines, internal lines, grain arrows, the marker's
+// frame and often the piece names and sizes drawn letter by letter. The reader replays the pen
+// in millimetres (40 plotter units = 1 mm; scale commands are not applied, a file that sets one
+// gets a remark), turns closed pen paths into contours, chains loose strokes into outlines,
+// marks grain lines, reads labels written with LB and labels drawn as strokes, finds nested
+// size outlines, removes the marker frame (its height is the fabric width) and leaves remarks
+// for the import report. Layers: "PEN<n>" for what pen n drew, "FIO" for grain lines, "OCR" for
+// texts read from strokes. The Y axis is the file's (upwards).
+//
+// The file is scanned once, byte by byte; commands the reader does not know are skipped. No
+// exception leaves the reader for bad input. Reentrant: one call per drawing, any thread.
 #pragma once
 
 #include "io/import/raw_drawing.h"
@@ -15,11 +26,30 @@ namespace core::plt {
 // PA, SP, DF, BP, SC, IP, VS, PS in either case.
 bool looksLikeHpgl(std::string_view head);
 
-// Reads a plotter file into `drawing`. Plotter files cannot be read yet: this fails with
-// kNotReadableYet until the plotter reader takes its place.
+// Reads the whole file and then readText; "Não foi possível abrir o arquivo." when it cannot be
+// opened.
 [[nodiscard]] bool read(const std::filesystem::path& path, dxf::File& drawing, std::string& error);
 
-inline constexpr const char* kNotReadableYet =
-    "Arquivos de plotter (HP-GL/PLT) ainda não podem ser lidos.";
+// Resets `drawing` and fills it from the file's bytes. False with a message when the text does
+// not start like HP-GL or draws nothing (texts alone are not a drawing).
+[[nodiscard]] bool readText(const std::string& text, dxf::File& drawing, std::string& error);
+
+inline constexpr const char* kNotPlotter =
+    "O arquivo não parece PLT (HP-GL): não começa com comandos de plotter.";
+inline constexpr const char* kNothingDrawn = "Nenhum traço encontrado no PLT.";
+
+// Straight two-point open lines of 40 mm or more go to layer "FIO"; then the short two-point
+// strokes with an end within 1 mm of a grain line's end (the barbs of its arrow) are removed.
+void markGrainLines(dxf::File& drawing);
+
+// Removes the open lines of 16 mm or more (grain lines excepted) whose box, grown by 3 mm,
+// meets the boxes of more than two small elements (open lines and contours under 16 mm): the
+// hatching and dimension lines that crowd around small marks.
+void dropCrowdedLines(dxf::File& drawing);
+
+// Removes the marker frame, the largest nearly rectangular contour outside any size nest that
+// holds at least 80 % (and two) of the other contours, and returns its height in mm (the fabric
+// width, as markers run along X); 0 when there is none.
+double takeMarkerFrame(dxf::File& drawing);
 
 } // namespace core::plt

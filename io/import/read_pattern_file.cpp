@@ -23,20 +23,6 @@ std::string lowerExtension(const std::filesystem::path& path)
     return ext;
 }
 
-// Up to the first 256 bytes of the file; empty when it cannot be read.
-std::string fileHead(const std::filesystem::path& path)
-{
-    std::string head;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return head;
-    std::ifstream in(path, std::ios::binary);
-    head.resize(kHeadBytes);
-    in.read(head.data(), static_cast<std::streamsize>(kHeadBytes));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head;
-}
-
 } // namespace
 
 bool looksLikeIsoFaca(std::string_view head)
@@ -61,7 +47,7 @@ bool readPatternFile(const std::filesystem::path& path, dxf::File& drawing, std:
             return plt::read(path, drawing, error);
         if (ext == ".dxf")
             return dxf::read(path, drawing, error);
-        const std::string head = fileHead(path);
+        const std::string head = import_detail::fileHead(path, kHeadBytes);
         if (looksLikeIsoFaca(head)) {
             std::string text;
             if (!import_detail::readFileBytes(path, text, error))

@@ -66,9 +66,9 @@ TEST(ReadPatternFile, SizeLimitIsCheckedBeforeAnyReader)
     EXPECT_EQ(error, "Arquivo grande demais para moldes (mais de 300 MB).");
     EXPECT_EQ(f.formatTag, "intocado");
 
-    // At the limit the file reaches its reader (the plotter one, which does not read it yet).
+    // At the limit the file reaches its reader (the plotter one, which refuses its zeros).
     EXPECT_FALSE(readPatternFile(dir.sparse("limite.plt", 314572800), f, error));
-    EXPECT_EQ(error, plt::kNotReadableYet);
+    EXPECT_EQ(error, plt::kNotPlotter);
 }
 
 TEST(ReadPatternFile, ReaderByExtensionWhateverTheContent)
@@ -82,10 +82,10 @@ TEST(ReadPatternFile, ReaderByExtensionWhateverTheContent)
         std::string message; // when not ok
         const char* format;  // when ok
     } rows[] = {
-        {"MOLDE.PLT", kDxf, false, plt::kNotReadableYet, ""},
-        {"molde.Hpgl", kDxf, false, plt::kNotReadableYet, ""},
-        {"molde.hpg", kDxf, false, plt::kNotReadableYet, ""},
-        {"molde.HGL", kDxf, false, plt::kNotReadableYet, ""},
+        {"MOLDE.PLT", kDxf, false, plt::kNotPlotter, ""},
+        {"molde.Hpgl", kDxf, false, plt::kNotPlotter, ""},
+        {"molde.hpg", kDxf, false, plt::kNotPlotter, ""},
+        {"molde.HGL", kDxf, false, plt::kNotPlotter, ""},
         {"molde.DXF", kDxf, true, "", "DXF"},
         {"corte.dxf", kIso, false, kEmptyDxf, ""},
         {"molde.dxf.txt", kDxf, true, "", "DXF"},
@@ -119,8 +119,8 @@ TEST(ReadPatternFile, ReaderByFirstBytesForOtherExtensions)
         {"M15* first found after 256 bytes", late, ".txt", false, kEmptyDxf},
         {"lower-case header", "h1*" + kIso.substr(3), ".cut", false, kEmptyDxf},
         {"lower-case knife up only", "H1*N1*M14*X0Y0*X9Y0*X9Y9*m15*", ".iso", false, kEmptyDxf},
-        {"plotter commands", "IN;SP1;PU0,0;PD100,0;", ".cut", false, plt::kNotReadableYet},
-        {"plotter after spaces and semicolons", "  ;;PU0,0;", ".txt", false, plt::kNotReadableYet},
+        {"plotter commands", "IN;SP1;PU0,0;PD100,0;", ".cut", true, "PLT (HP-GL)"},
+        {"plotter after spaces and semicolons", "  ;;PU0,0;", ".txt", false, plt::kNothingDrawn},
         {"DXF without its extension", kDxf, ".txt", true, "DXF"},
         {"prose", "Lista de compras: linha, agulha e botões.\n", ".txt", false, kEmptyDxf},
         {"no extension at all", kIso, "", true, "ISO Faca (M14/M15)"},

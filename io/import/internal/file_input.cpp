@@ -49,4 +49,17 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     });
 }
 
+std::string fileHead(const std::filesystem::path& path, std::size_t count)
+{
+    std::string head;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return head;
+    std::ifstream in(path, std::ios::binary);
+    head.resize(count);
+    in.read(head.data(), static_cast<std::streamsize>(count));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
 } // namespace core::import_detail

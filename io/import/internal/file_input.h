@@ -33,6 +33,9 @@ constexpr bool isSpaceByte(char ch)
 [[nodiscard]] bool readFileBytes(const std::filesystem::path& path, std::string& bytes,
                                  std::string& error, std::uintmax_t limit = kMaxPatternFileBytes);
 
+// Up to the first `count` bytes of a regular file; empty when it cannot be read.
+std::string fileHead(const std::filesystem::path& path, std::size_t count = 256);
+
 // Runs a reader body, reporting an exception that escapes it as a failed read with a message.
 template <class Body> [[nodiscard]] bool guardedRead(std::string& error, Body&& body) noexcept
 {
