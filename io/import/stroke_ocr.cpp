@@ -211,8 +211,39 @@ std::string cacheKey(const std::vector<Vec2>& points)
     return key;
 }
 
-// Mean distance from each point of `from` to the nearest point of `to`; stops (returning a value
-// above the limit) once the sum passes |from| × limit.
+bool byX(Vec2 a, Vec2 b)
+{
+    return a.x < b.x;
+}
+
+// Squared distance from p to the nearest point of `to` (sorted by x): a walk out from p's place
+// in x order that stops on each side once the x gap alone is farther than the best point.
+double nearestSquared(Vec2 p, const std::vector<Vec2>& to, std::int64_t& work)
+{
+    const auto at = std::lower_bound(to.begin(), to.end(), p, byX);
+    double best = 1e300;
+    for (auto it = at; it != to.end(); ++it) {
+        const double dx = it->x - p.x;
+        if (dx * dx >= best)
+            break;
+        const double dy = it->y - p.y;
+        best = std::min(best, dx * dx + dy * dy);
+        ++work;
+    }
+    for (auto it = at; it != to.begin();) {
+        --it;
+        const double dx = p.x - it->x;
+        if (dx * dx >= best)
+            break;
+        const double dy = it->y - p.y;
+        best = std::min(best, dx * dx + dy * dy);
+        ++work;
+    }
+    return best;
+}
+
+// Mean distance from each point of `from` to the nearest point of `to` (sorted by x); stops
+// (returning a value above the limit) once the sum passes |from| × limit.
 double meanNearest(const std::vector<Vec2>& from, const std::vector<Vec2>& to, double limit,
                    std::int64_t& work)
 {
@@ -221,40 +252,107 @@ double meanNearest(const std::vector<Vec2>& from, const std::vector<Vec2>& to, d
     const double cap = static_cast<double>(from.size()) * limit;
     double sum = 0;
     for (Vec2 p : from) {
-        work += static_cast<std::int64_t>(to.size());
-        double best = 1e300;
-        for (Vec2 t : to) {
-            const double dx = p.x - t.x, dy = p.y - t.y;
-            best = std::min(best, dx * dx + dy * dy);
-        }
-        sum += std::sqrt(best);
+        sum += std::sqrt(nearestSquared(p, to, work));
         if (sum > cap)
             break;
     }
     return sum / static_cast<double>(from.size());
 }
 
+// A template prepared for matching: its points in x order for the nearest-point walks (the
+// distances do not depend on the order of the points), and the exact distance to them sampled at
+// the nodes of a fine grid over the region where glyph points lie. Distance is 1-Lipschitz, so
+// the node nearest a point gives a lower bound of the point's distance that rules out most
+// templates before any exact sum.
+struct Matcher
+{
+    static constexpr double kStep = 0.02, kX0 = -1.0, kY0 = -0.5;
+    static constexpr int kColumns = 101, kRows = 101; // x -1 .. 1, y -0.5 .. 1.5
+    static constexpr double kSlack = kStep * 0.7072;  // half the diagonal of a grid cell
+
+    std::vector<Vec2> points;
+    std::vector<float> field;
+
+    double lowerBound(Vec2 p) const
+    {
+        const double fx = std::round((p.x - kX0) / kStep), fy = std::round((p.y - kY0) / kStep);
+        if (!(fx >= 0 && fx < kColumns && fy >= 0 && fy < kRows))
+            return 0; // outside the grid: no bound
+        const float f =
+            field[static_cast<std::size_t>(fy) * kColumns + static_cast<std::size_t>(fx)];
+        return std::max(0.0, static_cast<double>(f) - kSlack);
+    }
+};
+
+const std::vector<Matcher>& matchers()
+{
+    static const std::vector<Matcher> all = [] {
+        std::vector<Matcher> out;
+        for (const auto& [ch, points] : StrokeOcr::preparedTemplates()) {
+            Matcher m;
+            m.points = points;
+            std::sort(m.points.begin(), m.points.end(), byX);
+            m.field.resize(static_cast<std::size_t>(Matcher::kColumns) * Matcher::kRows);
+            std::int64_t unused = 0;
+            for (int r = 0; r < Matcher::kRows; ++r)
+                for (int c = 0; c < Matcher::kColumns; ++c) {
+                    const Vec2 node{Matcher::kX0 + c * Matcher::kStep,
+                                    Matcher::kY0 + r * Matcher::kStep};
+                    // Rounded down to float, the bound must stay below the exact value.
+                    const double d = std::sqrt(nearestSquared(node, m.points, unused));
+                    m.field[static_cast<std::size_t>(r) * Matcher::kColumns + c] =
+                        std::nextafter(static_cast<float>(d), 0.0f);
+                }
+            out.push_back(std::move(m));
+        }
+        return out;
+    }();
+    return all;
+}
+
 std::pair<char, double> classify(const StrokeOcr::Strokes& strokes, Budget* budget)
 {
-    const std::vector<Vec2> P = StrokeOcr::resample(strokes, 0.04);
+    std::vector<Vec2> P = StrokeOcr::resample(strokes, 0.04);
     if (P.size() > kMaxGlyphPoints)
         return {'?', 1e9};
     const std::string key = cacheKey(P);
     if (const auto it = tCache.find(key); it != tCache.end())
         return it->second;
     ++tMisses;
+    const auto& templates = StrokeOcr::preparedTemplates();
+    const auto& match = matchers();
+    std::int64_t work = 0;
+    // Lower bounds of d for every template; exact scores are then taken in order of the bound,
+    // and a template whose bound cannot beat the best score is never summed. The best is the
+    // smallest score, the earlier template on a tie, as a walk in table order would find.
+    std::vector<std::pair<double, std::size_t>> order;
+    if (!P.empty()) {
+        for (std::size_t k = 0; k < templates.size(); ++k) {
+            double sum = 0;
+            for (Vec2 p : P)
+                sum += match[k].lowerBound(p);
+            order.emplace_back(sum / static_cast<double>(P.size()), k);
+        }
+        work += static_cast<std::int64_t>(P.size() * templates.size());
+        std::sort(order.begin(), order.end());
+    }
+    std::sort(P.begin(), P.end(), byX);
     char b = '?';
     double u = 1e9;
-    std::int64_t work = 0;
-    for (const auto& [ch, T] : StrokeOcr::preparedTemplates()) {
+    std::size_t bestK = templates.size();
+    for (const auto& [bound, k] : order) {
+        if (bound / 2 > u)
+            break;
+        const std::vector<Vec2>& T = match[k].points;
         const double d = meanNearest(P, T, 2 * u, work);
-        if (d / 2 >= u)
+        if (d / 2 > u || (d / 2 == u && k > bestK))
             continue;
         const double e = meanNearest(T, P, 2 * u - d, work);
         const double score = (d + e) / 2;
-        if (score < u) {
+        if (score < u || (score == u && k < bestK)) {
             u = score;
-            b = ch;
+            b = templates[k].first;
+            bestK = k;
         }
     }
     if (budget)
@@ -359,6 +457,11 @@ void findLines(const StrokeOcr::Strokes& strokes, std::vector<StrokeOcr::Line>& 
         out.height = h;
         double sum = 0;
         bool rejected = false;
+        // A too wide column rejects the line whatever its glyphs read: unless the trace wants the
+        // text read so far, nothing of the line is matched.
+        if (!trace && std::any_of(columns.begin(), columns.end(),
+                                  [&](const Column& c) { return c.maxX - c.minX > 1.2 * h; }))
+            continue;
         for (const Column& c : columns) {
             if (c.maxX - c.minX > 1.2 * h) {
                 rejected = true;
