@@ -14,10 +14,14 @@ QColor unsizedColour()
     return QColor(219, 227, 235);
 }
 
+QColor sizeColourAt(int position)
+{
+    if (position < 0)
+        return unsizedColour();
+    return sizeColors[static_cast<size_t>(position) % sizeColors.size()];
+}
+
 QColor sizeColour(const Document& d, const std::string& size)
 {
-    const int i = d.sizeIndex(size);
-    if (i < 0)
-        return unsizedColour();
-    return sizeColors[static_cast<size_t>(i) % sizeColors.size()];
+    return sizeColourAt(d.sizeIndex(size));
 }

@@ -17,5 +17,9 @@ extern const std::array<QColor, 16> sizeColors;
 // The colour of pieces without a known size: RGB (219, 227, 235).
 QColor unsizedColour();
 
+// The colour of the size at `position` in a size order: sizeColors[position mod 16], or the
+// unsized colour for a negative position.
+QColor sizeColourAt(int position);
+
 // The colour of `size` in d's size order (Document::sizeIndex).
 QColor sizeColour(const Document& d, const std::string& size);

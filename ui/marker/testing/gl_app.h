@@ -18,6 +18,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/testing/settings_sandbox.h"
 #include "ui/marker/canvas_widget.h"
+#include "ui/marker/testing/widget_pictures.h"
 
 namespace testing_support {
 
@@ -49,13 +50,5 @@ inline QApplication& glApp()
         if (!testing_support::haveDisplay())                                                       \
             GTEST_FAIL() << "GL tests need an X display: run them under xvfb-run -a";              \
     } while (false)
-
-// Where tests leave pictures for a person to look at: the build folder when ctest runs the
-// test, else the working folder.
-inline QString picturePath(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALVORA_BUILD_DIR");
-    return (dir.isEmpty() ? QString() : dir + QStringLiteral("/ui/marker/")) + name;
-}
 
 } // namespace testing_support

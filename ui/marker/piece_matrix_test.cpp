@@ -1,0 +1,339 @@
+#include "ui/marker/piece_matrix.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/foundation/testing/gui_app.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/testing/qt_printers.h"
+#include "ui/foundation/units/testing/signal_count.h"
+#include "ui/marker/size_colors.h"
+#include "ui/marker/testing/widget_pictures.h"
+
+namespace {
+
+using testing_support::emissionsDuring;
+
+class PieceMatrixTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        theme::apply(&app, theme::Kind::Light);
+        matrix.resize(640, 360);
+    }
+
+    QTableWidget* grid() const { return matrix.findChild<QTableWidget*>(); }
+    QTableWidgetItem* cell(int r, int c) const { return grid()->item(r, c); }
+    QString text(int r, int c) const { return cell(r, c)->text(); }
+    QString header(int c) const { return grid()->horizontalHeaderItem(c)->text(); }
+    QString total() const
+    {
+        for (QLabel* l : matrix.findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Total")))
+                return l->text();
+        return {};
+    }
+    QPushButton* button(const QString& text) const
+    {
+        for (QPushButton* b : matrix.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    void select(std::initializer_list<std::pair<int, int>> cells)
+    {
+        grid()->clearSelection();
+        for (auto [r, c] : cells)
+            cell(r, c)->setSelected(true);
+    }
+    std::vector<int> quantitiesOnly() const
+    {
+        std::vector<int> out;
+        for (const PieceQuantity& q : matrix.quantities())
+            out.push_back(q.quantity);
+        return out;
+    }
+
+    QApplication& app = testing_support::guiApp();
+    PieceMatrix matrix;
+};
+
+// FRENTE in P, M and G; BOLSO only in M (no G, no P): the inactive cells show the dash.
+const std::vector<PieceQuantity> kShirt = {
+    {"CAMISA", "FRENTE", "G", 2, 2},
+    {"CAMISA", "FRENTE", "M", 2, 2},
+    {"CAMISA", "FRENTE", "P", 2, 2},
+    {"CAMISA", "BOLSO", "M", 1, 1},
+};
+
+TEST_F(PieceMatrixTest, EmptyListGivesOnlyThePieceColumn)
+{
+    matrix.setQuantities({});
+    EXPECT_EQ(grid()->columnCount(), 1);
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(header(0), "Peça");
+    EXPECT_EQ(total(), "Total: <b>0</b> peça(s)");
+    EXPECT_TRUE(matrix.quantities().empty());
+}
+
+TEST_F(PieceMatrixTest, LaysOutSizesInGarmentOrderAndPiecesInByteOrder)
+{
+    matrix.setQuantities(kShirt);
+    ASSERT_EQ(grid()->columnCount(), 4);
+    EXPECT_EQ(header(1), "P");
+    EXPECT_EQ(header(2), "M");
+    EXPECT_EQ(header(3), "G");
+    ASSERT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(text(0, 0), "BOLSO"); // one model: the piece name alone
+    EXPECT_EQ(text(1, 0), "FRENTE");
+    EXPECT_EQ(text(0, 2), "1");
+    EXPECT_EQ(text(1, 3), "2");
+    EXPECT_EQ(total(), "Total: <b>7</b> peça(s)");
+    // Column 0 is clickable but neither selectable nor editable.
+    EXPECT_EQ(cell(0, 0)->flags(), Qt::ItemIsEnabled);
+    EXPECT_EQ(cell(0, 2)->background().color(), sizeColors[1]);
+    EXPECT_EQ(cell(0, 2)->font().weight(), QFont::Bold);
+}
+
+TEST_F(PieceMatrixTest, MissingCombinationIsAnInactiveDashLeftOutOfEverything)
+{
+    matrix.setQuantities(kShirt);
+    QTableWidgetItem* bolsoG = cell(0, 3);
+    EXPECT_EQ(bolsoG->text(), QStringLiteral("\u2014"));
+    EXPECT_EQ(bolsoG->flags(), Qt::NoItemFlags);
+    EXPECT_FALSE(bolsoG->data(PieceMatrix::CellActiveRole).toBool());
+
+    matrix.selectAllCells();
+    EXPECT_FALSE(bolsoG->isSelected());
+    EXPECT_EQ(grid()->selectedItems().size(), 4);
+    matrix.toggleColumn(3);
+    matrix.toggleRow(0);
+    EXPECT_EQ(bolsoG->text(), QStringLiteral("\u2014"));
+
+    const std::vector<PieceQuantity> out = matrix.quantities();
+    ASSERT_EQ(out.size(), 4u);
+    for (const PieceQuantity& q : out)
+        EXPECT_FALSE(q.piece == "BOLSO" && q.size != "M");
+}
+
+TEST_F(PieceMatrixTest, RowLabelsAndSizeColumnsFollowTheInput)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<PieceQuantity> list;
+        QString firstRow;
+        std::vector<QString> headers;
+        std::vector<int> quantities;
+    };
+    const std::vector<Case> cases = {
+        {"two models: model · piece",
+         {{"CALCA", "FRENTE", "M", 1, 1}, {"CAMISA", "FRENTE", "M", 1, 1}},
+         "CALCA · FRENTE",
+         {"Peça", "M"},
+         {1, 1}},
+        {"repeated combination: one cell with the sum",
+         {{"A", "GOLA", "M", 2, 2}, {"A", "GOLA", "M", 3, 3}},
+         "GOLA",
+         {"Peça", "M"},
+         {5}},
+        {"no size: one column s/ tam. after the sizes",
+         {{"A", "GOLA", "", 1, 1}, {"A", "GOLA", "P", 1, 1}},
+         "GOLA",
+         {"Peça", "P", "s/ tam."},
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        matrix.setQuantities(c.list);
+        EXPECT_EQ(text(0, 0), c.firstRow);
+        ASSERT_EQ(grid()->columnCount(), static_cast<int>(c.headers.size()));
+        for (size_t i = 0; i < c.headers.size(); ++i)
+            EXPECT_EQ(header(static_cast<int>(i)), c.headers[i]);
+        EXPECT_EQ(quantitiesOnly(), c.quantities);
+    }
+}
+
+TEST_F(PieceMatrixTest, UnsizedHeaderIsPaintedGreyBlueAndSizesInTheirColours)
+{
+    matrix.setQuantities({{"A", "GOLA", "", 1, 1}, {"A", "GOLA", "P", 1, 1}});
+    matrix.show();
+    QApplication::processEvents();
+    QHeaderView* h = grid()->horizontalHeader();
+    const QImage image = h->grab().toImage();
+    const auto colourAt = [&](int section) {
+        return image.pixelColor(h->sectionViewportPosition(section) + 3, 3);
+    };
+    EXPECT_EQ(colourAt(1), sizeColors[0]);
+    EXPECT_EQ(colourAt(2), unsizedColour());
+}
+
+TEST_F(PieceMatrixTest, SuppressedCellShowsZeroMutedAndStillComesBack)
+{
+    matrix.setQuantities({{"A", "GOLA", "M", 0, 1}, {"A", "PUNHO", "M", 2, 2}});
+    QTableWidgetItem* gola = cell(0, 1);
+    EXPECT_EQ(gola->text(), "0");
+    EXPECT_EQ(gola->toolTip(), "Suprimida (fora do encaixe)");
+    EXPECT_EQ(gola->background().color(), theme::palette()[theme::HoverBg]);
+    EXPECT_EQ(gola->foreground().color(), theme::palette()[theme::DimText]);
+    EXPECT_EQ(gola->font().weight(), QFont::Normal);
+    const std::vector<PieceQuantity> out = matrix.quantities();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].piece, "GOLA");
+    EXPECT_EQ(out[0].quantity, 0);
+}
+
+// Column toggles: on when any cell is above 0; switched on again, each cell takes its last
+// quantity of 1 or more, or its default (at least 1) when it never had one.
+TEST_F(PieceMatrixTest, ColumnToggleSwitchesOffAndRestoresLastQuantities)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<PieceQuantity> list;
+        std::vector<int> afterFirst;
+        std::vector<int> afterSecond;
+    };
+    const std::vector<Case> cases = {
+        {"all on", {{"A", "X", "M", 3, 1}, {"A", "Y", "M", 2, 1}}, {0, 0}, {3, 2}},
+        {"one of them on counts as on",
+         {{"A", "X", "M", 3, 1}, {"A", "Y", "M", 0, 4}},
+         {0, 0},
+         {3, 4}},
+        {"all off: back to the defaults, at least 1",
+         {{"A", "X", "M", 0, 0}, {"A", "Y", "M", 0, 5}},
+         {1, 5},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        matrix.setQuantities(c.list);
+        EXPECT_EQ(emissionsDuring(&matrix, &PieceMatrix::changed, [&] { matrix.toggleColumn(1); }),
+                  1);
+        EXPECT_EQ(quantitiesOnly(), c.afterFirst);
+        matrix.toggleColumn(1);
+        EXPECT_EQ(quantitiesOnly(), c.afterSecond);
+    }
+}
+
+TEST_F(PieceMatrixTest, CellRemembersItsLastEditedQuantity)
+{
+    matrix.setQuantities({{"A", "X", "M", 2, 2}});
+    cell(0, 1)->setText(QStringLiteral("7")); // as the editor commits it
+    matrix.toggleRow(0);
+    EXPECT_EQ(quantitiesOnly(), std::vector<int>{0});
+    matrix.toggleRow(0);
+    EXPECT_EQ(quantitiesOnly(), std::vector<int>{7});
+}
+
+TEST_F(PieceMatrixTest, ClicksOnHeaderAndPieceNameToggleWithoutSelecting)
+{
+    matrix.setQuantities(kShirt);
+    matrix.show();
+    QApplication::processEvents();
+    QHeaderView* h = grid()->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(2) + 10, h->height() / 2));
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{0, 2, 0, 2})); // BOLSO M, FRENTE P M G
+    EXPECT_TRUE(grid()->selectedItems().isEmpty());
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(0) + 10, h->height() / 2));
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{0, 2, 0, 2})); // the piece column: nothing
+
+    const QRect frente = grid()->visualItemRect(cell(1, 0));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, frente.center());
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{0, 0, 0, 0}));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, frente.center());
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{0, 2, 2, 2}));
+}
+
+TEST_F(PieceMatrixTest, TypingIntoOneCellOfASelectionWritesTheWholeSelection)
+{
+    matrix.setQuantities({{"A", "V", "M", 1, 1},
+                          {"A", "W", "M", 1, 1},
+                          {"A", "X", "M", 1, 1},
+                          {"A", "Y", "M", 1, 1},
+                          {"A", "Y", "G", 1, 1},
+                          {"A", "Z", "M", 1, 1}});
+    matrix.show();
+    QApplication::processEvents();
+    // Five cells of a selection, edited through the delegate as the user commits a value.
+    select({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}});
+    QTableWidgetItem* edited = cell(1, 1);
+    grid()->setCurrentItem(edited, QItemSelectionModel::NoUpdate);
+    grid()->editItem(edited);
+    auto* editor = grid()->viewport()->findChild<QSpinBox*>();
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QLineEdit*>()->setText(QStringLiteral("4"));
+    const int emitted = emissionsDuring(&matrix, &PieceMatrix::changed, [&] {
+        QAbstractItemDelegate* delegate = grid()->itemDelegate();
+        emit delegate->commitData(editor);
+    });
+    EXPECT_EQ(emitted, 1);
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{4, 4, 4, 4, 4, 1})); // V W X Y(M G) Z
+    EXPECT_EQ(total(), "Total: <b>21</b> peça(s)");
+}
+
+TEST_F(PieceMatrixTest, EditedTextThatIsNoNumberCountsAsZero)
+{
+    matrix.setQuantities({{"A", "X", "M", 2, 2}});
+    EXPECT_EQ(emissionsDuring(&matrix, &PieceMatrix::changed,
+                              [&] { cell(0, 1)->setText(QStringLiteral("abc")); }),
+              1);
+    EXPECT_EQ(text(0, 1), "0");
+    EXPECT_EQ(quantitiesOnly(), std::vector<int>{0});
+}
+
+TEST_F(PieceMatrixTest, FillWritesTheSelectedActiveCellsOnly)
+{
+    matrix.setQuantities(kShirt);
+    matrix.findChild<QSpinBox*>()->setValue(5);
+    EXPECT_EQ(emissionsDuring(&matrix, &PieceMatrix::changed,
+                              [&] { button(QStringLiteral("Preencher selecionadas"))->click(); }),
+              0);
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{1, 2, 2, 2}));
+
+    select({{1, 1}, {1, 3}});
+    EXPECT_EQ(emissionsDuring(&matrix, &PieceMatrix::changed,
+                              [&] { button(QStringLiteral("Preencher selecionadas"))->click(); }),
+              1);
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{1, 5, 2, 5}));
+    button(QStringLiteral("Limpar seleção"))->click();
+    EXPECT_TRUE(grid()->selectedItems().isEmpty());
+}
+
+TEST_F(PieceMatrixTest, LoadingEmitsNothingAndIsNotTakenForEdits)
+{
+    matrix.setQuantities(kShirt);
+    int changes = emissionsDuring(&matrix, &PieceMatrix::changed, [&] {
+        matrix.setQuantities({{"A", "X", "M", 3, 3}});
+        matrix.setQuantities(kShirt);
+    });
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{1, 2, 2, 2}));
+}
+
+TEST_F(PieceMatrixTest, Picture)
+{
+    std::vector<PieceQuantity> list = kShirt;
+    list.push_back({"CAMISA", "GOLA", "", 1, 1});
+    list.push_back({"CAMISA", "MANGA", "P", 2, 2});
+    list.push_back({"CAMISA", "MANGA", "M", 0, 2});
+    list.push_back({"CAMISA", "MANGA", "G", 2, 2});
+    matrix.setQuantities(list);
+    matrix.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing_support::savePicture(matrix, QStringLiteral("piece_matrix.png")));
+}
+
+} // namespace
