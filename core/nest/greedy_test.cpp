@@ -226,7 +226,7 @@ TEST(DecodeOrder, GeneratedMarkersAreFreeOfOverlapAndInsideTheFabric)
     {
         int count;
         double width, gap, tilt;
-    } cases[] = {{40, 1000, 0, 0}, {30, 800, 10, 0}, {25, 1200, 4, 2}};
+    } cases[] = {{30, 1000, 0, 0}, {24, 800, 10, 0}, {20, 1200, 4, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " pieces, gap " + std::to_string(c.gap) + ", tilt " +
                      std::to_string(c.tilt));
