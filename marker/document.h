@@ -51,11 +51,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/geom.h"
 #include "core/geometry/spatial_grid.h"
 #include "core/geometry/vec2.h"
+#include "core/nest/run_records.h"
 #include "marker/piece/marker_piece.h"
 
 // One pattern piece of one model and size, from which copies are made.
@@ -370,6 +372,28 @@ class Document : public QObject
     // Drops every piece, copy, mold and per-garment count of other fabrics and lays the rest
     // out again in columns from x = 0.
     void keepOnlyFabric(int fabric);
+
+    // --- automatic nesting --------------------------------------------------------------------
+    // Fabric sense: 0 both ways (half turns allowed), 1 one way (no turn), 2 one direction per
+    // model and size, 3 one direction per bundle (one garment's pieces).
+    // Pieces already laid: 0 every piece is nested again, 1 fixed pieces on the fabric stay
+    // and the others go around them, 2 only the pieces lying correctly on the fabric take part.
+    // The items of the pieces that take part, in index order: the contour as the piece lies
+    // (mirrored pieces come mirrored), its properties and direction group; the document is not
+    // changed. The run never mirrors a piece itself.
+    std::vector<core::nest::Item> nestItems(int sense, int pinnedMode) const;
+    // Lays the pieces where a finished run put them, as one undo macro "Encaixe automático"
+    // (unplaced pieces go to a row beyond the far selvage), takes the run's width and shrink,
+    // keeps its summary in lastNest, recomputes every conflict flag and emits nestApplied().
+    // The caller applies only complete results (ok); the width, shrink and summary are not
+    // part of the undo step.
+    void applyNestResult(const core::nest::Result& result, const core::nest::Params& params);
+    // Times 4 x count slides until contact of random pieces (seed 7), in milliseconds: (mean,
+    // worst). Nothing moves; (0, 0) without pieces or for a count below 1.
+    std::pair<double, double> collisionBenchmark(int count);
+    // Replaces the marker by `count` generated test pieces (seed 42) laid in columns; the
+    // suppressed copies, molds, grade, counts and properties are emptied.
+    void loadTestPieces(int count);
 
     // --- the marker object (.tlx) ------------------------------------------------------------
     // The marker as indented JSON text; numbers are written the same under every locale.
