@@ -13,11 +13,7 @@ using namespace marker_layout;
 
 using core::Vec2;
 using core::geom::Bounds;
-
-Bounds shifted(const Bounds& b, Vec2 d)
-{
-    return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
-}
+using core::geom::shifted;
 
 // Longest slide, mm.
 constexpr double kMaxSlide = 5000;

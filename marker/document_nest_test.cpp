@@ -239,11 +239,7 @@ TEST(NestGlue, NestedMarkerOfMirroredPiecesLiesAsTheRunSaid)
     const std::vector<core::nest::Item> items = d.nestItems(0, 0);
     const core::nest::Result r = core::nest::runInternal(items, params);
     ASSERT_TRUE(r.ok);
-    std::string faults;
-    for (const std::string& f :
-         core::nest::testing::layoutFaults(items, r.placements, params, r.length))
-        faults += f + "\n";
-    EXPECT_EQ(faults, "");
+    EXPECT_EQ(core::nest::testing::faultText(items, r.placements, params, r.length), "");
     d.applyNestResult(r, params);
     EXPECT_EQ(d.conflictCount(), 0);
     // The document draws each piece where the run's outline lies.

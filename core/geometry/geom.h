@@ -32,8 +32,8 @@ struct Bounds
             return other;
         if (other.empty())
             return *this;
-        return {std::min(minX, other.minX), std::min(minY, other.minY),
-                std::max(maxX, other.maxX), std::max(maxY, other.maxY)};
+        return {std::min(minX, other.minX), std::min(minY, other.minY), std::max(maxX, other.maxX),
+                std::max(maxY, other.maxY)};
     }
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
@@ -45,6 +45,12 @@ Bounds bbox(const std::vector<Vec2>& pts);
 inline Bounds segmentBounds(Vec2 a, Vec2 b)
 {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The box moved by d.
+inline Bounds shifted(const Bounds& b, Vec2 d)
+{
+    return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
 }
 
 // Whether two closed boxes share a point (touching counts); false when a bound is NaN.

@@ -8,28 +8,14 @@
 #include <vector>
 
 #include "core/nest/sampling.h"
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 
 namespace core::nest {
 namespace {
 
-using testing::layoutFaults;
-
-Item rectItem(double w, double h)
-{
-    Item item;
-    item.polygon = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return item;
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
-}
+using testing::faultText;
+using testing::rectItem;
 
 // A layout of the given placements (index = position), its length from the true boxes.
 RunOut layoutOf(const std::vector<PreparedItem>& items, std::vector<Placement> placements)
@@ -63,13 +49,13 @@ TEST(CompactTail, PieceAtTheEndMovesIntoAHoleNearTheStart)
     RunOut layout = layoutOf(prepared, {{0, true, 50.01, 100, false, 0},
                                         {0, true, 150.03, 149.99, false, 0},
                                         {0, true, 400, 20.01, false, 0}});
-    ASSERT_EQ(joined(layoutFaults(items, layout.placements, params, layout.length)), "");
+    ASSERT_EQ(faultText(items, layout.placements, params, layout.length), "");
     const double gain = compactTail(prepared, layout, params, kLater);
     EXPECT_NEAR(layout.length, 200.03, 1e-9); // the next largest right end
     EXPECT_NEAR(gain, 420 - 200.03, 1e-9);
     EXPECT_LT(layout.placements[2].x + 20, 150);
     EXPECT_EQ(layout.placements[1].x, 150.03);
-    EXPECT_EQ(joined(layoutFaults(items, layout.placements, params, layout.length)), "");
+    EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
 }
 
 TEST(CompactTail, NothingToMoveGivesNoGain)
@@ -112,7 +98,7 @@ TEST(CompactTail, FixedGroupedAndStripedPiecesKeepTheirRules)
     EXPECT_LT(layout.placements[1].x, 400);
     EXPECT_LT(layout.placements[2].x, 450); // re-placed on the stripe grid, never slid off it
     EXPECT_NEAR(std::remainder(layout.placements[2].x, 30), 0, 1e-6);
-    EXPECT_EQ(joined(layoutFaults(items, layout.placements, params, layout.length)), "");
+    EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
 }
 
 TEST(CompactTail, NeverLengthensAndKeepsLayoutsSoundOnShuffledOrders)
@@ -133,7 +119,7 @@ TEST(CompactTail, NeverLengthensAndKeepsLayoutsSoundOnShuffledOrders)
         const double gain = compactTail(prepared, layout, params, kLater);
         EXPECT_LE(layout.length, before);
         EXPECT_DOUBLE_EQ(gain, before - layout.length);
-        EXPECT_EQ(joined(layoutFaults(items, layout.placements, params, layout.length)), "");
+        EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
     }
 }
 

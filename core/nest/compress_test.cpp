@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 #include "core/nest/testing/scoped_env.h"
 
@@ -15,23 +15,9 @@ namespace core::nest {
 namespace {
 
 using core::Vec2;
-using testing::layoutFaults;
+using testing::faultText;
+using testing::rectItem;
 using testing::ScopedEnv;
-
-Item rectItem(double w, double h)
-{
-    Item item;
-    item.polygon = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return item;
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
-}
 
 RunOut greedy(const std::vector<PreparedItem>& prepared, const Params& params)
 {
@@ -160,7 +146,7 @@ TEST(Separate, RemovesTheOverlapsOfAPushedLayout)
     double reach = 0;
     for (size_t i = 0; i < items.size(); ++i)
         reach = std::max(reach, c.placedShapes[i].trueBox.maxX);
-    EXPECT_EQ(joined(layoutFaults(items, layout.placements, params, reach)), "");
+    EXPECT_EQ(faultText(items, layout.placements, params, reach), "");
 }
 
 TEST(Compress, ShortensAGreedyLayoutWithoutOverlap)
@@ -188,7 +174,7 @@ TEST(Compress, ShortensAGreedyLayoutWithoutOverlap)
                {});
     ASSERT_EQ(improvements, 1);
     EXPECT_LT(layout.length, before);
-    EXPECT_EQ(joined(layoutFaults(items, layout.placements, params, layout.length)), "");
+    EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
 }
 
 TEST(Compress, WithoutIterationsEveryAttemptFailsAndTheCutsFollowTheRule)

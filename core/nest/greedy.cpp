@@ -7,15 +7,11 @@ namespace core::nest {
 
 using core::Vec2;
 using core::geom::Bounds;
+using core::geom::shifted;
 
 namespace {
 
 constexpr double kEdgeSlack = 1e-6; // strip edges, mm
-
-Bounds shifted(const Bounds& b, Vec2 d)
-{
-    return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
-}
 
 // First stripe column at or right of v: v + offset on start + k repeat.
 double ceilToRepeat(double v, double offset, double repeat, double start)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/nest/greedy.h"
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 
 namespace core::nest {
 namespace {

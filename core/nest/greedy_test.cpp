@@ -6,23 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 
 namespace core::nest {
 namespace {
 
 using core::Vec2;
+using testing::faultText;
 using testing::generatedItems;
-using testing::layoutFaults;
-
-Item rectItem(double w, double h, int32_t index = 0)
-{
-    Item item;
-    item.index = index;
-    item.polygon = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return item;
-}
+using testing::rectItem;
 
 std::vector<int> movableOrder(const std::vector<Item>& items)
 {
@@ -36,14 +29,6 @@ std::vector<int> movableOrder(const std::vector<Item>& items)
 RunOut decode(const std::vector<Item>& items, const Params& params)
 {
     return decodeOrder(prepareItems(items, params), movableOrder(items), params);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
 }
 
 TEST(PrepareItem, ShapesComeInTheirFixedOrder)
@@ -238,7 +223,7 @@ TEST(DecodeOrder, GeneratedMarkersAreFreeOfOverlapAndInsideTheFabric)
         const RunOut out = decode(items, params);
         EXPECT_TRUE(out.complete);
         EXPECT_EQ(out.placed, c.count);
-        EXPECT_EQ(joined(layoutFaults(items, out.placements, params, out.length)), "");
+        EXPECT_EQ(faultText(items, out.placements, params, out.length), "");
         // The same input decodes to the same layout.
         const RunOut again = decode(items, params);
         for (size_t k = 0; k < items.size(); ++k) {
@@ -265,7 +250,7 @@ TEST(DecodeOrder, FixedItemsStayAndOthersGoAroundThem)
     const RunOut out = decode(items, params);
     EXPECT_TRUE(out.complete);
     EXPECT_EQ(out.placed, 16);
-    EXPECT_EQ(joined(layoutFaults(items, out.placements, params, out.length)), "");
+    EXPECT_EQ(faultText(items, out.placements, params, out.length), "");
 }
 
 TEST(DecodeOrder, TallItemStaysUnplacedAndTheDecodeCompletes)
@@ -277,7 +262,7 @@ TEST(DecodeOrder, TallItemStaysUnplacedAndTheDecodeCompletes)
     EXPECT_TRUE(out.complete);
     EXPECT_EQ(out.placed, 2);
     EXPECT_FALSE(out.placements[1].placed);
-    EXPECT_EQ(joined(layoutFaults(items, out.placements, params, out.length)), "");
+    EXPECT_EQ(faultText(items, out.placements, params, out.length), "");
 }
 
 TEST(DecodeOrder, GroupsShareTheTurnOfTheirFirstPlacedItem)
@@ -289,7 +274,7 @@ TEST(DecodeOrder, GroupsShareTheTurnOfTheirFirstPlacedItem)
     params.width = 700;
     const RunOut out = decode(items, params);
     EXPECT_EQ(out.placed, 24);
-    EXPECT_EQ(joined(layoutFaults(items, out.placements, params, out.length)), "");
+    EXPECT_EQ(faultText(items, out.placements, params, out.length), "");
 }
 
 TEST(DecodeOrder, StripeMatchedItemsSitOnTheGrid)
@@ -316,7 +301,7 @@ TEST(DecodeOrder, StripeMatchedItemsSitOnTheGrid)
         params.repeatStartWidth = 11;
         const RunOut out = decode(items, params);
         EXPECT_EQ(out.placed, 18);
-        EXPECT_EQ(joined(layoutFaults(items, out.placements, params, out.length)), "");
+        EXPECT_EQ(faultText(items, out.placements, params, out.length), "");
     }
 }
 

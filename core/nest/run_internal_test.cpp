@@ -8,37 +8,22 @@
 #include <vector>
 
 #include "core/nest/greedy.h"
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 #include "core/nest/testing/scoped_env.h"
 
 namespace core::nest {
 namespace {
 
+using testing::faultText;
 using testing::generatedItems;
-using testing::layoutFaults;
+using testing::rectItem;
 using testing::ScopedEnv;
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
-}
 
 std::string faultsOf(const std::vector<Item>& items, const Result& r, const Params& params)
 {
     // The result's placements carry Item::index; the checker wants them in item order.
-    return joined(layoutFaults(items, r.placements, params, r.length));
-}
-
-Item rectItem(double w, double h, int32_t index)
-{
-    Item item;
-    item.index = index;
-    item.polygon = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return item;
+    return faultText(items, r.placements, params, r.length);
 }
 
 TEST(TimePlan, WorkedExamples)

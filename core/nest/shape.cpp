@@ -8,13 +8,9 @@ namespace core::nest {
 
 using core::Vec2;
 using core::geom::Bounds;
+using core::geom::shifted;
 
 namespace {
-
-Bounds shifted(const Bounds& b, Vec2 d)
-{
-    return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
-}
 
 Bounds widened(const Bounds& b, double by)
 {

@@ -20,7 +20,7 @@
 
 #include "core/nest/compare/instance_io.h"
 #include "core/nest/run_internal.h"
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 
 namespace {

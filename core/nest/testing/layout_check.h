@@ -224,4 +224,15 @@ inline std::vector<std::string> layoutFaults(const std::vector<Item>& items,
     return faults;
 }
 
+// The faults of layoutFaults as one text, a line each; empty for a sound layout.
+inline std::string faultText(const std::vector<Item>& items,
+                             const std::vector<Placement>& placements, const Params& params,
+                             double length, CheckOptions options = {})
+{
+    std::string text;
+    for (const std::string& f : layoutFaults(items, placements, params, length, options))
+        text += f + "\n";
+    return text;
+}
+
 } // namespace core::nest::testing

@@ -1,4 +1,5 @@
-// Nesting items from the marker's generated test pieces, for the tests and the comparison tool.
+// Nesting items for the tests and the comparison tool: rectangles and the marker's generated
+// test pieces.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,15 @@ namespace core::nest::testing {
 
 // `count` generated pieces for a fabric of `width` (seed as given), one free item each with
 // index = its position.
+// A w x h rectangle centred on the item origin, counter-clockwise.
+inline Item rectItem(double w, double h, int32_t index = 0)
+{
+    Item item;
+    item.index = index;
+    item.polygon = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    return item;
+}
+
 inline std::vector<Item> generatedItems(int count, double width, int seed = 42)
 {
     std::vector<Item> items;
