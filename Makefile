@@ -1,9 +1,9 @@
 # The commands a new user types. Each one installs what it needs first.
 #   make run    set up, build and start the program
 #   make test   set up, build and run every test
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks (and both engines' comparisons)
 #   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
-#   make tsan   the engine and its tests under ThreadSanitizer
+#   make tsan   the engine, the internal nesting engine and their tests under ThreadSanitizer
 #   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
 # WERROR=ON turns every warning into an error (CI builds so).
 
@@ -17,9 +17,10 @@ WERROR ?= OFF
 BENCH_TEMPO ?= 60
 BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
+BENCH_NEST_BUDGETS ?= 10,60
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: deps configure build run test bench bench-engine asan tsan fuzz clean
+.PHONY: deps configure build run test bench bench-engine bench-nest asan tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -40,9 +41,14 @@ test: build
 bench: build
 	@scripts/bench "$(BUILD)"
 	@$(MAKE) --no-print-directory bench-engine
+	@$(MAKE) --no-print-directory bench-nest
 
 bench-engine: build
 	@scripts/bench-engine "$(BUILD)" $(BENCH_TEMPO) $(BENCH_NUCLEOS) $(BENCH_ENGINE_ARGS)
+
+# The internal nesting engine beside talvora-motor, BENCH_NEST_BUDGETS seconds each.
+bench-nest: build
+	@scripts/bench-nest "$(BUILD)" $(BENCH_NEST_BUDGETS) $(BENCH_NUCLEOS)
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

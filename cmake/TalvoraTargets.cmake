@@ -166,16 +166,23 @@ function(talvora_area name)
   endif()
 endfunction()
 
-# talvora_areas(ALWAYS dir ... GUI dir ...)
+# talvora_areas(ALWAYS dir ... GUI dir ... [WITH_ENGINE dir ...])
 #
 # Adds the areas in the order given (bottom up), the GUI ones only with TALVORA_GUI, only those
-# under engine/ with TALVORA_ENGINE_ONLY (the ThreadSanitizer build of the engine), and then
+# under engine/ and the WITH_ENGINE ones (ALWAYS areas of Talvora with threads of their own, and
+# what they link) with TALVORA_ENGINE_ONLY (the ThreadSanitizer build), and then
 # checks the tree against the lists and every target against its link rules. The configure
 # step fails when a listed folder has no CMakeLists.txt (a missing or mistyped area is never
 # skipped in silence), when a folder has a CMakeLists.txt that no list names and no area adds,
 # or when a target breaks its rules.
 function(talvora_areas)
-  cmake_parse_arguments(A "" "" "ALWAYS;GUI" ${ARGN})
+  cmake_parse_arguments(A "" "" "ALWAYS;GUI;WITH_ENGINE" ${ARGN})
+  foreach(area IN LISTS A_WITH_ENGINE)
+    if(NOT area IN_LIST A_ALWAYS)
+      message(FATAL_ERROR "Area '${area}' is listed WITH_ENGINE in ${CMAKE_CURRENT_LIST_FILE} "
+                          "but not ALWAYS: only always-built areas join the engine's build.")
+    endif()
+  endforeach()
   set(seen "")
   foreach(area IN LISTS A_ALWAYS A_GUI)
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
@@ -188,12 +195,12 @@ function(talvora_areas)
     list(APPEND seen ${area})
   endforeach()
   # Areas this configuration leaves out: the GUI ones without TALVORA_GUI, all but the engine's
-  # with TALVORA_ENGINE_ONLY.
+  # and the WITH_ENGINE ones with TALVORA_ENGINE_ONLY.
   set(added "")
   set(left_out "")
   foreach(area IN LISTS A_ALWAYS A_GUI)
     if((area IN_LIST A_GUI AND NOT TALVORA_GUI)
-       OR (TALVORA_ENGINE_ONLY AND NOT area MATCHES "^engine/"))
+       OR (TALVORA_ENGINE_ONLY AND NOT area MATCHES "^engine/" AND NOT area IN_LIST A_WITH_ENGINE))
       list(APPEND left_out ${area})
     else()
       list(APPEND added ${area})
