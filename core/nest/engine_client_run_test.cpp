@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/nest/engine_client.h"
-#include "core/nest/testing/generated_items.h"
+#include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 #include "core/nest/testing/scoped_env.h"
 #include "core/nest/testing/stand_in.h"
