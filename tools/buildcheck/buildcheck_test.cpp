@@ -5,7 +5,6 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -44,12 +43,14 @@ TEST(Build, EngineTestsTrapInvalidOperations)
         EXPECT_TRUE(std::isnan(zero / zero));
     }
     EXPECT_NE(fegetexcept() & FE_INVALID, 0);
-    EXPECT_EXIT(
+    // Without the trap the statement would end with status 0; with it the process dies of the
+    // floating-point exception (a sanitizer build reports it and aborts instead).
+    EXPECT_DEATH(
         {
             volatile float zero = 0.0f;
             volatile float nan = zero / zero;
             (void)nan;
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGFPE), "");
+        "");
 }
