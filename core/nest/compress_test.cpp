@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -202,12 +201,20 @@ TEST(Compress, WithoutIterationsEveryAttemptFailsAndTheCutsFollowTheRule)
     EXPECT_EQ(layout.length, before.length);
     EXPECT_EQ(layout.placements[1].x, before.placements[1].x);
     // 1.5 %, then halved after each failure until D falls below 0.0008.
-    const std::regex line(
-        R"(comprimir L=([0-9.]+) \(([0-9.]+)%\) possivel=([01]) ok=0 iter=0 sobra=0\.0)");
     std::vector<double> cuts;
-    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end && cuts.size() < 6;
-         ++it)
-        cuts.push_back(std::stod((*it)[2]));
+    for (std::size_t at = err.find("comprimir L="); at != std::string::npos && cuts.size() < 6;
+         at = err.find("comprimir L=", at + 1)) {
+        // "comprimir L=<length> (<cut>%) possivel=<0|1> ok=0 iter=0 sobra=0.0"
+        const std::size_t open = err.find(" (", at);
+        const std::size_t close = err.find("%)", at);
+        const std::size_t eol = err.find('\n', at);
+        ASSERT_TRUE(open != std::string::npos && close != std::string::npos && close < eol)
+            << err.substr(at, 120);
+        EXPECT_NE(err.substr(close, eol - close).find(" ok=0 iter=0 sobra=0.0"),
+                  std::string::npos)
+            << err.substr(at, eol - at);
+        cuts.push_back(std::stod(err.substr(open + 2, close - open - 2)));
+    }
     ASSERT_EQ(cuts.size(), 6u) << err.substr(0, 400);
     const double expected[] = {1.5, 0.75, 0.375, 0.1875, 0.09375};
     for (int k = 0; k < 5; ++k)
