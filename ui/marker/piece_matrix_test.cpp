@@ -17,6 +17,7 @@
 #include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/foundation/units/testing/signal_count.h"
 #include "ui/marker/size_colors.h"
+#include "ui/marker/testing/widget_lookup.h"
 #include "ui/marker/testing/widget_pictures.h"
 
 namespace {
@@ -45,10 +46,7 @@ class PieceMatrixTest : public ::testing::Test
     }
     QPushButton* button(const QString& text) const
     {
-        for (QPushButton* b : matrix.findChildren<QPushButton*>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
+        return testing_support::withText<QPushButton>(&matrix, text);
     }
     void select(std::initializer_list<std::pair<int, int>> cells)
     {

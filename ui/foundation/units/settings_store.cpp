@@ -20,4 +20,11 @@ void setValue(const QString& key, const QVariant& value)
     QSettings(kOrganization, kApplication).setValue(key, value);
 }
 
+void setValues(std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    QSettings store(kOrganization, kApplication);
+    for (const auto& [key, value] : values)
+        store.setValue(key, value);
+}
+
 } // namespace settings

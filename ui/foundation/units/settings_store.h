@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 namespace settings {
 
 // The stored value of key, or fallback when the key is missing.
@@ -15,5 +18,8 @@ QVariant value(const QString& key, const QVariant& fallback = QVariant());
 
 // Stores value under key; the file is written when the call returns.
 void setValue(const QString& key, const QVariant& value);
+
+// Stores every (key, value) in the given order, with one write of the file at the end.
+void setValues(std::initializer_list<std::pair<QString, QVariant>> values);
 
 } // namespace settings

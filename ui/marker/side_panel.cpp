@@ -1,0 +1,580 @@
+// The side panel's structure, its nesting settings and the selected-piece card.
+#include "ui/marker/side_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "marker/document.h"
+#include "ui/foundation/length_spin.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/settings_store.h"
+#include "ui/foundation/units/units.h"
+
+namespace {
+
+QString str(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A form layout with the panel's look: no margins, long rows wrapped, fields growing.
+QFormLayout* makeForm()
+{
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+} // namespace
+
+SidePanel::SidePanel(Document* document, QWidget* parent) : QWidget(parent), document_(document)
+{
+    setObjectName(QStringLiteral("SidePanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumWidth(320);
+    setMaximumWidth(440);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("SidePanelInner"));
+    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* box = new QVBoxLayout(inner);
+    box->setContentsMargins(16, 8, 16, 16);
+    box->setSpacing(6);
+    scroll->setWidget(inner);
+
+    connect(theme::Notifier::instance(), &theme::Notifier::changed, this, [this] {
+        refreshResult();
+        refreshSummary();
+    });
+    connect(units::Notifier::instance(), &units::Notifier::changed, this, [this] {
+        refreshSelection();
+        refreshSummary();
+        refreshResult();
+    });
+
+    buildSelectionSection(box);
+    buildNestSection(box);
+    // A new marker takes the stored width; the Document's signals are not connected yet.
+    document_->setFabricWidth(widthSpin_->value());
+    buildSummarySections(box);
+    box->addStretch();
+    connectControls();
+    refreshSelection();
+    refreshSummary();
+}
+
+void SidePanel::setRole(QLabel* label, const char* role)
+{
+    label->setProperty("role", QString::fromLatin1(role));
+    label->style()->unpolish(label);
+    label->style()->polish(label);
+}
+
+QLabel* SidePanel::makeSectionLabel(const QString& title, QWidget* parent)
+{
+    auto* label = new QLabel(title.toUpper(), parent);
+    label->setProperty("role", QStringLiteral("section"));
+    return label;
+}
+
+QLabel* SidePanel::makeValueLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("value"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+units::LengthSpin* SidePanel::makeCoordinateSpin()
+{
+    auto* spin = new units::LengthSpin(this, 0);
+    spin->setRange(-100000, 100000);
+    spin->setDecimals(1);
+    spin->setKeyboardTracking(false);
+    return spin;
+}
+
+void SidePanel::buildSelectionSection(QVBoxLayout* box)
+{
+    box->addWidget(makeSectionLabel(tr("Peça selecionada"), this));
+    noSelectionLabel_ = makeValueLabel(tr("Nenhuma. Clique numa peça."), this);
+    box->addWidget(noSelectionLabel_);
+    selectionCard_ = new QWidget(this);
+    auto* form = new QFormLayout(selectionCard_);
+    form->setContentsMargins(0, 0, 0, 0);
+    nameValue_ = makeValueLabel(QString(), selectionCard_);
+    xSpin_ = makeCoordinateSpin();
+    ySpin_ = makeCoordinateSpin();
+    sizeValue_ = makeValueLabel(QString(), selectionCard_);
+    measuresValue_ = makeValueLabel(QString(), selectionCard_);
+    areaValue_ = makeValueLabel(QString(), selectionCard_);
+    pointsValue_ = makeValueLabel(QString(), selectionCard_);
+    stateValue_ = makeValueLabel(QString(), selectionCard_);
+    form->addRow(tr("Nome"), nameValue_);
+    form->addRow(tr("X (centro)"), xSpin_);
+    form->addRow(tr("Y (centro)"), ySpin_);
+    form->addRow(tr("Tamanho"), sizeValue_);
+    form->addRow(tr("Medidas"), measuresValue_);
+    form->addRow(tr("Área"), areaValue_);
+    form->addRow(tr("Pontos"), pointsValue_);
+    form->addRow(tr("Situação"), stateValue_);
+    box->addWidget(selectionCard_);
+}
+
+void SidePanel::buildNestSection(QVBoxLayout* box)
+{
+    box->addWidget(makeSectionLabel(tr("Encaixe automático"), this));
+    QFormLayout* form = makeForm();
+    const int processors = std::max(QThread::idealThreadCount(), 1);
+
+    widthSpin_ = new units::LengthSpin(this, 0);
+    widthSpin_->setRange(100, 5000);
+    widthSpin_->setSingleStep(10);
+    widthSpin_->setKeyboardTracking(false);
+    widthSpin_->setMinimumWidth(90);
+    widthSpin_->setValue(settings::value(QStringLiteral("nest/width"), 1500).toDouble());
+    widthSpin_->setToolTip(tr("Largura útil do tecido (sem ourela)."));
+    form->addRow(tr("Largura do tecido"), widthSpin_);
+
+    gapSpin_ = new units::LengthSpin(this, 0);
+    gapSpin_->setRange(0, 30);
+    gapSpin_->setValue(settings::value(QStringLiteral("nest/gap"), 0).toDouble());
+    gapSpin_->setToolTip(tr("Distância mínima entre peças (folga da faca ou do riscador)."));
+    form->addRow(tr("Espaçamento"), gapSpin_);
+
+    timeCombo_ = new QComboBox(this);
+    const std::pair<const char*, double> times[] = {
+        {QT_TR_NOOP("Rápido (1 passada)"), 0}, {QT_TR_NOOP("10 segundos"), 10},
+        {QT_TR_NOOP("30 segundos"), 30},       {QT_TR_NOOP("1 minuto"), 60},
+        {QT_TR_NOOP("3 minutos"), 180},        {QT_TR_NOOP("5 minutos"), 300},
+        {QT_TR_NOOP("10 minutos"), 600},       {QT_TR_NOOP("20 minutos"), 1200},
+    };
+    for (const auto& [text, seconds] : times)
+        timeCombo_->addItem(tr(text), seconds);
+    timeCombo_->setCurrentIndex(std::clamp(
+        settings::value(QStringLiteral("nest/timeIndex"), 1).toInt(), 0, timeCombo_->count() - 1));
+    timeCombo_->setToolTip(tr("Mais tempo = mais combinações testadas = aproveitamento um pouco "
+                              "maior. Dá para parar antes e ficar com o melhor encontrado."));
+    form->addRow(tr("Otimizar por"), timeCombo_);
+
+    coresCombo_ = new QComboBox(this);
+    const std::vector<side_panel::CoreEntry> cores = side_panel::coreEntries(processors);
+    for (const side_panel::CoreEntry& e : cores)
+        coresCombo_->addItem(e.text, e.threads);
+    coresCombo_->setCurrentIndex(side_panel::coreEntryIndex(
+        cores, settings::value(QStringLiteral("nest/cores"), std::max(processors - 1, 1)).toInt()));
+    coresCombo_->setToolTip(tr("Este computador tem %1 núcleos lógicos. Mais núcleos = mais "
+                               "combinações no mesmo tempo. Deixar um livre mantém o computador "
+                               "ágil durante o encaixe.")
+                                .arg(processors));
+    form->addRow(tr("Processador"), coresCombo_);
+
+    targetSpin_ = new QDoubleSpinBox(this);
+    targetSpin_->setRange(0, 100);
+    targetSpin_->setDecimals(1);
+    targetSpin_->setSuffix(QStringLiteral(" %"));
+    targetSpin_->setSpecialValueText(tr("usar todo o tempo"));
+    targetSpin_->setValue(settings::value(QStringLiteral("nest/target"), 0).toDouble());
+    targetSpin_->setToolTip(tr("Aproveitamento desejado: o encaixe para assim que chegar nele "
+                               "(0 = usa todo o tempo)."));
+    form->addRow(tr("Aproveitamento desejado"), targetSpin_);
+
+    senseCombo_ = new QComboBox(this);
+    const char* senses[] = {QT_TR_NOOP("Duplo (giram 180°)"), QT_TR_NOOP("Único (não giram)"),
+                            QT_TR_NOOP("Por tamanho"), QT_TR_NOOP("Por pacote")};
+    for (int i = 0; i < 4; ++i)
+        senseCombo_->addItem(QIcon(), tr(senses[i]), i);
+    const bool rot180 = settings::value(QStringLiteral("nest/rot180"), true).toBool();
+    senseCombo_->setCurrentIndex(
+        std::clamp(settings::value(QStringLiteral("nest/sense"), rot180 ? 0 : 1).toInt(), 0, 3));
+    senseCombo_->setToolTip(
+        tr("Duplo: cada peça pode girar 180° (mantém o fio).\n"
+           "Único: nenhuma gira (pelúcia, veludo, estampa com pé, tecido que puxa fio).\n"
+           "Por tamanho: todas as peças de um tamanho saem no mesmo sentido.\n"
+           "Por pacote: todas as peças de uma mesma roupa saem no mesmo sentido (diferença de "
+           "tonalidade)."));
+    form->addRow(tr("Sentido do tecido"), senseCombo_);
+
+    tiltSpin_ = new QDoubleSpinBox(this);
+    tiltSpin_->setRange(0, 10);
+    tiltSpin_->setDecimals(1);
+    tiltSpin_->setSingleStep(0.5);
+    tiltSpin_->setSuffix(QStringLiteral("°"));
+    tiltSpin_->setSpecialValueText(tr("sem inclinação"));
+    tiltSpin_->setValue(settings::value(QStringLiteral("nest/tilt"), 0).toDouble());
+    tiltSpin_->setToolTip(tr("Quanto uma peça pode inclinar para caber melhor sem comprometer o "
+                             "fio (máximo 10°). Deixa o encaixe mais lento; use 1° a 3° em tecido "
+                             "que aceita."));
+    form->addRow(tr("Tolerância de giro"), tiltSpin_);
+
+    pinnedCombo_ = new QComboBox(this);
+    const char* pinned[] = {QT_TR_NOOP("Reencaixar todas"),
+                            QT_TR_NOOP("Manter as fixadas (encaixe manual)"),
+                            QT_TR_NOOP("Reencaixar só as que estão no tecido")};
+    for (int i = 0; i < 3; ++i)
+        pinnedCombo_->addItem(QIcon(), tr(pinned[i]), i);
+    pinnedCombo_->setToolTip(
+        tr("Manter as fixadas: as peças que você encaixou à mão (arrastando da lista da esquerda, "
+           "ou fixadas com F) não saem do lugar; o automático encaixa o resto em volta.\n"
+           "Só as do tecido: as que estão fora não entram."));
+    form->addRow(tr("Peças já encaixadas"), pinnedCombo_);
+
+    shrinkSpin_ = new units::LengthSpin(this, 0);
+    shrinkSpin_->setRange(0, 5);
+    shrinkSpin_->setSingleStep(0.5);
+    shrinkSpin_->setSpecialValueText(tr("não reduz"));
+    shrinkSpin_->setToolTip(
+        tr("Encolhe o contorno das peças só para o encaixe automático: as vizinhas podem encostar "
+           "por cima até 2× este valor (ex.: 1 mm → até 2 mm na emenda).\n"
+           "Os moldes, a plotagem e o corte continuam com o tamanho original. Use pouco (0,5 a 2 "
+           "mm) e só onde a costura permite."));
+    form->addRow(tr("Reduzir peças no encaixe"), shrinkSpin_);
+
+    const auto check = [&](const QString& text, const char* key, const QString& tip) {
+        auto* c = new QCheckBox(text, this);
+        c->setChecked(settings::value(QString::fromLatin1(key), true).toBool());
+        c->setToolTip(tip);
+        form->addRow(c);
+        return c;
+    };
+    compactCheck_ = check(tr("Compactar no fim"), "nest/compact",
+                          tr("Depois do encaixe, tenta puxar as peças da ponta do risco para "
+                             "buracos mais atrás."));
+    compressCheck_ =
+        check(tr("Otimização avançada do risco"), "nest/compress",
+              tr("Com 4 segundos ou mais: depois de testar as ordens das peças, encurta o risco e "
+                 "reposiciona as peças até eliminar as sobreposições. Costuma reduzir de 1 a 2% o "
+                 "comprimento em riscos grandes."));
+    liveCheck_ = check(tr("Mostrar o encaixe sendo montado"), "nest/live",
+                       tr("Anima a tela durante o encaixe: as peças saem da fila e entram no "
+                          "tecido uma a uma; depois, cada melhora encontrada aparece na hora."));
+    box->addLayout(form);
+
+    nestButton_ = new QPushButton(tr("Encaixar automaticamente (N)"), this);
+    nestButton_->setObjectName(QStringLiteral("PrimaryButton"));
+    nestButton_->setMinimumHeight(36);
+    box->addWidget(nestButton_);
+
+    liveCard_ = makeValueLabel(QString(), this);
+    liveCard_->setObjectName(QStringLiteral("nestLiveCard"));
+    liveCard_->setTextFormat(Qt::RichText);
+    liveCard_->setWordWrap(false);
+    liveCard_->hide();
+    box->addWidget(liveCard_);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("nestBar"));
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(true);
+    progressBar_->setFormat(QStringLiteral("%p%"));
+    progressBar_->setMinimumHeight(22);
+    progressBar_->hide();
+    box->addWidget(progressBar_);
+    stopButton_ = new QPushButton(tr("Parar e ficar com o melhor"), this);
+    stopButton_->hide();
+    box->addWidget(stopButton_);
+    resultCard_ =
+        makeValueLabel(theme::recolor(tr("Defina a largura e clique em Encaixar.")), this);
+    resultCard_->setObjectName(QStringLiteral("nestCard"));
+    resultCard_->setTextFormat(Qt::RichText);
+    box->addWidget(resultCard_);
+}
+
+void SidePanel::buildSummarySections(QVBoxLayout* box)
+{
+    box->addWidget(makeSectionLabel(tr("Identificação nas peças"), this));
+    QFormLayout* labelForm = makeForm();
+    labelHeightSpin_ = new units::LengthSpin(this, 0);
+    labelHeightSpin_->setRange(0, 60);
+    labelHeightSpin_->setSingleStep(1);
+    labelHeightSpin_->setSpecialValueText(tr("sem texto"));
+    labelHeightSpin_->setValue(settings::value(QStringLiteral("label/heightMm"), 15).toDouble());
+    labelHeightSpin_->setToolTip(tr("Altura da letra no tecido (tela e PLT). Letra menor gasta "
+                                    "menos tinta na impressão; 0 = não imprime texto (a seta do "
+                                    "fio continua)."));
+    labelForm->addRow(tr("Altura do texto"), labelHeightSpin_);
+    box->addLayout(labelForm);
+    QLabel* labelHint = makeValueLabel(tr("Cada peça mostra tipo, tamanho e cópia, com a seta do "
+                                          "fio. Preenchimento na cor do tamanho."),
+                                       this);
+    labelHint->setProperty("role", QStringLiteral("hint"));
+    box->addWidget(labelHint);
+
+    box->addWidget(makeSectionLabel(tr("Tamanhos"), this));
+    sizesLabel_ = makeValueLabel(QString(), this);
+    sizesLabel_->setObjectName(QStringLiteral("sizesLabel"));
+    sizesLabel_->setTextFormat(Qt::RichText);
+    box->addWidget(sizesLabel_);
+
+    box->addWidget(makeSectionLabel(tr("Peças do encaixe"), this));
+    suppressedLabel_ = makeValueLabel(QString(), this);
+    suppressedLabel_->setObjectName(QStringLiteral("suppressedLabel"));
+    box->addWidget(suppressedLabel_);
+    piecesButton_ = new QPushButton(tr("Quantidades e suprimir peças…"), this);
+    piecesButton_->setToolTip(tr("Quantidade de cada peça em cada tamanho; 0 tira do encaixe (ex.: "
+                                 "o bolso do G). Para tirar só a peça selecionada, use Delete. "
+                                 "Clique direito no encaixe: Propriedades."));
+    box->addWidget(piecesButton_);
+
+    box->addWidget(makeSectionLabel(tr("Situação atual"), this));
+    for (int i = 0; i < 3; ++i) {
+        stateLabels_[i] = makeValueLabel(QString(), this);
+        stateLabels_[i]->setObjectName(QStringLiteral("stateLabel%1").arg(i + 1));
+        stateLabels_[i]->setTextFormat(Qt::PlainText);
+        box->addWidget(stateLabels_[i]);
+    }
+
+    box->addWidget(makeSectionLabel(tr("Última importação"), this));
+    importLabel_ = makeValueLabel(tr("Ctrl+I ou arraste arquivos DXF ou PLT para a janela."), this);
+    importLabel_->setObjectName(QStringLiteral("importLabel"));
+    box->addWidget(importLabel_);
+
+    box->addWidget(makeSectionLabel(tr("Desempenho (PoC)"), this));
+    timingLabel_ = makeValueLabel(QString(), this);
+    timingLabel_->setObjectName(QStringLiteral("timingLabel"));
+    timingLabel_->setTextFormat(Qt::PlainText);
+    benchmarkLabel_ = makeValueLabel(tr("F3 mede o canvas. Resultado aparece aqui."), this);
+    benchmarkLabel_->setObjectName(QStringLiteral("benchmarkLabel"));
+    rendererLabel_ = makeValueLabel(QString(), this);
+    rendererLabel_->setObjectName(QStringLiteral("rendererLabel"));
+    box->addWidget(timingLabel_);
+    box->addWidget(benchmarkLabel_);
+    box->addWidget(rendererLabel_);
+}
+
+void SidePanel::connectControls()
+{
+    connect(widthSpin_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        document_->setFabricWidth(value);
+        saveSettings();
+    });
+    for (QDoubleSpinBox* spin : {static_cast<QDoubleSpinBox*>(gapSpin_), targetSpin_, tiltSpin_})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &SidePanel::saveSettings);
+    for (QComboBox* combo : {timeCombo_, coresCombo_, senseCombo_})
+        connect(combo, &QComboBox::currentIndexChanged, this, &SidePanel::saveSettings);
+    for (QCheckBox* c : {compactCheck_, compressCheck_, liveCheck_})
+        connect(c, &QCheckBox::toggled, this, &SidePanel::saveSettings);
+    connect(labelHeightSpin_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        settings::setValue(QStringLiteral("label/heightMm"), value);
+        emit labelHeightChanged(value);
+    });
+    connect(nestButton_, &QPushButton::clicked, this, &SidePanel::nestRequested);
+    connect(stopButton_, &QPushButton::clicked, this, &SidePanel::stopRequested);
+    connect(piecesButton_, &QPushButton::clicked, this, &SidePanel::piecesDialogRequested);
+    connect(xSpin_, &QDoubleSpinBox::valueChanged, this, [this] { applyTypedPosition(Axis::X); });
+    connect(ySpin_, &QDoubleSpinBox::valueChanged, this, [this] { applyTypedPosition(Axis::Y); });
+
+    connect(document_, &Document::selectionChanged, this, &SidePanel::refreshSelection);
+    connect(document_, &Document::pieceChanged, this, [this](int index) {
+        if (index == document_->currentPiece())
+            refreshSelection();
+    });
+    connect(document_, &Document::metricsChanged, this, &SidePanel::refreshSummary);
+    connect(document_, &Document::piecesReset, this, [this] {
+        refreshSummary();
+        refreshResult();
+    });
+    connect(document_, &Document::fabricChanged, this, &SidePanel::followFabricWidth);
+    connect(document_, &Document::nestApplied, this, &SidePanel::refreshResult);
+}
+
+void SidePanel::saveSettings() const
+{
+    settings::setValues({
+        {QStringLiteral("nest/width"), widthSpin_->value()},
+        {QStringLiteral("nest/gap"), gapSpin_->value()},
+        {QStringLiteral("nest/timeIndex"), timeCombo_->currentIndex()},
+        {QStringLiteral("nest/cores"), coresCombo_->currentData().toInt()},
+        {QStringLiteral("nest/target"), targetSpin_->value()},
+        {QStringLiteral("nest/sense"), senseCombo_->currentIndex()},
+        {QStringLiteral("nest/rot180"), sense() != 1},
+        {QStringLiteral("nest/tilt"), tiltSpin_->value()},
+        {QStringLiteral("nest/compact"), compactCheck_->isChecked()},
+        {QStringLiteral("nest/compress"), compressCheck_->isChecked()},
+        {QStringLiteral("nest/live"), liveCheck_->isChecked()},
+    });
+}
+
+// A width that comes from the Document (a marker read from a file, an applied nest) is shown
+// but not stored as the user's default.
+void SidePanel::followFabricWidth()
+{
+    if (std::fabs(document_->fabricWidth() - widthSpin_->value()) <= 0.5)
+        return;
+    const QSignalBlocker blocker(widthSpin_);
+    widthSpin_->setValue(document_->fabricWidth());
+}
+
+// --- queries and setters -----------------------------------------------------------------------
+
+core::nest::Params SidePanel::params() const
+{
+    core::nest::Params p;
+    p.width = widthSpin_->value();
+    p.gap = gapSpin_->value();
+    p.seconds = timeCombo_->currentData().toDouble();
+    p.seed = 1;
+    p.threads = coresCombo_->currentData().toInt();
+    p.targetEfficiency = targetSpin_->value() / 100;
+    p.tiltDegrees = tiltSpin_->value();
+    p.compact = compactCheck_->isChecked();
+    p.shrink = shrinkSpin_->value();
+    p.compress = compressCheck_->isChecked();
+    return p;
+}
+
+int SidePanel::sense() const
+{
+    return senseCombo_->currentData().toInt();
+}
+
+QString SidePanel::senseText() const
+{
+    switch (sense()) {
+    case 1:
+        return tr("Sentido único");
+    case 2:
+        return tr("Sentido por tamanho");
+    case 3:
+        return tr("Sentido por pacote");
+    default:
+        return tr("Sentido duplo");
+    }
+}
+
+double SidePanel::labelHeight() const
+{
+    return labelHeightSpin_->value();
+}
+
+bool SidePanel::liveView() const
+{
+    return liveCheck_->isChecked();
+}
+
+int SidePanel::pinnedMode() const
+{
+    return pinnedCombo_->currentData().toInt();
+}
+
+void SidePanel::setSense(int value)
+{
+    const int i = senseCombo_->findData(value);
+    if (i >= 0)
+        senseCombo_->setCurrentIndex(i);
+}
+
+void SidePanel::setPinnedMode(int value)
+{
+    const int i = pinnedCombo_->findData(value);
+    if (i >= 0)
+        pinnedCombo_->setCurrentIndex(i);
+}
+
+void SidePanel::setNestOptions(double gapMm, double tiltDegrees, bool compact)
+{
+    gapSpin_->setValue(gapMm);
+    tiltSpin_->setValue(tiltDegrees);
+    compactCheck_->setChecked(compact);
+}
+
+void SidePanel::setShrink(double mm)
+{
+    shrinkSpin_->setValue(mm);
+}
+
+void SidePanel::setImportInfo(const QString& text)
+{
+    importLabel_->setText(text);
+}
+
+void SidePanel::setBenchmarkText(const QString& text)
+{
+    benchmarkLabel_->setText(text);
+}
+
+void SidePanel::setRendererText(const QString& text)
+{
+    rendererLabel_->setText(text);
+}
+
+// --- the selected piece ------------------------------------------------------------------------
+
+void SidePanel::refreshSelection()
+{
+    const MarkerPiece* piece = document_->piece(document_->currentPiece());
+    noSelectionLabel_->setVisible(!piece);
+    selectionCard_->setVisible(piece);
+    if (!piece)
+        return;
+    updating_ = true;
+    nameValue_->setText(str(piece->name));
+    sizeValue_->setText(piece->size.empty() ? tr("(sem tamanho)") : str(piece->size));
+    xSpin_->setValue(piece->state.x);
+    ySpin_->setValue(piece->state.y);
+    updating_ = false;
+
+    const QLocale locale;
+    const core::geom::Bounds& b = piece->bounds;
+    measuresValue_->setText(
+        tr("%1 × %2").arg(units::toText(b.maxX - b.minX), units::format(b.maxY - b.minY)));
+    areaValue_->setText(tr("%1 cm²").arg(locale.toString(piece->area / 100, 'f', 1)));
+    pointsValue_->setText(QString::number(piece->contour.size()));
+
+    QStringList notes;
+    const PieceState& s = piece->state;
+    if (s.rot180)
+        notes << tr("girada 180°");
+    if (std::fabs(s.angle) > 1e-6) {
+        notes << tr("giro à mão %1°").arg(locale.toString(s.angle, 'f', 1));
+        if (std::fabs(std::remainder(s.angle, 180.0)) > 1e-6)
+            notes << tr("fora do fio");
+    }
+    if (s.mirrored)
+        notes << tr("espelhada");
+    const bool conflict = document_->hasConflict(piece->index);
+    if (conflict)
+        notes << tr("SOBREPOSTA");
+    stateValue_->setText(notes.isEmpty() ? tr("ok") : notes.join(QStringLiteral(", ")));
+    setRole(stateValue_, conflict ? "warn" : "value");
+}
+
+// Only the coordinate that was edited changes: the other box shows its value rounded to 0.1 mm,
+// and reading it back would move the piece by that rounding.
+void SidePanel::applyTypedPosition(Axis edited)
+{
+    const int index = document_->currentPiece();
+    const MarkerPiece* piece = document_->piece(index);
+    if (updating_ || !piece)
+        return;
+    const PieceState before = piece->state;
+    PieceState after = before;
+    if (edited == Axis::X)
+        after.x = xSpin_->value();
+    else
+        after.y = ySpin_->value();
+    document_->setPieceState(index, before, after, tr("Mover (valor)"));
+}

@@ -1,0 +1,270 @@
+// The read-only half of the side panel: the marker summary, the result card of the last nest
+// and, while a nest runs, the live card with its progress bar and stop button.
+#include "ui/marker/side_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+#include "marker/document.h"
+#include "ui/foundation/length_spin.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/units.h"
+#include "ui/marker/size_colors.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SidePanel", text);
+}
+
+QString fixed(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
+
+const QString kCaption = QStringLiteral("#8a94a0");
+
+// A caption over a value, one cell of the result (padding 14) or live card (padding 16).
+QString cell(int padding, const QString& caption, const QString& value)
+{
+    return QStringLiteral("<td style='padding:2px %1px 2px 0'><span style='color:#8a94a0; "
+                          "font-size:11px'>%2</span><br><span style='color:#ffffff; "
+                          "font-size:16px; font-weight:600'>%3</span></td>")
+        .arg(padding)
+        .arg(caption, value);
+}
+
+QString heading(const QString& text)
+{
+    return QStringLiteral("<div style='color:#8a94a0; font-size:11px; letter-spacing:1px'>%1</div>")
+        .arg(text);
+}
+
+} // namespace
+
+namespace side_panel {
+
+std::vector<CoreEntry> coreEntries(int processors)
+{
+    const int n = std::max(processors, 1);
+    std::vector<CoreEntry> out;
+    for (int v : {1, 2, 4, 6, 8, 10, 12, 16, 24, 32, 64})
+        if (v < n)
+            out.push_back({v == 1 ? tr("1 núcleo") : tr("%1 núcleos").arg(v), v});
+    out.push_back({tr("%1 núcleos (todos)").arg(n), n});
+    return out;
+}
+
+int coreEntryIndex(const std::vector<CoreEntry>& entries, int stored)
+{
+    int index = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].threads <= stored)
+            index = static_cast<int>(i);
+    return index;
+}
+
+QString efficiencyAccent(double efficiency)
+{
+    const double p = efficiency * 100;
+    if (p >= 85)
+        return QStringLiteral("#4cd97b");
+    if (p >= 75)
+        return QStringLiteral("#ffb547");
+    return QStringLiteral("#ff5c5c");
+}
+
+QString remainingTimeText(double seconds)
+{
+    // Capped far beyond any time budget, so that the conversion cannot overflow.
+    const long long d = seconds > 0 ? static_cast<long long>(std::ceil(std::min(seconds, 1e9))) : 0;
+    const auto two = [](long long v) {
+        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    };
+    if (d < 3600)
+        return QStringLiteral("%1:%2").arg(two(d / 60), two(d % 60));
+    return QStringLiteral("%1:%2:%3").arg(d / 3600).arg(two((d / 60) % 60), two(d % 60));
+}
+
+QString cardStyleSheet(const QString& objectName, const QString& accent)
+{
+    return QStringLiteral("QLabel#%1 { background: #13222b; border: 1px solid #23485a; "
+                          "border-left: 5px solid %2; border-radius: 8px; padding: 10px 12px; }")
+        .arg(objectName, accent);
+}
+
+QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
+                       double spreadMm)
+{
+    if (!nest.valid)
+        return QStringLiteral("<span style='color:#8a94a0'>%1</span>")
+            .arg(tr("Defina a largura e clique em Encaixar."));
+    const QString accent = efficiencyAccent(nest.efficiency);
+    QString text = heading(tr("APROVEITAMENTO"));
+    text += QStringLiteral("<div style='color:%1; font-size:34px; font-weight:700'>%2%</div>")
+                .arg(accent, fixed(nest.efficiency * 100, 1));
+    QString width = units::format(nest.width);
+    width.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    text +=
+        QStringLiteral("<table cellspacing='0' style='margin-top:6px'><tr>%1%2%3</tr></table>")
+            .arg(cell(14, tr("Comprimento"),
+                      QStringLiteral("%1&nbsp;m").arg(fixed(nest.length / 1000, 3))),
+                 cell(14, tr("Largura"), width),
+                 cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
+    if (garments >= 1)
+        text += QStringLiteral("<div style='color:#cfd8e0; margin-top:6px'>%1</div>")
+                    .arg(tr("Consumo por roupa: <b>%1&nbsp;m</b> · enfesto %2&nbsp;m")
+                             .arg(fixed(consumptionMm / 1000, 3), fixed(spreadMm / 1000, 3)));
+    if (nest.placed < nest.total)
+        text += QStringLiteral("<div style='color:#ff5c5c; margin-top:6px'>%1</div>")
+                    .arg(tr("%1 peça(s) não couberam na largura (abaixo do tecido)")
+                             .arg(nest.total - nest.placed));
+
+    QString engine;
+    if (nest.externalEngine) {
+        engine = tr("motor Quenby · %1 riscos melhores achados").arg(nest.combinations);
+        if (!nest.message.empty())
+            engine += QStringLiteral(" · ") + QString::fromStdString(nest.message);
+    } else {
+        engine = tr("%1 combinações testadas").arg(nest.combinations);
+        if (!nest.message.empty())
+            engine += tr(" · motor interno (%1)").arg(QString::fromStdString(nest.message));
+    }
+    QString options;
+    if (nest.gap > 0)
+        options += tr(" · espaçamento %1").arg(units::format(nest.gap));
+    if (nest.shrink > 0)
+        options += tr(" · peças reduzidas %1").arg(units::format(nest.shrink));
+    if (nest.compressionGain > 0.5)
+        options +=
+            tr(" · otimização avançada \u2212%1 cm").arg(fixed(nest.compressionGain / 10, 1));
+    if (nest.compactionGain > 0.5)
+        options += tr(" · compactação \u2212%1 cm").arg(fixed(nest.compactionGain / 10, 1));
+    const QString stopped = nest.stopped ? tr(" · interrompido (melhor até então)") : QString();
+    text += QStringLiteral("<div style='color:#8a94a0; margin-top:6px; font-size:11px'>%1 s · "
+                           "%2%3%4</div>")
+                .arg(fixed(nest.seconds, 1), engine, options, stopped);
+    return text;
+}
+
+QString remainingAccent(double remainingSeconds)
+{
+    return remainingSeconds <= 10 ? QStringLiteral("#ffb547") : QStringLiteral("#3fc3ff");
+}
+
+QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads)
+{
+    const QString accent = remainingAccent(remainingSeconds);
+    QString text = heading(remainingSeconds > 0.05 ? tr("TEMPO RESTANTE") : tr("FINALIZANDO…"));
+    text += QStringLiteral("<div style='color:%1; font-size:38px; font-weight:700; "
+                           "font-family:Consolas,\"Courier New\",monospace'>%2</div>")
+                .arg(accent, remainingTimeText(remainingSeconds));
+    const QString best = bestPermille <= 0
+                             ? tr("montando…")
+                             : QStringLiteral("%1%").arg(fixed(bestPermille / 10.0, 1));
+    text += QStringLiteral("<table cellspacing='0' style='margin-top:4px'><tr>%1%2%3</tr></table>")
+                .arg(cell(16, tr("Melhor até agora"), best),
+                     cell(16, tr("Combinações"), QLocale().toString(combinations)),
+                     cell(16, tr("Núcleos"), QString::number(threads)));
+    return text;
+}
+
+QString sizesTableText(const Document& document)
+{
+    if (document.pieces().empty())
+        return tr("Nenhuma peça.");
+    QString text = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
+    for (const SizeStat& s : document.sizeStats()) {
+        const QString name =
+            s.size.empty() ? tr("sem tamanho") : QString::fromStdString(s.size).toHtmlEscaped();
+        const QString count =
+            s.withoutConflict == s.count
+                ? tr("%1 peças").arg(s.count)
+                : tr("%1 de %2 peças <span style='color:#ff5c5c'>(%3 com problema)</span>")
+                      .arg(s.withoutConflict)
+                      .arg(s.count)
+                      .arg(s.count - s.withoutConflict);
+        text += QStringLiteral("<tr><td><span style='color:%1; font-size:16px'>■</span></td>"
+                               "<td><b>%2</b>&nbsp;&nbsp;</td><td>%3</td></tr>")
+                    .arg(sizeColour(document, s.size).name(), name, count);
+    }
+    return text + QStringLiteral("</table>");
+}
+
+} // namespace side_panel
+
+void SidePanel::refreshSummary()
+{
+    const int suppressed = static_cast<int>(document_->suppressed().size());
+    suppressedLabel_->setText(
+        suppressed > 0 ? tr("%1 peça(s) suprimida(s), fora do encaixe e da saída.").arg(suppressed)
+                       : tr("Todas as peças estão no encaixe."));
+    stateLabels_[0]->setText(tr("%1 peças · área total %2 m²")
+                                 .arg(static_cast<int>(document_->pieces().size()))
+                                 .arg(fixed(document_->totalArea() / 1e6, 2)));
+    stateLabels_[1]->setText(tr("Tecido %1 de largura · usado %2 m")
+                                 .arg(units::format(document_->fabricWidth()),
+                                      fixed(document_->usedLength() / 1000, 2)));
+    const int conflicts = document_->conflictCount();
+    setRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
+    stateLabels_[2]->setText(conflicts > 0
+                                 ? tr("%1 peça(s) sobreposta(s) ou fora do tecido").arg(conflicts)
+                                 : tr("Sem sobreposição, tudo dentro do tecido"));
+    sizesLabel_->setText(theme::recolor(side_panel::sizesTableText(*document_)));
+    timingLabel_->setText(
+        tr("Colisão/ímã: última %1 ms · pior %2 ms (meta < 16 ms)")
+            .arg(fixed(document_->lastSlideMs(), 2), fixed(document_->worstSlideMs(), 2)));
+    refreshResult();
+}
+
+void SidePanel::setResultAccent(const QString& accent)
+{
+    resultCard_->setStyleSheet(
+        theme::recolor(side_panel::cardStyleSheet(resultCard_->objectName(), accent)));
+}
+
+void SidePanel::refreshResult()
+{
+    const LastNestInfo& nest = document_->lastNest();
+    setResultAccent(nest.valid ? side_panel::efficiencyAccent(nest.efficiency)
+                               : QStringLiteral("#3a4350"));
+    resultCard_->setText(theme::recolor(
+        side_panel::resultCardText(nest, document_->garmentCount(),
+                                   document_->consumptionPerGarment(), document_->spreadLength())));
+}
+
+void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,
+                             double remainingSeconds, int threads)
+{
+    progressBar_->setValue(progressPermille);
+    liveCard_->setStyleSheet(theme::recolor(side_panel::cardStyleSheet(
+        liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
+    liveCard_->setText(theme::recolor(
+        side_panel::liveCardText(bestPermille, combinations, remainingSeconds, threads)));
+}
+
+void SidePanel::setRunning(bool running)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             nestButton_, widthSpin_, gapSpin_, timeCombo_, coresCombo_, targetSpin_, senseCombo_,
+             tiltSpin_, pinnedCombo_, compactCheck_, compressCheck_, shrinkSpin_})
+        w->setEnabled(!running);
+    progressBar_->setVisible(running);
+    liveCard_->setVisible(running);
+    stopButton_->setVisible(running);
+    resultCard_->setVisible(!running);
+    if (running) {
+        progressBar_->setValue(0);
+        const core::nest::Params p = params();
+        showProgress(0, 0, 0, p.seconds, p.threads);
+    }
+}
