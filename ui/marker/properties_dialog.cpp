@@ -1,0 +1,588 @@
+// The properties dialog: construction, the marker page, the tree and its navigation, and the
+// hand-over of the working tables (apply).
+#include "ui/marker/properties_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+#include "core/sizes/size_names.h"
+#include "ui/foundation/length_spin.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/units/settings_store.h"
+#include "ui/marker/size_colors.h"
+
+namespace {
+
+QString str(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The grade without entries of 0 garments, which mean the same as none.
+GarmentGrade meaningfulGrade(const GarmentGrade& grade)
+{
+    GarmentGrade out;
+    for (const auto& [model, sizes] : grade)
+        for (const auto& [size, n] : sizes)
+            if (n != 0)
+                out[model][size] = n;
+    return out;
+}
+
+// The properties with the fabric that follows from the name written out, without the entries
+// that only repeat the defaults (an absent entry means the defaults).
+PropertiesMap meaningfulProperties(const PropertiesMap& props)
+{
+    PropertiesMap out;
+    for (auto [key, p] : props) {
+        const int byName = Document::defaultFabricForPiece(key.piece);
+        if (p.fabric <= 0)
+            p.fabric = byName;
+        MoldProperties defaults;
+        defaults.fabric = byName;
+        if (!(p == defaults))
+            out[key] = p;
+    }
+    return out;
+}
+
+} // namespace
+
+PropertiesDialog::PropertiesDialog(Document* doc, const QString& markerName, int sense,
+                                   QWidget* parent)
+    : QDialog(parent), doc_(doc)
+{
+    setWindowTitle(tr("Propriedades"));
+    resize(1080, 680);
+    grade_ = doc_->garments();
+    copies_ = doc_->copiesPerGarment();
+    props_ = doc_->properties();
+    if (copies_.empty()) {
+        // A marker without grade information: every piece as often as it is in the marker, one
+        // garment per size. Suppressed copies stay out until the user asks for them.
+        for (const PieceCount& c : doc_->pieceCounts()) {
+            copies_[{c.model, c.piece, c.size}] = c.onMarker;
+            grade_[c.model][c.size] = 1;
+        }
+    }
+    startGrade_ = grade_;
+    startCopies_ = copies_;
+    startProps_ = props_;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter, 1);
+    auto* left = new QWidget(splitter);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->addWidget(new QLabel(tr("Modelos"), left));
+    tree_ = new QTreeWidget(left);
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    leftBox->addWidget(tree_, 1);
+    auto* importButton = new QPushButton(tr("Importar arquivos…"), left);
+    importButton->setToolTip(tr("Acrescenta um ou mais modelos a este encaixe (DXF, PLT ou ISO "
+                                "Faca).\nSegure Ctrl para escolher vários arquivos de uma vez."));
+    leftBox->addWidget(importButton);
+    if (doc_->pieces().empty())
+        leftBox->addWidget(hintLabel(tr("Nenhum modelo neste encaixe ainda. Importe um ou mais "
+                                        "arquivos; dá para voltar aqui e acrescentar outros "
+                                        "depois."),
+                                     left));
+    stack_ = new QStackedWidget(splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(stack_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({430, 650});
+
+    stack_->addWidget(buildMarkerPage());
+    stack_->addWidget(buildModelPage());
+    stack_->addWidget(buildGradePage());
+    stack_->addWidget(buildMoldsPage());
+    stack_->addWidget(buildMoldPage());
+    for (int i = 0; i < senseCombo_->count(); ++i)
+        if (senseCombo_->itemData(i).toInt() == sense)
+            senseCombo_->setCurrentIndex(i);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancelar"));
+    outer->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        commitPage();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        importFiles(QFileDialog::getOpenFileNames(
+            this, tr("Acrescentar moldes ao encaixe"),
+            settings::value(QStringLiteral("lastDir")).toString(),
+            tr("Moldes DXF, PLT ou corte ISO Faca (*.dxf *.DXF *.plt *.PLT *.hpgl *.hpg *.txt "
+               "*.TXT *.cut *.CUT);;DXF (*.dxf *.DXF);;PLT / HP-GL (*.plt *.PLT *.hpgl *.hpg);;"
+               "Corte ISO Faca (M14/M15) (*.txt *.TXT *.cut *.CUT);;Todos os arquivos (*)")));
+    });
+
+    nameEdit_->setText(markerName);
+    buildTree();
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        commitPage();
+        showItemPage(item);
+    });
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+}
+
+// --- small builders ----------------------------------------------------------------------------
+
+QLabel* PropertiesDialog::sectionTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setWeight(QFont::Bold);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() + 1.5);
+    else
+        f.setPixelSize(f.pixelSize() + 2);
+    label->setFont(f);
+    return label;
+}
+
+QLabel* PropertiesDialog::hintLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setProperty("role", QStringLiteral("hint"));
+    return label;
+}
+
+QDoubleSpinBox* PropertiesDialog::lengthField(QWidget* parent, double value, double maximum,
+                                              const QString& suffix, int decimals)
+{
+    QDoubleSpinBox* field = nullptr;
+    if (suffix == QLatin1String(" mm")) {
+        field = new units::LengthSpin(parent, 0);
+    } else {
+        field = new QDoubleSpinBox(parent);
+        field->setDecimals(decimals);
+        field->setSuffix(suffix);
+    }
+    field->setRange(0, maximum);
+    field->setValue(value);
+    return field;
+}
+
+// --- marker page -------------------------------------------------------------------------------
+
+QWidget* PropertiesDialog::buildMarkerPage()
+{
+    auto* page = new QWidget(this);
+    auto* box = new QVBoxLayout(page);
+    const QString mm = QStringLiteral(" mm");
+
+    box->addWidget(sectionTitle(tr("Encaixe"), page));
+    auto* form = new QFormLayout;
+    nameEdit_ = new QLineEdit(page);
+    form->addRow(tr("Nome"), nameEdit_);
+    widthField_ = lengthField(page, doc_->fabricWidth(), 5000, mm, 0);
+    widthField_->setMinimum(100);
+    form->addRow(tr("Largura do tecido"), widthField_);
+    senseCombo_ = new QComboBox(page);
+    const char* senses[] = {
+        QT_TR_NOOP("Sentido duplo (as peças podem girar 180°)"),
+        QT_TR_NOOP("Sentido único (as peças não giram: pelúcia, veludo, estampa)"),
+        QT_TR_NOOP("Sentido por tamanho (cada tamanho todo no mesmo sentido)"),
+        QT_TR_NOOP("Sentido por pacote (cada roupa toda no mesmo sentido)")};
+    for (int i = 0; i < 4; ++i)
+        senseCombo_->addItem(tr(senses[i]), i);
+    form->addRow(tr("Sentido do tecido"), senseCombo_);
+    box->addLayout(form);
+
+    // A row of [field] label [field] (label), the way the margin and stripe rows read.
+    const auto pairRow = [page](QDoubleSpinBox* a, const QString& between, QDoubleSpinBox* b,
+                                const QString& after, std::vector<QWidget*>* members) {
+        auto* row = new QHBoxLayout;
+        auto* middle = new QLabel(between, page);
+        row->addWidget(a);
+        row->addWidget(middle);
+        row->addWidget(b);
+        if (members)
+            members->insert(members->end(), {a, middle, b});
+        if (!after.isEmpty()) {
+            auto* end = new QLabel(after, page);
+            row->addWidget(end);
+            if (members)
+                members->push_back(end);
+        }
+        return row;
+    };
+
+    box->addWidget(sectionTitle(tr("Enfesto e consumo"), page));
+    const MarkerMargins& m = doc_->margins();
+    auto* spread = new QFormLayout;
+    startField_ = lengthField(page, m.start, 2000, mm, 0);
+    endField_ = lengthField(page, m.end, 2000, mm, 0);
+    spread->addRow(tr("Margem no início"),
+                   pairRow(startField_, tr("fim"), endField_, QString(), nullptr));
+    topSelvageField_ = lengthField(page, m.topSelvage, 200, mm, 0);
+    bottomSelvageField_ = lengthField(page, m.bottomSelvage, 200, mm, 0);
+    spread->addRow(tr("Ourela superior"), pairRow(topSelvageField_, tr("inferior"),
+                                                  bottomSelvageField_, QString(), nullptr));
+    lossField_ = lengthField(page, m.lossPercent, 50, QStringLiteral(" %"), 1);
+    spread->addRow(tr("Perdas"), lossField_);
+    box->addLayout(spread);
+    box->addWidget(hintLabel(tr("A largura do tecido acima é a útil (sem ourelas). Margens são a "
+                                "sobra deixada no início e no fim do enfesto; perdas cobrem "
+                                "emendas, defeitos e pontas. Tudo isso entra no consumo por roupa "
+                                "e no relatório."),
+                             page));
+
+    box->addWidget(sectionTitle(tr("Listras e xadrez"), page));
+    const StripeRepeat& s = doc_->stripes();
+    auto* stripes = new QFormLayout;
+    stripeKind_ = new QComboBox(page);
+    const char* kinds[] = {QT_TR_NOOP("Liso (sem casar)"),
+                           QT_TR_NOOP("Listra no comprimento (repete na largura)"),
+                           QT_TR_NOOP("Listra atravessada (repete no comprimento)"),
+                           QT_TR_NOOP("Xadrez (repete nas duas direções)")};
+    for (int i = 0; i < 4; ++i)
+        stripeKind_->addItem(tr(kinds[i]), i);
+    stripeKind_->setCurrentIndex((s.repeatWidth > 0.5 ? 1 : 0) + (s.repeatLength > 0.5 ? 2 : 0));
+    stripes->addRow(tr("Desenho"), stripeKind_);
+    widthRepeatField_ = lengthField(page, s.repeatWidth > 0.5 ? s.repeatWidth : 50, 2000, mm, 0);
+    widthStartField_ = lengthField(page, s.repeatStartWidth, 2000, mm, 0);
+    auto* widthLabel = new QLabel(tr("Repetição na largura"), page);
+    widthRow_.push_back(widthLabel);
+    stripes->addRow(widthLabel, pairRow(widthRepeatField_, tr("primeira linha a"), widthStartField_,
+                                        tr("da ourela de cima"), &widthRow_));
+    lengthRepeatField_ = lengthField(page, s.repeatLength > 0.5 ? s.repeatLength : 50, 2000, mm, 0);
+    lengthStartField_ = lengthField(page, s.repeatStartLength, 2000, mm, 0);
+    auto* lengthLabel = new QLabel(tr("Repetição no comprimento"), page);
+    lengthRow_.push_back(lengthLabel);
+    stripes->addRow(lengthLabel, pairRow(lengthRepeatField_, tr("primeira linha a"),
+                                         lengthStartField_, tr("do início"), &lengthRow_));
+    auto* matchAll = new QPushButton(tr("Casar todos os moldes"), page);
+    matchAll->setToolTip(tr("Marca \"Casar com a listra/xadrez\" em todos os moldes do encaixe."));
+    matchAllButton_ = matchAll;
+    stripes->addRow(matchAll);
+    box->addLayout(stripes);
+    box->addWidget(hintLabel(tr("Moldes marcados com \"Casar com a listra/xadrez\" (Molde > "
+                                "Propriedades) ficam com o centro sempre numa linha do desenho e "
+                                "não inclinam. Meça a repetição de uma linha até a mesma linha "
+                                "seguinte."),
+                             page));
+    connect(stripeKind_, &QComboBox::currentIndexChanged, this,
+            &PropertiesDialog::updateStripeRows);
+    connect(matchAll, &QPushButton::clicked, this, &PropertiesDialog::matchAllMolds);
+    updateStripeRows();
+
+    const QLocale locale;
+    box->addWidget(hintLabel(
+        tr("%1 peça(s) no encaixe · %2 suprimida(s) · %3 roupa(s) na grade · comprimento %4 m · "
+           "aproveitamento %5%")
+            .arg(doc_->pieces().size())
+            .arg(doc_->suppressed().size())
+            .arg(doc_->garmentCount())
+            .arg(locale.toString(doc_->usedLength() / 1000, 'f', 2),
+                 locale.toString(doc_->efficiency() * 100, 'f', 1)),
+        page));
+    box->addStretch();
+    return page;
+}
+
+void PropertiesDialog::updateStripeRows()
+{
+    const int kind = stripeKind_->currentData().toInt();
+    for (QWidget* w : widthRow_)
+        w->setVisible(kind & 1);
+    for (QWidget* w : lengthRow_)
+        w->setVisible(kind & 2);
+    matchAllButton_->setVisible(kind != 0);
+}
+
+void PropertiesDialog::matchAllMolds()
+{
+    for (const MarkerPiece& p : doc_->pieces())
+        props_[{p.model, p.piece}].matchStripe = true;
+}
+
+double PropertiesDialog::fabricWidth() const
+{
+    return widthField_->value();
+}
+
+int PropertiesDialog::sense() const
+{
+    return senseCombo_->currentData().toInt();
+}
+
+MarkerMargins PropertiesDialog::margins() const
+{
+    return {startField_->value(), endField_->value(), topSelvageField_->value(),
+            bottomSelvageField_->value(), lossField_->value()};
+}
+
+StripeRepeat PropertiesDialog::stripes() const
+{
+    StripeRepeat r;
+    const int kind = stripeKind_->currentData().toInt();
+    if (kind & 1) {
+        r.repeatWidth = widthRepeatField_->value();
+        r.repeatStartWidth = widthStartField_->value();
+    }
+    if (kind & 2) {
+        r.repeatLength = lengthRepeatField_->value();
+        r.repeatStartLength = lengthStartField_->value();
+    }
+    return r;
+}
+
+QString PropertiesDialog::markerName() const
+{
+    return nameEdit_->text().trimmed();
+}
+
+// --- tree and navigation -----------------------------------------------------------------------
+
+void PropertiesDialog::buildTree()
+{
+    tree_->clear();
+    auto* root = new QTreeWidgetItem(tree_, {tr("Encaixe: %1").arg(nameEdit_->text())});
+    root->setData(0, KindRole, MarkerItem);
+    std::set<std::string> models;
+    for (const auto& [model, sizes] : grade_)
+        models.insert(model);
+    for (const auto& [key, n] : copies_)
+        models.insert(key.model);
+    for (const std::string& model : models) {
+        const QString m = str(model);
+        auto* modelItem = new QTreeWidgetItem(root, {m});
+        modelItem->setData(0, KindRole, ModelItem);
+        modelItem->setData(0, ModelRole, m);
+        auto* gradeNode = new QTreeWidgetItem(modelItem, {tr("Grade de tamanhos")});
+        gradeNode->setData(0, KindRole, GradeItem);
+        gradeNode->setData(0, ModelRole, m);
+        for (const std::string& size : sizesOf(model, nullptr)) {
+            auto* item = new QTreeWidgetItem(gradeNode);
+            item->setData(0, KindRole, SizeItem);
+            item->setData(0, ModelRole, m);
+            item->setData(0, SizeRole, str(size));
+            item->setForeground(0, sizeColour(*doc_, size).darker(110));
+        }
+        refreshGradeItems(model);
+        auto* moldsNode = new QTreeWidgetItem(modelItem, {tr("Moldes")});
+        moldsNode->setData(0, KindRole, MoldsItem);
+        moldsNode->setData(0, ModelRole, m);
+        std::set<std::string> pieces;
+        for (const auto& [key, n] : copies_)
+            if (key.model == model)
+                pieces.insert(key.piece);
+        for (const std::string& piece : pieces) {
+            auto* item = new QTreeWidgetItem(moldsNode);
+            item->setData(0, KindRole, MoldItem);
+            item->setData(0, ModelRole, m);
+            item->setData(0, PieceRole, str(piece));
+            const auto p = props_.find({model, piece});
+            updateMoldItem(item, piece, p == props_.end() || p->second.use);
+        }
+    }
+    tree_->expandAll();
+}
+
+void PropertiesDialog::refreshGradeItems(const std::string& model)
+{
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* modelItem = root->child(i);
+        if (modelItem->data(0, ModelRole).toString().toStdString() != model ||
+            modelItem->childCount() == 0)
+            continue;
+        QTreeWidgetItem* gradeNode = modelItem->child(0);
+        const auto sizes = grade_.find(model);
+        for (int k = 0; k < gradeNode->childCount(); ++k) {
+            QTreeWidgetItem* item = gradeNode->child(k);
+            const std::string size = item->data(0, SizeRole).toString().toStdString();
+            int garments = 0;
+            if (sizes != grade_.end())
+                if (const auto g = sizes->second.find(size); g != sizes->second.end())
+                    garments = g->second;
+            item->setText(0, QStringLiteral("%1 \u2026 %2")
+                                 .arg(size.empty() ? tr("s/ tam.") : str(size))
+                                 .arg(garments));
+        }
+    }
+}
+
+void PropertiesDialog::updateMoldItem(QTreeWidgetItem* item, const std::string& piece, bool used)
+{
+    const std::string model = item->data(0, ModelRole).toString().toStdString();
+    const auto p = props_.find({model, piece});
+    const int fabric = p != props_.end() && p->second.fabric >= 1
+                           ? p->second.fabric
+                           : Document::defaultFabricForPiece(piece);
+    QString text = (used ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) + str(piece);
+    if (fabric != 1)
+        text += tr("  · tecido %1").arg(fabric);
+    item->setText(0, text);
+    item->setForeground(0, theme::palette()[used ? theme::OkText : theme::WarnText]);
+}
+
+void PropertiesDialog::showPage(int page)
+{
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    if (page == 0 || root->childCount() == 0) {
+        tree_->setCurrentItem(root);
+        return;
+    }
+    QTreeWidgetItem* first = root->child(0);
+    QTreeWidgetItem* moldsNode = first->child(1);
+    switch (page) {
+    case 1:
+        tree_->setCurrentItem(first->child(0));
+        break;
+    case 3:
+        tree_->setCurrentItem(moldsNode->childCount() > 0 ? moldsNode->child(0) : moldsNode);
+        break;
+    case 4: {
+        QTreeWidgetItem* last = root->child(root->childCount() - 1);
+        root->setExpanded(true);
+        last->setExpanded(true);
+        tree_->setCurrentItem(last);
+        break;
+    }
+    default:
+        tree_->setCurrentItem(moldsNode);
+        break;
+    }
+}
+
+void PropertiesDialog::showItemPage(QTreeWidgetItem* item)
+{
+    currentItem_ = item;
+    if (!item)
+        return;
+    currentModel_ = item->data(0, ModelRole).toString().toStdString();
+    currentPiece_.clear();
+    switch (item->data(0, KindRole).toInt()) {
+    case MarkerItem:
+        currentPage_ = MarkerPage;
+        stack_->setCurrentIndex(0);
+        break;
+    case ModelItem:
+        currentPage_ = ModelPage;
+        showModelPage(currentModel_);
+        stack_->setCurrentIndex(1);
+        break;
+    case GradeItem:
+    case SizeItem:
+        currentPage_ = GradePage;
+        showGradePage(currentModel_);
+        if (item->data(0, KindRole).toInt() == SizeItem) {
+            const QString size = item->data(0, SizeRole).toString();
+            for (int r = 0; r < gradeTable_->rowCount(); ++r)
+                if (gradeTable_->item(r, 0)->data(Qt::UserRole).toString() == size)
+                    gradeTable_->selectRow(r);
+        }
+        stack_->setCurrentIndex(2);
+        break;
+    case MoldsItem:
+        currentPage_ = MoldsPage;
+        showMoldsPage(currentModel_);
+        stack_->setCurrentIndex(3);
+        break;
+    case MoldItem:
+        currentPage_ = MoldPage;
+        currentPiece_ = item->data(0, PieceRole).toString().toStdString();
+        showMoldPage(currentModel_, currentPiece_);
+        stack_->setCurrentIndex(4);
+        break;
+    default:
+        break;
+    }
+}
+
+void PropertiesDialog::commitPage()
+{
+    switch (currentPage_) {
+    case ModelPage:
+        commitModelPage();
+        break;
+    case GradePage:
+        commitGradePage();
+        break;
+    case MoldsPage:
+        commitMoldsPage();
+        break;
+    case MoldPage:
+        commitMoldPage();
+        break;
+    default: // the marker page is read through the getters
+        break;
+    }
+}
+
+void PropertiesDialog::importFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    settings::setValue(QStringLiteral("lastDir"), QFileInfo(files.front()).absolutePath());
+    commitPage();
+    filesToImport_ = files;
+    done(ImportResult);
+}
+
+// --- hand-over ---------------------------------------------------------------------------------
+
+bool PropertiesDialog::tablesChanged() const
+{
+    return copies_ != startCopies_ || meaningfulGrade(grade_) != meaningfulGrade(startGrade_) ||
+           meaningfulProperties(props_) != meaningfulProperties(startProps_);
+}
+
+QStringList PropertiesDialog::apply(Document* doc)
+{
+    QStringList lines;
+    const size_t before = doc->pieces().size();
+    // Only a real change goes to the Document: a plain OK must neither bring back pieces nor
+    // store the tables the dialog seeded for a marker without grade information.
+    if (tablesChanged()) {
+        const int n = doc->applyGrade(grade_, copies_, props_);
+        if (n >= 1) {
+            const size_t now = doc->pieces().size();
+            lines << tr("%1 peça(s) mudaram (agora %2 no encaixe)").arg(n).arg(now);
+            if (now > before)
+                lines << tr("as novas estão depois do fim: encaixe de novo (N)");
+        }
+    }
+    for (const auto& [key, name] : pieceRenames_) {
+        doc->renamePiece(key.first, key.second, name);
+        lines << tr("%1 → %2").arg(str(key.second), str(name));
+    }
+    for (const auto& [size, name] : sizeRenames_) {
+        doc->renameSize(size, name);
+        lines << tr("tamanho %1 → %2").arg(str(size), str(name));
+    }
+    for (const auto& [model, name] : modelRenames_) {
+        if (name == model)
+            continue;
+        doc->renameModel(model, name);
+        lines << tr("modelo %1 → %2").arg(str(model), str(name));
+    }
+    return lines;
+}
