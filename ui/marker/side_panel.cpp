@@ -282,7 +282,6 @@ void SidePanel::buildNestSection(QVBoxLayout* box)
     liveCard_ = makeValueLabel(QString(), this);
     liveCard_->setObjectName(QStringLiteral("nestLiveCard"));
     liveCard_->setTextFormat(Qt::RichText);
-    liveCard_->setWordWrap(false);
     liveCard_->hide();
     box->addWidget(liveCard_);
     progressBar_ = new QProgressBar(this);
