@@ -1,5 +1,6 @@
 #include "ui/marker/piece_matrix.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,6 +134,15 @@ PieceMatrix::PieceMatrix(QWidget* parent) : QWidget(parent)
     quantityBox_->setValue(1);
     quantityBox_->setToolTip(tr("Quantidade para as células selecionadas (0 = suprimir)"));
     totalLabel_ = new QLabel(this);
+    // Room for a four-digit total from the start: the row's minimum width then does not grow
+    // when the first total appears, which would push the neighbours of the matrix aside.
+    {
+        QFont bold = totalLabel_->font();
+        bold.setWeight(QFont::Bold);
+        totalLabel_->setMinimumWidth(
+            totalLabel_->fontMetrics().horizontalAdvance(tr("Total:  peça(s)")) +
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000")));
+    }
     tools->addWidget(selectAll);
     tools->addWidget(clear);
     tools->addSpacing(12);
@@ -238,9 +248,13 @@ void PieceMatrix::setQuantities(const std::vector<PieceQuantity>& list)
         }
     }
     header_->setSectionResizeMode(0, QHeaderView::Stretch);
+    // 46 pixels a size, wider where the bold name would not fit ("s/ tam.", "EXGG").
+    QFont bold = header_->font();
+    bold.setWeight(QFont::Bold);
+    const QFontMetrics metrics(bold);
     for (int c = 1; c < grid_->columnCount(); ++c) {
         header_->setSectionResizeMode(c, QHeaderView::Fixed);
-        header_->resizeSection(c, 46);
+        header_->resizeSection(c, std::max(46, metrics.horizontalAdvance(labels[c]) + 10));
     }
     updating_ = false;
     updateTotal();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +320,34 @@ TEST_F(PieceMatrixTest, LoadingEmitsNothingAndIsNotTakenForEdits)
     });
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(quantitiesOnly(), (std::vector<int>{1, 2, 2, 2}));
+}
+
+// Sizes get 46 pixels, a name that would not fit in bold gets what it needs.
+TEST_F(PieceMatrixTest, SizeColumnsAreWideEnoughForTheirNames)
+{
+    matrix.setQuantities({{"A", "GOLA", "", 1, 1}, {"A", "GOLA", "P", 1, 1}});
+    QHeaderView* h = grid()->horizontalHeader();
+    QFont bold = h->font();
+    bold.setWeight(QFont::Bold);
+    for (int c = 1; c < grid()->columnCount(); ++c) {
+        SCOPED_TRACE(header(c).toStdString());
+        EXPECT_GT(h->sectionSize(c), QFontMetrics(bold).horizontalAdvance(header(c)));
+        if (header(c) == QStringLiteral("P")) {
+            EXPECT_EQ(h->sectionSize(c), 46);
+        }
+    }
+}
+
+// The dialogs that hold the matrix lay out once: the first total must not widen the widget.
+TEST_F(PieceMatrixTest, TotalsUpToFourDigitsKeepTheMinimumWidth)
+{
+    matrix.show();
+    QApplication::processEvents();
+    const int before = matrix.minimumSizeHint().width();
+    matrix.setQuantities({{"A", "FRENTE", "M", 999, 1}, {"A", "COSTAS", "M", 999, 1}});
+    ASSERT_EQ(total(), "Total: <b>1998</b> peça(s)");
+    QApplication::processEvents();
+    EXPECT_EQ(matrix.minimumSizeHint().width(), before);
 }
 
 TEST_F(PieceMatrixTest, Picture)

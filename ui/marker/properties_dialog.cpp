@@ -230,6 +230,7 @@ QWidget* PropertiesDialog::buildMarkerPage()
             if (members)
                 members->push_back(end);
         }
+        row->addStretch(); // the fields keep their size; the row does not spread them apart
         return row;
     };
 
