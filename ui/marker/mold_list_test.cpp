@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/marker/testing/gl_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/testing/widget_pictures.h"
@@ -78,7 +78,7 @@ class MoldListTest : public ::testing::Test
         return out.join(QStringLiteral(", "));
     }
 
-    QApplication& app = testing_support::guiApp();
+    QApplication& app = testing_support::glApp();
     Document doc;
     std::unique_ptr<MoldList> list;
 };

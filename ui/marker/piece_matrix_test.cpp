@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/marker/testing/gl_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/foundation/units/testing/signal_count.h"
@@ -63,7 +63,7 @@ class PieceMatrixTest : public ::testing::Test
         return out;
     }
 
-    QApplication& app = testing_support::guiApp();
+    QApplication& app = testing_support::glApp();
     PieceMatrix matrix;
 };
 

@@ -20,7 +20,7 @@
 
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/marker/testing/gl_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/settings_store.h"
 #include "ui/foundation/units/testing/qt_printers.h"
@@ -147,7 +147,7 @@ class PropertiesDialogTest : public ::testing::Test
         return n;
     }
 
-    QApplication& app = testing_support::guiApp();
+    QApplication& app = testing_support::glApp();
     Document doc;
     std::unique_ptr<PropertiesDialog> dialog;
 };
@@ -611,7 +611,7 @@ TEST_F(PropertiesDialogTest, MouldPageDrawsTheFirstMouldOfTheFirstSize)
 
 TEST(MoldPreview, DrawsOnlyFrameAndBackgroundBelowThreePoints)
 {
-    testing_support::guiApp();
+    testing_support::glApp();
     MoldPreview preview;
     preview.resize(300, 200);
     preview.colour = QColor(255, 209, 77);

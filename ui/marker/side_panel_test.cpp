@@ -17,7 +17,7 @@
 
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/marker/testing/gl_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/settings_store.h"
 #include "ui/foundation/units/testing/qt_printers.h"
@@ -70,7 +70,7 @@ class SidePanelTest : public ::testing::Test
         settings::setValue(QString::fromLatin1(key), v);
     }
 
-    QApplication& app = testing_support::guiApp();
+    QApplication& app = testing_support::glApp();
     Document doc;
     std::unique_ptr<SidePanel> panel;
 };
@@ -503,7 +503,7 @@ LastNestInfo nestOf(double efficiency)
 
 TEST(SidePanelResult, AccentAndFigureAtTheThresholds)
 {
-    testing_support::guiApp(); // the locale
+    testing_support::glApp(); // the locale
     struct Case
     {
         double efficiency;
@@ -524,7 +524,7 @@ TEST(SidePanelResult, AccentAndFigureAtTheThresholds)
 
 TEST(SidePanelResult, CardLinesAndFooter)
 {
-    testing_support::guiApp();
+    testing_support::glApp();
     const QString footerStart =
         QStringLiteral("<div style='color:#8a94a0; margin-top:6px; font-size:11px'>12,5 s · ");
     struct Case
@@ -665,7 +665,7 @@ TEST(SidePanelLive, RemainingTimeAndAccent)
 
 TEST(SidePanelLive, CellsOfTheLiveCard)
 {
-    testing_support::guiApp();
+    testing_support::glApp();
     const QString card = side_panel::liveCardText(812, 1234567, 30, 6);
     EXPECT_TRUE(
         card.contains(QStringLiteral("<td style='padding:2px 16px 2px 0'><span "
