@@ -453,6 +453,21 @@ TEST_F(PropertiesDialogTest, RenamesRunPiecesThenSizesThenModels)
     EXPECT_TRUE(doc.copiesPerGarment().contains({"CAMISA POLO", "GOLA ALTA", "M"}));
 }
 
+// "Cancelar" closes without storing the page being edited; the opener applies nothing.
+TEST_F(PropertiesDialogTest, CancelStoresNothing)
+{
+    makeShirt();
+    open();
+    go(item(PropertiesDialog::ModelItem, "CALCA"));
+    field<QLineEdit>("Nome do modelo")->setText(QStringLiteral("BERMUDA"));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+              "Cancelar");
+    EXPECT_TRUE(dialog->apply(&doc).isEmpty());
+    EXPECT_EQ(count("CALCA", "FRENTE", "M"), 1);
+}
+
 TEST_F(PropertiesDialogTest, TypingTheModelNameBackCancelsItsRename)
 {
     makeShirt();
