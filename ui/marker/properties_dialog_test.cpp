@@ -20,12 +20,12 @@
 
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/marker/testing/gl_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/settings_store.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/mold_preview.h"
 #include "ui/marker/piece_matrix.h"
+#include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_lookup.h"
 #include "ui/marker/testing/widget_pictures.h"
 

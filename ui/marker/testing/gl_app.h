@@ -3,9 +3,10 @@
 // an X display the tests run on the xcb platform: `make test` and the landing script run ctest
 // under xvfb-run -a (Mesa). Without a display the platform is the offscreen one: the widgets
 // without GL are tested all the same, and tests that make a canvas call requireDisplay() first,
-// which fails them with a clear message. Call glApp() before making any widget. The settings store lives in a temporary folder; the locale is
-// Brazilian Portuguese and the theme the light one, as at the program's start; the canvas's
-// surface format is the default one, without vertical sync so that frames are not paced.
+// which fails them with a clear message. Call glApp() before making any widget. The settings store
+// lives in a temporary folder; the locale is Brazilian Portuguese and the theme the light one, as
+// at the program's start; the canvas's surface format is the default one, without vertical sync so
+// that frames are not paced.
 #pragma once
 
 #include <QApplication>
