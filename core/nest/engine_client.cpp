@@ -151,17 +151,12 @@ bool outsideBand(const core::geom::Bounds& b, double width)
     return b.minY < -0.005 || b.maxY > width + 0.005 || b.minX < -0.005;
 }
 
-core::geom::Bounds moved(const core::geom::Bounds& b, core::Vec2 d)
-{
-    return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
-}
-
 // Whether item j moved by `offset` overlaps any other placed item where it lies now.
 bool overlapsOthers(size_t j, core::Vec2 offset, const std::vector<Placement>& placements,
                     const std::vector<std::vector<core::Vec2>>& outlines,
                     const std::vector<core::geom::Bounds>& boxes)
 {
-    const core::geom::Bounds box = moved(boxes[j], offset);
+    const core::geom::Bounds box = core::geom::shifted(boxes[j], offset);
     for (size_t i = 0; i < outlines.size(); ++i) {
         if (i == j || !placements[i].placed || !core::geom::boxesMeet(box, boxes[i]))
             continue;
@@ -375,7 +370,7 @@ int repairContacts(const std::vector<Item>& items, double width, std::vector<Pla
             for (int k = 0; k < 8 && !freed; ++k) {
                 const double a = k * kPi / 4;
                 const core::Vec2 d{std::cos(a) * step, std::sin(a) * step};
-                if (outsideBand(moved(boxes[j], d), width) ||
+                if (outsideBand(core::geom::shifted(boxes[j], d), width) ||
                     overlapsOthers(j, d, placements, outlines, boxes))
                     continue;
                 placements[j].x += d.x;
