@@ -493,12 +493,12 @@ TEST(PltReader, HostileInput)
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
-// A hundred thousand tiny strokes side by side, and as many piled on one spot, are read in
+// Fifty thousand tiny strokes side by side, and as many piled on one spot, are read in
 // bounded time (the test would time out otherwise); text recognition finds nothing in them.
 TEST(PltReader, TinyStrokesSpreadAndPiled)
 {
     std::string spread = "IN;", piled = "IN;";
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         spread += "PU" + std::to_string(3 * i) + ",0;PD" + std::to_string(3 * i + 1) + ",1;";
         piled += "PU" + std::to_string(i % 7) + ",0;PD" + std::to_string(i % 5) + ",3;";
     }

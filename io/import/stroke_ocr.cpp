@@ -178,7 +178,7 @@ bool debugTrace()
 // labels of real files stay far below both limits. A run that passes one gives no labels.
 struct Budget
 {
-    std::int64_t pairs = 60'000'000;
+    std::int64_t pairs = 40'000'000;
     std::int64_t points = 6'000'000'000;
 
     bool spendPairs(std::int64_t n) { return (pairs -= n) >= 0; }
