@@ -98,16 +98,83 @@ TEST(StrokeOcr, TemplatesAreDistinctAndMatchThemselves)
     EXPECT_EQ(StrokeOcr::classifyGlyph({}), std::make_pair('?', 1e9));
 }
 
+// The plain classification (every template in table order, every point against every point) as
+// reference for the ordered, bounded matching, on seeded random glyphs and on Hershey letters.
+std::pair<char, double> plainClassify(const StrokeOcr::Strokes& strokes)
+{
+    const std::vector<Vec2> P = StrokeOcr::resample(strokes, 0.04);
+    const auto mean = [](const std::vector<Vec2>& from, const std::vector<Vec2>& to) {
+        if (from.empty() || to.empty())
+            return 1e9;
+        double sum = 0;
+        for (Vec2 p : from) {
+            double best = 1e300;
+            for (Vec2 t : to)
+                best = std::min(best, (p - t).length());
+            sum += best;
+        }
+        return sum / static_cast<double>(from.size());
+    };
+    char b = '?';
+    double u = 1e9;
+    for (const auto& [ch, T] : StrokeOcr::preparedTemplates()) {
+        const double score = (mean(P, T) + mean(T, P)) / 2;
+        if (score < u) {
+            u = score;
+            b = ch;
+        }
+    }
+    return {b, u};
+}
+
+TEST(StrokeOcr, ClassificationMatchesThePlainSearch)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> x(-0.7, 0.7), y(-0.2, 1.2);
+    std::vector<StrokeOcr::Strokes> glyphs;
+    for (int g = 0; g < 60; ++g) {
+        StrokeOcr::Strokes strokes(1 + rng() % 3);
+        for (auto& s : strokes)
+            for (int k = 0, n = 2 + static_cast<int>(rng() % 6); k < n; ++k)
+                s.push_back({x(rng), y(rng)});
+        glyphs.push_back(strokes);
+    }
+    for (char ch : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+        StrokeOcr::Strokes strokes = simplex().draw(std::string(1, ch), {0, 0}, 1, 0, 0, 0);
+        geom::Bounds box;
+        for (const auto& s : strokes)
+            box = box.united(geom::bbox(s));
+        // Slanted a little, so that no glyph of another test answers from the cache.
+        for (auto& s : strokes)
+            for (Vec2& p : s)
+                p = {p.x - (box.minX + box.maxX) / 2 + 0.07 * (p.y - box.minY), p.y - box.minY};
+        glyphs.push_back(strokes);
+    }
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        const auto [ch, distance] = StrokeOcr::classifyGlyph(glyphs[g]);
+        const auto [want, wantDistance] = plainClassify(glyphs[g]);
+        EXPECT_EQ(ch, want) << g;
+        EXPECT_NEAR(distance, wantDistance, 1e-12) << g;
+    }
+}
+
 TEST(StrokeOcr, RepeatedGlyphsAreClassifiedOnce)
 {
-    // Two identical glyphs far apart on one line of a file: the second is a cache hit.
-    StrokeOcr::Strokes strokes = draw("WZ", {0, 0}, 5);
-    append(strokes, draw("WZ", {500, 300}, 5));
+    // Two identical glyphs far apart on one line of a file: the second is a cache hit. (Slanted
+    // letters, which no other test draws, so that the cache starts without them.)
+    const auto slanted = [](StrokeOcr::Strokes strokes) {
+        for (auto& s : strokes)
+            for (Vec2& p : s)
+                p.x += 0.11 * p.y;
+        return strokes;
+    };
+    StrokeOcr::Strokes strokes = slanted(draw("WZ", {0, 0}, 5));
+    append(strokes, slanted(draw("WZ", {500, 0}, 5)));
     const std::size_t before = StrokeOcr::classificationMisses();
     StrokeOcr::readLines(strokes);
     const std::size_t first = StrokeOcr::classificationMisses() - before;
     EXPECT_GE(first, 2u);
-    StrokeOcr::readLines(draw("WZ", {-70, 40}, 5));
+    StrokeOcr::readLines(slanted(draw("WZ", {-70, 0}, 5)));
     EXPECT_EQ(StrokeOcr::classificationMisses() - before, first);
 }
 
