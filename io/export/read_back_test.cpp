@@ -1,11 +1,13 @@
 // Files written by the plotter and cutter writers read back by the system's own importers (and,
-// for HP-GL, by the test's reader of pen moves) to the same outlines within the format's
+// for HP-GL, also by the test's reader of pen moves) to the same outlines within the format's
 // resolution, the same piece count and the same notch count; and the outside checkers
 // themselves, shown to refuse broken files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/geometry/geom.h"
 #include "core/geometry/outline_distance.h"
 #include "io/export/cut_file_basics.h"
 #include "io/export/dxf_aama_writer.h"
@@ -15,6 +17,7 @@
 #include "io/export/testing/hpgl_moves.h"
 #include "io/import/dxf_reader.h"
 #include "io/import/iso_faca_reader.h"
+#include "io/import/plt_reader.h"
 
 namespace {
 
@@ -159,7 +162,7 @@ TEST(ReadBack, IsoFacaGivesTheOutlinesAndNotches)
 
 TEST(ReadBack, HpglPenMovesGiveTheOutlinesAndNotches)
 {
-    // The system's plotter reader comes later; until then the pen moves are read here.
+    // Every pen move, read here without the plotter reader's interpretation.
     const std::vector<MarkerPiece> pieces = marker();
     PltOptions o;
     o.contents.labelMm = 0;
@@ -185,6 +188,52 @@ TEST(ReadBack, HpglPenMovesGiveTheOutlinesAndNotches)
             return farthest(line, ring) <= halfDiagonal(1.0 / 40);
         });
         EXPECT_TRUE(found);
+    }
+}
+
+// A whole plot as the user sends it (frame, labels, grain arrows, internal lines), read by the
+// system's plotter reader: the frame gives the fabric width, and the outlines that lie inside no
+// other are the pieces, with their boxes.
+TEST(ReadBack, PlotReadByThePlotterReaderGivesThePiecesAndTheirBoxes)
+{
+    const std::vector<MarkerPiece> pieces = marker();
+    for (const bool hpgl2 : {false, true}) {
+        SCOPED_TRACE(hpgl2 ? "HP-GL/2" : "HP-GL");
+        PltOptions o;
+        o.hpgl2 = hpgl2;
+        core::dxf::File drawing;
+        std::string error;
+        ASSERT_TRUE(core::plt::readText(core::plt::markerText(pieces, kWidth, o), drawing, error))
+            << error;
+        EXPECT_EQ(drawing.formatTag, hpgl2 ? "PLT (HP-GL/2)" : "PLT (HP-GL)");
+        EXPECT_NEAR(drawing.fabricWidth, kWidth, 0.05);
+        const auto inside = [](const core::geom::Bounds& a, const core::geom::Bounds& b) {
+            return a.minX >= b.minX && a.maxX <= b.maxX && a.minY >= b.minY && a.maxY <= b.maxY;
+        };
+        std::vector<core::geom::Bounds> boxes;
+        for (const core::dxf::Contour& c : drawing.contours)
+            boxes.push_back(core::geom::bbox(c.points));
+        std::vector<core::geom::Bounds> outer;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const core::geom::Bounds& b) {
+                    return &b != &boxes[i] && inside(boxes[i], b);
+                }))
+                outer.push_back(boxes[i]);
+        ASSERT_EQ(outer.size(), pieces.size());
+        for (const MarkerPiece& p : pieces) {
+            SCOPED_TRACE(p.piece);
+            // The plot's Y runs from the far selvedge, above the paper margin.
+            const core::geom::Bounds b = core::geom::bbox(p.outline);
+            const core::geom::Bounds want{b.minX, kWidth + o.margin - b.maxY, b.maxX,
+                                          kWidth + o.margin - b.minY};
+            // Each bound is a rounded plot unit, within 1/80 mm.
+            const bool found = std::any_of(outer.begin(), outer.end(), [&](const auto& got) {
+                return std::max({std::abs(got.minX - want.minX), std::abs(got.minY - want.minY),
+                                 std::abs(got.maxX - want.maxX), std::abs(got.maxY - want.maxY)}) <=
+                       1.0 / 80 + 1e-9;
+            });
+            EXPECT_TRUE(found);
+        }
     }
 }
 
