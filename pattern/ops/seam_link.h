@@ -1,0 +1,88 @@
+// Seam links: one or more consecutive sides of a destination piece kept as long as an ordered
+// chain of sides of other pieces (a collar as long as the necklines of front and back, a sleeve
+// cap as long as the armhole), target = origin length × fator + folga. The solver brings the
+// destination back to its target by stretching it across a cut line (LinkMode::Alongar) or by
+// deepening or flattening the curve of its sides (LinkMode::Curva), grades it in every size
+// when the link asks for it, and copies the origin's notches onto it.
+//
+// A destination piece that follows the drawing (ligado set, detached clear) is not changed
+// itself: the solver moves the drawing points and curve controls behind it and rebuilds the
+// linked pieces with relinkPieces (pattern/relink.h). After every edit the drafting canvas
+// runs applyLinks with the tolerance 0.05 between the two relinking passes described there.
+//
+// Applying is not transactional: a link that fails part way (status -1 inside applyOne, one
+// line of the report here) keeps every change made before the failure, including the drawing
+// moves and grading of that application. Callers that must not keep such a state apply links
+// on a copy of the draft (the canvas does, inside the edit's undo snapshot) and decide from the
+// report.
+//
+// An empty size name means each piece's stored geometry (its baseSize); any other name measures
+// the pieces in that size (pieceInSize). Lengths in millimetres; messages are Portuguese, one
+// line each. Everything runs on the caller's thread; nothing keeps state between calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pattern/draft.h"
+#include "pattern/records.h"
+
+namespace pattern {
+
+// What the link editor shows of a link.
+struct LinkStatus
+{
+    bool ok = false;      // validates, and both lengths were found
+    double target = 0.0;  // origin length × fator + folga, base size
+    double current = 0.0; // length of the destination run, base size
+    std::string message;  // the validation message when the link does not validate
+};
+
+// The link preview: seams and notches along the chained origin and where they land on the
+// destination run, all in the base size.
+struct LinkLayout
+{
+    double sourceLength = 0.0;       // summed length of the origin sides that were found
+    double destLength = 0.0;         // length of the destination run, 0 without a run
+    std::vector<double> sourceMarks; // positions along the origin chain, 0 at its start
+    std::vector<bool> isSeam;        // per mark: a seam between sides, else a notch
+    std::vector<double> destMarks;   // sourceMarks scaled to the destination run
+    std::vector<double> sideEnds;    // running total at the end of each origin side found
+};
+
+struct LinkApplyReport
+{
+    int adjusted = 0;                  // links whose application changed the draft
+    std::vector<std::string> messages; // "<name>: <message>", one per link that had one
+};
+
+// True when the link can be applied; otherwise false and the reason in *message (may be null).
+// Other active links of the draft with another id count in the test that refuses a loop.
+[[nodiscard]] bool validateLink(const Draft& draft, const SeamLink& link, std::string* message);
+
+// Summed length of the origin sides in that size. *found (may be null) is false when the list
+// is empty or some side's piece or edge is missing; the sum of the others is still returned.
+double linkSourceLength(const Draft& draft, const std::vector<LinkSide>& sides,
+                        const std::string& size, bool* found = nullptr);
+// Length of the destination run in that size; 0 and not found without a piece or a run.
+double linkDestLength(const Draft& draft, const SeamLink& link, const std::string& size,
+                      bool* found = nullptr);
+// linkSourceLength of the origin × fator + folga; *found is that of the origin.
+double linkTargetLength(const Draft& draft, const SeamLink& link, const std::string& size,
+                        bool* found = nullptr);
+
+LinkStatus linkStatus(const Draft& draft, const SeamLink& link);
+LinkLayout linkLayout(const Draft& draft, const SeamLink& link);
+
+// "Gola ← Frente + Costas": the destination piece's name, then the origin pieces' names once
+// each in order of first appearance (a missing piece shows its id).
+std::string describeLink(const Draft& draft, const SeamLink& link);
+
+// Applies the link with that id (active or not); an empty report when there is none.
+LinkApplyReport applyLink(Draft& draft, const std::string& linkId, double tolerance);
+// Applies every active link in dependency order; links on or behind a loop of links are not
+// applied and are reported "<name>: faz parte de um laço de vínculos". Every caller passes the
+// tolerance 0.05 mm.
+LinkApplyReport applyLinks(Draft& draft, double tolerance);
+
+} // namespace pattern

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pattern/ops/internal/seam_link_steps.h"
+#include "pattern/ops/seam_link.h"
+#include "pattern/ops/testing/piece_expect.h"
+#include "pattern/ops/testing/seam_link_fixture.h"
+#include "pattern/piece_geometry.h"
+
+namespace pattern {
+namespace {
+
+using core::Vec2;
+using namespace testing; // seam-link fixtures and point checks
+
+double runInSize(const Draft& d, const SeamLink& link, const std::string& size)
+{
+    bool found = false;
+    const double length = linkDestLength(d, link, size, &found);
+    EXPECT_TRUE(found);
+    return length;
+}
+
+const VertexGrading* gradingOf(const PatternPiece& piece, const std::string& vertex)
+{
+    return findVertexGrading(const_cast<PatternPiece&>(piece), vertex);
+}
+
+TEST(GradeStretch, EachSizeFollowsItsOriginThroughOffsetsBeyondTheCut)
+{
+    LinkDraft f(120, 10); // the origin is 130 in G
+    f.link.gradua = true;
+    std::string message;
+    ASSERT_EQ(applyOne(f.d, f.link, 0.05, message), 1);
+    EXPECT_EQ(message, "");
+    expectPoints(positions(f.dest()), {{0, 0}, {0, 50}, {120, 50}, {120, 0}}, 0.01);
+    ASSERT_EQ(f.dest().graduacao.size(), 2u);
+    for (const char* corner : {"v3", "v4"}) {
+        SCOPED_TRACE(corner);
+        const VertexGrading* g = gradingOf(f.dest(), corner);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->deslocamentos.size(), 1u); // no key for the base size
+        ASSERT_EQ(g->deslocamentos.count("G"), 1u);
+        expectNear(g->deslocamentos.at("G"), {10, 0}, 0.01);
+    }
+    EXPECT_NEAR(runInSize(f.d, f.link, "G") - runInSize(f.d, f.link, "M"), 10, 0.01);
+
+    const auto fingerprint = f.d.fingerprint();
+    EXPECT_EQ(applyOne(f.d, f.link, 0.05, message), 0);
+    EXPECT_EQ(f.d.fingerprint(), fingerprint);
+}
+
+TEST(GradeStretch, ASizeThatCannotReachItsLengthLeavesTheOthersGraded)
+{
+    LinkDraft f(100);
+    f.d.findPiece("frente")->graduacao.push_back({"v2", {{"P", {-60, 0}}, {"G", {10, 0}}}});
+    f.d.setSizes({"P", "M", "G"}, "M");
+    std::string message;
+    EXPECT_EQ(gradeStretch(f.d, f.link, 0.05, &message), 1);
+    EXPECT_EQ(message, "o tamanho P não chega no comprimento pedido");
+    EXPECT_NEAR(runInSize(f.d, f.link, "G"), 110, 0.01);
+    EXPECT_NEAR(runInSize(f.d, f.link, "P"), 100, 1e-9);
+}
+
+TEST(Grading, DraftsThatCannotBeGradedAreLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LinkDraft&)> edit;
+        bool freezes = false; // the moving vertices get their grading entries all the same
+    };
+    const std::vector<Case> cases = {
+        {"one size", [](LinkDraft& f) { f.d.setSizes({"M"}, "M"); }},
+        {"no base size", [](LinkDraft& f) { f.d.baseSize.clear(); }},
+        {"no destination", [](LinkDraft& f) { f.link.destinoMolde = "nada"; }},
+        {"no run",
+         [](LinkDraft& f) {
+             f.link.destinoLados = {"a3", "a2"};
+         }},
+        // Not an error: a size without its origin has nothing to follow.
+        {"origin missing", [](LinkDraft& f) { f.link.origem[0].molde = "nada"; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const LinkMode mode : {LinkMode::Alongar, LinkMode::Curva}) {
+            LinkDraft f(120, 10);
+            f.link.destinoLados = {"a2", "a3"}; // a curve would split a one-edge run first
+            c.edit(f);
+            f.link.modo = mode;
+            f.d.addLink(f.link);
+            const auto fingerprint = f.d.fingerprint();
+            std::string message;
+            const int passes = mode == LinkMode::Alongar
+                                   ? gradeStretch(f.d, f.link, 0.05, &message)
+                                   : gradeCurve(f.d, f.link.id, 0.05, &message);
+            EXPECT_EQ(passes, 0);
+            EXPECT_EQ(message, "");
+            if (c.freezes)
+                expectPoints(positions(pieceInSize(f.dest(), "G")), positions(f.dest()));
+            else
+                EXPECT_EQ(f.d.fingerprint(), fingerprint);
+        }
+    }
+}
+
+// The top edge of Gola as a curve bulging 15 up, symmetric about x = 50; the origin is as long
+// as it in M and 10 longer in G.
+struct CurvedCollar : LinkDraft
+{
+    explicit CurvedCollar(bool clockwise)
+    {
+        PatternPiece& p = dest();
+        if (!clockwise) { // a1 bottom, a2 right side up, a3 the top from right to left, a4 left
+            p = polygonPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+            p.id = "gola";
+            p.nome = "Gola";
+        }
+        const std::size_t top = clockwise ? 1 : 2;
+        PieceEdge& e = p.arestas[top];
+        e.tipo = LineKind::Curva;
+        e.c1 = clockwise ? Vec2{30, 70} : Vec2{70, 70};
+        e.c2 = clockwise ? Vec2{70, 70} : Vec2{30, 70};
+        const double length = edgeLength(p, static_cast<int>(top));
+        *d.findPiece("frente") =
+            originPiece("frente", "Frente", length, std::map<std::string, double>{{"G", 10}});
+        link.modo = LinkMode::Curva;
+        link.gradua = true;
+        link.destinoLados = {p.arestas[top].id};
+        d.addLink(link);
+    }
+};
+
+TEST(GradeCurve, AOneEdgeRunGetsAVertexAtTheTopOfItsCurve)
+{
+    for (const bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise piece" : "counter-clockwise piece");
+        CurvedCollar f(clockwise);
+        std::string message;
+        EXPECT_EQ(applyOne(f.d, f.link, 0.05, message), 1);
+        EXPECT_EQ(message, "");
+        const SeamLink& stored = *f.d.findLink(f.link.id);
+        int first = 0;
+        int count = 0;
+        ASSERT_TRUE(destinationRun(f.dest(), stored.destinoLados, &first, &count));
+        ASSERT_EQ(count, 2);
+        const PieceVertex& top = f.dest().vertices[static_cast<std::size_t>(first + 1) % 5];
+        expectNear(top.pos, {50, 65}, 1e-6);
+        const VertexGrading* g = gradingOf(f.dest(), top.id);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->deslocamentos.count("M"), 0u);
+        const Vec2 offset = g->deslocamentos.at("G");
+        EXPECT_NEAR(offset.x, 0, 1e-6); // straight up, across the chord
+        EXPECT_GT(offset.y, 0);
+        EXPECT_NEAR(runInSize(f.d, stored, "G"), linkTargetLength(f.d, stored, "G"), 0.05);
+        EXPECT_NEAR(runInSize(f.d, stored, "M"), linkTargetLength(f.d, stored, "M"), 0.05);
+        EXPECT_EQ(applyOne(f.d, stored, 0.05, message), 0);
+    }
+}
+
+TEST(GradeCurve, AOneEdgeRunOnAPieceThatFollowsTheDrawingNeedsADrawnPoint)
+{
+    CurvedCollar f(false);
+    f.dest().ligado = true;
+    const auto fingerprint = f.d.fingerprint();
+    std::string message;
+    EXPECT_EQ(gradeCurve(f.d, f.link.id, 0.05, &message), 0);
+    EXPECT_EQ(message,
+              "para graduar a curva, ponha um ponto no alto dela no desenho (Ponto na linha)");
+    EXPECT_EQ(f.d.fingerprint(), fingerprint);
+}
+
+TEST(GradeCurve, InnerVerticesOnTheChordMoveOffItAndASizeBelowTheChordFails)
+{
+    // Gola's top edge in two straight halves meeting at (50, 50).
+    LinkDraft f(100);
+    PatternPiece& p = f.dest();
+    p = polygonPiece({{0, 0}, {0, 50}, {50, 50}, {100, 50}, {100, 0}});
+    p.id = "gola";
+    f.d.findPiece("frente")->graduacao.push_back({"v2", {{"P", {-10, 0}}, {"G", {20, 0}}}});
+    f.d.setSizes({"P", "M", "G"}, "M");
+    f.link.modo = LinkMode::Curva;
+    f.link.destinoLados = {"a2", "a3"};
+    f.d.addLink(f.link);
+    std::string message;
+    EXPECT_EQ(gradeCurve(f.d, f.link.id, 0.05, &message), 1);
+    EXPECT_EQ(message, "a curva do tamanho P não chega no comprimento pedido");
+    EXPECT_NEAR(runInSize(f.d, f.link, "G"), 120, 0.05);
+    // The middle vertex rises to where both halves are 60 long: sqrt(60² - 50²).
+    expectNear(pieceInSize(f.dest(), "G").vertices[2].pos, {50, 50 + 33.166}, 0.01);
+    EXPECT_NEAR(runInSize(f.d, f.link, "P"), 100, 1e-9);
+}
+
+} // namespace
+} // namespace pattern
