@@ -161,6 +161,33 @@ TEST(GradeCurve, AOneEdgeRunGetsAVertexAtTheTopOfItsCurve)
     }
 }
 
+TEST(GradeCurve, NotchesLandOnTheEdgesAroundTheNewVertex)
+{
+    // The top runs from (100, 50) to (0, 50), about 105 long; after the split its first half
+    // ends at the top of the curve, so origin notches at 30 and 80 fall one on each half.
+    CurvedCollar f(false);
+    f.d.findPiece("frente")->piques = {notchAt("a1", 30), notchAt("a1", 80)};
+    std::string message;
+    EXPECT_EQ(applyOne(f.d, f.link, 0.05, message), 1);
+    EXPECT_EQ(message, "");
+    const SeamLink& stored = *f.d.findLink(f.link.id);
+    ASSERT_EQ(stored.destinoLados.size(), 2u);
+    std::vector<PieceNotch> placed;
+    for (const PieceNotch& n : f.dest().piques)
+        if (n.vinculo == f.link.id)
+            placed.push_back(n);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].aresta, stored.destinoLados[0]);
+    EXPECT_NEAR(placed[0].pos, 30, 0.05);
+    EXPECT_EQ(placed[1].aresta, stored.destinoLados[1]);
+    const int first = edgeIndexById(f.dest(), stored.destinoLados[0]);
+    EXPECT_NEAR(placed[1].pos, 80 - edgeLength(f.dest(), first), 0.05);
+
+    const auto fingerprint = f.d.fingerprint();
+    EXPECT_EQ(applyOne(f.d, stored, 0.05, message), 0);
+    EXPECT_EQ(f.d.fingerprint(), fingerprint);
+}
+
 TEST(GradeCurve, AOneEdgeRunOnAPieceThatFollowsTheDrawingNeedsADrawnPoint)
 {
     CurvedCollar f(false);
