@@ -3,7 +3,7 @@
 
 Usage: engine_quality_bench --motor PATH [--tempo S] [--nucleos N] [--semente K]
                             [--instances DIR] [--only NAME ...] [--folga S] [--nice N]
-                            [--throughput PATH | --no-throughput]
+                            [--throughput PATH | --no-throughput] [--desenhos DIR]
 
 Runs the engine once on every instance file (*.json) of the instance folder (default: the
 `instances` folder of ../shared/bench seen from the repository root) and prints one line per
@@ -15,6 +15,8 @@ are checked with the independent checker (engine/tools/check_solution.py).
 The engine's standard input is a pipe that stays open, unwritten, for the whole run: the end of
 its input would stop the search at once. A run that outlives --tempo by more than --folga seconds
 is sent "PARAR", then killed.
+
+With --desenhos every instance's final layout is drawn to DIR/NAME.png (engine/tools/show_layout.py).
 
 Afterwards the exploration throughput program (exploration_throughput, built beside this script)
 runs on the instance with the most items for the exploration share (80 %) of --tempo and prints
@@ -236,12 +238,17 @@ def run_motor(motor, instance, tempo, nucleos, semente, folga, nice=0):
     return run
 
 
-def run_checker(checker, instance, run):
-    """(passed, messages) of the independent checker over the whole output of the run."""
+def output_file(run):
+    """Path of a new temporary file holding the run's output lines (the caller removes it)."""
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
         for _, line in run.lines:
             f.write(line + "\n")
-        out_path = f.name
+        return f.name
+
+
+def run_checker(checker, instance, run):
+    """(passed, messages) of the independent checker over the whole output of the run."""
+    out_path = output_file(run)
     try:
         chk = subprocess.run([CHECK_PYTHON, checker, instance, out_path],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -249,6 +256,19 @@ def run_checker(checker, instance, run):
         os.unlink(out_path)
     messages = chk.stdout.decode("utf-8", "replace").strip().splitlines()
     return chk.returncode == 0, messages
+
+
+def draw_final(drawer, instance, run, png):
+    """Draws the run's last layout to png with engine/tools/show_layout.py; None or a fault."""
+    out_path = output_file(run)
+    try:
+        drawn = subprocess.run([CHECK_PYTHON, drawer, instance, out_path, "--png", png, "--quiet"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    finally:
+        os.unlink(out_path)
+    if drawn.returncode != 0 or not os.path.isfile(png):
+        return "picture not drawn: " + drawn.stdout.decode("utf-8", "replace").strip()[:200]
+    return None
 
 
 def item_count(instance_path):
@@ -312,6 +332,8 @@ def main(argv):
     ap.add_argument("--instances", default=os.path.join(REPO, "..", "shared", "bench", "instances"),
                     help="folder of instance files (*.json)")
     ap.add_argument("--checker", default=os.path.join(REPO, "engine", "tools", "check_solution.py"))
+    ap.add_argument("--desenhos", default=None, metavar="DIR",
+                    help="draw every instance's final layout to DIR/NAME.png")
     ap.add_argument("--only", nargs="+", default=None, metavar="NAME",
                     help="run only these instances (file names without .json)")
     ap.add_argument("--folga", default="30",
@@ -335,6 +357,8 @@ def main(argv):
     if not os.path.isdir(folder):
         print(f"instance folder not found: {folder}")
         return 1
+    if args.desenhos:
+        os.makedirs(args.desenhos, exist_ok=True)
     if not os.path.isfile(args.checker):
         print(f"checker not found: {args.checker}")
         return 1
@@ -395,6 +419,11 @@ def main(argv):
                   f"{fmt_share(cpu[1] if cpu else None)}{at}; threads running or runnable "
                   f"{'-' if runnable is None else f'{runnable:.1f}'}; machine busy "
                   f"{fmt_share(busy)}")
+        if args.desenhos and final is not None:
+            png = os.path.join(args.desenhos, name + ".png")
+            fault = draw_final(os.path.join(REPO, "engine", "tools", "show_layout.py"), path, run,
+                               png)
+            print(f"    {fault}" if fault else f"    final layout drawn in {os.path.abspath(png)}")
         for fault in faults:
             print(f"    {fault}")
         if not passed:
