@@ -4,8 +4,13 @@
 // workers waiting for the slowest one or from running workers waiting for a processor.
 //
 // Usage: exploration_throughput <instance.json> [--tempo <s>] [--nucleos <n>] [--semente <k>]
+//                               [--layouts <k>]
 //
 // The options read as talvora-motor reads them; --tempo is the length of the exploration alone.
+// With --layouts the exploration has no time limit and ends at its k-th reported layout (the
+// start layout is the first); every reported layout is printed as talvora-motor prints it,
+// then the iteration count, so that two builds can be compared line by line for equal seed and
+// worker count whatever the machine's speed.
 // The start layout and the generators are those of a run with the same seed. Nothing is read from
 // standard input; the figures go to standard output, numbers in the C locale.
 #include <time.h>
@@ -13,6 +18,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +28,12 @@
 #include "engine/quenby/src/optimizer/separator.h"
 #include "engine/src/main/command_line.h"
 #include "engine/src/main/prepare.h"
+#include "engine/src/main/protocol.h"
 #include "engine/varnel/src/probs/spp/entities/strip_problem.h"
 #include "engine/varnel/src/util/rng.h"
 #include "engine/varnel/src/util/stop_flag.h"
+#include "engine/varnel/src/util/line_output.h"
+#include "engine/varnel/src/util/parse_number.h"
 #include "engine/varnel/src/util/thread_pool.h"
 
 namespace {
@@ -68,10 +78,40 @@ struct Figures {
     std::uint64_t reports = 0;
 };
 
-int run(const std::vector<std::string>& args) {
-    if (args.size() < 2) {
+// Takes "--layouts <k>" out of args: k, 0 when absent, -1 when k is not a positive count.
+long long take_layouts(std::vector<std::string>& args) {
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] != "--layouts")
+            continue;
+        const auto k = varnel::parse_u64(args[i + 1]);
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return k.ok() && k.value() > 0 ? static_cast<long long>(k.value()) : -1;
+    }
+    return 0;
+}
+
+// The exploration until its k-th reported layout, printed as talvora-motor prints them.
+int trace_layouts(quenby::Separator& explorer, const quenby::ExploreSettings& settings,
+                  long long layouts) {
+    varnel::StopFlag stop;
+    float best_reported = std::numeric_limits<float>::infinity();
+    long long reported = 0;
+    quenby::explore(explorer, settings, quenby::StopSignal{&stop, std::nullopt},
+                    [&](quenby::ReportKind kind, const varnel::SPSolution& solution) {
+                        motor::report_solution(best_reported, kind, solution);
+                        if (++reported == layouts)
+                            stop.raise();
+                    });
+    varnel::print_line("iterations " + std::to_string(explorer.iterations()));
+    return 0;
+}
+
+int run(std::vector<std::string> args) {
+    const long long layouts = take_layouts(args);
+    if (args.size() < 2 || layouts < 0) {
         std::printf("usage: exploration_throughput <instance.json> [--tempo <s>] [--nucleos <n>] "
-                    "[--semente <k>]\n");
+                    "[--semente <k>] [--layouts <k>]\n");
         return 2;
     }
     auto cl = motor::parse_command_line(args);
@@ -108,6 +148,8 @@ int run(const std::vector<std::string>& args) {
 
     quenby::Separator explorer(std::move(start.value()), varnel::Rng(master.next_u64()),
                                config.explore_separator);
+    if (layouts > 0)
+        return trace_layouts(explorer, config.explore_settings, layouts);
     varnel::StopFlag stop;
     const Clock::duration budget = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(cl.value().time_limit));
