@@ -1,17 +1,59 @@
 #include "engine/varnel/src/util/thread_pool.h"
 
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine/varnel/src/util/not_nan.h"
 
 namespace varnel {
+
+namespace {
+
+// How long an idle pool thread keeps looking for the next run before it sleeps: longer than the
+// separator's own work between two iterations, so that the next iteration finds every thread
+// awake. The caller looks for the end of a run only briefly: runs are far longer.
+constexpr std::chrono::microseconds kThreadSpin{250};
+constexpr std::chrono::microseconds kCallerSpin{20};
+
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// Spins until ready() holds or `limit` has passed; returns whether it holds.
+template <class Ready> bool spin_until(Ready&& ready, std::chrono::microseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return true;
+            cpu_relax();
+        }
+        if (Clock::now() > end)
+            return ready();
+    }
+}
+
+} // namespace
 
 WorkerPool::WorkerPool(std::size_t threads)
 {
     if (threads == 0)
         threads = 1;
+    slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(threads);
+    for (std::size_t j = 0; j < threads; ++j)
+        slots_[j].store(1, std::memory_order_relaxed); // taken in run 0, which never runs
     threads_.reserve(threads);
     try {
         for (std::size_t i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { loop(); });
+            threads_.emplace_back([this, i] { loop(i); });
     } catch (const std::system_error&) {
         invariant_failure("failed to spawn a worker pool thread");
     }
@@ -19,10 +61,9 @@ WorkerPool::WorkerPool(std::size_t threads)
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
+    stopping_.store(true);
+    run_.fetch_add(1);
+    wake_.fetch_add(1);
     wake_.notify_all();
     for (std::thread& t : threads_)
         t.join();
@@ -30,33 +71,82 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& job)
 {
-    if (count == 0)
-        return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &job;
-    count_ = count;
-    next_ = 0;
-    finished_ = 0;
-    ++generation_;
-    wake_.notify_all();
-    done_.wait(lock, [this] { return finished_ == count_; });
-    job_ = nullptr;
+    for (std::size_t first = 0; first < count; first += size())
+        run_batch(first, std::min(size(), count - first), job);
 }
 
-void WorkerPool::loop()
+void WorkerPool::run_batch(std::size_t first, std::size_t count,
+                           const std::function<void(std::size_t)>& job)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t r = run_.load(std::memory_order_relaxed) + 1;
+    job_.store(&job, std::memory_order_relaxed);
+    first_.store(first, std::memory_order_relaxed);
+    count_.store(count, std::memory_order_relaxed);
+    unfinished_.store(static_cast<std::uint32_t>(count), std::memory_order_relaxed);
+    for (std::size_t j = 0; j < count; ++j)
+        slots_[j].store(2 * r, std::memory_order_relaxed);
+    run_.store(r); // publishes everything above
+    if (sleeping_.load() != 0) {
+        wake_.fetch_add(1);
+        wake_.notify_all();
+    }
+    const auto done = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
+    if (spin_until(done, kCallerSpin))
+        return;
+    caller_sleeping_.store(true);
+    for (std::uint32_t u = unfinished_.load(); u != 0; u = unfinished_.load())
+        unfinished_.wait(u);
+    caller_sleeping_.store(false, std::memory_order_relaxed);
+}
+
+std::uint64_t WorkerPool::wait_for_run(std::uint64_t seen)
+{
+    std::uint64_t r = seen;
+    // Sequentially consistent, as is the caller's store: a thread that counts itself asleep
+    // and then still sees no new run cannot miss the caller's wake-up.
+    const auto fresh = [&] {
+        r = run_.load();
+        return r != seen;
+    };
+    while (!spin_until(fresh, kThreadSpin)) {
+        const std::uint32_t w = wake_.load();
+        sleeping_.fetch_add(1);
+        if (!fresh())
+            wake_.wait(w);
+        sleeping_.fetch_sub(1);
+        if (fresh())
+            break;
+    }
+    return stopping_.load() ? 0 : r;
+}
+
+void WorkerPool::take_jobs(std::size_t self, std::uint64_t r)
+{
+    const std::size_t count = count_.load(std::memory_order_relaxed);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t j = (self + k) % count;
+        std::uint64_t free = 2 * r;
+        if (slots_[j].load(std::memory_order_relaxed) != free ||
+            !slots_[j].compare_exchange_strong(free, 2 * r + 1, std::memory_order_acquire)) {
+            continue;
+        }
+        // The slot belonged to run r and the run is not over, so these are run r's.
+        const std::function<void(std::size_t)>& job = *job_.load(std::memory_order_relaxed);
+        job(first_.load(std::memory_order_relaxed) + j);
+        if (unfinished_.fetch_sub(1) == 1 && caller_sleeping_.load())
+            unfinished_.notify_one();
+    }
+}
+
+void WorkerPool::loop(std::size_t self)
+{
+    std::uint64_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (job_ != nullptr && next_ < count_); });
-        if (stopping_)
+        const std::uint64_t r = wait_for_run(seen);
+        if (r == 0)
             return;
-        const std::size_t index = next_++;
-        const std::function<void(std::size_t)>* job = job_;
-        lock.unlock();
-        (*job)(index);
-        lock.lock();
-        if (++finished_ == count_)
-            done_.notify_one();
+        seen = r;
+        take_jobs(self, r);
     }
 }
 

@@ -8,15 +8,18 @@
 //
 // WorkerPool: a fixed pool of N threads for the separators: run(count, job) runs job(0) ...
 // job(count - 1) on the pool's threads (the calling thread only waits) and returns when all
-// are done. One run at a time; the pool's threads end when it is destroyed.
+// are done. One run at a time; the pool's threads end when it is destroyed. Handing out and
+// joining take no lock: thread k takes job k first, then any job no thread has started yet (so a
+// thread the system keeps waiting loses its job to one that is done), and an idle thread spins
+// briefly for the next run before it sleeps, as does the caller for the end of a run.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -117,18 +120,29 @@ class WorkerPool
     void run(std::size_t count, const std::function<void(std::size_t)>& job);
 
   private:
-    void loop();
+    // At most size() jobs, job(first + j) for slot j.
+    void run_batch(std::size_t first, std::size_t count,
+                   const std::function<void(std::size_t)>& job);
+    void loop(std::size_t self);
+    // The number of the next run after `seen` (spinning a little, then sleeping), or 0 to stop.
+    std::uint64_t wait_for_run(std::uint64_t seen);
+    // Takes and runs the free slots of `run`, its own slot first.
+    void take_jobs(std::size_t self, std::uint64_t run);
 
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
-    std::size_t count_ = 0;
-    std::size_t next_ = 0;
-    std::size_t finished_ = 0;
-    std::uint64_t generation_ = 0;
-    bool stopping_ = false;
+    // Slot j holds 2 r while job j of run r is free and 2 r + 1 once a thread took it: a thread
+    // late from an earlier run can never take a job of a later one.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;
+    // Set by run_batch before it publishes the run's number; read by the thread that took a slot.
+    std::atomic<const std::function<void(std::size_t)>*> job_{nullptr};
+    std::atomic<std::size_t> first_{0};
+    std::atomic<std::size_t> count_{0};
+    std::atomic<std::uint64_t> run_{0};  // number of the latest run, raised once more at the end
+    std::atomic<std::uint32_t> wake_{0}; // futex word of sleeping threads
+    std::atomic<std::uint32_t> sleeping_{0};   // threads asleep on wake_
+    std::atomic<std::uint32_t> unfinished_{0}; // jobs of the current run not yet done
+    std::atomic<bool> caller_sleeping_{false};
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace varnel

@@ -52,5 +52,20 @@ TEST(WorkerPool, RunsEveryJobOnceAndWaits)
     pool.run(0, [](std::size_t) { FAIL(); });
 }
 
+TEST(WorkerPool, BackToBackRunsOfAnySizeRunEachJobOnceAndPublishTheirWrites)
+{
+    // Fewer jobs than threads leaves threads without a job; more runs them in batches. Runs
+    // follow each other at once, so threads late from one run meet the next.
+    WorkerPool pool(4);
+    for (const std::size_t count : {1u, 3u, 4u, 6u, 9u}) {
+        std::vector<int> hits(count); // plain ints: the pool's hand-over orders the writes
+        for (int round = 0; round < 300; ++round) {
+            pool.run(count, [&](std::size_t k) { ++hits[k]; });
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            ASSERT_EQ(hits[k], 300) << count << " jobs, job " << k;
+    }
+}
+
 } // namespace
 } // namespace varnel
