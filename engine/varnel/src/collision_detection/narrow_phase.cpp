@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/varnel/src/collision_detection/cd_engine.h"
 #include "engine/varnel/src/util/not_nan.h"
 
@@ -104,13 +108,97 @@ unsigned outcode(Point p, const Rect& b)
 
 constexpr std::size_t kEdgeBuffer = 64;
 
+// The buffered polygon edges, one array per coordinate so that four consecutive edges fill one
+// vector register: ends, the edge's box (std::min/std::max of its ends) and its direction.
+struct EdgeBuffer
+{
+    alignas(16) float sx[kEdgeBuffer], sy[kEdgeBuffer], ex[kEdgeBuffer], ey[kEdgeBuffer];
+    alignas(16) float x_lo[kEdgeBuffer], x_hi[kEdgeBuffer], y_lo[kEdgeBuffer], y_hi[kEdgeBuffer];
+    alignas(16) float dx[kEdgeBuffer], dy[kEdgeBuffer];
+    std::size_t count = 0;
+
+    void add(Point s, Point e)
+    {
+        const std::size_t i = count++;
+        sx[i] = s.x;
+        sy[i] = s.y;
+        ex[i] = e.x;
+        ey[i] = e.y;
+        x_lo[i] = std::min(s.x, e.x);
+        x_hi[i] = std::max(s.x, e.x);
+        y_lo[i] = std::min(s.y, e.y);
+        y_hi[i] = std::max(s.y, e.y);
+        dx[i] = e.x - s.x;
+        dy[i] = e.y - s.y;
+    }
+    Edge edge(std::size_t i) const { return Edge{Point{sx[i], sy[i]}, Point{ex[i], ey[i]}}; }
+};
+
+#if defined(__SSE2__)
+// Edge::collides_with of buffered edges i .. i + 3 (as `this`) against hazard edge b: bit k for
+// edge i + k. Every lane does the scalar test's operations in its order on the same floats, so
+// the answers are the same; the lanes of parallel edges divide by 1 instead of 0 (their answer
+// is no in any case) so that no lane makes a NaN the scalar test would not make.
+unsigned four_lanes(const EdgeBuffer& a, std::size_t i, const Edge& b)
+{
+    const __m128 b_xlo = _mm_set1_ps(std::min(b.start.x, b.end.x));
+    const __m128 b_xhi = _mm_set1_ps(std::max(b.start.x, b.end.x));
+    const __m128 b_ylo = _mm_set1_ps(std::min(b.start.y, b.end.y));
+    const __m128 b_yhi = _mm_set1_ps(std::max(b.start.y, b.end.y));
+    // std::max(x, y) is _mm_max_ps(y, x) and std::min(x, y) is _mm_min_ps(y, x), NaN included.
+    const __m128 x_apart = _mm_cmpgt_ps(_mm_max_ps(b_xlo, _mm_load_ps(a.x_lo + i)),
+                                        _mm_min_ps(b_xhi, _mm_load_ps(a.x_hi + i)));
+    const __m128 y_apart = _mm_cmpgt_ps(_mm_max_ps(b_ylo, _mm_load_ps(a.y_lo + i)),
+                                        _mm_min_ps(b_yhi, _mm_load_ps(a.y_hi + i)));
+    const __m128 apart = _mm_or_ps(x_apart, y_apart);
+    if (_mm_movemask_ps(apart) == 0xf)
+        return 0;
+    const __m128 dax = _mm_load_ps(a.dx + i);
+    const __m128 day = _mm_load_ps(a.dy + i);
+    const __m128 dbx = _mm_set1_ps(b.end.x - b.start.x);
+    const __m128 dby = _mm_set1_ps(b.end.y - b.start.y);
+    const __m128 wx = _mm_sub_ps(_mm_load_ps(a.ex + i), _mm_set1_ps(b.end.x));
+    const __m128 wy = _mm_sub_ps(_mm_load_ps(a.ey + i), _mm_set1_ps(b.end.y));
+    const __m128 den = _mm_sub_ps(_mm_mul_ps(dax, dby), _mm_mul_ps(day, dbx));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 parallel = _mm_cmpeq_ps(den, zero);
+    const __m128 safe_den = _mm_or_ps(_mm_andnot_ps(parallel, den), _mm_and_ps(parallel, one));
+    const __m128 t = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(dby, wx), _mm_mul_ps(dbx, wy)), safe_den);
+    const __m128 u = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(wx, day), _mm_mul_ps(wy, dax)), safe_den);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(t, zero), _mm_cmple_ps(t, one)),
+                                     _mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmple_ps(u, one)));
+    return static_cast<unsigned>(
+        _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(apart, parallel), inside)));
+}
+#endif
+
+// Whether hazard edge b meets any buffered edge: four at a time where the processor has the
+// lanes, the rest (and everything with `scalar`) one by one with Edge::collides_with.
+bool buffer_meets(const EdgeBuffer& a, const Edge& b, bool scalar)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (!scalar) {
+        for (; i + 4 <= a.count; i += 4) {
+            if (four_lanes(a, i, b) != 0)
+                return true;
+        }
+    }
+#endif
+    for (; i < a.count; ++i) {
+        if (a.edge(i).collides_with(b))
+            return true;
+    }
+    return false;
+}
+
 // Walks the polygon's edges (last vertex to first, then 0->1, 1->2, ...), drops those wholly on
 // one side of b and hands full buffers (and a non-empty last one) to flush. Returns true when a
 // flush reports a hit.
 template <class Flush> bool buffered_edges(const SimplePolygon& poly, const Rect& b, Flush&& flush)
 {
-    std::array<Edge, kEdgeBuffer> buf;
-    std::size_t count = 0;
+    EdgeBuffer buf;
     const std::size_t n = poly.vertex_count();
     const Point* v = poly.vertices.data();
     Point prev = v[n - 1];
@@ -119,33 +207,28 @@ template <class Flush> bool buffered_edges(const SimplePolygon& poly, const Rect
         const Point cur = v[i];
         const unsigned code = outcode(cur, b);
         if ((prev_code & code) == 0) {
-            buf[count++] = Edge{prev, cur};
-            if (count == kEdgeBuffer) {
-                if (flush(buf.data(), count))
+            buf.add(prev, cur);
+            if (buf.count == kEdgeBuffer) {
+                if (flush(buf))
                     return true;
-                count = 0;
+                buf.count = 0;
             }
         }
         prev = cur;
         prev_code = code;
     }
-    return count > 0 && flush(buf.data(), count);
+    return buf.count > 0 && flush(buf);
 }
 
-bool edge_phase(const SimplePolygon& poly, const Hazard& h)
+bool edge_phase(const SimplePolygon& poly, const Hazard& h, bool scalar)
 {
     const Rect& pb = poly.bbox;
     const Rect& hb = h.shape->bbox;
     const Rect b{std::max(pb.x_min, hb.x_min), std::max(pb.y_min, hb.y_min),
                  std::min(pb.x_max, hb.x_max), std::min(pb.y_max, hb.y_max)};
-    return buffered_edges(poly, b, [&](const Edge* buf, std::size_t count) {
-        return visit_hazard_edges(h, b, [&](const Edge& he) {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (buf[i].collides_with(he))
-                    return true;
-            }
-            return false;
-        });
+    return buffered_edges(poly, b, [&](const EdgeBuffer& buf) {
+        return visit_hazard_edges(h, b,
+                                  [&](const Edge& he) { return buffer_meets(buf, he, scalar); });
     });
 }
 
@@ -257,10 +340,30 @@ bool edge_touches_circle(Point s, Point e, const Circle& c)
     return c.radius * c.radius >= dx * dx + dy * dy;
 }
 
+bool edge_phase_with(const SimplePolygon& polygon, const Hazard& hazard, EdgeLanes lanes)
+{
+    return edge_phase(polygon, hazard, lanes == EdgeLanes::Scalar);
+}
+
+unsigned four_lane_hits(const std::array<Edge, 4>& a, const Edge& b)
+{
+    EdgeBuffer buf;
+    for (const Edge& e : a)
+        buf.add(e.start, e.end);
+#if defined(__SSE2__)
+    return four_lanes(buf, 0, b);
+#else
+    unsigned hits = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        hits |= buf.edge(k).collides_with(b) ? 1u << k : 0u;
+    return hits;
+#endif
+}
+
 std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b)
 {
     std::uint64_t flushes = 0;
-    buffered_edges(polygon, b, [&](const Edge*, std::size_t) {
+    buffered_edges(polygon, b, [&](const EdgeBuffer&) {
         ++flushes;
         return false;
     });
@@ -276,7 +379,7 @@ bool poly_poly_collision(const SimplePolygon& p, const Hazard& h)
     if (!Rect::closed_overlap(pb, hb)) {
         invariant_failure("the index reports overlapping bounding boxes");
     }
-    if (edge_phase(p, h))
+    if (edge_phase(p, h, false))
         return true;
     if (approx_contains(hb, pb)) {
         const Point c = p.pole.center;
@@ -299,7 +402,7 @@ bool poly_exterior_collision(const CDEngine& engine, const SimplePolygon& p)
     }
     if (!Rect::closed_overlap(eb, pb))
         return true;
-    if (edge_phase(p, *ext))
+    if (edge_phase(p, *ext, false))
         return true;
     if (!approx_contains(eb, pb))
         return true;

@@ -8,6 +8,7 @@
 // container. 32-bit floats; nothing allocated; the tests only read their arguments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/varnel/src/collision_detection/hazard.h"
@@ -44,6 +45,15 @@ bool point_inside_chains(const EdgeChains& chains, Point p);
 bool ray_contained(const Hazard& hazard, Point p);
 // Whether edge s->e touches the circle (distance <= radius, squared distances).
 bool edge_touches_circle(Point s, Point e, const Circle& c);
+// How the edge phase tests one hazard edge against the buffered polygon edges: four at a time
+// in vector lanes (SSE2), the remainder one by one, or every pair one by one (the reference).
+// Both give the same answers.
+enum class EdgeLanes : std::uint8_t { Four, Scalar };
+// The edge phase alone: whether an edge of polygon meets an edge of hazard near the overlap of
+// their boxes (the boxes must meet).
+bool edge_phase_with(const SimplePolygon& polygon, const Hazard& hazard, EdgeLanes lanes);
+// a[k].collides_with(b) as bit k, computed by the four-lane test.
+unsigned four_lane_hits(const std::array<Edge, 4>& a, const Edge& b);
 // Number of times the edge polygon flushes its edge buffer during the edge phase of polygon
 // against box b (for tests of the buffering).
 std::uint64_t edge_phase_flushes(const SimplePolygon& polygon, const Rect& b);

@@ -243,10 +243,10 @@ TEST(NarrowPhase, RandomPairsAgreeWithBruteForce)
     EXPECT_LT(colliding, tested);
 }
 
-TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
+// Rectangles and right triangles of small integer sides: with integer moves, shared sides,
+// corner touches and vertices on edges are common and exact.
+std::vector<SimplePolygon> grid_shapes()
 {
-    // Small integer coordinates make shared sides, corner touches and vertices on edges common;
-    // integer moves keep them exact.
     std::vector<SimplePolygon> base;
     for (int w = 1; w <= 4; ++w) {
         for (int h = 1; h <= 4; ++h) {
@@ -256,6 +256,12 @@ TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
             base.push_back(polygon({{0, 0}, {fw, fh}, {0, fh}}));
         }
     }
+    return base;
+}
+
+TEST(NarrowPhase, GridShapesWithExactContactsAgreeWithBruteForce)
+{
+    const std::vector<SimplePolygon> base = grid_shapes();
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> c(0, 6);
     std::uniform_int_distribution<std::size_t> pick(0, base.size() - 1);
@@ -297,6 +303,80 @@ TEST(NarrowPhase, RandomExteriorScenesAgreeWithBruteForce)
     }
     EXPECT_GT(outside, 400);
     EXPECT_LT(outside, 3600);
+}
+
+// ---- the four-lane edge test against the scalar one ----
+
+// Edges of the scenes above: random stars moved and turned (crossings in general position) and
+// grid shapes moved by whole units (shared sides, collinear overlaps, touching ends).
+std::vector<Edge> scene_edges(std::mt19937& rng)
+{
+    std::vector<Edge> out;
+    std::uniform_real_distribution<float> pos(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> rot(0.0f, 6.2831853f);
+    for (const SimplePolygon& p : star_pool(rng, 12, 0.5f, 6)) {
+        const SimplePolygon q = moved(p, rot(rng), pos(rng), pos(rng));
+        for (std::size_t i = 0; i < q.vertex_count(); ++i)
+            out.push_back(q.edge(i));
+    }
+    std::uniform_int_distribution<int> c(0, 4);
+    for (const SimplePolygon& p : grid_shapes()) {
+        for (int copy = 0; copy < 4; ++copy) {
+            const SimplePolygon q =
+                moved(p, 0, static_cast<float>(c(rng)), static_cast<float>(c(rng)));
+            for (std::size_t i = 0; i < q.vertex_count(); ++i)
+                out.push_back(q.edge(i));
+        }
+    }
+    return out;
+}
+
+TEST(FourLaneEdges, EveryLaneAnswersAsTheScalarTest)
+{
+    std::mt19937 rng(5150);
+    const std::vector<Edge> edges = scene_edges(rng);
+    std::uniform_int_distribution<std::size_t> pick(0, edges.size() - 1);
+    int hits = 0;
+    for (int trial = 0; trial < 40000; ++trial) {
+        const std::array<Edge, 4> a{edges[pick(rng)], edges[pick(rng)], edges[pick(rng)],
+                                    edges[pick(rng)]};
+        // Half the trials test an edge of the group itself or one touching it.
+        const Edge b = trial % 2 == 0 ? edges[pick(rng)] : a[trial / 2 % 4];
+        unsigned want = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            want |= a[k].collides_with(b) ? 1u << k : 0u;
+        hits += want != 0;
+        ASSERT_EQ(narrow::four_lane_hits(a, b), want) << "trial " << trial;
+    }
+    EXPECT_GT(hits, 2000);
+}
+
+TEST(FourLaneEdges, EdgePhaseAgreesWithTheScalarOneOnRandomScenes)
+{
+    std::mt19937 rng(8086);
+    const std::vector<SimplePolygon> hazards = star_pool(rng, 16, 3, 10);
+    const std::vector<SimplePolygon> shapes = star_pool(rng, 16, 0.3f, 8);
+    std::vector<Hazard> hz;
+    for (const SimplePolygon& h : hazards)
+        hz.push_back(item_hazard(h));
+    const CDEngine container = engine_on(testing::random_star(rng, 0, 0, 8, 14, 90));
+    std::uniform_real_distribution<float> pos(-14.0f, 14.0f);
+    std::uniform_real_distribution<float> rot(0.0f, 6.2831853f);
+    std::uniform_int_distribution<std::size_t> pick(0, 15);
+    int met = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const SimplePolygon ps = moved(shapes[pick(rng)], rot(rng), pos(rng), pos(rng));
+        const std::array<const Hazard*, 2> pair{&hz[pick(rng)], &container.exterior()};
+        for (const Hazard* h : pair) {
+            if (!Rect::closed_overlap(ps.bbox, h->shape->bbox))
+                continue;
+            const bool scalar = narrow::edge_phase_with(ps, *h, narrow::EdgeLanes::Scalar);
+            met += scalar;
+            ASSERT_EQ(narrow::edge_phase_with(ps, *h, narrow::EdgeLanes::Four), scalar)
+                << "trial " << trial;
+        }
+    }
+    EXPECT_GT(met, 1000);
 }
 
 TEST(ApproxCmp, OrdersWithTolerance)
