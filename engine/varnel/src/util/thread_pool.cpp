@@ -1,6 +1,13 @@
 #include "engine/varnel/src/util/thread_pool.h"
 
 #include <chrono>
+#include <climits>
+
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -12,11 +19,12 @@ namespace varnel {
 
 namespace {
 
-// How long an idle pool thread keeps looking for the next run before it sleeps: longer than the
-// separator's own work between two iterations, so that the next iteration finds every thread
-// awake. The caller looks for the end of a run only briefly: runs are far longer.
-constexpr std::chrono::microseconds kThreadSpin{250};
-constexpr std::chrono::microseconds kCallerSpin{20};
+// How long an idle pool thread keeps looking for the next run before it sleeps: about the
+// separator's own work between two iterations, so that the next iteration mostly finds its
+// threads awake (longer spins cost processor time on a busy machine and gained nothing
+// measurable). The caller looks for the end of a run only briefly: runs are far longer.
+constexpr std::chrono::microseconds kThreadSpin{50};
+constexpr std::chrono::microseconds kCallerSpin{10};
 
 inline void cpu_relax()
 {
@@ -41,6 +49,31 @@ template <class Ready> bool spin_until(Ready&& ready, std::chrono::microseconds 
     }
 }
 
+// Sleeps while word holds `value` (or until a spurious wake-up), and wakes the sleepers of word.
+// On Linux straight futex calls: the standard library's atomic wait first yields the processor
+// a dozen times, which on a busy machine can keep a thread away from it for whole time slices.
+#if defined(__linux__)
+void sleep_while(std::atomic<std::uint32_t>& word, std::uint32_t value)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr,
+            nullptr, 0);
+}
+void wake_all(std::atomic<std::uint32_t>& word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX,
+            nullptr, nullptr, 0);
+}
+#else
+void sleep_while(std::atomic<std::uint32_t>& word, std::uint32_t value)
+{
+    word.wait(value);
+}
+void wake_all(std::atomic<std::uint32_t>& word)
+{
+    word.notify_all();
+}
+#endif
+
 } // namespace
 
 WorkerPool::WorkerPool(std::size_t threads)
@@ -64,7 +97,7 @@ WorkerPool::~WorkerPool()
     stopping_.store(true);
     run_.fetch_add(1);
     wake_.fetch_add(1);
-    wake_.notify_all();
+    wake_all(wake_);
     for (std::thread& t : threads_)
         t.join();
 }
@@ -88,14 +121,14 @@ void WorkerPool::run_batch(std::size_t first, std::size_t count,
     run_.store(r); // publishes everything above
     if (sleeping_.load() != 0) {
         wake_.fetch_add(1);
-        wake_.notify_all();
+        wake_all(wake_);
     }
     const auto done = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
     if (spin_until(done, kCallerSpin))
         return;
     caller_sleeping_.store(true);
     for (std::uint32_t u = unfinished_.load(); u != 0; u = unfinished_.load())
-        unfinished_.wait(u);
+        sleep_while(unfinished_, u);
     caller_sleeping_.store(false, std::memory_order_relaxed);
 }
 
@@ -112,7 +145,7 @@ std::uint64_t WorkerPool::wait_for_run(std::uint64_t seen)
         const std::uint32_t w = wake_.load();
         sleeping_.fetch_add(1);
         if (!fresh())
-            wake_.wait(w);
+            sleep_while(wake_, w);
         sleeping_.fetch_sub(1);
         if (fresh())
             break;
@@ -134,7 +167,7 @@ void WorkerPool::take_jobs(std::size_t self, std::uint64_t r)
         const std::function<void(std::size_t)>& job = *job_.load(std::memory_order_relaxed);
         job(first_.load(std::memory_order_relaxed) + j);
         if (unfinished_.fetch_sub(1) == 1 && caller_sleeping_.load())
-            unfinished_.notify_one();
+            wake_all(unfinished_);
     }
 }
 
