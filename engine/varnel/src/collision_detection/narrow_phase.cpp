@@ -63,8 +63,10 @@ template <class F> bool visit_chain_edges(const EdgeChains& ch, const Rect& q, F
     return false;
 }
 
+// With `scalar` the edge boxes are screened one by one (the reference), else four at a time.
 template <class F>
-bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const Rect& q, F&& f)
+bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const Rect& q, F&& f,
+                        bool scalar = false)
 {
     const std::size_t n = shape.vertex_count();
     if (eb.values.size() < 4 * n)
@@ -74,10 +76,28 @@ bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const 
     const float* xmx = ymn + n;
     const float* ymx = xmx + n;
     const Point* v = shape.vertices.data();
+#if defined(__SSE2__)
+    const __m128 q_x_min = _mm_set1_ps(q.x_min);
+    const __m128 q_y_min = _mm_set1_ps(q.y_min);
+    const __m128 q_x_max = _mm_set1_ps(q.x_max);
+    const __m128 q_y_max = _mm_set1_ps(q.y_max);
+#endif
     for (std::size_t g = 0; g < n; g += 64) {
         const std::size_t count = std::min<std::size_t>(64, n - g);
         std::uint64_t mask = 0;
-        for (std::size_t i = 0; i < count; ++i) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Four edges at a time, the same comparisons (false with a NaN) as the loop below.
+        for (; !scalar && i + 4 <= count; i += 4) {
+            const std::size_t k = g + i;
+            const __m128 lo = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(xmn + k), q_x_max),
+                                         _mm_cmple_ps(_mm_loadu_ps(ymn + k), q_y_max));
+            const __m128 hi = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(xmx + k), q_x_min),
+                                         _mm_cmpge_ps(_mm_loadu_ps(ymx + k), q_y_min));
+            mask |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_and_ps(lo, hi))) << i;
+        }
+#endif
+        for (; i < count; ++i) {
             const std::size_t k = g + i;
             const bool hit = (xmn[k] <= q.x_max) & (ymn[k] <= q.y_max) & (xmx[k] >= q.x_min) &
                              (ymx[k] >= q.y_min);
@@ -93,10 +113,11 @@ bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const 
     return false;
 }
 
-template <class F> bool visit_hazard_edges(const Hazard& h, const Rect& q, F&& f)
+template <class F>
+bool visit_hazard_edges(const Hazard& h, const Rect& q, F&& f, bool scalar = false)
 {
     if (const EdgeBounds* eb = h.edge_bounds())
-        return visit_bounds_edges(*eb, *h.shape, q, f);
+        return visit_bounds_edges(*eb, *h.shape, q, f, scalar);
     return visit_chain_edges(*h.edge_chains(), q, f);
 }
 

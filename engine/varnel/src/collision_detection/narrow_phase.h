@@ -45,9 +45,9 @@ bool point_inside_chains(const EdgeChains& chains, Point p);
 bool ray_contained(const Hazard& hazard, Point p);
 // Whether edge s->e touches the circle (distance <= radius, squared distances).
 bool edge_touches_circle(Point s, Point e, const Circle& c);
-// How the edge phase tests one hazard edge against the buffered polygon edges: four at a time
-// in vector lanes (SSE2), the remainder one by one, or every pair one by one (the reference).
-// Both give the same answers.
+// How the edge phase screens the hazard's edge boxes and tests one hazard edge against the
+// buffered polygon edges: four at a time in vector lanes (SSE2), the remainder one by one, or
+// everything one by one (the reference). Both give the same answers.
 enum class EdgeLanes : std::uint8_t { Four, Scalar };
 // The edge phase alone: whether an edge of polygon meets an edge of hazard near the overlap of
 // their boxes (the boxes must meet).
