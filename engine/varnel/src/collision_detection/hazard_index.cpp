@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/varnel/src/collision_detection/box_mask.h"
 #include "engine/varnel/src/util/not_nan.h"
 
 namespace varnel {
@@ -86,19 +87,8 @@ std::size_t HazardIndex::cut(float q_x_max) const
 
 std::uint64_t HazardIndex::block_mask(std::size_t first, std::size_t count, const Rect& q) const
 {
-    // Branch-free per entry so that the compiler may evaluate several entries per vector
-    // instruction; the result is the same either way. Comparisons with NaN are false.
-    const float* xmn = x_min_.data() + first;
-    const float* ymn = y_min_.data() + first;
-    const float* xmx = x_max_.data() + first;
-    const float* ymx = y_max_.data() + first;
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool hit =
-            (xmn[i] <= q.x_max) & (ymn[i] <= q.y_max) & (xmx[i] >= q.x_min) & (ymx[i] >= q.y_min);
-        mask |= static_cast<std::uint64_t>(hit) << i;
-    }
-    return mask;
+    return box_mask(x_min_.data() + first, y_min_.data() + first, x_max_.data() + first,
+                    y_max_.data() + first, count, q);
 }
 
 std::vector<HazardKey> HazardIndex::scan(const Rect& q) const

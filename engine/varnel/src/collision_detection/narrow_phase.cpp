@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/varnel/src/collision_detection/box_mask.h"
 #include "engine/varnel/src/collision_detection/cd_engine.h"
 #include "engine/varnel/src/util/not_nan.h"
 
@@ -76,33 +77,9 @@ bool visit_bounds_edges(const EdgeBounds& eb, const SimplePolygon& shape, const 
     const float* xmx = ymn + n;
     const float* ymx = xmx + n;
     const Point* v = shape.vertices.data();
-#if defined(__SSE2__)
-    const __m128 q_x_min = _mm_set1_ps(q.x_min);
-    const __m128 q_y_min = _mm_set1_ps(q.y_min);
-    const __m128 q_x_max = _mm_set1_ps(q.x_max);
-    const __m128 q_y_max = _mm_set1_ps(q.y_max);
-#endif
     for (std::size_t g = 0; g < n; g += 64) {
         const std::size_t count = std::min<std::size_t>(64, n - g);
-        std::uint64_t mask = 0;
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        // Four edges at a time, the same comparisons (false with a NaN) as the loop below.
-        for (; !scalar && i + 4 <= count; i += 4) {
-            const std::size_t k = g + i;
-            const __m128 lo = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(xmn + k), q_x_max),
-                                         _mm_cmple_ps(_mm_loadu_ps(ymn + k), q_y_max));
-            const __m128 hi = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(xmx + k), q_x_min),
-                                         _mm_cmpge_ps(_mm_loadu_ps(ymx + k), q_y_min));
-            mask |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_and_ps(lo, hi))) << i;
-        }
-#endif
-        for (; i < count; ++i) {
-            const std::size_t k = g + i;
-            const bool hit = (xmn[k] <= q.x_max) & (ymn[k] <= q.y_max) & (xmx[k] >= q.x_min) &
-                             (ymx[k] >= q.y_min);
-            mask |= static_cast<std::uint64_t>(hit) << i;
-        }
+        std::uint64_t mask = box_mask(xmn + g, ymn + g, xmx + g, ymx + g, count, q, scalar);
         while (mask != 0) {
             const std::size_t k = g + static_cast<std::size_t>(std::countr_zero(mask));
             mask &= mask - 1;
