@@ -213,14 +213,20 @@ SimplePolygon moved(const SimplePolygon& p, float rot, float x, float y)
     return q;
 }
 
+std::vector<Hazard> item_hazards(const std::vector<SimplePolygon>& shapes)
+{
+    std::vector<Hazard> out;
+    for (const SimplePolygon& s : shapes)
+        out.push_back(item_hazard(s));
+    return out;
+}
+
 TEST(NarrowPhase, RandomPairsAgreeWithBruteForce)
 {
     std::mt19937 rng(20261219);
     const std::vector<SimplePolygon> hazards = star_pool(rng, 24, 3, 10);
     const std::vector<SimplePolygon> shapes = star_pool(rng, 24, 0.3f, 8);
-    std::vector<Hazard> hz;
-    for (const SimplePolygon& h : hazards)
-        hz.push_back(item_hazard(h));
+    const std::vector<Hazard> hz = item_hazards(hazards);
     std::uniform_real_distribution<float> pos(-18.0f, 18.0f);
     std::uniform_real_distribution<float> rot(0.0f, 6.2831853f);
     std::uniform_int_distribution<std::size_t> pick(0, 23);
@@ -356,9 +362,7 @@ TEST(FourLaneEdges, EdgePhaseAgreesWithTheScalarOneOnRandomScenes)
     std::mt19937 rng(8086);
     const std::vector<SimplePolygon> hazards = star_pool(rng, 16, 3, 10);
     const std::vector<SimplePolygon> shapes = star_pool(rng, 16, 0.3f, 8);
-    std::vector<Hazard> hz;
-    for (const SimplePolygon& h : hazards)
-        hz.push_back(item_hazard(h));
+    const std::vector<Hazard> hz = item_hazards(hazards);
     const CDEngine container = engine_on(testing::random_star(rng, 0, 0, 8, 14, 90));
     std::uniform_real_distribution<float> pos(-14.0f, 14.0f);
     std::uniform_real_distribution<float> rot(0.0f, 6.2831853f);
