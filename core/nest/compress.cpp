@@ -27,6 +27,35 @@ double outlineDistance(const std::vector<Vec2>& outline, Vec2 p)
     return best;
 }
 
+// Distance from p (shape coordinates) to the shape's outline, or any value not above `floor`
+// once it is known not to exceed it. The edges crossing p's band come first, so that edges
+// whose boxes lie farther than the nearest one found are passed over.
+double outlineDistance(const Shape& s, Vec2 p, double floor)
+{
+    const std::vector<Vec2>& o = s.outline;
+    const size_t n = o.size();
+    const auto edge = [&](size_t k) {
+        return core::geom::segmentDistance(p, o[k == 0 ? n - 1 : k - 1], o[k]);
+    };
+    double best = 1e300;
+    const int bands = static_cast<int>(s.bandStart.size()) - 1;
+    if (bands >= 1) {
+        const int band =
+            std::clamp(static_cast<int>(std::floor((p.y - s.bandY0) / s.bandHeight)), 0, bands - 1);
+        for (int q = s.bandStart[static_cast<size_t>(band)];
+             q < s.bandStart[static_cast<size_t>(band) + 1]; ++q)
+            best = std::min(best, edge(static_cast<size_t>(s.bandEdges[static_cast<size_t>(q)])));
+    }
+    for (size_t k = 0; k < n && best > floor; ++k) {
+        const Bounds& b = s.edgeBoxes[k];
+        const double dx = std::max({b.minX - p.x, 0.0, p.x - b.maxX});
+        const double dy = std::max({b.minY - p.y, 0.0, p.y - b.maxY});
+        if (dx * dx + dy * dy < best * best)
+            best = std::min(best, edge(k));
+    }
+    return best;
+}
+
 // Whether the circle reaches the box.
 bool reaches(Vec2 c, double r, const Bounds& b)
 {
@@ -36,7 +65,9 @@ bool reaches(Vec2 c, double r, const Bounds& b)
 }
 
 // Deepest vertex of `from` (moved by dFrom) inside `into` (moved by dInto): its distance to
-// into's outline; 0 when none lies inside.
+// into's outline; 0 when none lies inside. A vertex is measured only while it can still beat the
+// deepest so far: an inside point is never farther from the outline than from the side of the
+// box it lies in, and its distance is known to lose once one edge comes that close.
 double deepestVertex(const Shape& from, Vec2 dFrom, const Shape& into, Vec2 dInto,
                      const Bounds& intoBox)
 {
@@ -45,9 +76,14 @@ double deepestVertex(const Shape& from, Vec2 dFrom, const Shape& into, Vec2 dInt
         const Vec2 p = v + dFrom;
         if (p.x < intoBox.minX || p.x > intoBox.maxX || p.y < intoBox.minY || p.y > intoBox.maxY)
             continue;
+        const double bound = std::min(std::min(p.x - intoBox.minX, intoBox.maxX - p.x),
+                                      std::min(p.y - intoBox.minY, intoBox.maxY - p.y));
+        if (bound <= deepest)
+            continue;
         const Vec2 local = p - dInto;
-        if (into.contains(local))
-            deepest = std::max(deepest, outlineDistance(into.outline, local));
+        if (!into.contains(local))
+            continue;
+        deepest = std::max(deepest, outlineDistance(into, local, deepest));
     }
     return deepest;
 }
@@ -198,15 +234,18 @@ double Compressor::overlapMeasure(int i, int a, Vec2 p, int j) const
     const std::vector<Circle>& coverB =
         covers_[static_cast<size_t>(j)][static_cast<size_t>(shapeChoice[static_cast<size_t>(j)])];
     const Vec2 pj = positions[static_cast<size_t>(j)];
+    // B's circles that reach A's box, placed, in cover order.
+    thread_local std::vector<Circle> nearB;
+    nearB.clear();
+    for (const Circle& cb : coverB)
+        if (reaches(cb.centre + pj, cb.radius, boxA))
+            nearB.push_back({cb.centre + pj, cb.radius});
     for (const Circle& ca : coverA) {
         const Vec2 c1 = ca.centre + p;
-        if (!reaches(c1, ca.radius, B.box))
+        if (nearB.empty() || !reaches(c1, ca.radius, B.box))
             continue;
-        for (const Circle& cb : coverB) {
-            const Vec2 c2 = cb.centre + pj;
-            if (!reaches(c2, cb.radius, boxA))
-                continue;
-            const double d = (c1 - c2).length();
+        for (const Circle& cb : nearB) {
+            const double d = (c1 - cb.centre).length();
             if (d < ca.radius + cb.radius)
                 circles += ca.radius + cb.radius - d;
         }
