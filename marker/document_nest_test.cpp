@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -255,6 +256,96 @@ TEST(NestGlue, NestedMarkerOfMirroredPiecesLiesAsTheRunSaid)
         }
     }
     EXPECT_NEAR(d.usedLength(), r.length, 1e-9);
+}
+
+TEST(ApplyNestResult, UndoBringsBackTheConflictsOfTheFormerLayout)
+{
+    Document d;
+    d.setFabricWidth(300);
+    // Two overlapping pieces: the nest separates them, the undo puts them back in conflict.
+    place(d, {square(50, 100, 100), square(50, 130, 100), square(50, 250, 100)});
+    ASSERT_EQ(d.conflictCount(), 2);
+    core::nest::Params params;
+    params.width = 300;
+    params.shrink = 0.5;
+    d.applyNestResult(
+        resultOf({placedAt(0, 26, 26), placedAt(1, 26, 80), placedAt(2, 80, 26)}, 105), params);
+    EXPECT_EQ(d.conflictCount(), 0);
+    d.undoStack()->undo();
+    EXPECT_TRUE(d.hasConflict(0));
+    EXPECT_TRUE(d.hasConflict(1));
+    EXPECT_FALSE(d.hasConflict(2));
+    EXPECT_EQ(d.conflictCount(), 2);
+    d.undoStack()->redo();
+    EXPECT_EQ(d.conflictCount(), 0);
+}
+
+// A run of the internal engine on the document's items, applied as the caller does: only a
+// complete result.
+core::nest::Result nestAndApply(Document& d, int pinnedMode, std::atomic<bool>* stop = nullptr)
+{
+    core::nest::Params params;
+    params.width = d.fabricWidth();
+    params.gap = 2;
+    params.seconds = stop ? 30 : 0;
+    params.compact = false;
+    params.stop = stop;
+    const std::vector<core::nest::Item> items = d.nestItems(0, pinnedMode);
+    const core::nest::Result r = core::nest::runInternal(items, params);
+    if (r.ok) {
+        EXPECT_EQ(core::nest::testing::faultText(items, r.placements, params, r.length), "");
+        d.applyNestResult(r, params);
+    }
+    return r;
+}
+
+TEST(NestGlue, LaidPiecesFollowTheTreatmentThroughARun)
+{
+    Document d;
+    d.setFabricWidth(400);
+    MarkerPiece fixed = rectangle(60, 40, 300, 100, "FIXA");
+    fixed.state.fixed = true;
+    fixed.state.rot180 = true;
+    MarkerPiece across = square(40, 500, 381, "FORA"); // fixed, 1 mm beyond the far selvage
+    across.state.fixed = true;
+    MarkerPiece parked = square(40, 600, 500, "FORA2"); // beyond the selvage
+    std::vector<MarkerPiece> ps{fixed, across, parked};
+    for (int k = 0; k < 6; ++k)
+        ps.push_back(rectangle(50 + 10 * k, 70, 800 + 100 * k, 200));
+    place(d, ps);
+
+    // Kept fixed: the fixed piece stays where it is, still fixed; the one across the selvage is
+    // nested as a free piece and loses its flag.
+    nestAndApply(d, 1);
+    EXPECT_EQ(d.pieces()[0].state, fixed.state);
+    EXPECT_FALSE(d.pieces()[1].state.fixed);
+    EXPECT_TRUE(d.isPieceOk(d.pieces()[1]));
+    EXPECT_EQ(d.conflictCount(), 0);
+
+    // Only the pieces on the fabric: one put beyond the selvage stays there.
+    const PieceState out{700, 500, false, false, 0, false};
+    d.setPieceState(2, d.pieces()[2].state, out, "mover");
+    ASSERT_FALSE(d.isPieceOk(d.pieces()[2]));
+    nestAndApply(d, 2);
+    EXPECT_EQ(d.pieces()[2].state, out);
+    EXPECT_EQ(d.lastNest().total, static_cast<int32_t>(ps.size()) - 1);
+}
+
+TEST(NestGlue, RunStoppedBeforeItsFirstLayoutLeavesTheMarkerAsItWas)
+{
+    Document d;
+    d.setFabricWidth(600);
+    d.loadTestPieces(12);
+    const std::vector<MarkerPiece> before = d.pieces();
+    const int commands = d.undoStack()->count();
+    std::atomic<bool> stop{true};
+    const core::nest::Result r = nestAndApply(d, 0, &stop);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(d.undoStack()->count(), commands);
+    EXPECT_FALSE(d.lastNest().valid);
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(d.pieces()[k].state, before[k].state);
 }
 
 TEST(LoadTestPieces, ReplacesTheMarker)
