@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -174,6 +175,56 @@ TEST(Compress, ShortensAGreedyLayoutWithoutOverlap)
     ASSERT_EQ(improvements, 1);
     EXPECT_LT(layout.length, before);
     EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
+}
+
+TEST(Compress, ShorterLayoutsKeepFixedPiecesGroupsAndStripes)
+{
+    struct Case
+    {
+        const char* name;
+        bool fixedAndGroups;
+        double repeatLength, repeatWidth;
+    } cases[] = {{"fixed and grouped", true, 0, 0}, {"striped", false, 40, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items = testing::generatedItems(14, 600);
+        if (c.fixedAndGroups) {
+            items[4].fixed = true;
+            items[4].x = 300;
+            items[4].y = 300;
+            for (size_t k = 0; k < items.size(); ++k)
+                items[k].group = static_cast<int32_t>(k % 3) - 1; // none, 0, 1
+        }
+        for (size_t k = 0; k < items.size(); k += 2)
+            items[k].matchStripe = c.repeatLength > 0;
+        std::atomic<bool> stop{false};
+        Params params;
+        params.width = 600;
+        params.gap = 1;
+        params.repeatLength = c.repeatLength;
+        params.repeatWidth = c.repeatWidth;
+        params.stop = &stop;
+        const std::vector<PreparedItem> prepared = prepareItems(items, params);
+        const Covers covers = buildCovers(prepared);
+        RunOut layout = greedy(prepared, params);
+        ASSERT_EQ(faultText(items, layout.placements, params, layout.length), "");
+        const double before = layout.length;
+        std::mt19937 engine(11);
+        Compressor compressor(prepared, covers, params, engine,
+                              Clock::now() + std::chrono::seconds(10));
+        int improvements = 0;
+        compressor.compress(
+            layout, Clock::now() + std::chrono::seconds(10),
+            [&](const RunOut& shorter) {
+                ++improvements;
+                EXPECT_EQ(faultText(items, shorter.placements, params, shorter.length), "");
+                stop = true;
+            },
+            {});
+        EXPECT_EQ(improvements, 1);
+        EXPECT_LT(layout.length, before);
+        EXPECT_EQ(faultText(items, layout.placements, params, layout.length), "");
+    }
 }
 
 TEST(Compress, WithoutIterationsEveryAttemptFailsAndTheCutsFollowTheRule)
