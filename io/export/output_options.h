@@ -26,6 +26,7 @@ struct PltContents
     bool size = true;      // labels carry the size
     bool model = true;     // labels carry the model
     bool copy = true;      // labels carry the copy number
+    friend bool operator==(const PltContents&, const PltContents&) = default;
 };
 
 // HP-GL and HP-GL/2 plotter options; read only by the HP-GL writers and the strip planner.
@@ -66,6 +67,7 @@ struct IsoProfile
     double feedRate = 0;  // cutting speed in mm/min; 0 or less: no speed line
     double scaleX = 1.0;  // calibration factor along the marker length
     double scaleY = 1.0;  // calibration factor across the fabric width
+    friend bool operator==(const IsoProfile&, const IsoProfile&) = default;
 };
 
 // ISO Faca cutter options; read only by the ISO Faca writer (and the caller, which counts

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "ui/marker/canvas_view.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/marker/canvas_view.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/internal/canvas_gl.h"
 #include "ui/marker/label_overlay.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

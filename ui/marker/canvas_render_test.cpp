@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "marker/size_colors.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/internal/canvas_gl.h"
-#include "ui/marker/size_colors.h"
 #include "ui/marker/testing/canvas_fixture.h"
 
 namespace {

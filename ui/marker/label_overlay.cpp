@@ -11,9 +11,9 @@
 #include <unordered_map>
 
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/units/units.h"
 #include "ui/marker/canvas_widget.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/geometry/geom.h"
 #include "core/sizes/size_names.h"
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <tuple>
 
 #include "core/sizes/size_names.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
-#include "ui/marker/size_colors.h"
 
 namespace piece_matrix_detail {
 

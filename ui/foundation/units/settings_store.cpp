@@ -27,4 +27,9 @@ void setValues(std::initializer_list<std::pair<QString, QVariant>> values)
         store.setValue(key, value);
 }
 
+std::unique_ptr<QSettings> open()
+{
+    return std::make_unique<QSettings>(kOrganization, kApplication);
+}
+
 } // namespace settings

@@ -5,10 +5,12 @@
 // GUI thread (or any one thread at a time); QSettings shares one cached file per process.
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace settings {
@@ -21,5 +23,9 @@ void setValue(const QString& key, const QVariant& value);
 
 // Stores every (key, value) in the given order, with one write of the file at the end.
 void setValues(std::initializer_list<std::pair<QString, QVariant>> values);
+
+// The store itself, for many reads or writes in a row: written once, when it is destroyed
+// (each setValue above writes the file on its own).
+std::unique_ptr<QSettings> open();
 
 } // namespace settings

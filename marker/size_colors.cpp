@@ -1,4 +1,4 @@
-#include "ui/marker/size_colors.h"
+#include "marker/size_colors.h"
 
 #include "marker/document.h"
 

@@ -1,0 +1,200 @@
+#include "marker/print/report_page.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPolygonF>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+#include "marker/document.h"
+#include "marker/print/marker_report.h"
+#include "marker/print/print_options.h"
+#include "marker/print/report_header.h"
+#include "marker/size_colors.h"
+
+namespace {
+
+// The fixed-pitch font of the report lines, sized for a sheet w device units wide.
+QFont reportFont(const QPaintDevice* device, const QStringList& lines, double w, bool landscape)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QString own = font.family();
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Consolas"), own});
+    // 9 points on the full sheet width (297 or 210 mm), one point being 0.3528 mm.
+    const double sheet = landscape ? 297 : 210;
+    int pixels = std::max(static_cast<int>(std::lround(w / sheet * 0.3528 * 9)), 6);
+    font.setPixelSize(pixels);
+    double widest = 0;
+    const QFontMetricsF metrics(font, device);
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest > w) {
+        pixels = std::max(static_cast<int>(w * pixels / widest), 5);
+        font.setPixelSize(pixels);
+    }
+    return font;
+}
+
+bool pieceBesideFabric(const MarkerPiece& p, double fabricWidth)
+{
+    return p.bounds.maxX < 0 || p.bounds.minY > fabricWidth || p.bounds.maxY < 0;
+}
+
+struct PageMap
+{
+    QPointF origin;
+    double scale = 1; // device units per millimetre
+    QPointF operator()(core::Vec2 p) const
+    {
+        return {origin.x() + scale * p.x, origin.y() + scale * p.y};
+    }
+};
+
+void drawPiece(QPainter& painter, const MarkerPiece& p, const Document& d, const PrintOptions& o,
+               const PageMap& map, double pen, const QFont& labelFont)
+{
+    const QColor colour = sizeColour(d, p.size);
+    if (o.filled)
+        painter.setBrush(o.colors ? colour : QColor(225, 225, 225));
+    else
+        painter.setBrush(Qt::NoBrush);
+    const QColor ink = o.colors ? colour.darker(220) : QColor(Qt::black);
+    painter.setPen(QPen(ink, pen));
+    QPolygonF outline;
+    for (const core::Vec2& v : p.outline)
+        outline << map(v);
+    painter.drawPolygon(outline, Qt::OddEvenFill);
+
+    if (o.internals) {
+        painter.setPen(QPen(ink, 0.7 * pen));
+        for (const std::vector<core::Vec2>& line : p.internals) {
+            QPolygonF poly;
+            for (const core::Vec2& v : line)
+                poly << map(p.mapPoint(v));
+            painter.drawPolyline(poly);
+        }
+    }
+    if (o.grain && p.grainArrow.size() >= 2) {
+        painter.setPen(QPen(Qt::black, 0.7 * pen));
+        for (size_t i = 0; i + 1 < p.grainArrow.size(); i += 2)
+            painter.drawLine(map(p.mapPoint(p.grainArrow[i])),
+                             map(p.mapPoint(p.grainArrow[i + 1])));
+    }
+
+    QStringList texts;
+    if (o.modelName && !p.model.empty())
+        texts << QString::fromStdString(p.model);
+    if (o.pieceName)
+        texts << QString::fromStdString(p.piece);
+    if (o.pieceSize && !p.size.empty())
+        texts << QString::fromStdString(p.size);
+    const int px = labelFont.pixelSize();
+    if (!texts.isEmpty() && px >= 3) {
+        painter.setFont(labelFont);
+        painter.setPen(Qt::black);
+        const QPointF anchor = map(p.mapPoint(p.labelAnchor));
+        painter.drawText(QRectF(anchor.x() - 500, anchor.y() - px, 1000, 2.0 * px), Qt::AlignCenter,
+                         texts.join(QLatin1Char(' ')));
+    }
+}
+
+} // namespace
+
+QPageLayout reportPageLayout(bool landscape)
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+}
+
+void paintMarkerReport(QPainter& painter, const QRectF& rect, const Document& d,
+                       const PrintJobInfo& info, const PrintOptions& o)
+{
+    const double w = rect.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const double top = drawReportHeader(painter, rect, w / (o.landscape ? 277 : 190), o);
+    QRectF r = rect;
+    r.setTop(top);
+    const double h = r.height();
+
+    const QStringList lines = buildMarkerReport(d, info, o);
+    const QFont font = reportFont(painter.device(), lines, w, o.landscape);
+    const QFontMetricsF metrics(font, painter.device());
+    const double lh = metrics.height() * 1.1;
+
+    const double fabricWidth = d.fabricWidth();
+    double used = 0;
+    for (const MarkerPiece& p : d.pieces())
+        if (p.bounds.minY < fabricWidth && p.bounds.maxY > 0)
+            used = std::max(used, p.bounds.maxX);
+    const double drawn = std::max(100.0, used);
+    const auto n = static_cast<double>(lines.size());
+    const double scale = std::min(std::max(h - (n + 2) * lh, 0.25 * h) / fabricWidth, w / drawn);
+    const PageMap map{r.topLeft(), scale};
+
+    const double pen = std::max(w / 2500, 0.5);
+    painter.setPen(QPen(Qt::black, 1.6 * pen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(r.topLeft(), QSizeF(drawn * scale, fabricWidth * scale)));
+
+    QFont labelFont = painter.font();
+    labelFont.setPixelSize(std::max(static_cast<int>(scale * o.textMm), 3));
+    for (const MarkerPiece& p : d.pieces())
+        if (!pieceBesideFabric(p, fabricWidth))
+            drawPiece(painter, p, d, o, map, pen, labelFont);
+
+    painter.setPen(QPen(Qt::black, pen));
+    const double ruleY = r.top() + fabricWidth * scale + 0.8 * lh;
+    painter.drawLine(
+        QPointF(r.left(), ruleY),
+        QPointF(r.left() + std::min(std::max(0.6 * w, 0.65 * drawn * scale), w), ruleY));
+
+    painter.setFont(font);
+    double lineTop = ruleY + 0.3 * lh;
+    for (const QString& line : lines) {
+        painter.drawText(QPointF(r.left(), lineTop + metrics.ascent()), line);
+        lineTop += lh;
+    }
+    painter.restore();
+}
+
+bool paintMarkerReportPage(QPaintDevice* device, const Document& d, const PrintJobInfo& info,
+                           const PrintOptions& o)
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    paintMarkerReport(painter, QRectF(0, 0, device->width(), device->height()), d, info, o);
+    return painter.end();
+}
+
+bool writeMarkerReportPdf(const QString& path, const Document& d, const PrintJobInfo& info,
+                          const PrintOptions& o)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setTitle(info.markerName);
+        writer.setCreator(QStringLiteral("Talvora"));
+        writer.setPageLayout(reportPageLayout(o.landscape));
+        painted = paintMarkerReportPage(&writer, d, info, o);
+    }
+    if (!painted || file.size() <= 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
