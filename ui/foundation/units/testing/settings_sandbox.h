@@ -5,6 +5,7 @@
 
 #include "ui/foundation/units/settings_store.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,6 +43,16 @@ inline void clearSettings()
 {
     useTemporarySettings();
     QSettings(QStringLiteral("Brelande"), QStringLiteral("Talvora")).clear();
+}
+
+// The bytes of the store's file as they are now (empty when it does not exist yet): a test
+// compares them before and after to see that nothing was written.
+inline QByteArray settingsFileBytes()
+{
+    QSettings s(QStringLiteral("Brelande"), QStringLiteral("Talvora"));
+    s.sync();
+    QFile f(s.fileName());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace testing_support
