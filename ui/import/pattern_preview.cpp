@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "core/geometry/geom.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
 #include "ui/import/internal/preview_layout.h"
-#include "ui/marker/size_colors.h"
 
 namespace preview_detail {
 
