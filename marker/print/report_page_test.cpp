@@ -23,6 +23,13 @@
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 
+// Fontconfig keeps a few small allocations of its cache until the process ends; the leak
+// checker of the sanitizer build would blame them on every test that lays out text.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 using marker_testing::rectangle;
