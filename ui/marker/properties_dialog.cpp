@@ -23,10 +23,10 @@
 #include <set>
 
 #include "core/sizes/size_names.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/settings_store.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <cmath>
 
 #include "marker/document.h"
+#include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/units/units.h"
-#include "ui/marker/size_colors.h"
 
 namespace {
 
