@@ -1,9 +1,9 @@
 // Drives the file dispatch with raw bytes written to a ".cut" file, so that the ISO Faca reader
 // is chosen by the first bytes as for a real cutter file (others go on to the plotter and DXF
-// readers). A read either fails with a message, or gives a drawing whose invariants hold; an
-// ISO Faca drawing is also exactly what the reader gives for the same bytes in memory, with
-// closed outlines of three points or more on layer "1", two-point notches on "PIQUE", every
-// coordinate below 1e8 mm, the piece count and the remark.
+// readers, whose drawings are accepted as they come). A read either fails with a message, or gives
+// a drawing whose invariants hold; an ISO Faca drawing is also exactly what the reader gives for
+// the same bytes in memory, with closed outlines of three points or more on layer "1", two-point
+// notches on "PIQUE", every coordinate below 1e8 mm, the piece count and the remark.
 #include "io/import/iso_faca_reader.h"
 #include "io/import/read_pattern_file.h"
 
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (f.formatTag == "ISO Faca (M14/M15)")
         checkIso(f, bytes);
-    else if (f.formatTag != "DXF")
+    else if (f.formatTag != "DXF" && f.formatTag != "PLT (HP-GL)" && f.formatTag != "PLT (HP-GL/2)")
         violated("a drawing from an unexpected reader");
     return 0;
 }
