@@ -42,6 +42,20 @@ std::string solution(float width, const std::vector<std::string>& items)
 }
 
 // A feasible carried layout of the three copies on a strip 100 wide.
+// A SOLUCAO line without its run_time_sec value, the whole seconds since the start: a slow
+// start (a sanitizer build on a busy machine) may cross a second where a quick one does not.
+std::string without_run_time(std::string line)
+{
+    const std::string key = "\"run_time_sec\":";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos)
+        return line;
+    std::size_t end = at + key.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    return line.erase(at + key.size(), end - at - key.size());
+}
+
 std::vector<std::string> feasible_items()
 {
     return {placed(1, 0, 1, 1), placed(1, 90, 75, 1), placed(2, 0, -9, 99, true)};
@@ -118,7 +132,7 @@ TEST_F(RunTest, StartLayoutDependsOnTheSeedOnly)
             run_motor(TALVORA_MOTOR_PATH, {path, "--nucleos", workers, "--semente", seed});
         EXPECT_EQ(run.exit_status, 0);
         const auto lines = lines_of(run.out);
-        return lines.size() > 1 ? lines[1] : std::string();
+        return lines.size() > 1 ? without_run_time(lines[1]) : std::string();
     };
     const std::string one = start("1", "9");
     EXPECT_FALSE(one.empty());
