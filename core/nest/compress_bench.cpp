@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <numeric>
 #include <vector>
 
 #include "core/nest/compress.h"
@@ -15,19 +14,14 @@ namespace {
 void BM_SeparatePushedLayout(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<Item> items = testing::generatedItems(count, 1500);
-    Params params;
-    params.width = 1500;
-    params.gap = 2;
-    const std::vector<PreparedItem> prepared = prepareItems(items, params);
+    const testing::BenchMarker m = testing::benchMarker(count);
+    const std::vector<PreparedItem>& prepared = m.prepared;
     const Covers covers = buildCovers(prepared);
-    std::vector<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    const RunOut layout = decodeOrder(prepared, order, params);
+    const RunOut layout = decodeOrder(prepared, m.order, m.params);
     setenv("ZQ_NEST_MAXIT", "20", 1);
     for (auto _ : state) {
         std::mt19937 engine(1);
-        Compressor c(prepared, covers, params, engine, Clock::now() + std::chrono::hours(1));
+        Compressor c(prepared, covers, m.params, engine, Clock::now() + std::chrono::hours(1));
         c.load(layout);
         c.L = 0.985 * layout.length;
         for (int i = 0; i < count; ++i) {

@@ -2,7 +2,6 @@
 // and the overlap test of two prepared shapes.
 #include <benchmark/benchmark.h>
 
-#include <numeric>
 #include <vector>
 
 #include "core/nest/greedy.h"
@@ -14,15 +13,9 @@ namespace {
 void BM_DecodeOrder(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<Item> items = testing::generatedItems(count, 1500);
-    Params params;
-    params.width = 1500;
-    params.gap = 2;
-    const std::vector<PreparedItem> prepared = prepareItems(items, params);
-    std::vector<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
+    const testing::BenchMarker m = testing::benchMarker(count);
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeOrder(prepared, order, params).length);
+        benchmark::DoNotOptimize(decodeOrder(m.prepared, m.order, m.params).length);
     state.counters["pieces/s"] = benchmark::Counter(static_cast<double>(count),
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,53 @@ TEST(RunInternal, WithoutBudgetOneDeterministicGreedyPass)
         EXPECT_EQ(a.placements[k].rot180, b.placements[k].rot180);
     }
     EXPECT_EQ(a.length, b.length);
+}
+
+TEST(RunInternal, FirstPassShowsEachPieceAsItIsLaid)
+{
+    std::vector<Item> items = generatedItems(12, 700);
+    for (size_t k = 0; k < items.size(); ++k)
+        items[k].index = static_cast<int32_t>(100 + 7 * k);
+    LiveView live;
+    Params params;
+    params.width = 700;
+    params.seconds = 0;
+    params.compact = false;
+    params.live = &live;
+    params.liveDelayMs = 20; // time for the reader to see the pass grow
+    std::atomic<bool> done{false};
+    int partial = 0;
+    std::thread reader([&] {
+        int seen = 0;
+        while (!done) {
+            {
+                std::lock_guard<std::mutex> lock(live.mutex);
+                if (live.building && live.version != seen) {
+                    seen = live.version;
+                    ++partial;
+                    // The piece just laid is named by its own index and lies in the view.
+                    int placed = 0;
+                    bool currentPlaced = false;
+                    for (const Placement& p : live.placements) {
+                        placed += p.placed ? 1 : 0;
+                        currentPlaced = currentPlaced || (p.placed && p.index == live.current);
+                    }
+                    EXPECT_TRUE(currentPlaced) << live.current;
+                    EXPECT_EQ(placed, live.placed);
+                    EXPECT_EQ(live.placements.size(), items.size());
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const Result r = runInternal(items, params);
+    done = true;
+    reader.join();
+    EXPECT_TRUE(r.ok);
+    EXPECT_GE(partial, 1);
+    EXPECT_FALSE(live.building);
+    EXPECT_EQ(live.current, -1);
+    EXPECT_EQ(live.placed, 12);
 }
 
 TEST(RunInternal, ResultCarriesTheItemIndices)

@@ -2,8 +2,10 @@
 // test pieces.
 #pragma once
 
+#include <numeric>
 #include <vector>
 
+#include "core/nest/greedy.h"
 #include "core/nest/run_records.h"
 #include "marker/layout/generated_pieces.h"
 
@@ -30,6 +32,28 @@ inline std::vector<Item> generatedItems(int count, double width, int seed = 42)
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// The marker the benchmarks lay: `count` generated pieces on a 1500 mm fabric with a 2 mm gap,
+// prepared, and the order of the item list.
+struct BenchMarker
+{
+    std::vector<Item> items;
+    Params params;
+    std::vector<PreparedItem> prepared;
+    std::vector<int> order;
+};
+
+inline BenchMarker benchMarker(int count)
+{
+    BenchMarker m;
+    m.items = generatedItems(count, 1500);
+    m.params.width = 1500;
+    m.params.gap = 2;
+    m.prepared = prepareItems(m.items, m.params);
+    m.order.resize(m.items.size());
+    std::iota(m.order.begin(), m.order.end(), 0);
+    return m;
 }
 
 } // namespace core::nest::testing
