@@ -1,0 +1,36 @@
+#include "app/headless_report.h"
+
+#include "io/import/loading/import_report.h"
+#include "io/import/loading/loaded_files.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace app {
+
+int runHeadlessImportReport(const QStringList& paths)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    std::vector<core::importer::LoadedDxf> files = core::importer::loadFiles(paths);
+    core::importer::ImportOptions options;
+    options.grainRule = 0;
+    options.unit = core::importer::Auto;
+    options.noiseMm = 20.0;
+    options.flipY = true;
+    options.gradeSizeNames.clear();
+    core::importer::interpretFiles(files, options);
+    const QByteArray bytes = core::importer::importReport(files).toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+    QSaveFile out(QStringLiteral("relatorio_importacao.txt"));
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(bytes);
+        if (!out.commit())
+            out.cancelWriting();
+    }
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,255 @@
+// Runs the real Talvora program on small files and on the real files of other systems.
+#include "ui/foundation/units/testing/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    QByteArray reportFile;
+};
+
+class Talvora : public ::testing::Test
+{
+  protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // lang: the locale the program runs under (LANG); pt_BR.UTF-8 is found under LOCPATH.
+    Outcome run(const QStringList& args, const QString& lang = QStringLiteral("C.UTF-8"))
+    {
+        QFile::remove(dir_.filePath("relatorio_importacao.txt"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir_.filePath("data"));
+        env.insert("LANG", lang);
+        env.insert("LOCPATH", QStringLiteral(TALVORA_TEST_LOCALES));
+        env.remove("LC_ALL");
+        env.remove("LC_NUMERIC");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir_.path());
+        p.start(QStringLiteral(TALVORA_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Outcome r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        QFile report(dir_.filePath("relatorio_importacao.txt"));
+        if (report.open(QIODevice::ReadOnly))
+            r.reportFile = report.readAll();
+        return r;
+    }
+
+    // The report of the files, checked to be the same on standard output and in the file.
+    QString report(const QStringList& paths)
+    {
+        QStringList args{"--import-report"};
+        args << paths;
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, r.reportFile);
+        EXPECT_TRUE(r.out.endsWith('\n'));
+        return QString::fromUtf8(r.out);
+    }
+
+    QTemporaryDir dir_;
+};
+
+const char kSquare[] = "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;";
+const QString kNoSize =
+    QStringLiteral("  • Nenhum tamanho encontrado no arquivo (texto \"Size: M\", "
+                   "\"TAM: M\" ou \"M\" dentro da peça).\n");
+const QString kVertical =
+    QStringLiteral("  • Fio no comprimento do tecido: %1 sem linha de fio: fio "
+                   "assumido vertical no desenho (girada 90°).\n");
+
+TEST_F(Talvora, WithoutTheReportTheWindowIsNotBuiltYet)
+{
+    const Outcome r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.count('\n'), 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.reportFile.isEmpty());
+}
+
+TEST_F(Talvora, ReportOfAPlotterSquare)
+{
+    const QString square = write("square.plt", kSquare);
+    EXPECT_EQ(report({square}), "■ square.plt\n"
+                                "  Versão HP-GL · unidade no cabeçalho: mm\n"
+                                "  • Arquivo PLT (HP-GL), 40 unidades = 1 mm.\n"
+                                "  • Unidade lida do cabeçalho do arquivo: mm.\n"
+                                "  • 1 peça(s) importada(s) de 1 contorno(s).\n" +
+                                    kNoSize + kVertical.arg(1) +
+                                    "    – square #1: 10,00 × 10,00 cm, 100,0 cm²\n");
+}
+
+TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
+{
+    const QString dxf = write(
+        "frente.dxf",
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n1\n2\nFRENTE\n70\n0\n10\n0\n20\n0\n"
+        "0\nPOLYLINE\n8\n1\n66\n1\n70\n1\n0\nVERTEX\n8\n1\n10\n0\n20\n0\n0\nVERTEX\n8\n1\n10\n300\n"
+        "20\n0\n0\nVERTEX\n8\n1\n10\n300\n20\n300\n0\nVERTEX\n8\n1\n10\n0\n20\n300\n0\nSEQEND\n"
+        "0\nTEXT\n8\n1\n10\n50\n20\n50\n40\n5\n1\nPiece Name: FRENTE\n"
+        "0\nTEXT\n8\n1\n10\n50\n20\n40\n40\n5\n1\nSize: M\n"
+        "0\nTEXT\n8\n1\n10\n50\n20\n30\n40\n5\n1\nQuantity: 2\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nFRENTE\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n");
+    const QString cut = write("corte.txt", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*M15*");
+    EXPECT_EQ(report({dxf, cut}),
+              "■ frente.dxf\n"
+              "  Versão AC1009 · unidade no cabeçalho: não informada\n"
+              "  • O arquivo não informa unidade. Assumindo mm. Confira com uma medida conhecida.\n"
+              "  • 1 peça(s) importada(s) de 1 contorno(s).\n"
+              "  • Tamanhos encontrados: M (1).\n" +
+                  kVertical.arg(1) +
+                  "  • Formato AAMA/ASTM detectado. Regras de gradação e piques ainda não são "
+                  "lidas.\n"
+                  "    – FRENTE · M · 2× por peça: 30,00 × 30,00 cm, 900,0 cm²\n"
+                  "■ corte.txt\n"
+                  "  Versão ? · unidade no cabeçalho: mm\n"
+                  "  • 1 peça(s) e 0 pique(s) lidos do arquivo de corte ISO Faca. O arquivo não "
+                  "traz nomes nem tamanhos.\n"
+                  "  • Unidade lida do cabeçalho do arquivo: mm.\n"
+                  "  • 1 peça(s) importada(s) de 1 contorno(s).\n" +
+                  kNoSize + kVertical.arg(1) + "    – corte #1: 5,00 × 10,00 cm, 50,0 cm²\n");
+}
+
+TEST_F(Talvora, RefusedFilesAreReportedAndTheOthersImported)
+{
+    const QString binary = write("bin.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0\0\0", 26));
+    const QString badCode = write("codigo.dxf", "0\nSECTION\n2\nENTITIES\nabc\nLINE\n0\nENDSEC\n");
+    const QString label = write("rotulo.plt", "LB TEXTO\x03;");
+    const QString huge = dir_.filePath("enorme.dxf");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(314572801)); // sparse: no disk space used
+    }
+    const QString square = write("square.plt", kSquare);
+    const QString text = report({binary, badCode, label, huge, dir_.filePath("nada.dxf"), square});
+    EXPECT_TRUE(text.startsWith(
+        "■ bin.dxf\n"
+        "  Erro: DXF binário ainda não é suportado. Salve como DXF em texto (ASCII).\n"
+        "■ codigo.dxf\n"
+        "  Erro: Arquivo não parece DXF: código de grupo inválido \"abc\".\n"
+        "■ rotulo.plt\n"
+        "  Erro: O arquivo não parece PLT (HP-GL): não começa com comandos de plotter.\n"
+        "■ enorme.dxf\n"
+        "  Erro: Arquivo grande demais para moldes (mais de 300 MB).\n"
+        "■ nada.dxf\n"
+        "  Erro: Não foi possível abrir o arquivo.\n"
+        "■ square.plt\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("    – square #1: 10,00 × 10,00 cm, 100,0 cm²\n"));
+}
+
+TEST_F(Talvora, FrameAndAtMostThirtyPieceLines)
+{
+    QByteArray plt = "IN;SP1;PU0,0;PD60000,0,60000,36000,0,36000,0,0;";
+    for (int i = 0; i < 31; ++i) {
+        const int x = 2000 + (i % 8) * 6000;
+        const int y = 2000 + (i / 8) * 6000;
+        plt += QStringLiteral("PU%1,%2;PD%3,%2,%3,%4,%1,%4,%1,%2;")
+                   .arg(x)
+                   .arg(y)
+                   .arg(x + 2000)
+                   .arg(y + 2000)
+                   .toLatin1();
+    }
+    QString expected = "■ quadros.plt\n"
+                       "  Versão HP-GL · unidade no cabeçalho: mm\n"
+                       "  • Arquivo PLT (HP-GL), 40 unidades = 1 mm.\n"
+                       "  • Moldura do risco encontrada e removida: largura do tecido 900 mm.\n"
+                       "  • Unidade lida do cabeçalho do arquivo: mm.\n"
+                       "  • 31 peça(s) importada(s) de 31 contorno(s).\n" +
+                       kNoSize + kVertical.arg(31);
+    for (int n = 1; n <= 30; ++n)
+        expected += QStringLiteral("    – quadros #%1: 5,00 × 5,00 cm, 25,0 cm²\n").arg(n);
+    expected += "    …\n";
+    EXPECT_EQ(report({write("quadros.plt", plt)}), expected);
+}
+
+TEST_F(Talvora, ChainedLinesAndSkippedEntities)
+{
+    const QString dxf =
+        write("triangulo.dxf", "0\nSECTION\n2\nENTITIES\n"
+                               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n300\n21\n0\n"
+                               "0\nLINE\n8\n0\n10\n300\n20\n0\n11\n0\n21\n400\n"
+                               "0\nLINE\n8\n0\n10\n0\n20\n400\n11\n0\n21\n0\n"
+                               "0\nHATCH\n8\n0\n0\nINSERT\n8\n0\n2\nSUMIU\n10\n0\n20\n0\n"
+                               "0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(report({dxf}),
+              "■ triangulo.dxf\n"
+              "  Versão ? · unidade no cabeçalho: não informada\n"
+              "  • O arquivo não informa unidade. Assumindo mm. Confira com uma medida conhecida.\n"
+              "  • 1 peça(s) importada(s) de 1 contorno(s).\n" +
+                  kNoSize + kVertical.arg(1) +
+                  "  • 1 contorno(s) montado(s) a partir de linhas soltas.\n"
+                  "  • Ignorado: 1× HATCH.\n"
+                  "  • Ignorado: 1× INSERT sem bloco.\n"
+                  "    – triangulo #1: 40,00 × 30,00 cm, 600,0 cm²\n");
+}
+
+TEST_F(Talvora, SameBytesWhateverTheLocale)
+{
+    const QStringList args{"--import-report", write("square.plt", kSquare),
+                           QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF")};
+    // The comma locale is really there for the program to run under.
+    ASSERT_TRUE(QFile::exists(QStringLiteral(TALVORA_TEST_LOCALES "/pt_BR.UTF-8/LC_NUMERIC")));
+    const Outcome c = run(args, "C");
+    const Outcome br = run(args, "pt_BR.UTF-8");
+    EXPECT_TRUE(c.out.contains("3.083,4 cm²"));
+    EXPECT_EQ(c.out, br.out);
+    EXPECT_EQ(br.reportFile, br.out);
+}
+
+// The real files: piece counts, names, sizes and measures as the files hold them.
+TEST_F(Talvora, RealFiles)
+{
+    const QString dir = QStringLiteral(TALVORA_SAMPLES_DIR);
+    const QString text =
+        report({dir + "/clo-pattern.dxf", dir + "/MEN_CLASSIC_TEE.DXF", dir + "/GEMINI.cut"});
+    const QStringList expectedLines = {
+        // Metric, one size M, nine pieces; the sleeves (36, 39) are 41 cm long.
+        "■ clo-pattern.dxf",
+        "  • Unidade lida do texto \"UNITS: METRIC\" do arquivo: mm.",
+        "  • 9 peça(s) importada(s) de 18 contorno(s).",
+        "  • Tamanhos encontrados: M (9).",
+        "    – 36 · M: 17,30 × 40,90 cm, 506,7 cm², 3 interno(s)",
+        // Inches stated only in a text; 7 pieces in 15 sizes, each size's block over the others.
+        "■ MEN_CLASSIC_TEE.DXF",
+        "  • Unidade lida do texto \"Units: ENGLISH\" do arquivo: polegadas.",
+        "  • 105 peça(s) importada(s) de 120 contorno(s).",
+        "  • Tamanhos encontrados: 42 (7), 44 (7), 46 (7), 48 (7), 50 (7), 52 (7), 54 (7), 56 (7), "
+        "58 (7), 60 (7), 62 (7), 64 (7), 66 (7), 68 (7), 70 (7).",
+        "  • Fio no comprimento do tecido: 105 peça(s) alinhada(s) pela linha de fio do arquivo.",
+        "    – REGULAR TEEBK · 70: 88,49 × 40,50 cm, 3.083,4 cm², 10 interno(s)",
+        // A trousers marker of 160 pieces in tenths of a millimetre: legs about 109 cm long.
+        "■ GEMINI.cut",
+        "  • 160 peça(s) importada(s) de 160 contorno(s).",
+        "    – GEMINI #1: 39,40 × 108,78 cm, 3.014,6 cm²",
+    };
+    const QStringList lines = text.split('\n');
+    for (const QString& line : expectedLines)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
+
+} // namespace

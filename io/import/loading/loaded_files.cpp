@@ -1,0 +1,93 @@
+#include "io/import/loading/loaded_files.h"
+
+#include "io/import/piece_builder.h"
+#include "io/import/read_pattern_file.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <filesystem>
+#include <new>
+
+namespace core::importer {
+namespace {
+
+// The message of a failure that escaped a reader or the builder, for the file's error.
+QString failureText(const char* stage)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("memória insuficiente ao %1 o arquivo.").arg(QLatin1String(stage));
+    } catch (const std::exception& e) {
+        return QStringLiteral("falha inesperada ao %1 o arquivo (%2).")
+            .arg(QLatin1String(stage), QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("falha inesperada ao %1 o arquivo.").arg(QLatin1String(stage));
+    }
+}
+
+} // namespace
+
+std::vector<LoadedDxf> loadFiles(const QList<QString>& paths)
+{
+    std::vector<LoadedDxf> files;
+    files.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        LoadedDxf f;
+        f.path = path;
+        f.baseName = QFileInfo(path).completeBaseName();
+        try {
+            std::string error;
+            const std::filesystem::path native(path.toStdU16String());
+            f.ok = readPatternFile(native, f.drawing, error);
+            f.error = QString::fromUtf8(error.data(), static_cast<qsizetype>(error.size()));
+        } catch (...) {
+            f.ok = false;
+            f.drawing = dxf::File();
+            f.error = failureText("ler");
+        }
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+void interpretFiles(std::vector<LoadedDxf>& files, const ImportOptions& options)
+{
+    for (LoadedDxf& f : files) {
+        if (!f.ok)
+            continue;
+        try {
+            f.result = buildPieces(f.drawing, f.baseName.toStdString(), options);
+        } catch (...) {
+            f.ok = false;
+            f.result = ImportResult();
+            f.error = failureText("montar as peças de");
+        }
+    }
+}
+
+QString statusLines(const std::vector<LoadedDxf>& files)
+{
+    QStringList lines;
+    for (const LoadedDxf& f : files) {
+        const QString name = QFileInfo(f.path).fileName();
+        if (!f.ok) {
+            lines << QStringLiteral("%1: erro de leitura").arg(name);
+            continue;
+        }
+        QString line = QStringLiteral("%1: %2 peça(s), %3")
+                           .arg(name, QString::number(f.result.pieces.size()),
+                                QString::fromStdString(f.result.unitName));
+        if (f.result.unitAssumed)
+            line += QStringLiteral(" (deduzida, conferir)");
+        if (f.result.noiseContours > 0)
+            line += QStringLiteral(", %1 contornos pequenos ignorados").arg(f.result.noiseContours);
+        if (f.result.internalContours > 0)
+            line += QStringLiteral(", %1 internos").arg(f.result.internalContours);
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace core::importer

@@ -1,0 +1,105 @@
+#include "io/import/loading/loaded_files.h"
+
+#include "ui/foundation/units/testing/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace core::importer {
+namespace {
+
+ImportOptions defaults()
+{
+    ImportOptions o;
+    o.grainRule = 0;
+    o.unit = Auto;
+    o.noiseMm = 20.0;
+    o.flipY = true;
+    return o;
+}
+
+class LoadedFiles : public ::testing::Test
+{
+  protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(LoadedFiles, EmptyListGivesNothing)
+{
+    std::vector<LoadedDxf> files = loadFiles({});
+    EXPECT_TRUE(files.empty());
+    interpretFiles(files, defaults());
+    EXPECT_EQ(statusLines(files), QString());
+}
+
+TEST_F(LoadedFiles, AnUnreadableFileDoesNotStopTheOthers)
+{
+    const QString square = write("square.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;");
+    const QString missing = dir_.filePath("missing.dxf");
+    const QString noise = write("noise.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;"
+                                             "PU8000,0;PD8040,0,8040,40,8000,40,8000,0;");
+    std::vector<LoadedDxf> files = loadFiles({square, missing, noise});
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_TRUE(files[0].ok);
+    EXPECT_EQ(files[0].baseName, "square");
+    EXPECT_FALSE(files[1].ok);
+    EXPECT_FALSE(files[1].error.isEmpty());
+    EXPECT_TRUE(files[1].drawing.contours.empty());
+    interpretFiles(files, defaults());
+    EXPECT_EQ(files[0].result.pieces.size(), 1u);
+    EXPECT_TRUE(files[1].result.report.empty());
+    EXPECT_EQ(statusLines(files), "square.plt: 1 peça(s), mm\n"
+                                  "missing.dxf: erro de leitura\n"
+                                  "noise.plt: 1 peça(s), mm, 1 contornos pequenos ignorados");
+}
+
+TEST_F(LoadedFiles, StatusTellsAGuessedUnitAndInternals)
+{
+    const QString dxf = write("bolso.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                           "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                                           "10\n0\n20\n0\n10\n300\n20\n0\n10\n300\n20\n300\n10\n0\n"
+                                           "20\n300\n"
+                                           "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                                           "10\n50\n20\n50\n10\n100\n20\n50\n10\n100\n20\n100\n"
+                                           "10\n50\n20\n100\n"
+                                           "0\nENDSEC\n0\nEOF\n");
+    std::vector<LoadedDxf> files = loadFiles({dxf});
+    ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
+    interpretFiles(files, defaults());
+    EXPECT_EQ(statusLines(files), "bolso.dxf: 1 peça(s), mm (deduzida, conferir), 1 internos");
+}
+
+TEST_F(LoadedFiles, InterpretingAgainReplacesOnlyTheResult)
+{
+    const QString a = write("a.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;");
+    QDir().mkpath(dir_.filePath("b"));
+    const QString b = write("b/a.plt", "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;");
+    std::vector<LoadedDxf> files = loadFiles({a, b});
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].baseName, files[1].baseName);
+    files[0].pieceNames[0] = "FRENTE";
+    ImportOptions o = defaults();
+    interpretFiles(files, o);
+    EXPECT_EQ(files[0].result.pieces.size(), 1u);
+    EXPECT_EQ(files[1].result.pieces.size(), 0u); // 10 mm: noise
+    o.noiseMm = 5;
+    o.unit = Centimetre;
+    interpretFiles(files, o);
+    EXPECT_EQ(files[1].result.pieces.size(), 1u);
+    EXPECT_EQ(files[0].result.mmPerUnit, 10.0);
+    EXPECT_EQ(files[0].pieceNames.at(0), "FRENTE");
+}
+
+} // namespace
+} // namespace core::importer
