@@ -1,4 +1,5 @@
 // Runs the real Talvora program on small files and on the real files of other systems.
+#include "io/import/loading/testing/fixture_files.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 
 #include <QDir>
@@ -23,11 +24,7 @@ class Talvora : public ::testing::Test
   protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return testing_support::writeFixture(dir_, name, bytes);
     }
 
     // lang: the locale the program runs under (LANG); pt_BR.UTF-8 is found under LOCPATH.

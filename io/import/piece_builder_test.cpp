@@ -34,12 +34,11 @@ dxf::Contour open(Poly pts, std::string layer = "0", std::string block = "")
     return c;
 }
 
+// Pieces as drawn: no turn for a missing grain line, Y as in the file.
 ImportOptions keepAsDrawn()
 {
     ImportOptions o;
     o.grainRule = 2;
-    o.unit = Auto;
-    o.noiseMm = 20.0;
     o.flipY = false;
     return o;
 }

@@ -22,23 +22,30 @@ ImportedPiece piece(const std::string& name, const std::string& size, double are
     return p;
 }
 
-std::vector<std::string> sizesOf(const ImportResult& r)
+struct Row
 {
-    std::vector<std::string> sizes;
-    for (const ImportedPiece& p : r.pieces)
-        sizes.push_back(p.size);
-    return sizes;
+    const char* what;
+    std::vector<ImportedPiece> pieces;
+    int sized;                      // pieces that get a size
+    std::vector<std::string> sizes; // of every piece afterwards
+};
+
+template <std::size_t N> void expectDeduced(const Row (&rows)[N])
+{
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ImportResult res;
+        res.pieces = r.pieces;
+        EXPECT_EQ(deduceSizesByArea(res), r.sized);
+        std::vector<std::string> sizes;
+        for (const ImportedPiece& p : res.pieces)
+            sizes.push_back(p.size);
+        EXPECT_EQ(sizes, r.sizes);
+    }
 }
 
 TEST(SizeDeduction, FillsTheSizeANameLacks)
 {
-    struct Row
-    {
-        const char* what;
-        std::vector<ImportedPiece> pieces;
-        int sized;
-        std::vector<std::string> sizes;
-    };
     const Row rows[] = {
         {"growing areas",
          {piece("FRENTE", "P", 100), piece("FRENTE", "", 110), piece("FRENTE", "G", 120),
@@ -85,24 +92,11 @@ TEST(SizeDeduction, FillsTheSizeANameLacks)
          0,
          {"P", "", "G", "P", "M", "G"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        ImportResult res;
-        res.pieces = r.pieces;
-        EXPECT_EQ(deduceSizesByArea(res), r.sized);
-        EXPECT_EQ(sizesOf(res), r.sizes);
-    }
+    expectDeduced(rows);
 }
 
 TEST(SizeDeduction, NumbersAreaStepsWithoutAnySize)
 {
-    struct Row
-    {
-        const char* what;
-        std::vector<ImportedPiece> pieces;
-        int sized;
-        std::vector<std::string> sizes;
-    };
     const Row rows[] = {
         {"three steps per name",
          {piece("A", "", 300), piece("A", "", 100), piece("A", "", 200), piece("B", "", 50),
@@ -124,13 +118,7 @@ TEST(SizeDeduction, NumbersAreaStepsWithoutAnySize)
          0,
          {"", ""}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        ImportResult res;
-        res.pieces = r.pieces;
-        EXPECT_EQ(deduceSizesByArea(res), r.sized);
-        EXPECT_EQ(sizesOf(res), r.sizes);
-    }
+    expectDeduced(rows);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "io/import/loading/loaded_files.h"
 
+#include "io/import/loading/testing/fixture_files.h"
 #include "ui/foundation/units/testing/qt_printers.h"
 
 #include <QFile>
@@ -10,26 +11,12 @@
 namespace core::importer {
 namespace {
 
-ImportOptions defaults()
-{
-    ImportOptions o;
-    o.grainRule = 0;
-    o.unit = Auto;
-    o.noiseMm = 20.0;
-    o.flipY = true;
-    return o;
-}
-
 class LoadedFiles : public ::testing::Test
 {
   protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return testing_support::writeFixture(dir_, name, bytes);
     }
 
     QTemporaryDir dir_;
@@ -39,7 +26,7 @@ TEST_F(LoadedFiles, EmptyListGivesNothing)
 {
     std::vector<LoadedDxf> files = loadFiles({});
     EXPECT_TRUE(files.empty());
-    interpretFiles(files, defaults());
+    interpretFiles(files, ImportOptions());
     EXPECT_EQ(statusLines(files), QString());
 }
 
@@ -56,7 +43,7 @@ TEST_F(LoadedFiles, AnUnreadableFileDoesNotStopTheOthers)
     EXPECT_FALSE(files[1].ok);
     EXPECT_FALSE(files[1].error.isEmpty());
     EXPECT_TRUE(files[1].drawing.contours.empty());
-    interpretFiles(files, defaults());
+    interpretFiles(files, ImportOptions());
     EXPECT_EQ(files[0].result.pieces.size(), 1u);
     EXPECT_TRUE(files[1].result.report.empty());
     EXPECT_EQ(statusLines(files), "square.plt: 1 peça(s), mm\n"
@@ -76,7 +63,7 @@ TEST_F(LoadedFiles, StatusTellsAGuessedUnitAndInternals)
                                            "0\nENDSEC\n0\nEOF\n");
     std::vector<LoadedDxf> files = loadFiles({dxf});
     ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
-    interpretFiles(files, defaults());
+    interpretFiles(files, ImportOptions());
     EXPECT_EQ(statusLines(files), "bolso.dxf: 1 peça(s), mm (deduzida, conferir), 1 internos");
 }
 
@@ -89,7 +76,7 @@ TEST_F(LoadedFiles, InterpretingAgainReplacesOnlyTheResult)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].baseName, files[1].baseName);
     files[0].pieceNames[0] = "FRENTE";
-    ImportOptions o = defaults();
+    ImportOptions o;
     interpretFiles(files, o);
     EXPECT_EQ(files[0].result.pieces.size(), 1u);
     EXPECT_EQ(files[1].result.pieces.size(), 0u); // 10 mm: noise
