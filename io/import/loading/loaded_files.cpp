@@ -18,12 +18,12 @@ QString failureText(const char* stage)
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("memória insuficiente ao %1 o arquivo.").arg(QLatin1String(stage));
+        return QStringLiteral("memória insuficiente ao %1.").arg(QString::fromUtf8(stage));
     } catch (const std::exception& e) {
-        return QStringLiteral("falha inesperada ao %1 o arquivo (%2).")
-            .arg(QLatin1String(stage), QString::fromUtf8(e.what()));
+        return QStringLiteral("falha inesperada ao %1 (%2).")
+            .arg(QString::fromUtf8(stage), QString::fromUtf8(e.what()));
     } catch (...) {
-        return QStringLiteral("falha inesperada ao %1 o arquivo.").arg(QLatin1String(stage));
+        return QStringLiteral("falha inesperada ao %1.").arg(QString::fromUtf8(stage));
     }
 }
 
@@ -45,7 +45,7 @@ std::vector<LoadedDxf> loadFiles(const QList<QString>& paths)
         } catch (...) {
             f.ok = false;
             f.drawing = dxf::File();
-            f.error = failureText("ler");
+            f.error = failureText("ler o arquivo");
         }
         files.push_back(std::move(f));
     }
@@ -62,7 +62,7 @@ void interpretFiles(std::vector<LoadedDxf>& files, const ImportOptions& options)
         } catch (...) {
             f.ok = false;
             f.result = ImportResult();
-            f.error = failureText("montar as peças de");
+            f.error = failureText("montar as peças do arquivo");
         }
     }
 }
