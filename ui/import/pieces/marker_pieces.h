@@ -1,0 +1,77 @@
+// From imported pattern files to what a marker needs: the molds with their cutting grade, copies
+// per garment and nesting properties (MoldImport, for Document::setMolds), and the piece copies
+// to lay on the fabric (for Document::addPieces). The import dialog uses these for its counts,
+// its footer and its result; the headless import of the program uses them with the grade of the
+// command line, pairs on and no per-piece table. No widgets: this builds and tests headless.
+//
+// Inputs shared by the functions:
+// - files: loaded and interpreted files; files that could not be read are skipped;
+// - grade: garments to cut, keyed by model, unit separator (character 31) and size, or by the
+//   bare size (which applies to every model without a key of its own); absent: 1 garment;
+// - pairs: pieces that come in even numbers per garment are cut as mirrored pairs;
+// - perPiece: copies per garment typed by the user, keyed by pieceKey; 0 leaves the piece out;
+//   absent: the file's quantity (below 2 counts as 1).
+// Nothing here changes its inputs. Texts are UTF-8.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/import/loading/loaded_files.h"
+#include "marker/document.h"
+#include "marker/piece/marker_piece.h"
+
+// The molds of an import, in the shape Document::setMolds takes them.
+struct MoldImport
+{
+    std::vector<Mold> molds;           // one per piece of every readable file, in file order
+    GarmentGrade garments;             // model -> size -> garments to cut
+    CopiesPerGarment copiesPerGarment; // (model, piece, size) -> copies in one garment
+    PropertiesMap properties;          // (model, piece) -> nesting properties
+};
+
+namespace import_pieces {
+
+// The unit separator that joins the parts of a key.
+inline constexpr char kKeySeparator = '\x1f';
+
+// model, separator, piece, separator, size.
+std::string pieceKey(const std::string& model, const std::string& piece, const std::string& size);
+
+// model, separator, size: the dialog's key of the cutting grade.
+std::string gradeKey(const std::string& model, const std::string& size);
+
+// The piece's style when it has one, else the file's base name in capitals.
+std::string modelName(const core::importer::LoadedDxf& file,
+                      const core::importer::ImportedPiece& piece);
+
+// The name the user typed for the piece's grade group, else the piece's own name.
+std::string displayName(const core::importer::LoadedDxf& file,
+                        const core::importer::ImportedPiece& piece);
+
+// Copies of the piece in one garment as the file gives them: its quantity, below 2 counted as 1.
+int fileQuantity(const core::importer::ImportedPiece& piece);
+
+// Copies of the piece in one garment: the perPiece entry under its key, else fileQuantity.
+int copiesPerGarment(const core::importer::LoadedDxf& file,
+                     const core::importer::ImportedPiece& piece,
+                     const std::map<std::string, int>& perPiece);
+
+// Garments of a model and size: the grade's entry under gradeKey, else under the bare size,
+// else 1.
+int garmentsOf(const std::map<std::string, int>& grade, const std::string& model,
+               const std::string& size);
+
+MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files,
+                             const std::map<std::string, int>& grade, bool pairs,
+                             const std::map<std::string, int>& perPiece);
+
+// garments x copies per garment copies of every piece, labelled "<name> · <size> (i/n)", not
+// yet in a document (index -1, at the origin); with pairs on and an even number c of copies
+// per garment, the 2nd, 4th, ... copy of each garment's c copies is mirrored.
+std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::LoadedDxf>& files,
+                                         const std::map<std::string, int>& grade, bool pairs,
+                                         const std::map<std::string, int>& perPiece);
+
+} // namespace import_pieces

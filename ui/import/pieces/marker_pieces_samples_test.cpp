@@ -1,0 +1,75 @@
+// The marker pieces of real files of other systems, read in place.
+#include "ui/import/pieces/marker_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using core::importer::ImportOptions;
+using core::importer::LoadedDxf;
+
+std::vector<LoadedDxf> interpreted(const QString& name)
+{
+    std::vector<LoadedDxf> files =
+        core::importer::loadFiles({QStringLiteral(TALVORA_SAMPLES_DIR "/") + name});
+    core::importer::interpretFiles(files, ImportOptions{0, core::importer::Auto, 20, true, {}});
+    return files;
+}
+
+TEST(ImportPiecesOfSamples, InchTeeInTwoSizesGivesItsPieceListTwice)
+{
+    const std::vector<LoadedDxf> files = interpreted(QStringLiteral("MEN_CLASSIC_TEE.DXF"));
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
+    // One garment of the sample size 50 and of 52, none of the other sizes.
+    std::map<std::string, int> grade;
+    std::map<std::string, std::vector<const core::importer::ImportedPiece*>> bySize;
+    for (const auto& p : files[0].result.pieces) {
+        grade[p.size] = 0;
+        bySize[p.size].push_back(&p);
+    }
+    ASSERT_EQ(bySize.size(), 15u);
+    grade["50"] = 1;
+    grade["52"] = 1;
+
+    const std::vector<MarkerPiece> copies = import_pieces::listPieceCopies(files, grade, true, {});
+    for (const char* size : {"50", "52"}) {
+        SCOPED_TRACE(size);
+        // Every piece of the size, as often as the file says, the second of each pair mirrored.
+        const auto& list = bySize.at(size);
+        EXPECT_EQ(list.size(), 7u);
+        std::map<std::string, std::vector<bool>> got;
+        for (const MarkerPiece& c : copies)
+            if (c.size == size)
+                got[c.piece].push_back(c.state.mirrored);
+        std::map<std::string, std::vector<bool>> expected;
+        for (const auto* p : list) {
+            const int n = import_pieces::fileQuantity(*p);
+            for (int i = 0; i < n; ++i)
+                expected[p->name].push_back(n % 2 == 0 && i % 2 == 1);
+        }
+        EXPECT_EQ(got, expected);
+    }
+    // The sample size carries the file's quantities: two pieces cut in pairs.
+    std::set<std::string> paired;
+    for (const MarkerPiece& c : copies)
+        if (c.state.mirrored)
+            paired.insert(c.size + " " + c.piece);
+    EXPECT_EQ(paired.size(), 2u);
+    for (const std::string& p : paired)
+        EXPECT_EQ(p.substr(0, 3), "50 ");
+    size_t expectedTotal = 0;
+    for (const char* size : {"50", "52"})
+        for (const auto* p : bySize.at(size))
+            expectedTotal += static_cast<size_t>(import_pieces::fileQuantity(*p));
+    EXPECT_EQ(copies.size(), expectedTotal);
+
+    const MoldImport molds = import_pieces::buildMarkerPieces(files, grade, true, {});
+    EXPECT_EQ(molds.molds.size(), 105u);
+    EXPECT_EQ(molds.garments.size(), 1u);
+}
+
+} // namespace
