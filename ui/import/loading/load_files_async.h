@@ -19,7 +19,6 @@ class QWidget;
 namespace core::importer {
 
 // The same records as loadFiles(paths).
-std::vector<LoadedDxf> loadFilesAsync(const QList<QString> &paths,
-                                      QWidget *parent);
+std::vector<LoadedDxf> loadFilesAsync(const QList<QString>& paths, QWidget* parent);
 
 } // namespace core::importer
