@@ -18,7 +18,9 @@ BENCH_TEMPO ?= 60
 BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
 BENCH_NEST_BUDGETS ?= 10,60
-XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+# Each run starts its search for a free display at its own number, so that runs side by side
+# do not take the same server.
+XVFB = xvfb-run -a -n $$(( 100 + $$$$ % 400 )) -s "-screen 0 1920x1080x24"
 
 .PHONY: deps configure build run test bench bench-engine bench-nest asan tsan fuzz clean
 
