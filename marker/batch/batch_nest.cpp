@@ -18,6 +18,7 @@
 
 #include "core/nest/dispatcher.h"
 #include "io/export/cut_file_basics.h"
+#include "io/export/output_settings.h"
 #include "io/export/plt_writer.h"
 #include "marker/document.h"
 #include "marker/marker_file.h"
@@ -270,6 +271,16 @@ BatchFileResult guarded(const std::function<BatchFileResult()>& work)
     } catch (...) {
         return failure(QStringLiteral("erro: falha desconhecida"));
     }
+}
+
+PltOptions batchPlotOptions(double defaultLabelMm)
+{
+    PltOptions options = loadPltOptions(defaultLabelMm);
+    if (loadOutputSettings(defaultLabelMm).format == kFormatHpgl2) {
+        options.hpgl2 = true;
+        options.contents = loadFormatContents(kFormatHpgl2, defaultLabelMm);
+    }
+    return options;
 }
 
 } // namespace batch

@@ -58,4 +58,10 @@ BatchFileResult nestFile(const QString& path, const core::nest::Params& params, 
 // a std::exception (read as local 8-bit text), or "erro: falha desconhecida".
 BatchFileResult guarded(const std::function<BatchFileResult()>& work);
 
+// The plotter options of the queue's plot files, from the stored output settings: paper
+// strips and calibration as stored, HP-GL/2 when that was the format used last, and the
+// contents of that HP-GL format (of HP-GL otherwise), never those of a cutter or DXF export,
+// whose contents leave out grain, labels and frame. No information block.
+PltOptions batchPlotOptions(double defaultLabelMm);
+
 } // namespace batch

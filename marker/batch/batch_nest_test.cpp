@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "core/nest/testing/scoped_env.h"
+#include "io/export/output_settings.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/foundation/units/settings_store.h"
+#include "ui/foundation/units/testing/settings_sandbox.h"
 
 namespace {
 
@@ -309,6 +312,35 @@ TEST(NestFileGuard, EverythingThrownBecomesAFailedResult)
     EXPECT_EQ(r.text, "erro: falha desconhecida");
     r = batch::guarded([] { return BatchFileResult{true, "ok", "/x"}; });
     EXPECT_TRUE(r.ok);
+}
+
+// The queue's plots carry what an HP-GL plot carries, whatever format was exported last.
+TEST(BatchPlotOptions, HpglContentsWhateverFormatWasUsedLast)
+{
+    testing_support::clearSettings();
+    settings::setValues({{"out/hpgl/labelMm", 12},
+                         {"out/hpgl2/frame", false},
+                         {"out/matriz/grain", false},
+                         {"plt/paper", 900}});
+    struct Case
+    {
+        int format;
+        bool hpgl2;
+        bool frame;
+    };
+    for (const Case c : {Case{kFormatIsoFaca, false, true}, Case{kFormatDxfAama, false, true},
+                         Case{kFormatHpgl, false, true}, Case{kFormatHpgl2, true, false}}) {
+        SCOPED_TRACE(c.format);
+        settings::setValue("out/format", c.format);
+        const PltOptions o = batch::batchPlotOptions(15);
+        EXPECT_EQ(o.hpgl2, c.hpgl2);
+        EXPECT_EQ(o.contents.frame, c.frame);
+        EXPECT_TRUE(o.contents.grain);
+        EXPECT_TRUE(o.contents.type);
+        EXPECT_DOUBLE_EQ(o.contents.labelMm, c.hpgl2 ? 15 : 12);
+        EXPECT_DOUBLE_EQ(o.paper, 900);
+        EXPECT_TRUE(o.infoLines.empty());
+    }
 }
 
 } // namespace

@@ -26,61 +26,63 @@
 
 namespace width_compare {
 
-std::vector<double> parseWidths(const QString &text) {
-  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
-  const QLocale locale;
-  std::vector<double> out;
-  for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
-    bool ok = false;
-    double v = locale.toDouble(part, &ok);
-    if (!ok)
-      v = QLocale::c().toDouble(
-          QString(part).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok || !std::isfinite(v))
-      continue;
-    const double mm = std::round(units::toMm(v) * 10) / 10;
-    if (mm >= kMinWidthMm && mm <= kMaxWidthMm)
-      out.push_back(mm);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
+std::vector<double> parseWidths(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    const QLocale locale;
+    std::vector<double> out;
+    for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        double v = locale.toDouble(part, &ok);
+        if (!ok)
+            v = QLocale::c().toDouble(QString(part).replace(QLatin1Char(','), QLatin1Char('.')),
+                                      &ok);
+        if (!ok || !std::isfinite(v))
+            continue;
+        const double mm = std::round(units::toMm(v) * 10) / 10;
+        if (mm >= kMinWidthMm && mm <= kMaxWidthMm)
+            out.push_back(mm);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
-QString storedWidthList(const std::vector<double> &widths) {
-  QStringList parts;
-  for (const double w : widths)
-    parts << QString::number(w, 'g', 6);
-  return parts.join(QLatin1Char(';'));
+QString storedWidthList(const std::vector<double>& widths)
+{
+    QStringList parts;
+    for (const double w : widths)
+        parts << QString::number(w, 'g', 6);
+    return parts.join(QLatin1Char(';'));
 }
 
 namespace {
 
-bool everyPieceFits(const core::nest::Result &r) {
-  return r.placed >= static_cast<int>(r.placements.size());
+bool everyPieceFits(const core::nest::Result& r)
+{
+    return r.placed >= static_cast<int>(r.placements.size());
 }
 
 } // namespace
 
-BestRows bestRows(const std::vector<double> &widths,
-                  const std::vector<core::nest::Result> &results,
-                  const std::vector<bool> &done) {
-  BestRows best;
-  const size_t n = std::min({widths.size(), results.size(), done.size()});
-  for (size_t i = 0; i < n; ++i) {
-    if (!done[i] || !everyPieceFits(results[i]))
-      continue;
-    const auto row = static_cast<int>(i);
-    const double area = widths[i] * results[i].length;
-    if (best.leastArea < 0 ||
-        area < widths[static_cast<size_t>(best.leastArea)] *
-                   results[static_cast<size_t>(best.leastArea)].length)
-      best.leastArea = row;
-    if (best.shortest < 0 ||
-        results[i].length < results[static_cast<size_t>(best.shortest)].length)
-      best.shortest = row;
-  }
-  return best;
+BestRows bestRows(const std::vector<double>& widths, const std::vector<core::nest::Result>& results,
+                  const std::vector<bool>& done)
+{
+    BestRows best;
+    const size_t n = std::min({widths.size(), results.size(), done.size()});
+    for (size_t i = 0; i < n; ++i) {
+        if (!done[i] || !everyPieceFits(results[i]))
+            continue;
+        const auto row = static_cast<int>(i);
+        const double area = widths[i] * results[i].length;
+        if (best.leastArea < 0 || area < widths[static_cast<size_t>(best.leastArea)] *
+                                             results[static_cast<size_t>(best.leastArea)].length)
+            best.leastArea = row;
+        if (best.shortest < 0 ||
+            results[i].length < results[static_cast<size_t>(best.shortest)].length)
+            best.shortest = row;
+    }
+    return best;
 }
 
 } // namespace width_compare
@@ -88,304 +90,298 @@ BestRows bestRows(const std::vector<double> &widths,
 namespace {
 
 enum Column {
-  WidthColumn,
-  LengthColumn,
-  EfficiencyColumn,
-  AreaColumn,
-  ConsumptionColumn,
-  StateColumn
+    WidthColumn,
+    LengthColumn,
+    EfficiencyColumn,
+    AreaColumn,
+    ConsumptionColumn,
+    StateColumn
 };
 
-QString widthText(double mm) { return units::format(mm); }
+QString widthText(double mm)
+{
+    return units::format(mm);
+}
 
 } // namespace
 
-WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item> &&items_,
-                                       const core::nest::Params &params_,
-                                       double currentWidthMm, int garments_,
-                                       QWidget *parent)
-    : QDialog(parent), items(std::move(items_)), params(params_),
-      garments(std::max(garments_, 0)) {
-  setWindowTitle(tr("Comparar larguras de tecido"));
-  resize(760, 480);
-  auto *layout = new QVBoxLayout(this);
+WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
+                                       const core::nest::Params& params_, double currentWidthMm,
+                                       int garments_, QWidget* parent)
+    : QDialog(parent), items(std::move(items_)), params(params_), garments(std::max(garments_, 0))
+{
+    setWindowTitle(tr("Comparar larguras de tecido"));
+    resize(760, 480);
+    auto* layout = new QVBoxLayout(this);
 
-  auto *intro = new QLabel(
-      tr("As mesmas peças são encaixadas em cada largura, uma de cada vez. "
-         "Compare o comprimento (metros lineares) e a área (m²) e use a "
-         "largura que gasta menos tecido."));
-  intro->setWordWrap(true);
-  intro->setProperty("role", QStringLiteral("hint"));
-  layout->addWidget(intro);
+    auto* intro = new QLabel(tr("As mesmas peças são encaixadas em cada largura, uma de cada vez. "
+                                "Compare o comprimento (metros lineares) e a área (m²) e use a "
+                                "largura que gasta menos tecido."));
+    intro->setWordWrap(true);
+    intro->setProperty("role", QStringLiteral("hint"));
+    layout->addWidget(intro);
 
-  auto *form = new QFormLayout;
-  const QString unit = units::unitName(units::current());
-  QString stored =
-      settings::value(QStringLiteral("larguras/listaMm")).toString();
-  if (stored.isEmpty()) {
-    const double w = std::round(currentWidthMm);
-    stored = QStringLiteral("%1;%2;%3").arg(w - 100).arg(w).arg(w + 100);
-  }
-  QStringList shown;
-  for (const QString &part :
-       stored.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const double mm = QLocale::c().toDouble(part.trimmed(), &ok);
-    if (ok)
-      shown << units::toText(mm, 1);
-  }
-  widthEdit = new QLineEdit(shown.join(QStringLiteral("; ")));
-  widthEdit->setToolTip(
-      tr("Larguras úteis em %1, separadas por ponto e vírgula (ex.: %2).")
-          .arg(unit, QStringList{units::toText(1400, 1), units::toText(1500, 1),
-                                 units::toText(1600, 1)}
-                         .join(QStringLiteral("; "))));
-  form->addRow(tr("Larguras (%1)").arg(unit), widthEdit);
-  secondsSpin = new QSpinBox;
-  secondsSpin->setRange(2, 600);
-  secondsSpin->setSuffix(tr(" s por largura"));
-  secondsSpin->setValue(
-      settings::value(QStringLiteral("larguras/segundos"), 20).toInt());
-  form->addRow(tr("Tempo"), secondsSpin);
-  layout->addLayout(form);
+    auto* form = new QFormLayout;
+    const QString unit = units::unitName(units::current());
+    QString stored = settings::value(QStringLiteral("larguras/listaMm")).toString();
+    if (stored.isEmpty()) {
+        const double w = std::round(currentWidthMm);
+        stored = QStringLiteral("%1;%2;%3").arg(w - 100).arg(w).arg(w + 100);
+    }
+    QStringList shown;
+    for (const QString& part : stored.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double mm = QLocale::c().toDouble(part.trimmed(), &ok);
+        if (ok)
+            shown << units::toText(mm, 1);
+    }
+    widthEdit = new QLineEdit(shown.join(QStringLiteral("; ")));
+    widthEdit->setToolTip(tr("Larguras úteis em %1, separadas por ponto e vírgula (ex.: %2).")
+                              .arg(unit, QStringList{units::toText(1400, 1), units::toText(1500, 1),
+                                                     units::toText(1600, 1)}
+                                             .join(QStringLiteral("; "))));
+    form->addRow(tr("Larguras (%1)").arg(unit), widthEdit);
+    secondsSpin = new QSpinBox;
+    secondsSpin->setRange(2, 600);
+    secondsSpin->setSuffix(tr(" s por largura"));
+    secondsSpin->setValue(settings::value(QStringLiteral("larguras/segundos"), 20).toInt());
+    form->addRow(tr("Tempo"), secondsSpin);
+    layout->addLayout(form);
 
-  table = new QTableWidget(0, 6);
-  table->setHorizontalHeaderLabels({tr("Largura"), tr("Comprimento"),
-                                    tr("Aproveitamento"), tr("Área do risco"),
-                                    tr("Consumo por roupa"), tr("Situação")});
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table->verticalHeader()->hide();
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
-  layout->addWidget(table, 1);
+    table = new QTableWidget(0, 6);
+    table->setHorizontalHeaderLabels({tr("Largura"), tr("Comprimento"), tr("Aproveitamento"),
+                                      tr("Área do risco"), tr("Consumo por roupa"),
+                                      tr("Situação")});
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(table, 1);
 
-  status = new QLabel;
-  status->setObjectName(QStringLiteral("status"));
-  layout->addWidget(status);
+    status = new QLabel;
+    status->setObjectName(QStringLiteral("status"));
+    layout->addWidget(status);
 
-  auto *buttons = new QHBoxLayout;
-  compareButton = new QPushButton(tr("Comparar"));
-  useButton = new QPushButton(tr("Usar esta largura"));
-  useButton->setEnabled(false);
-  useButton->setToolTip(
-      tr("Troca a largura do tecido e aplica o encaixe calculado para ela "
-         "(dá para desfazer)."));
-  auto *closeButton = new QPushButton(tr("Fechar"));
-  buttons->addWidget(compareButton);
-  buttons->addStretch();
-  buttons->addWidget(useButton);
-  buttons->addWidget(closeButton);
-  layout->addLayout(buttons);
+    auto* buttons = new QHBoxLayout;
+    compareButton = new QPushButton(tr("Comparar"));
+    useButton = new QPushButton(tr("Usar esta largura"));
+    useButton->setEnabled(false);
+    useButton->setToolTip(tr("Troca a largura do tecido e aplica o encaixe calculado para ela "
+                             "(dá para desfazer)."));
+    auto* closeButton = new QPushButton(tr("Fechar"));
+    buttons->addWidget(compareButton);
+    buttons->addStretch();
+    buttons->addWidget(useButton);
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
 
-  connect(compareButton, &QPushButton::clicked, this, [this] {
-    if (worker)
-      stop();
+    connect(compareButton, &QPushButton::clicked, this, [this] {
+        if (worker)
+            stop();
+        else
+            start();
+    });
+    connect(closeButton, &QPushButton::clicked, this, &WidthCompareDialog::reject);
+    connect(table, &QTableWidget::itemSelectionChanged, this, &WidthCompareDialog::updateUseButton);
+    connect(useButton, &QPushButton::clicked, this, &WidthCompareDialog::useSelectedWidth);
+}
+
+WidthCompareDialog::~WidthCompareDialog()
+{
+    stopFlag.exchange(true);
+    if (worker) {
+        worker->wait();
+        delete worker;
+    }
+}
+
+void WidthCompareDialog::stop()
+{
+    stopFlag.exchange(true);
+    status->setText(tr("Parando…"));
+}
+
+void WidthCompareDialog::reject()
+{
+    if (worker) {
+        stop();
+        worker->wait();
+    }
+    QDialog::reject();
+}
+
+void WidthCompareDialog::start()
+{
+    std::vector<double> list = width_compare::parseWidths(widthEdit->text());
+    if (list.empty() || list.size() > static_cast<size_t>(width_compare::kMaxWidths)) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("Informe de 1 a 12 larguras entre %1 e %2.")
+                                 .arg(units::format(width_compare::kMinWidthMm),
+                                      units::format(width_compare::kMaxWidthMm)));
+        return;
+    }
+    widths = std::move(list);
+    const int seconds = secondsSpin->value();
+    settings::setValues(
+        {{QStringLiteral("larguras/listaMm"), width_compare::storedWidthList(widths)},
+         {QStringLiteral("larguras/segundos"), seconds}});
+
+    results.assign(widths.size(), core::nest::Result{});
+    done.assign(widths.size(), false);
+    table->clearContents();
+    table->setRowCount(static_cast<int>(widths.size()));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int col = 0; col < table->columnCount(); ++col)
+            table->setItem(row, col, new QTableWidgetItem);
+        table->item(row, WidthColumn)->setText(widthText(widths[static_cast<size_t>(row)]));
+        setRowState(row, tr("na fila"));
+    }
+
+    stopFlag.exchange(false);
+    compareButton->setText(tr("Parar"));
+    useButton->setEnabled(false);
+    widthEdit->setEnabled(false);
+    secondsSpin->setEnabled(false);
+
+    core::nest::Params run = params;
+    run.seconds = seconds;
+    run.stop = &stopFlag;
+    run.progress = &progress;
+    run.bestEfficiency = nullptr;
+    run.combinations = nullptr;
+    run.live = nullptr;
+    run.liveDelayMs = 0;
+    const QString running = tr("encaixando…");
+    worker = QThread::create(
+        [dialog = this, run, items = items, widths = widths, stop = &stopFlag, running]() mutable {
+            for (size_t i = 0; i < widths.size(); ++i) {
+                if (stop->load())
+                    return;
+                const int row = static_cast<int>(i);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog, row, running] { dialog->setRowState(row, running); },
+                    Qt::QueuedConnection);
+                run.width = widths[i];
+                core::nest::Result result;
+                try {
+                    result = core::nest::run(items, run);
+                } catch (...) {
+                    result = core::nest::Result{};
+                    result.ok = false;
+                }
+                if (stop->load() && !result.ok)
+                    return;
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [dialog, row, result = std::move(result)] { dialog->showResult(row, result); },
+                    Qt::QueuedConnection);
+            }
+        });
+    connect(worker, &QThread::finished, this, &WidthCompareDialog::runFinished,
+            Qt::QueuedConnection);
+    worker->start();
+    status->setText(tr("Encaixando %1 largura(s), %2 s cada…")
+                        .arg(static_cast<qsizetype>(widths.size()))
+                        .arg(seconds));
+}
+
+void WidthCompareDialog::setRowState(int row, const QString& text)
+{
+    if (QTableWidgetItem* item = table->item(row, StateColumn))
+        item->setText(text);
+}
+
+void WidthCompareDialog::showResult(int row, const core::nest::Result& result)
+{
+    if (row < 0 || static_cast<size_t>(row) >= results.size())
+        return;
+    const auto i = static_cast<size_t>(row);
+    results[i] = result;
+    done[i] = result.ok || result.placed > 0;
+    const QLocale locale;
+    const double width = widths[i];
+    table->item(row, LengthColumn)
+        ->setText(tr("%1 m").arg(locale.toString(result.length / 1000, 'f', 3)));
+    table->item(row, EfficiencyColumn)
+        ->setText(tr("%1%").arg(locale.toString(result.efficiency * 100, 'f', 1)));
+    table->item(row, AreaColumn)
+        ->setText(tr("%1 m²").arg(locale.toString(width * result.length / 1e6, 'f', 2)));
+    table->item(row, ConsumptionColumn)
+        ->setText(garments > 0
+                      ? tr("%1 cm").arg(locale.toString(result.length / 10 / garments, 'f', 1))
+                      : QStringLiteral("—"));
+    const auto total = static_cast<int>(result.placements.size());
+    if (!done[i]) // a run that failed: nothing of it can be used
+        setRowState(row, tr("não calculada"));
+    else if (result.placed < total)
+        setRowState(row, tr("%1 de %2 peças couberam").arg(result.placed).arg(total));
+    else if (result.stopped)
+        setRowState(row, tr("parado (melhor até então)"));
     else
-      start();
-  });
-  connect(closeButton, &QPushButton::clicked, this,
-          &WidthCompareDialog::reject);
-  connect(table, &QTableWidget::itemSelectionChanged, this,
-          &WidthCompareDialog::updateUseButton);
-  connect(useButton, &QPushButton::clicked, this,
-          &WidthCompareDialog::useSelectedWidth);
+        setRowState(row, tr("pronto"));
+    markBest();
 }
 
-WidthCompareDialog::~WidthCompareDialog() {
-  stopFlag.exchange(true);
-  if (worker) {
-    worker->wait();
-    delete worker;
-  }
-}
-
-void WidthCompareDialog::stop() {
-  stopFlag.exchange(true);
-  status->setText(tr("Parando…"));
-}
-
-void WidthCompareDialog::reject() {
-  if (worker) {
-    stop();
-    worker->wait();
-  }
-  QDialog::reject();
-}
-
-void WidthCompareDialog::start() {
-  std::vector<double> list = width_compare::parseWidths(widthEdit->text());
-  if (list.empty() ||
-      list.size() > static_cast<size_t>(width_compare::kMaxWidths)) {
-    QMessageBox::warning(this, windowTitle(),
-                         tr("Informe de 1 a 12 larguras entre %1 e %2.")
-                             .arg(units::format(width_compare::kMinWidthMm),
-                                  units::format(width_compare::kMaxWidthMm)));
-    return;
-  }
-  widths = std::move(list);
-  const int seconds = secondsSpin->value();
-  settings::setValues({{QStringLiteral("larguras/listaMm"),
-                        width_compare::storedWidthList(widths)},
-                       {QStringLiteral("larguras/segundos"), seconds}});
-
-  results.assign(widths.size(), core::nest::Result{});
-  done.assign(widths.size(), false);
-  table->clearContents();
-  table->setRowCount(static_cast<int>(widths.size()));
-  for (int row = 0; row < table->rowCount(); ++row) {
-    for (int col = 0; col < table->columnCount(); ++col)
-      table->setItem(row, col, new QTableWidgetItem);
-    table->item(row, WidthColumn)
-        ->setText(widthText(widths[static_cast<size_t>(row)]));
-    setRowState(row, tr("na fila"));
-  }
-
-  stopFlag.exchange(false);
-  compareButton->setText(tr("Parar"));
-  useButton->setEnabled(false);
-  widthEdit->setEnabled(false);
-  secondsSpin->setEnabled(false);
-
-  core::nest::Params run = params;
-  run.seconds = seconds;
-  run.stop = &stopFlag;
-  run.progress = &progress;
-  run.bestEfficiency = nullptr;
-  run.combinations = nullptr;
-  run.live = nullptr;
-  run.liveDelayMs = 0;
-  const QString running = tr("encaixando…");
-  worker = QThread::create([dialog = this, run, items = items, widths = widths,
-                            stop = &stopFlag, running]() mutable {
-    for (size_t i = 0; i < widths.size(); ++i) {
-      if (stop->load())
-        return;
-      const int row = static_cast<int>(i);
-      QMetaObject::invokeMethod(
-          dialog, [dialog, row, running] { dialog->setRowState(row, running); },
-          Qt::QueuedConnection);
-      run.width = widths[i];
-      core::nest::Result result;
-      try {
-        result = core::nest::run(items, run);
-      } catch (...) {
-        result = core::nest::Result{};
-        result.ok = false;
-      }
-      if (stop->load() && !result.ok)
-        return;
-      QMetaObject::invokeMethod(
-          dialog,
-          [dialog, row, result = std::move(result)] {
-            dialog->showResult(row, result);
-          },
-          Qt::QueuedConnection);
+void WidthCompareDialog::markBest()
+{
+    const width_compare::BestRows best = width_compare::bestRows(widths, results, done);
+    const theme::Palette& palette = theme::palette();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const bool marked = row == best.leastArea;
+        for (int col = 0; col < table->columnCount(); ++col) {
+            QTableWidgetItem* item = table->item(row, col);
+            if (!item)
+                continue;
+            QFont font = item->font();
+            font.setWeight(marked ? QFont::Bold : QFont::Normal);
+            item->setFont(font);
+            item->setForeground(palette[marked ? theme::OkText : theme::Text]);
+        }
     }
-  });
-  connect(worker, &QThread::finished, this, &WidthCompareDialog::runFinished,
-          Qt::QueuedConnection);
-  worker->start();
-  status->setText(tr("Encaixando %1 largura(s), %2 s cada…")
-                      .arg(static_cast<qsizetype>(widths.size()))
-                      .arg(seconds));
+    if (best.leastArea >= 0)
+        status->setText(tr("Menos tecido em m²: %1 (verde). Menor comprimento: %2. Selecione "
+                           "uma "
+                           "linha e clique em \"Usar esta largura\".")
+                            .arg(widthText(widths[static_cast<size_t>(best.leastArea)]),
+                                 widthText(widths[static_cast<size_t>(best.shortest)])));
 }
 
-void WidthCompareDialog::setRowState(int row, const QString &text) {
-  if (QTableWidgetItem *item = table->item(row, StateColumn))
-    item->setText(text);
+void WidthCompareDialog::runFinished()
+{
+    if (worker)
+        worker->deleteLater();
+    worker = nullptr;
+    compareButton->setText(tr("Comparar de novo"));
+    widthEdit->setEnabled(true);
+    secondsSpin->setEnabled(true);
+    for (size_t i = 0; i < done.size(); ++i)
+        if (!done[i])
+            setRowState(static_cast<int>(i), tr("não calculada"));
+    updateUseButton();
+    if (stopFlag.load() && status->text() == tr("Parando…"))
+        status->setText(tr("Comparação interrompida."));
 }
 
-void WidthCompareDialog::showResult(int row, const core::nest::Result &result) {
-  if (row < 0 || static_cast<size_t>(row) >= results.size())
-    return;
-  const auto i = static_cast<size_t>(row);
-  results[i] = result;
-  done[i] = result.ok || result.placed > 0;
-  const QLocale locale;
-  const double width = widths[i];
-  table->item(row, LengthColumn)
-      ->setText(tr("%1 m").arg(locale.toString(result.length / 1000, 'f', 3)));
-  table->item(row, EfficiencyColumn)
-      ->setText(
-          tr("%1%").arg(locale.toString(result.efficiency * 100, 'f', 1)));
-  table->item(row, AreaColumn)
-      ->setText(tr("%1 m²").arg(
-          locale.toString(width * result.length / 1e6, 'f', 2)));
-  table->item(row, ConsumptionColumn)
-      ->setText(garments > 0 ? tr("%1 cm").arg(locale.toString(
-                                   result.length / 10 / garments, 'f', 1))
-                             : QStringLiteral("—"));
-  const auto total = static_cast<int>(result.placements.size());
-  if (!done[i]) // a run that failed: nothing of it can be used
-    setRowState(row, tr("não calculada"));
-  else if (result.placed < total)
-    setRowState(row,
-                tr("%1 de %2 peças couberam").arg(result.placed).arg(total));
-  else if (result.stopped)
-    setRowState(row, tr("parado (melhor até então)"));
-  else
-    setRowState(row, tr("pronto"));
-  markBest();
+bool WidthCompareDialog::currentRowDone() const
+{
+    const int row = table->currentRow();
+    return row >= 0 && static_cast<size_t>(row) < done.size() && done[static_cast<size_t>(row)];
 }
 
-void WidthCompareDialog::markBest() {
-  const width_compare::BestRows best =
-      width_compare::bestRows(widths, results, done);
-  const theme::Palette &palette = theme::palette();
-  for (int row = 0; row < table->rowCount(); ++row) {
-    const bool marked = row == best.leastArea;
-    for (int col = 0; col < table->columnCount(); ++col) {
-      QTableWidgetItem *item = table->item(row, col);
-      if (!item)
-        continue;
-      QFont font = item->font();
-      font.setWeight(marked ? QFont::Bold : QFont::Normal);
-      item->setFont(font);
-      item->setForeground(palette[marked ? theme::OkText : theme::Text]);
-    }
-  }
-  if (best.leastArea >= 0)
-    status->setText(
-        tr("Menos tecido em m²: %1 (verde). Menor comprimento: %2. Selecione "
-           "uma "
-           "linha e clique em \"Usar esta largura\".")
-            .arg(widthText(widths[static_cast<size_t>(best.leastArea)]),
-                 widthText(widths[static_cast<size_t>(best.shortest)])));
+void WidthCompareDialog::updateUseButton()
+{
+    useButton->setEnabled(!worker && currentRowDone());
 }
 
-void WidthCompareDialog::runFinished() {
-  if (worker)
-    worker->deleteLater();
-  worker = nullptr;
-  compareButton->setText(tr("Comparar de novo"));
-  widthEdit->setEnabled(true);
-  secondsSpin->setEnabled(true);
-  for (size_t i = 0; i < done.size(); ++i)
-    if (!done[i])
-      setRowState(static_cast<int>(i), tr("não calculada"));
-  updateUseButton();
-  if (stopFlag.load() && status->text() == tr("Parando…"))
-    status->setText(tr("Comparação interrompida."));
-}
-
-bool WidthCompareDialog::currentRowDone() const {
-  const int row = table->currentRow();
-  return row >= 0 && static_cast<size_t>(row) < done.size() &&
-         done[static_cast<size_t>(row)];
-}
-
-void WidthCompareDialog::updateUseButton() {
-  useButton->setEnabled(!worker && currentRowDone());
-}
-
-void WidthCompareDialog::useSelectedWidth() {
-  if (!currentRowDone())
-    return;
-  const auto i = static_cast<size_t>(table->currentRow());
-  chosenWidth = widths[i];
-  chosenResult = results[i];
-  chosenParams = params;
-  chosenParams.width = chosenWidth;
-  accept();
+void WidthCompareDialog::useSelectedWidth()
+{
+    if (!currentRowDone())
+        return;
+    const auto i = static_cast<size_t>(table->currentRow());
+    chosenWidth = widths[i];
+    chosenResult = results[i];
+    chosenParams = params;
+    chosenParams.width = chosenWidth;
+    accept();
 }

@@ -1,17 +1,16 @@
-// The width comparison of a marker: the same pieces nested at one to twelve
-// fabric widths, one width after the other on a worker thread, with the length,
-// efficiency, area and consumption per garment of each, the width that uses the
-// least fabric (m²) in bold green, and the choice of one width with its layout.
-// The dialog never touches the marker: after Accepted the caller reads
+// The width comparison of a marker: the same pieces nested at one to twelve fabric widths, one
+// width after the other on a worker thread, with the length, efficiency, area and consumption per
+// garment of each, the width that uses the least fabric (m²) in bold green, and the choice of one
+// width with its layout. The dialog never touches the marker: after Accepted the caller reads
 // chosenWidth, chosenResult and chosenParams and applies them as one undo step.
 //
-// Widths are millimetres; the line edit and column 0 show them in the display
-// unit, columns 1 to 4 always in m, %, m² and cm.
+// Widths are millimetres; the line edit and column 0 show them in the display unit, columns 1 to 4
+// always in m, %, m² and cm.
 //
-// Threads: the dialog lives on the GUI thread. The worker owns copies of the
-// items, the parameters and the widths; it shares only `stop` (and `progress`,
-// which the engine writes and nobody reads) and reaches the dialog only through
-// calls queued to it. reject() and the destructor wait for the worker.
+// Threads: the dialog lives on the GUI thread. The worker owns copies of the items, the parameters
+// and the widths; it shares only `stop` (and `progress`, which the engine writes and nobody reads)
+// and reaches the dialog only through calls queued to it. reject() and the destructor wait for the
+// worker.
 #pragma once
 
 #include <QDialog>
@@ -36,74 +35,70 @@ inline constexpr double kMinWidthMm = 100;
 inline constexpr double kMaxWidthMm = 5000;
 inline constexpr int kMaxWidths = 12;
 
-// The widths typed in the display unit, in mm: parts split at runs of ";" and
-// white space, each read in the default locale or else with "," taken as the
-// decimal point, rounded to 0.1 mm (halves away from zero), kept within
-// 100..5000 mm, sorted, equal ones once. Unreadable and out-of-range parts are
-// dropped; the caller checks the count (1 to 12).
-std::vector<double> parseWidths(const QString &text);
+// The widths typed in the display unit, in mm: parts split at runs of ";" and white space, each
+// read in the default locale or else with "," taken as the decimal point, rounded to 0.1 mm (halves
+// away from zero), kept within 100..5000 mm, sorted, equal ones once. Unreadable and out-of-range
+// parts are dropped; the caller checks the count (1 to 12).
+std::vector<double> parseWidths(const QString& text);
 
-// The widths joined by ";" in the shortest form with at most 6 significant
-// digits, "." as the decimal point: 1400;1437.5.
-QString storedWidthList(const std::vector<double> &widths);
+// The widths joined by ";" in the shortest form with at most 6 significant digits, "." as the
+// decimal point: 1400;1437.5.
+QString storedWidthList(const std::vector<double>& widths);
 
-// The rows markBest marks. Candidates are the rows with a usable result at
-// which every piece fits; ties go to the earlier (narrower) row. -1 when there
-// is no candidate.
-struct BestRows {
-  int leastArea = -1;
-  int shortest = -1;
+// The rows markBest marks. Candidates are the rows with a usable result at which every piece fits;
+// ties go to the earlier (narrower) row. -1 when there is no candidate.
+struct BestRows
+{
+    int leastArea = -1;
+    int shortest = -1;
 };
-BestRows bestRows(const std::vector<double> &widths,
-                  const std::vector<core::nest::Result> &results,
-                  const std::vector<bool> &done);
+BestRows bestRows(const std::vector<double>& widths, const std::vector<core::nest::Result>& results,
+                  const std::vector<bool>& done);
 
 } // namespace width_compare
 
-class WidthCompareDialog : public QDialog {
-  Q_OBJECT
+class WidthCompareDialog : public QDialog
+{
+    Q_OBJECT
 
-public:
-  WidthCompareDialog(std::vector<core::nest::Item> &&items,
-                     const core::nest::Params &params, double currentWidthMm,
-                     int garments, QWidget *parent = nullptr);
-  ~WidthCompareDialog() override;
+  public:
+    WidthCompareDialog(std::vector<core::nest::Item>&& items, const core::nest::Params& params,
+                       double currentWidthMm, int garments, QWidget* parent = nullptr);
+    ~WidthCompareDialog() override;
 
-  // Sets `stop` and shows "Parando…"; the running width ends with its best
-  // layout so far.
-  void stop();
-  // Stops a running comparison and waits for its worker, then closes the
-  // dialog.
-  void reject() override;
+    // Sets `stop` and shows "Parando…"; the running width ends with its best layout so far.
+    void stop();
+    // Stops a running comparison and waits for its worker, then closes the dialog.
+    void reject() override;
 
-  double chosenWidth = 0;
-  core::nest::Result chosenResult;
-  core::nest::Params chosenParams;
+    double chosenWidth = 0;
+    core::nest::Result chosenResult;
+    core::nest::Params chosenParams;
 
-private:
-  void start();
-  void showResult(int row, const core::nest::Result &result);
-  void markBest();
-  void runFinished();
-  void useSelectedWidth();
-  void setRowState(int row, const QString &text);
-  void updateUseButton();
-  bool currentRowDone() const;
+  private:
+    void start();
+    void showResult(int row, const core::nest::Result& result);
+    void markBest();
+    void runFinished();
+    void useSelectedWidth();
+    void setRowState(int row, const QString& text);
+    void updateUseButton();
+    bool currentRowDone() const;
 
-  std::vector<core::nest::Item> items;
-  core::nest::Params params;
-  int garments = 0;
-  std::vector<double> widths;
-  std::vector<core::nest::Result> results;
-  std::vector<bool> done;
-  QThread *worker = nullptr;
-  std::atomic<bool> stopFlag{false};
-  std::atomic<int> progress{0};
+    std::vector<core::nest::Item> items;
+    core::nest::Params params;
+    int garments = 0;
+    std::vector<double> widths;
+    std::vector<core::nest::Result> results;
+    std::vector<bool> done;
+    QThread* worker = nullptr;
+    std::atomic<bool> stopFlag{false};
+    std::atomic<int> progress{0};
 
-  QLineEdit *widthEdit = nullptr;
-  QSpinBox *secondsSpin = nullptr;
-  QTableWidget *table = nullptr;
-  QLabel *status = nullptr;
-  QPushButton *compareButton = nullptr;
-  QPushButton *useButton = nullptr;
+    QLineEdit* widthEdit = nullptr;
+    QSpinBox* secondsSpin = nullptr;
+    QTableWidget* table = nullptr;
+    QLabel* status = nullptr;
+    QPushButton* compareButton = nullptr;
+    QPushButton* useButton = nullptr;
 };
