@@ -207,6 +207,8 @@ TEST_F(Talvora, ChainedLinesAndSkippedEntities)
 
 TEST_F(Talvora, SameBytesWhateverTheLocale)
 {
+    if (!QFile::exists(QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF")))
+        GTEST_SKIP() << "no sample files here";
     const QStringList args{"--import-report", write("square.plt", kSquare),
                            QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF")};
     // The comma locale is really there for the program to run under.
@@ -222,6 +224,8 @@ TEST_F(Talvora, SameBytesWhateverTheLocale)
 TEST_F(Talvora, RealFiles)
 {
     const QString dir = QStringLiteral(TALVORA_SAMPLES_DIR);
+    if (!QFile::exists(dir + "/GEMINI.cut"))
+        GTEST_SKIP() << "no sample files here";
     const QString text =
         report({dir + "/clo-pattern.dxf", dir + "/MEN_CLASSIC_TEE.DXF", dir + "/GEMINI.cut"});
     const QStringList expectedLines = {

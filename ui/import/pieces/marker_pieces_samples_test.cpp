@@ -1,6 +1,8 @@
 // The marker pieces of real files of other systems, read in place.
 #include "ui/import/pieces/marker_pieces.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +23,8 @@ std::vector<LoadedDxf> interpreted(const QString& name)
 
 TEST(ImportPiecesOfSamples, InchTeeInTwoSizesGivesItsPieceListTwice)
 {
+    if (!QFile::exists(QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF")))
+        GTEST_SKIP() << "no sample files here";
     const std::vector<LoadedDxf> files = interpreted(QStringLiteral("MEN_CLASSIC_TEE.DXF"));
     ASSERT_EQ(files.size(), 1u);
     ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
