@@ -94,7 +94,11 @@ BatchNestDialog::BatchNestDialog(const core::nest::Params& params_, PltOptions&&
     layout->addWidget(status);
 
     auto* buttons = new QHBoxLayout;
-    runButton = new QPushButton(tr("Encaixar a fila"));
+    runButton = new QPushButton(tr("Parar"));
+    const int stopWidth = runButton->sizeHint().width();
+    runButton->setText(tr("Encaixar a fila"));
+    // Wide enough for both of its texts, so that switching them never clips or moves it.
+    runButton->setMinimumWidth(std::max(stopWidth, runButton->sizeHint().width()));
     auto* closeButton = new QPushButton(tr("Fechar"));
     buttons->addWidget(runButton);
     buttons->addStretch();
