@@ -1,5 +1,6 @@
 #include "ui/marker/piece_matrix.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -168,6 +169,7 @@ PieceMatrix::PieceMatrix(QWidget* parent) : QWidget(parent)
                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid_->setItemDelegate(new piece_matrix_detail::QtyDelegate(grid_));
     box->addWidget(grid_, 1);
+    grid_->viewport()->installEventFilter(this);
 
     connect(header_, &QHeaderView::sectionClicked, this, [this](int i) {
         if (i >= 1)
@@ -247,7 +249,6 @@ void PieceMatrix::setQuantities(const std::vector<PieceQuantity>& list)
             grid_->setItem(static_cast<int>(r), static_cast<int>(c) + 1, item);
         }
     }
-    header_->setSectionResizeMode(0, QHeaderView::Stretch);
     // 46 pixels a size, wider where the bold name would not fit ("s/ tam.", "EXGG").
     QFont bold = header_->font();
     bold.setWeight(QFont::Bold);
@@ -256,6 +257,12 @@ void PieceMatrix::setQuantities(const std::vector<PieceQuantity>& list)
         header_->setSectionResizeMode(c, QHeaderView::Fixed);
         header_->resizeSection(c, std::max(46, metrics.horizontalAdvance(labels[c]) + 10));
     }
+    nameWidth_ = metrics.horizontalAdvance(labels[0]);
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        nameWidth_ =
+            std::max(nameWidth_, grid_->fontMetrics().horizontalAdvance(grid_->item(r, 0)->text()));
+    nameWidth_ = std::min(200, nameWidth_ + 16);
+    fitNameColumn();
     updating_ = false;
     updateTotal();
 }
@@ -387,4 +394,26 @@ void PieceMatrix::updateTotal()
     for (const PieceQuantity& q : quantities())
         total += q.quantity;
     totalLabel_->setText(tr("Total: <b>%1</b> peça(s)").arg(total));
+}
+
+void PieceMatrix::fitNameColumn()
+{
+    if (grid_->columnCount() == 0) // not loaded yet
+        return;
+    int sizesWidth = 0;
+    for (int c = 1; c < grid_->columnCount(); ++c)
+        sizesWidth += header_->sectionSize(c);
+    if (grid_->viewport()->width() - sizesWidth >= nameWidth_) {
+        header_->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        header_->setSectionResizeMode(0, QHeaderView::Fixed);
+        header_->resizeSection(0, nameWidth_);
+    }
+}
+
+bool PieceMatrix::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QWidget::eventFilter(watched, event);
 }

@@ -73,7 +73,13 @@ class PieceMatrix : public QWidget
     // After every user action that changed quantities, once per action.
     void changed();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // Column 0 stretches while the names fit beside the sizes; where the sizes take the room
+    // the names keep their own width and the grid scrolls sideways.
+    void fitNameColumn();
     // Writes quantity q into a size cell with its look; q >= 1 also becomes the restore value.
     void setCellQuantity(QTableWidgetItem* item, int q);
     // Toggles the given active cells: off when any holds a quantity, else back to their
@@ -90,6 +96,7 @@ class PieceMatrix : public QWidget
     QLabel* totalLabel_;
     std::vector<std::string> sizes_;                        // size of column c is sizes_[c - 1]
     std::vector<std::pair<std::string, std::string>> rows_; // (model, piece) of each row
+    int nameWidth_ = 0; // what the longest piece name needs, at most 200 pixels
     bool multiModel_ = false;
     bool updating_ = false;
 };

@@ -338,6 +338,25 @@ TEST_F(PieceMatrixTest, SizeColumnsAreWideEnoughForTheirNames)
     }
 }
 
+// Sixteen sizes fill a 640-pixel matrix: the names keep their width and the sizes scroll; with
+// three sizes the names stretch over what is left.
+TEST_F(PieceMatrixTest, PieceNamesStayReadableWhenTheSizesTakeTheWidth)
+{
+    std::vector<PieceQuantity> many;
+    for (int size = 34; size <= 64; size += 2)
+        many.push_back({"CAMISA", "FRENTE DA CAMISA", std::to_string(size), 1, 1});
+    matrix.show();
+    matrix.setQuantities(many);
+    QHeaderView* h = grid()->horizontalHeader();
+    const int name = grid()->fontMetrics().horizontalAdvance(text(0, 0));
+    EXPECT_GT(h->sectionSize(0), name);
+    EXPECT_EQ(h->sectionResizeMode(0), QHeaderView::Fixed);
+
+    matrix.setQuantities(kShirt);
+    EXPECT_EQ(h->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_GT(h->sectionSize(0), name);
+}
+
 // The dialogs that hold the matrix lay out once: the first total must not widen the widget.
 TEST_F(PieceMatrixTest, TotalsUpToFourDigitsKeepTheMinimumWidth)
 {
