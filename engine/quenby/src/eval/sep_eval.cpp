@@ -47,8 +47,10 @@ bool LossCollector::insert(const varnel::SimplePolygon& shape, const varnel::Haz
     }
     const std::uint64_t other = tracker_.index_of(hazard.entity.pk);
     // The other item's poles run in the outer loop here.
-    const float l = pair_overlap(*hazard.shape, shape) * tracker_.pair_weight(moving_index_, other);
     const float remaining = bound == kInf ? kInf : bound - total;
+    // Past the remaining budget the exact loss is not needed: the evaluation stops here.
+    const float l = weighted_pair_overlap_within(
+        *hazard.shape, shape, tracker_.pair_weight(moving_index_, other), remaining);
     if (remaining < l)
         return true;
     total += l;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -75,42 +77,93 @@ void pole_terms(const varnel::Circle& p, const float* qx, const float* qy, const
     }
 }
 
-} // namespace
+// Up to kChunk poles as x, y and radius arrays, padded with copies of the last pole to a
+// multiple of four so that pole_terms never takes its one-by-one tail; the padding's terms are
+// computed and never summed.
+struct PoleChunk
+{
+    static constexpr std::size_t kPadded = (kChunk + 3) / 4 * 4;
+    float x[kPadded], y[kPadded], r[kPadded];
+    std::size_t n = 0;      // poles held
+    std::size_t padded = 0; // n rounded up to a multiple of four
 
-float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b)
+    void load(const std::vector<varnel::Circle>& poles, std::size_t first, std::size_t count)
+    {
+        n = count;
+        padded = (count + 3) / 4 * 4;
+        for (std::size_t j = 0; j < padded; ++j) {
+            const varnel::Circle& c = poles[first + std::min(j, count - 1)];
+            x[j] = c.center.x;
+            y[j] = c.center.y;
+            r[j] = c.radius;
+        }
+    }
+};
+
+// The pole sum of pair_overlap, scaled: sqrt(eps^2 + pi * s) * penalty * weight. With a finite
+// `limit` the sum stops after any outer pole whose partial result already exceeds it: every term
+// is >= 0, so the running float sum never decreases, and every step after it is monotonic, so the
+// whole result would exceed the limit too. The value returned then is that partial result.
+float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b, float weight,
+                      float limit)
 {
     const auto& pa = a.surrogate_ref().poles;
     const auto& pb = b.surrogate_ref().poles;
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
-    float qx[kChunk], qy[kChunk], qr[kChunk], term[kChunk];
-    auto load = [&](std::size_t first, std::size_t n) {
-        for (std::size_t j = 0; j < n; ++j) {
-            qx[j] = pb[first + j].center.x;
-            qy[j] = pb[first + j].center.y;
-            qr[j] = pb[first + j].radius;
-        }
-    };
+    const float penalty = shape_penalty(a, b);
+    auto result = [&](float s) { return std::sqrt(eps * eps + kPi * s) * penalty * weight; };
+    // Below `check_from` the partial result cannot pass the limit yet (the margin is far wider
+    // than the rounding of result()), so the result is only worked out above it. The test made
+    // then is the exact one, so this value only decides how often it is made.
+    float check_from = std::numeric_limits<float>::infinity();
+    if (limit != std::numeric_limits<float>::infinity()) {
+        const double target = static_cast<double>(limit) /
+                              (static_cast<double>(penalty) * static_cast<double>(weight));
+        const double e = eps;
+        check_from =
+            static_cast<float>((target * target - e * e) / static_cast<double>(kPi) * (1.0 - 1e-4));
+    }
+    auto passed = [&](float s) { return s > check_from && limit < result(s); };
+    if (pb.empty())
+        return result(0.0f);
+    PoleChunk q;
+    float term[PoleChunk::kPadded];
     float s = 0.0f;
     if (pb.size() <= kChunk) {
-        load(0, pb.size());
+        q.load(pb, 0, pb.size());
         for (const varnel::Circle& p : pa) {
-            pole_terms(p, qx, qy, qr, pb.size(), eps, term);
-            for (std::size_t j = 0; j < pb.size(); ++j)
+            pole_terms(p, q.x, q.y, q.r, q.padded, eps, term);
+            for (std::size_t j = 0; j < q.n; ++j)
                 s += term[j];
+            if (passed(s))
+                break;
         }
     } else {
         for (const varnel::Circle& p : pa) {
             for (std::size_t first = 0; first < pb.size(); first += kChunk) {
-                const std::size_t n = std::min(kChunk, pb.size() - first);
-                load(first, n);
-                pole_terms(p, qx, qy, qr, n, eps, term);
-                for (std::size_t j = 0; j < n; ++j)
+                q.load(pb, first, std::min(kChunk, pb.size() - first));
+                pole_terms(p, q.x, q.y, q.r, q.padded, eps, term);
+                for (std::size_t j = 0; j < q.n; ++j)
                     s += term[j];
             }
+            if (passed(s))
+                break;
         }
     }
-    const float v = eps * eps + kPi * s;
-    return std::sqrt(v) * shape_penalty(a, b);
+    return result(s);
+}
+
+} // namespace
+
+float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b)
+{
+    return scaled_pole_sum(a, b, 1.0f, std::numeric_limits<float>::infinity());
+}
+
+float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
+                                   float weight, float limit)
+{
+    return scaled_pole_sum(a, b, weight, limit);
 }
 
 float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container)

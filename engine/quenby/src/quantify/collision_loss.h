@@ -21,6 +21,12 @@ float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon&
 // bit for bit pass the shapes in the same roles.
 float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b);
 
+// pair_overlap(a, b) * weight, bit for bit, when that is not above `limit`. When it is, the result
+// is some value above `limit`, found as soon as the pole sum shows it, so a caller that only needs
+// to know that the limit is passed skips the rest of the sum. `weight` must be >= 0.
+float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
+                                   float weight, float limit);
+
 // Overlap of a shape with the outside of the container whose outer collision shape has the
 // bounding box `container` (a NaN component of the container box yields the shape box's).
 float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container);

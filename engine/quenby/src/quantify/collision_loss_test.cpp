@@ -113,6 +113,42 @@ TEST(PairOverlap, EqualsThePlainLoopBitForBit)
     }
 }
 
+// A limit only lets the sum stop early when the result is past it: at or above the weighted
+// overlap the result is that overlap bit for bit, below it the result is still above the limit.
+TEST(PairOverlap, WithinALimitIsExactOrAboveTheLimit)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> radius(0.1f, 6.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto random_poles = [&](int n) {
+        std::vector<Circle> poles;
+        for (int k = 0; k < n; ++k)
+            poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
+        return poles;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    int stopped_below = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int na = 1 + round % 40;
+        const int nb = 1 + (round * 7) % 64;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const SimplePolygon a = square(-20, -20, 40, random_poles(na), 900.0f);
+        const SimplePolygon b = square(-10, -10, 30, random_poles(nb), 500.0f);
+        const float weight = 1.0f + 50.0f * unit(rng);
+        const float exact = pair_overlap(a, b) * weight;
+        for (const float limit : {inf, exact, std::nextafter(exact, inf), 2.0f * exact})
+            EXPECT_EQ(weighted_pair_overlap_within(a, b, weight, limit), exact);
+        for (const float limit : {0.0f, std::nextafter(exact, 0.0f), unit(rng) * exact}) {
+            const float got = weighted_pair_overlap_within(a, b, weight, limit);
+            EXPECT_GT(got, limit);
+            EXPECT_LE(got, exact);
+            stopped_below += got < exact;
+        }
+    }
+    EXPECT_GT(stopped_below, 100); // the sum does stop early
+}
+
 TEST(PairOverlap, GrowsWithPenetration)
 {
     const SimplePolygon a = square(0, 0, 10, {{{5, 5}, 5}}, 100.0f);
