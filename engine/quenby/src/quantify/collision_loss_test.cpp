@@ -92,22 +92,25 @@ float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b)
     return std::sqrt(eps * eps + 3.1415927f * s) * shape_penalty(a, b);
 }
 
+// n poles with centres in [-20, 20]^2 and radii in [0.1, 6].
+std::vector<Circle> random_poles(std::mt19937& rng, int n)
+{
+    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> radius(0.1f, 6.0f);
+    std::vector<Circle> poles;
+    for (int k = 0; k < n; ++k)
+        poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
+    return poles;
+}
+
 TEST(PairOverlap, EqualsThePlainLoopBitForBit)
 {
     std::mt19937 rng(2024);
-    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
-    std::uniform_real_distribution<float> radius(0.1f, 6.0f);
-    auto random_poles = [&](int n) {
-        std::vector<Circle> poles;
-        for (int k = 0; k < n; ++k)
-            poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
-        return poles;
-    };
     // Pole counts on both sides of the 64-pole chunk of the fast loop.
     for (const auto& [na, nb] : {std::pair{1, 1}, {7, 13}, {64, 64}, {3, 65}, {70, 150}}) {
         SCOPED_TRACE(testing::Message() << na << " x " << nb);
-        const SimplePolygon a = square(-20, -20, 40, random_poles(na), 900.0f);
-        const SimplePolygon b = square(-10, -10, 30, random_poles(nb), 500.0f);
+        const SimplePolygon a = square(-20, -20, 40, random_poles(rng, na), 900.0f);
+        const SimplePolygon b = square(-10, -10, 30, random_poles(rng, nb), 500.0f);
         EXPECT_EQ(pair_overlap(a, b), reference_pair_overlap(a, b));
         EXPECT_EQ(pair_overlap(b, a), reference_pair_overlap(b, a));
     }
@@ -118,23 +121,15 @@ TEST(PairOverlap, EqualsThePlainLoopBitForBit)
 TEST(PairOverlap, WithinALimitIsExactOrAboveTheLimit)
 {
     std::mt19937 rng(77);
-    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
-    std::uniform_real_distribution<float> radius(0.1f, 6.0f);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto random_poles = [&](int n) {
-        std::vector<Circle> poles;
-        for (int k = 0; k < n; ++k)
-            poles.push_back({{coord(rng), coord(rng)}, radius(rng)});
-        return poles;
-    };
     const float inf = std::numeric_limits<float>::infinity();
     int stopped_below = 0;
     for (int round = 0; round < 300; ++round) {
         const int na = 1 + round % 40;
         const int nb = 1 + (round * 7) % 64;
         SCOPED_TRACE(testing::Message() << "round " << round);
-        const SimplePolygon a = square(-20, -20, 40, random_poles(na), 900.0f);
-        const SimplePolygon b = square(-10, -10, 30, random_poles(nb), 500.0f);
+        const SimplePolygon a = square(-20, -20, 40, random_poles(rng, na), 900.0f);
+        const SimplePolygon b = square(-10, -10, 30, random_poles(rng, nb), 500.0f);
         const float weight = 1.0f + 50.0f * unit(rng);
         const float exact = pair_overlap(a, b) * weight;
         for (const float limit : {inf, exact, std::nextafter(exact, inf), 2.0f * exact})
