@@ -119,7 +119,7 @@ float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygo
     if (limit != std::numeric_limits<float>::infinity()) {
         const double target = static_cast<double>(limit) /
                               (static_cast<double>(penalty) * static_cast<double>(weight));
-        const double e = eps;
+        const double e = static_cast<double>(eps);
         check_from =
             static_cast<float>((target * target - e * e) / static_cast<double>(kPi) * (1.0 - 1e-4));
     }
