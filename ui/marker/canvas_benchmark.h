@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "ui/marker/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
 
 struct BenchmarkFigures
 {

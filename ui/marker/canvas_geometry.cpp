@@ -5,7 +5,7 @@
 
 #include "marker/document.h"
 #include "marker/size_colors.h"
-#include "ui/marker/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
 
 namespace {
 

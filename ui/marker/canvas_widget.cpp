@@ -24,7 +24,8 @@ constexpr double kFitBorder = 40;
 } // namespace
 
 CanvasWidget::CanvasWidget(Document* document, QWidget* parent)
-    : QOpenGLWidget(parent), document_(document)
+    : QOpenGLWidget(parent), document_(document),
+      navigator_({.spacePan = true}, [this](Qt::CursorShape shape) { setCursor(shape); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -83,7 +84,7 @@ void CanvasWidget::setView(const CanvasView& v)
 {
     view_.centerX = v.centerX;
     view_.centerY = v.centerY;
-    view_.scale = std::clamp(v.scale, kCanvasMinScale, kCanvasMaxScale);
+    view_.scale = view_.clampedScale(v.scale);
     update();
     overlay_->update();
 }
@@ -119,33 +120,22 @@ void CanvasWidget::animateTo(const core::geom::Bounds& rect, int ms)
 
 void CanvasWidget::startAnimation(const core::geom::Bounds& rect, int ms)
 {
-    animStart_ = view_;
-    animTarget_ = view_;
-    animTarget_.fitRect(grownForFit(rect, 1.04), kFitBorder);
-    animMs_ = std::max(1, ms);
-    animClock_.start();
-    animating_ = true;
+    CanvasView target = view_;
+    target.fitRect(grownForFit(rect, 1.04), kFitBorder);
+    transition_.start(view_, target, ms);
     update();
 }
 
 void CanvasWidget::stepAnimation()
 {
-    if (!animating_)
+    if (!transition_.active())
         return;
-    const double t = std::min(static_cast<double>(animClock_.nsecsElapsed()) / 1e6 / animMs_, 1.0);
-    const CanvasView v = interpolatedView(animStart_, animTarget_, easeInOutCubic(t));
+    const CanvasView v = transition_.step();
     view_.centerX = v.centerX;
     view_.centerY = v.centerY;
     view_.scale = v.scale;
-    if (t >= 1) {
-        // Exactly the target, not its round trip through the logarithm.
-        view_.centerX = animTarget_.centerX;
-        view_.centerY = animTarget_.centerY;
-        view_.scale = animTarget_.scale;
-        animating_ = false;
-    }
     emit zoomChanged(view_.scale);
-    if (animating_)
+    if (transition_.active())
         update();
 }
 
@@ -213,31 +203,19 @@ void CanvasWidget::resizeEvent(QResizeEvent* event)
     overlay_->setGeometry(rect());
 }
 
-void CanvasWidget::startPan(QPointF at)
-{
-    panning_ = true;
-    lastPan_ = at;
-    setCursor(Qt::ClosedHandCursor);
-}
-
 void CanvasWidget::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::OtherFocusReason);
-    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceArmed_)) {
-        startPan(event->position());
+    if (navigator_.press(*event))
         return;
-    }
     if (tool_)
         tool_->press(this, event);
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (panning_ && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
-        panning_ = false;
-        setCursor(spaceArmed_ ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (navigator_.release(*event))
         return;
-    }
     if (tool_)
         tool_->release(this, event);
 }
@@ -253,12 +231,7 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
             overlay_->update();
         }
     }
-    if (panning_) {
-        const QPointF delta = event->position() - lastPan_;
-        const CanvasView moved = panned(view_, delta);
-        view_.centerX = moved.centerX;
-        view_.centerY = moved.centerY;
-        lastPan_ = event->position();
+    if (navigator_.move(*event, view_)) {
         update();
         return;
     }
@@ -273,10 +246,7 @@ void CanvasWidget::wheelEvent(QWheelEvent* event)
         update();
         return;
     }
-    const CanvasView zoomed = zoomedAbout(view_, event->position(), event->angleDelta().y());
-    view_.centerX = zoomed.centerX;
-    view_.centerY = zoomed.centerY;
-    view_.scale = zoomed.scale;
+    navigator_.wheel(*event, view_);
     event->accept();
     emit zoomChanged(view_.scale);
     update();
@@ -284,11 +254,8 @@ void CanvasWidget::wheelEvent(QWheelEvent* event)
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        spaceArmed_ = true;
-        setCursor(Qt::OpenHandCursor);
+    if (navigator_.keyPress(*event))
         return;
-    }
     if (tool_ && tool_->key(this, event)) {
         event->accept();
         return;
@@ -298,11 +265,7 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        spaceArmed_ = false;
-        if (!panning_)
-            setCursor(Qt::ArrowCursor);
+    if (navigator_.keyRelease(*event))
         return;
-    }
     QOpenGLWidget::keyReleaseEvent(event);
 }

@@ -27,7 +27,10 @@
 
 #include "core/geometry/geom.h"
 #include "core/geometry/vec2.h"
-#include "ui/marker/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
+#include "ui/canvas/view_navigator.h"
+#include "ui/canvas/view_transition.h"
+#include "ui/marker/animated_piece.h"
 #include "ui/marker/tool.h"
 
 class Document;
@@ -78,7 +81,7 @@ class CanvasWidget : public QOpenGLWidget
     void animateToMarker(int ms);
     // Eases to the fit of a marker rectangle (each side at least 300 mm, plus 4 %).
     void animateTo(const core::geom::Bounds& rect, int ms);
-    bool isAnimating() const { return animating_; }
+    bool isAnimating() const { return transition_.active(); }
 
     // --- tool ------------------------------------------------------------------------------
     // Deactivates the old tool, installs the new one, destroys the old one, activates the new.
@@ -152,7 +155,6 @@ class CanvasWidget : public QOpenGLWidget
     // View transitions.
     void startAnimation(const core::geom::Bounds& rect, int ms);
     void stepAnimation();
-    void startPan(QPointF at);
 
     // Rendering (canvas_render.cpp).
     void rebuildGeometry();
@@ -177,11 +179,7 @@ class CanvasWidget : public QOpenGLWidget
     LabelOverlay* overlay_;
     CanvasView view_;
 
-    bool animating_ = false;
-    CanvasView animStart_;
-    CanvasView animTarget_;
-    QElapsedTimer animClock_;
-    int animMs_ = 700;
+    ViewTransition transition_;
 
     int hoverPiece_ = -1;
     bool liveMode_ = false;
@@ -191,9 +189,7 @@ class CanvasWidget : public QOpenGLWidget
     double displayLength_ = -1;
     double labelHeight_ = 15;
 
-    bool spaceArmed_ = false;
-    bool panning_ = false;
-    QPointF lastPan_;
+    ViewNavigator navigator_;
     bool fittedOnce_ = false;
 
     QString rendererText_;

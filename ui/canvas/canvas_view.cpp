@@ -1,18 +1,28 @@
-#include "ui/marker/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// +1 where model y runs as widget y does, -1 where it runs upwards.
+double ySign(const ViewRules& r)
+{
+    return r.yUp ? -1.0 : 1.0;
+}
+
+} // namespace
+
 QPointF CanvasView::toScreen(core::Vec2 model) const
 {
     return {size.width() / 2 + (model.x - centerX) * scale,
-            size.height() / 2 + (model.y - centerY) * scale};
+            size.height() / 2 + ySign(rules) * (model.y - centerY) * scale};
 }
 
 core::Vec2 CanvasView::toModel(QPointF screen) const
 {
     return {(screen.x() - size.width() / 2) / scale + centerX,
-            (screen.y() - size.height() / 2) / scale + centerY};
+            ySign(rules) * (screen.y() - size.height() / 2) / scale + centerY};
 }
 
 core::geom::Bounds CanvasView::visibleRect() const
@@ -30,7 +40,39 @@ void CanvasView::fitRect(const core::geom::Bounds& r, double border)
     centerY = (r.minY + r.maxY) / 2;
     const double sx = (size.width() - 2 * border) / std::max(1.0, r.maxX - r.minX);
     const double sy = (size.height() - 2 * border) / std::max(1.0, r.maxY - r.minY);
-    scale = std::clamp(std::min(sx, sy), kCanvasMinScale, kCanvasMaxScale);
+    scale = clampedScale(std::min(sx, sy));
+}
+
+double CanvasView::clampedScale(double s) const
+{
+    return std::clamp(s, rules.minScale, rules.maxScale);
+}
+
+void CanvasView::zoomTo(double s, core::Vec2 centre)
+{
+    scale = clampedScale(s);
+    centerX = centre.x;
+    centerY = centre.y;
+}
+
+QPointF CanvasView::origin() const
+{
+    return toScreen({0, 0});
+}
+
+void CanvasView::setOrigin(QPointF o)
+{
+    const QPointF now = origin();
+    centerX -= (o.x() - now.x()) / scale;
+    centerY -= ySign(rules) * (o.y() - now.y()) / scale;
+}
+
+void CanvasView::resize(QSizeF s, ResizeAnchor anchor)
+{
+    const QPointF kept = origin();
+    size = s;
+    if (anchor == ResizeAnchor::Origin)
+        setOrigin(kept);
 }
 
 core::geom::Bounds grownForFit(const core::geom::Bounds& r, double factor)
@@ -47,8 +89,7 @@ core::geom::Bounds grownForFit(const core::geom::Bounds& r, double factor)
 CanvasView zoomedAbout(const CanvasView& v, QPointF cursor, double angleDelta)
 {
     CanvasView out = v;
-    const double f = std::pow(1.2, angleDelta / 120);
-    out.scale = std::clamp(v.scale * f, kCanvasMinScale, kCanvasMaxScale);
+    out.scale = v.clampedScale(v.scale * std::pow(v.rules.wheelStep, angleDelta / 120));
     const core::Vec2 before = v.toModel(cursor);
     const core::Vec2 after = out.toModel(cursor);
     out.centerX += before.x - after.x;
@@ -60,7 +101,7 @@ CanvasView panned(const CanvasView& v, QPointF pixels)
 {
     CanvasView out = v;
     out.centerX -= pixels.x() / v.scale;
-    out.centerY -= pixels.y() / v.scale;
+    out.centerY -= ySign(v.rules) * pixels.y() / v.scale;
     return out;
 }
 

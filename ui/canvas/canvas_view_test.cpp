@@ -1,4 +1,4 @@
-#include "ui/marker/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
 
 #include <cmath>
 
@@ -6,14 +6,21 @@
 
 namespace {
 
-CanvasView viewOf(double cx, double cy, double scale, QSizeF size = QSizeF(800, 600))
+CanvasView viewOf(double cx, double cy, double scale, QSizeF size = QSizeF(800, 600),
+                  ViewRules rules = kMarkerViewRules)
 {
     CanvasView v;
     v.centerX = cx;
     v.centerY = cy;
     v.scale = scale;
     v.size = size;
+    v.rules = rules;
     return v;
+}
+
+CanvasView draftViewOf(double cx, double cy, double scale, QSizeF size = QSizeF(800, 600))
+{
+    return viewOf(cx, cy, scale, size, kDraftViewRules);
 }
 
 TEST(CanvasView, MapsBetweenScreenAndMarker)
@@ -27,6 +34,77 @@ TEST(CanvasView, MapsBetweenScreenAndMarker)
     EXPECT_DOUBLE_EQ(m.y, 480);
     const core::geom::Bounds r = v.visibleRect();
     EXPECT_EQ(r, (core::geom::Bounds{800, 350, 1200, 650}));
+}
+
+TEST(CanvasView, MapsWithTheYAxisUp)
+{
+    // screen = (originX + scale x, originY - scale y), origin = (400 - 2 x 100, 300 + 2 x 50).
+    const CanvasView v = draftViewOf(100, 50, 2);
+    EXPECT_EQ(v.origin(), QPointF(200, 400));
+    const QPointF s = v.toScreen({110, 60});
+    EXPECT_DOUBLE_EQ(s.x(), 200 + 2 * 110);
+    EXPECT_DOUBLE_EQ(s.y(), 400 - 2 * 60);
+    const core::Vec2 m = v.toModel(s);
+    EXPECT_DOUBLE_EQ(m.x, 110);
+    EXPECT_DOUBLE_EQ(m.y, 60);
+    EXPECT_EQ(v.visibleRect(), (core::geom::Bounds{-100, -100, 300, 200}));
+}
+
+TEST(CanvasView, ZoomToCentresAndClampsByTheRules)
+{
+    struct Case
+    {
+        const char* what;
+        CanvasView view;
+        double scale;
+        double expected;
+    };
+    const Case cases[] = {
+        {"marker, inside the range", viewOf(0, 0, 1), 3, 3},
+        {"marker, above", viewOf(0, 0, 1), 300, 200},
+        {"draft, above 200", draftViewOf(0, 0, 1), 300, 300},
+        {"draft, above 400", draftViewOf(0, 0, 1), 1000, 400},
+        {"draft, below", draftViewOf(0, 0, 1), 0.001, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CanvasView v = c.view;
+        v.zoomTo(c.scale, {490, 310});
+        EXPECT_DOUBLE_EQ(v.scale, c.expected);
+        const QPointF middle = v.toScreen({490, 310});
+        EXPECT_DOUBLE_EQ(middle.x(), 400);
+        EXPECT_DOUBLE_EQ(middle.y(), 300);
+    }
+    // The drafting canvas's origin after a zoom: originY = cy x scale + height / 2.
+    CanvasView d = draftViewOf(0, 0, 1);
+    d.zoomTo(0.5, {490, 310});
+    EXPECT_DOUBLE_EQ(d.origin().x(), 400 - 0.5 * 490);
+    EXPECT_DOUBLE_EQ(d.origin().y(), 310 * 0.5 + 300);
+}
+
+TEST(CanvasView, SetOriginAndResizeKeepWhatTheyShould)
+{
+    for (const CanvasView& start : {viewOf(100, 50, 2), draftViewOf(100, 50, 2)}) {
+        SCOPED_TRACE(start.rules.yUp ? "y up" : "y down");
+        CanvasView v = start;
+        v.setOrigin({10, 20});
+        EXPECT_DOUBLE_EQ(v.origin().x(), 10);
+        EXPECT_DOUBLE_EQ(v.origin().y(), 20);
+        EXPECT_DOUBLE_EQ(v.scale, 2);
+
+        CanvasView centred = start;
+        centred.resize({1000, 500}, ResizeAnchor::Centre);
+        EXPECT_EQ(centred.size, QSizeF(1000, 500));
+        EXPECT_DOUBLE_EQ(centred.centerX, 100);
+        EXPECT_DOUBLE_EQ(centred.centerY, 50);
+
+        CanvasView anchored = start;
+        anchored.resize({1000, 500}, ResizeAnchor::Origin);
+        EXPECT_EQ(anchored.size, QSizeF(1000, 500));
+        EXPECT_DOUBLE_EQ(anchored.origin().x(), start.origin().x());
+        EXPECT_DOUBLE_EQ(anchored.origin().y(), start.origin().y());
+        EXPECT_DOUBLE_EQ(anchored.scale, 2);
+    }
 }
 
 TEST(CanvasView, FitsRectangles)
@@ -84,19 +162,29 @@ TEST(CanvasView, WheelZoomKeepsThePointUnderTheCursor)
     struct Case
     {
         const char* what;
+        ViewRules rules;
         double scale;
         double delta;
         double expected;
     };
+    const ViewRules m = kMarkerViewRules;
+    const ViewRules d = kDraftViewRules;
     const Case cases[] = {
-        {"one notch forward", 0.5, 120, 0.6},    {"one notch back", 0.6, -120, 0.5},
-        {"half a notch", 1, 60, std::sqrt(1.2)}, {"stops at 200", 190, 120, 200},
-        {"stops at 0.002", 0.0021, -120, 0.002}, {"stays at 200", 200, 120, 200},
+        {"one notch forward", m, 0.5, 120, 0.6},
+        {"one notch back", m, 0.6, -120, 0.5},
+        {"half a notch", m, 1, 60, std::sqrt(1.2)},
+        {"stops at 200", m, 190, 120, 200},
+        {"stops at 0.002", m, 0.0021, -120, 0.002},
+        {"stays at 200", m, 200, 120, 200},
+        {"y up: one notch forward", d, 1, 120, 1.15},
+        {"y up: stops at 400", d, 390, 120, 400},
+        {"y up: stays at 400", d, 400, 120, 400},
+        {"y up: stops at 0.01", d, 0.0105, -120, 0.01},
     };
     const QPointF cursor(123, 456);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CanvasView before = viewOf(700, 300, c.scale);
+        const CanvasView before = viewOf(700, 300, c.scale, QSizeF(800, 600), c.rules);
         const CanvasView after = zoomedAbout(before, cursor, c.delta);
         EXPECT_NEAR(after.scale, c.expected, 1e-12 * c.expected);
         const core::Vec2 a = before.toModel(cursor);
@@ -123,6 +211,17 @@ TEST(CanvasView, PanFollowsThePointer)
     EXPECT_DOUBLE_EQ(v.centerX, 85);
     EXPECT_DOUBLE_EQ(v.centerY, 205);
     EXPECT_DOUBLE_EQ(v.scale, 2);
+    // With y up the pointer going up by 10 px shows what lay below: centre y 5 mm lower.
+    const CanvasView up = panned(draftViewOf(100, 200, 2), QPointF(30, -10));
+    EXPECT_DOUBLE_EQ(up.centerX, 85);
+    EXPECT_DOUBLE_EQ(up.centerY, 195);
+    // Either way the model point under the pointer stays under it.
+    for (const CanvasView& before : {viewOf(100, 200, 2), draftViewOf(100, 200, 2)}) {
+        const core::Vec2 grabbed = before.toModel({50, 60});
+        const QPointF now = panned(before, QPointF(30, -10)).toScreen(grabbed);
+        EXPECT_DOUBLE_EQ(now.x(), 80);
+        EXPECT_DOUBLE_EQ(now.y(), 50);
+    }
 }
 
 TEST(CanvasView, TransitionEasesInLogSpaceAndEndsOnTheTarget)
