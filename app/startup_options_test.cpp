@@ -1,6 +1,6 @@
 #include "app/startup_options.h"
 
-#include "ui/foundation/units/testing/qt_printers.h"
+#include "core/units/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

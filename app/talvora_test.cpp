@@ -1,6 +1,6 @@
 // Runs the real Talvora program on small files and on the real files of other systems.
+#include "core/units/testing/qt_printers.h"
 #include "io/import/loading/testing/fixture_files.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <map>
 
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/settings_sandbox.h"
+#include "core/settings/settings_store.h"
+#include "core/settings/testing/settings_sandbox.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "core/nest/testing/scoped_env.h"
+#include "core/settings/settings_store.h"
+#include "core/settings/testing/settings_sandbox.h"
 #include "io/export/output_settings.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/settings_sandbox.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/print/print_options.h"
 #include "marker/print/testing/print_app.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
 
 namespace {
 

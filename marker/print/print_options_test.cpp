@@ -7,9 +7,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include "core/settings/settings_store.h"
+#include "core/units/testing/qt_printers.h"
 #include "marker/print/testing/print_app.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/print/marker_report.h"
 #include "marker/print/print_options.h"
@@ -21,7 +22,6 @@
 #include "marker/print/testing/recording_device.h"
 #include "marker/size_colors.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 // Fontconfig keeps a few small allocations of its cache until the process ends; the leak
 // checker of the sanitizer build would blame them on every test that lays out text.

@@ -1,8 +1,8 @@
 #include "ui/foundation/context_toolbar.h"
 
+#include "core/settings/settings_store.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 #include "ui/foundation/context_toolbar.h"
 
+#include "core/settings/settings_store.h"
+#include "core/units/testing/qt_printers.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

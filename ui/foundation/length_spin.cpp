@@ -1,6 +1,6 @@
 #include "ui/foundation/length_spin.h"
 
-#include "ui/foundation/units/units.h"
+#include "core/units/units.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "ui/foundation/length_spin.h"
 
+#include "core/units/internal/unit_cache.h"
+#include "core/units/testing/qt_printers.h"
+#include "core/units/units.h"
 #include "ui/foundation/testing/gui_app.h"
-#include "ui/foundation/units/internal/unit_cache.h"
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ui/foundation/richtip.h"
 
+#include "core/units/testing/qt_printers.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

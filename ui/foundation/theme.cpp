@@ -1,8 +1,8 @@
 #include "ui/foundation/theme.h"
 
+#include "core/settings/settings_store.h"
 #include "ui/foundation/combo_delegate_fixer.h"
 #include "ui/foundation/internal/theme_state.h"
-#include "ui/foundation/units/settings_store.h"
 
 #include <QApplication>
 #include <QHash>

@@ -19,9 +19,9 @@
 
 #include <algorithm>
 
+#include "core/settings/settings_store.h"
 #include "io/import/loading/import_report.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/units/settings_store.h"
 #include "ui/import/loading/load_files_async.h"
 #include "ui/import/pattern_preview.h"
 #include "ui/marker/piece_matrix.h"

@@ -17,11 +17,11 @@
 
 #include <set>
 
+#include "core/units/testing/qt_printers.h"
+#include "core/units/units.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/units.h"
 #include "ui/import/pattern_preview.h"
 #include "ui/marker/piece_matrix.h"
 #include "ui/marker/testing/widget_pictures.h"

@@ -18,9 +18,9 @@
 #include <set>
 
 #include "core/sizes/size_names.h"
+#include "core/units/units.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/units/units.h"
 #include "ui/import/pattern_preview.h"
 #include "ui/marker/piece_matrix.h"
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
 
 namespace {
 

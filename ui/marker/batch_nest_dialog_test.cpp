@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/units/settings_store.h"
 #include "ui/marker/testing/dialog_driving.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_lookup.h"

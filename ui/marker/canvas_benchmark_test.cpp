@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/units/testing/qt_printers.h"
 #include "marker/layout/generated_pieces.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/testing/canvas_fixture.h"
 
 namespace {

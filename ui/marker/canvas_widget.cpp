@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/units/units.h"
 #include "marker/document.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/units.h"
 #include "ui/marker/internal/canvas_gl.h"
 #include "ui/marker/label_overlay.h"
 

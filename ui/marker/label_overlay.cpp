@@ -10,9 +10,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/size_colors.h"
-#include "ui/foundation/units/units.h"
 #include "ui/marker/canvas_widget.h"
 
 namespace {

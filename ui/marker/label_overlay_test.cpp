@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/units/testing/qt_printers.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/testing/canvas_fixture.h"
 #include "ui/marker/testing/gl_app.h"
 

@@ -10,9 +10,9 @@
 
 #include <memory>
 
+#include "core/units/testing/qt_printers.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_pictures.h"
 

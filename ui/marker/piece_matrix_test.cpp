@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/units/testing/qt_printers.h"
+#include "core/units/testing/signal_count.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/testing/signal_count.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_lookup.h"
 #include "ui/marker/testing/widget_pictures.h"

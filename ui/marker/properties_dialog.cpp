@@ -22,11 +22,11 @@
 #include <algorithm>
 #include <set>
 
+#include "core/settings/settings_store.h"
 #include "core/sizes/size_names.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
 
 namespace {
 

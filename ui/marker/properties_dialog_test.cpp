@@ -18,11 +18,11 @@
 
 #include <memory>
 
+#include "core/settings/settings_store.h"
+#include "core/units/testing/qt_printers.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 #include "ui/marker/mold_preview.h"
 #include "ui/marker/piece_matrix.h"
 #include "ui/marker/testing/gl_app.h"

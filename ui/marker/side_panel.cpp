@@ -19,11 +19,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings/settings_store.h"
+#include "core/units/units.h"
 #include "marker/document.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/units.h"
 
 namespace {
 

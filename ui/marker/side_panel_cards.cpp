@@ -13,11 +13,11 @@
 
 #include <cmath>
 
+#include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/units.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 #include <memory>
 
+#include "core/settings/settings_store.h"
+#include "core/units/testing/qt_printers.h"
+#include "core/units/testing/signal_count.h"
 #include "marker/size_colors.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/testing/signal_count.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_lookup.h"
 #include "ui/marker/testing/widget_pictures.h"

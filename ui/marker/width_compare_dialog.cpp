@@ -20,9 +20,9 @@
 #include <utility>
 
 #include "core/nest/dispatcher.h"
+#include "core/settings/settings_store.h"
+#include "core/units/units.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/units.h"
 
 namespace width_compare {
 

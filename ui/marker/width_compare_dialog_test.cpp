@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/settings/settings_store.h"
+#include "core/units/units.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/units.h"
 #include "ui/marker/testing/dialog_driving.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/marker/testing/widget_lookup.h"

@@ -23,10 +23,10 @@
 
 #include <cstring>
 
+#include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "marker/print/report_page.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/units/settings_store.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include <functional>
 
+#include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "ui/foundation/testing/gui_app.h"
-#include "ui/foundation/units/settings_store.h"
 #include "ui/marker/testing/widget_pictures.h"
 #include "ui/output/plt_info_dialog.h"
 

@@ -25,11 +25,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/units/units.h"
 #include "io/export/plt_strips.h"
 #include "marker/print/print_options.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/units.h"
 #include "ui/output/plt_info_dialog.h"
 
 namespace {

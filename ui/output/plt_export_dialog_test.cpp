@@ -16,10 +16,10 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "core/settings/settings_store.h"
+#include "core/units/units.h"
 #include "marker/print/print_options.h"
 #include "ui/foundation/testing/gui_app.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/units.h"
 #include "ui/marker/testing/widget_pictures.h"
 
 namespace {

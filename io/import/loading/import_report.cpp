@@ -1,7 +1,7 @@
 #include "io/import/loading/import_report.h"
 
 #include "core/geometry/geom.h"
-#include "ui/foundation/units/units.h"
+#include "core/units/units.h"
 
 #include <QFileInfo>
 #include <QLocale>

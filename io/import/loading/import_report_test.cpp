@@ -1,7 +1,7 @@
 #include "io/import/loading/import_report.h"
 
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/testing/settings_sandbox.h"
+#include "core/settings/testing/settings_sandbox.h"
+#include "core/units/testing/qt_printers.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "io/import/loading/loaded_files.h"
 
+#include "core/units/testing/qt_printers.h"
 #include "io/import/loading/testing/fixture_files.h"
-#include "ui/foundation/units/testing/qt_printers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include "ui/foundation/units/testing/settings_sandbox.h"
+#include "core/settings/testing/settings_sandbox.h"
 
 namespace print_testing {
 

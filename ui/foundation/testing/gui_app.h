@@ -3,7 +3,7 @@
 // any widget; the application lives until the test program ends.
 #pragma once
 
-#include "ui/foundation/units/testing/settings_sandbox.h"
+#include "core/settings/testing/settings_sandbox.h"
 
 #include <QApplication>
 #include <QLocale>

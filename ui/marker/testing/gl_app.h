@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/settings/testing/settings_sandbox.h"
 #include "ui/foundation/theme.h"
-#include "ui/foundation/units/testing/settings_sandbox.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/testing/widget_pictures.h"
 

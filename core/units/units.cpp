@@ -1,7 +1,7 @@
-#include "ui/foundation/units/units.h"
+#include "core/units/units.h"
 
-#include "ui/foundation/units/internal/unit_cache.h"
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
+#include "core/units/internal/unit_cache.h"
 
 #include <QLocale>
 

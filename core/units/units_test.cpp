@@ -1,10 +1,10 @@
-#include "ui/foundation/units/units.h"
+#include "core/units/units.h"
 
-#include "ui/foundation/units/internal/unit_cache.h"
-#include "ui/foundation/units/settings_store.h"
-#include "ui/foundation/units/testing/qt_printers.h"
-#include "ui/foundation/units/testing/settings_sandbox.h"
-#include "ui/foundation/units/testing/signal_count.h"
+#include "core/settings/settings_store.h"
+#include "core/settings/testing/settings_sandbox.h"
+#include "core/units/internal/unit_cache.h"
+#include "core/units/testing/qt_printers.h"
+#include "core/units/testing/signal_count.h"
 
 #include <gtest/gtest.h>
 

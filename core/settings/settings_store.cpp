@@ -1,4 +1,4 @@
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
 
 #include <QSettings>
 

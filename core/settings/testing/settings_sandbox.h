@@ -3,7 +3,7 @@
 // the first line of a test). The folder lives until the test program ends.
 #pragma once
 
-#include "ui/foundation/units/settings_store.h"
+#include "core/settings/settings_store.h"
 
 #include <QFile>
 #include <QSettings>
