@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,12 +25,6 @@
 namespace {
 
 enum Column { FileColumn, StateColumn, ResultColumn };
-
-struct Job
-{
-    int row = -1;
-    QString path;
-};
 
 } // namespace
 
@@ -109,16 +101,13 @@ BatchNestDialog::BatchNestDialog(const core::nest::Params& params_, PltOptions&&
     connect(removeButton, &QPushButton::clicked, this, &BatchNestDialog::removeSelected);
     connect(runButton, &QPushButton::clicked, this, &BatchNestDialog::runClicked);
     connect(closeButton, &QPushButton::clicked, this, &BatchNestDialog::close);
+    connect(&job, &workflow::NestJob::started, this,
+            [this] { setCell(queue[nextFile].row, StateColumn, tr("encaixando…")); });
+    connect(&job, &workflow::NestJob::finished, this, &BatchNestDialog::fileFinished);
 }
 
-BatchNestDialog::~BatchNestDialog()
-{
-    stopFlag.exchange(true);
-    if (worker) {
-        worker->wait();
-        delete worker;
-    }
-}
+// The job stops the running file and waits for it.
+BatchNestDialog::~BatchNestDialog() = default;
 
 BatchFileResult BatchNestDialog::nestFile(const QString& path, const core::nest::Params& params,
                                           bool overwrite, bool writePlt,
@@ -166,7 +155,7 @@ void BatchNestDialog::addFiles(const QStringList& paths)
 
 void BatchNestDialog::removeSelected()
 {
-    if (worker)
+    if (job.isRunning())
         return;
     std::vector<int> rows;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -183,11 +172,12 @@ void BatchNestDialog::removeSelected()
 
 void BatchNestDialog::runClicked()
 {
-    if (!worker) {
+    if (!job.isRunning()) {
         start();
         return;
     }
-    stopFlag.exchange(true);
+    stopping = true;
+    job.stop();
     status->setText(tr("Parando depois do encaixe atual (fica o melhor até agora)…"));
 }
 
@@ -197,14 +187,14 @@ void BatchNestDialog::start()
         status->setText(tr("Adicione encaixes à fila."));
         return;
     }
-    const bool overwrite = saveMode->currentData().toBool();
-    const bool writePlt = pltCheck->isChecked();
+    overwrite = saveMode->currentData().toBool();
+    writePlt = pltCheck->isChecked();
     const int seconds = secondsSpin->value();
     settings::setValues({{QStringLiteral("fila/segundos"), seconds},
                          {QStringLiteral("fila/sobrescrever"), overwrite},
                          {QStringLiteral("fila/plt"), writePlt}});
 
-    std::vector<Job> jobs;
+    queue.clear();
     for (int row = 0; row < table->rowCount(); ++row) {
         const QString path = table->item(row, FileColumn)->data(Qt::UserRole).toString();
         if (overwrite && isOpen && isOpen(path)) {
@@ -216,50 +206,53 @@ void BatchNestDialog::start()
         setCell(row, ResultColumn, QString());
         if (QTableWidgetItem* item = table->item(row, ResultColumn))
             item->setToolTip(QString());
-        jobs.push_back({row, path});
+        queue.push_back({row, path});
     }
-    if (jobs.empty())
+    if (queue.empty())
         return;
 
-    core::nest::Params run = params;
-    run.seconds = seconds;
-    run.progress = nullptr;
-    run.bestEfficiency = nullptr;
-    run.combinations = nullptr;
-    run.live = nullptr;
-    run.liveDelayMs = 0;
-    run.stop = nullptr; // nestFile sets it per file
-    stopFlag.exchange(false);
+    runParams = params;
+    runParams.seconds = seconds;
+    nextFile = 0;
+    stopping = false;
     runButton->setText(tr("Parar"));
     addButton->setEnabled(false);
     removeButton->setEnabled(false);
     status->setText(tr("Encaixando %1 arquivo(s), até %2 s cada…")
-                        .arg(static_cast<qsizetype>(jobs.size()))
+                        .arg(static_cast<qsizetype>(queue.size()))
                         .arg(seconds));
+    startNextFile();
+}
 
-    const QString running = tr("encaixando…");
-    worker = QThread::create([dialog = this, jobs = std::move(jobs), run, overwrite, writePlt,
-                              options = pltOptions, stop = &stopFlag, running] {
-        for (const Job& job : jobs) {
-            if (stop->load())
-                return;
-            const int row = job.row;
-            QMetaObject::invokeMethod(
-                dialog, [dialog, row, running] { dialog->setCell(row, StateColumn, running); },
-                Qt::QueuedConnection);
-            // Nothing may leave the thread: a throw of any kind becomes a failed file.
-            BatchFileResult result = batch::guarded(
-                [&] { return batch::nestFile(job.path, run, overwrite, writePlt, options, stop); });
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, row, path = job.path, result = std::move(result)] {
-                    dialog->showFileResult(row, path, result);
-                },
-                Qt::QueuedConnection);
-        }
-    });
-    connect(worker, &QThread::finished, this, &BatchNestDialog::runFinished, Qt::QueuedConnection);
-    worker->start(QThread::LowPriority);
+void BatchNestDialog::startNextFile()
+{
+    if (stopping || nextFile >= queue.size()) {
+        runFinished();
+        return;
+    }
+    const QueuedFile& file = queue[nextFile];
+    // A throw of any kind becomes a failed file: guarded gives the queue's own texts, and the
+    // job's net catches what guarded could not.
+    job.startWork<BatchFileResult>(
+        [path = file.path, overwrite = overwrite, writePlt = writePlt,
+         options = pltOptions](const core::nest::Params& run) {
+            return batch::guarded(
+                [&] { return batch::nestFile(path, run, overwrite, writePlt, options, run.stop); });
+        },
+        [](const std::string& message) {
+            BatchFileResult failed;
+            failed.text = QStringLiteral("erro: %1").arg(QString::fromLocal8Bit(message));
+            return failed;
+        },
+        runParams, {.priority = QThread::LowPriority});
+}
+
+void BatchNestDialog::fileFinished()
+{
+    const QueuedFile& file = queue[nextFile];
+    showFileResult(file.row, file.path, job.value<BatchFileResult>());
+    ++nextFile;
+    startNextFile();
 }
 
 void BatchNestDialog::showFileResult(int row, const QString& /*path*/,
@@ -276,32 +269,28 @@ void BatchNestDialog::showFileResult(int row, const QString& /*path*/,
 
 void BatchNestDialog::runFinished()
 {
-    if (worker)
-        worker->deleteLater();
-    worker = nullptr;
     runButton->setText(tr("Encaixar a fila"));
     addButton->setEnabled(true);
     removeButton->setEnabled(true);
     int ready = 0;
     for (int row = 0; row < table->rowCount(); ++row)
         ready += table->item(row, StateColumn)->text() == tr("pronto") ? 1 : 0;
-    status->setText((stopFlag.load() ? tr("Fila parada: %1 de %2 prontos.")
-                                     : tr("Fila concluída: %1 de %2 prontos."))
-                        .arg(ready)
-                        .arg(table->rowCount()));
+    status->setText(
+        (stopping ? tr("Fila parada: %1 de %2 prontos.") : tr("Fila concluída: %1 de %2 prontos."))
+            .arg(ready)
+            .arg(table->rowCount()));
 }
 
 bool BatchNestDialog::stopForClose()
 {
-    if (!worker)
+    if (!job.isRunning())
         return true;
     if (QMessageBox::question(this, windowTitle(), tr("A fila está rodando. Parar e fechar?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    stopFlag.exchange(true);
-    worker->wait();
-    // The last file's result and the end of the run are queued to this window: show them now.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    stopping = true;
+    job.stop();
+    job.wait(); // shows the running file's result and the end of the run before the close
     return true;
 }
 

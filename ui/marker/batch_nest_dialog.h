@@ -4,10 +4,11 @@
 // The work of one file is batch::nestFile (marker/batch), which needs no window;
 // BatchNestDialog::nestFile is the same call.
 //
-// Threads: the window lives on the GUI thread; the queue runs on one worker thread at low priority,
-// on its own copies of the jobs, parameters and plotter options. They share only `stop`; row
-// updates come back as calls queued to the window. Closing during a run asks, then stops and waits
-// for the worker; the destructor waits too.
+// Threads: the window lives on the GUI thread; each file is read, nested and written by a
+// workflow::NestJob on a thread of its own at low priority, on copies of its path, the parameters
+// and the plotter options, one file after the other: the next starts when the job hands the
+// file's result back to the window. Closing during a run asks, then stops and waits for the
+// running file; the destructor stops and waits too.
 #pragma once
 
 #include <QDialog>
@@ -16,10 +17,12 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "core/nest/run_records.h"
 #include "io/export/output_options.h"
 #include "marker/batch/batch_nest.h"
+#include "workflow/nest_job.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -28,7 +31,6 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class QThread;
 
 class BatchNestDialog : public QDialog
 {
@@ -64,17 +66,32 @@ class BatchNestDialog : public QDialog
     void removeSelected();
     void runClicked();
     void start();
+    // Starts the file of queue[nextFile], or ends the run after the last or a stop.
+    void startNextFile();
+    void fileFinished();
     void showFileResult(int row, const QString& path, const BatchFileResult& result);
     void runFinished();
     void setCell(int row, int column, const QString& text);
-    // True when no queue runs, or the user agreed to stop it and its worker has ended.
+    // True when no queue runs, or the user agreed to stop it and its running file has ended.
     bool stopForClose();
 
     core::nest::Params params;
     PltOptions pltOptions;
     std::function<bool(const QString&)> isOpen;
-    QThread* worker = nullptr;
-    std::atomic<bool> stopFlag{false};
+
+    // The run: the files to nest (table row and path), the next one, and how they are written.
+    struct QueuedFile
+    {
+        int row = -1;
+        QString path;
+    };
+    std::vector<QueuedFile> queue;
+    size_t nextFile = 0;
+    core::nest::Params runParams;
+    bool overwrite = false;
+    bool writePlt = false;
+    bool stopping = false;
+    workflow::NestJob job;
 
     QTableWidget* table = nullptr;
     QPushButton* addButton = nullptr;

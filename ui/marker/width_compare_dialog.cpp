@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -177,7 +176,7 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     layout->addLayout(buttons);
 
     connect(compareButton, &QPushButton::clicked, this, [this] {
-        if (worker)
+        if (job.isRunning())
             stop();
         else
             start();
@@ -185,28 +184,26 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     connect(closeButton, &QPushButton::clicked, this, &WidthCompareDialog::reject);
     connect(table, &QTableWidget::itemSelectionChanged, this, &WidthCompareDialog::updateUseButton);
     connect(useButton, &QPushButton::clicked, this, &WidthCompareDialog::useSelectedWidth);
+    connect(&job, &workflow::NestJob::started, this,
+            [this] { setRowState(static_cast<int>(nextRow), tr("encaixando…")); });
+    connect(&job, &workflow::NestJob::finished, this, &WidthCompareDialog::widthFinished);
 }
 
-WidthCompareDialog::~WidthCompareDialog()
-{
-    stopFlag.exchange(true);
-    if (worker) {
-        worker->wait();
-        delete worker;
-    }
-}
+// The job stops the running width and waits for it.
+WidthCompareDialog::~WidthCompareDialog() = default;
 
 void WidthCompareDialog::stop()
 {
-    stopFlag.exchange(true);
+    stopping = true;
+    job.stop();
     status->setText(tr("Parando…"));
 }
 
 void WidthCompareDialog::reject()
 {
-    if (worker) {
+    if (job.isRunning()) {
         stop();
-        worker->wait();
+        job.wait(); // hands the stopped width's best layout back before the dialog closes
     }
     QDialog::reject();
 }
@@ -238,52 +235,41 @@ void WidthCompareDialog::start()
         setRowState(row, tr("na fila"));
     }
 
-    stopFlag.exchange(false);
+    stopping = false;
     compareButton->setText(tr("Parar"));
     useButton->setEnabled(false);
     widthEdit->setEnabled(false);
     secondsSpin->setEnabled(false);
 
-    core::nest::Params run = params;
-    run.seconds = seconds;
-    run.stop = &stopFlag;
-    run.progress = &progress;
-    run.bestEfficiency = nullptr;
-    run.combinations = nullptr;
-    run.live = nullptr;
-    run.liveDelayMs = 0;
-    const QString running = tr("encaixando…");
-    worker = QThread::create(
-        [dialog = this, run, items = items, widths = widths, stop = &stopFlag, running]() mutable {
-            for (size_t i = 0; i < widths.size(); ++i) {
-                if (stop->load())
-                    return;
-                const int row = static_cast<int>(i);
-                QMetaObject::invokeMethod(
-                    dialog, [dialog, row, running] { dialog->setRowState(row, running); },
-                    Qt::QueuedConnection);
-                run.width = widths[i];
-                core::nest::Result result;
-                try {
-                    result = core::nest::run(items, run);
-                } catch (...) {
-                    result = core::nest::Result{};
-                    result.ok = false;
-                }
-                if (stop->load() && !result.ok)
-                    return;
-                QMetaObject::invokeMethod(
-                    dialog,
-                    [dialog, row, result = std::move(result)] { dialog->showResult(row, result); },
-                    Qt::QueuedConnection);
-            }
-        });
-    connect(worker, &QThread::finished, this, &WidthCompareDialog::runFinished,
-            Qt::QueuedConnection);
-    worker->start();
+    runParams = params;
+    runParams.seconds = seconds;
+    nextRow = 0;
+    startNextWidth();
     status->setText(tr("Encaixando %1 largura(s), %2 s cada…")
                         .arg(static_cast<qsizetype>(widths.size()))
                         .arg(seconds));
+}
+
+void WidthCompareDialog::startNextWidth()
+{
+    if (stopping || nextRow >= widths.size()) {
+        runFinished();
+        return;
+    }
+    core::nest::Params run = runParams;
+    run.width = widths[nextRow];
+    job.start(items, run);
+}
+
+void WidthCompareDialog::widthFinished()
+{
+    const core::nest::Result& result = job.result();
+    // A width stopped before its first complete layout has nothing to show: its row ends as
+    // "não calculada" with the ones never run.
+    if (!(stopping && !result.ok))
+        showResult(static_cast<int>(nextRow), result);
+    ++nextRow;
+    startNextWidth();
 }
 
 void WidthCompareDialog::setRowState(int row, const QString& text)
@@ -349,9 +335,6 @@ void WidthCompareDialog::markBest()
 
 void WidthCompareDialog::runFinished()
 {
-    if (worker)
-        worker->deleteLater();
-    worker = nullptr;
     compareButton->setText(tr("Comparar de novo"));
     widthEdit->setEnabled(true);
     secondsSpin->setEnabled(true);
@@ -359,7 +342,7 @@ void WidthCompareDialog::runFinished()
         if (!done[i])
             setRowState(static_cast<int>(i), tr("não calculada"));
     updateUseButton();
-    if (stopFlag.load() && status->text() == tr("Parando…"))
+    if (stopping && status->text() == tr("Parando…"))
         status->setText(tr("Comparação interrompida."));
 }
 
@@ -371,7 +354,7 @@ bool WidthCompareDialog::currentRowDone() const
 
 void WidthCompareDialog::updateUseButton()
 {
-    useButton->setEnabled(!worker && currentRowDone());
+    useButton->setEnabled(!job.isRunning() && currentRowDone());
 }
 
 void WidthCompareDialog::useSelectedWidth()

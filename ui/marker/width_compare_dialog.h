@@ -7,27 +7,26 @@
 // Widths are millimetres; the line edit and column 0 show them in the display unit, columns 1 to 4
 // always in m, %, m² and cm.
 //
-// Threads: the dialog lives on the GUI thread. The worker owns copies of the items, the parameters
-// and the widths; it shares only `stop` (and `progress`, which the engine writes and nobody reads)
-// and reaches the dialog only through calls queued to it. reject() and the destructor wait for the
-// worker.
+// Threads: the dialog lives on the GUI thread. Each width is nested by a workflow::NestJob on a
+// thread of its own, on copies of the items and parameters, and the next width starts when the
+// job hands its result back to the dialog. reject() and the destructor stop the running width and
+// wait for it.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
 #include "core/nest/run_records.h"
+#include "workflow/nest_job.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class QThread;
 
 namespace width_compare {
 
@@ -68,7 +67,7 @@ class WidthCompareDialog : public QDialog
 
     // Sets `stop` and shows "Parando…"; the running width ends with its best layout so far.
     void stop();
-    // Stops a running comparison and waits for its worker, then closes the dialog.
+    // Stops a running comparison and waits for the running width, then closes the dialog.
     void reject() override;
 
     double chosenWidth = 0;
@@ -77,6 +76,9 @@ class WidthCompareDialog : public QDialog
 
   private:
     void start();
+    // Starts the width of row nextRow, or ends the comparison after the last or a stop.
+    void startNextWidth();
+    void widthFinished();
     void showResult(int row, const core::nest::Result& result);
     void markBest();
     void runFinished();
@@ -91,9 +93,10 @@ class WidthCompareDialog : public QDialog
     std::vector<double> widths;
     std::vector<core::nest::Result> results;
     std::vector<bool> done;
-    QThread* worker = nullptr;
-    std::atomic<bool> stopFlag{false};
-    std::atomic<int> progress{0};
+    core::nest::Params runParams; // the template with the per-width budget
+    size_t nextRow = 0;
+    bool stopping = false;
+    workflow::NestJob job;
 
     QLineEdit* widthEdit = nullptr;
     QSpinBox* secondsSpin = nullptr;
