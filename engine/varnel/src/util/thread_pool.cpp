@@ -1,5 +1,6 @@
 #include "engine/varnel/src/util/thread_pool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -33,20 +34,41 @@ inline void cpu_relax()
 #endif
 }
 
-// Spins until ready() holds or `limit` has passed; returns whether it holds.
+// Pauses per microsecond on this machine, measured once. Spins count pauses instead of reading
+// the clock: on some virtual machines every clock read is a system call, which made the idle
+// spin's clock reads a visible share of the exploration's processor time.
+std::uint64_t pauses_per_microsecond()
+{
+    static const std::uint64_t value = [] {
+        using Clock = std::chrono::steady_clock;
+        constexpr int kPauses = 2000;
+        // The fastest of a few rounds: a round the system interrupted only looks slower.
+        double best_ns = 0.0;
+        for (int round = 0; round < 5; ++round) {
+            const Clock::time_point t0 = Clock::now();
+            for (int i = 0; i < kPauses; ++i)
+                cpu_relax();
+            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            if (round == 0 || ns < best_ns)
+                best_ns = ns;
+        }
+        const double per_us = best_ns > 0.0 ? kPauses * 1000.0 / best_ns : 1000.0;
+        return static_cast<std::uint64_t>(std::clamp(per_us, 1.0, 100000.0));
+    }();
+    return value;
+}
+
+// Spins until ready() holds or about `limit` has passed; returns whether it holds.
 template <class Ready> bool spin_until(Ready&& ready, std::chrono::microseconds limit)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + limit;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (ready())
-                return true;
-            cpu_relax();
-        }
-        if (Clock::now() > end)
-            return ready();
+    const std::uint64_t pauses =
+        static_cast<std::uint64_t>(limit.count()) * pauses_per_microsecond();
+    for (std::uint64_t i = 0; i < pauses; ++i) {
+        if (ready())
+            return true;
+        cpu_relax();
     }
+    return ready();
 }
 
 // Sleeps while word holds `value` (or until a spurious wake-up), and wakes the sleepers of word.
@@ -80,6 +102,7 @@ WorkerPool::WorkerPool(std::size_t threads)
 {
     if (threads == 0)
         threads = 1;
+    pauses_per_microsecond(); // measured before the threads' first spin
     slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(threads);
     for (std::size_t j = 0; j < threads; ++j)
         slots_[j].store(1, std::memory_order_relaxed); // taken in run 0, which never runs
