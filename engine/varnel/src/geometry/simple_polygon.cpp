@@ -324,9 +324,10 @@ std::optional<Circle> compute_pole(const SimplePolygon& polygon, std::span<const
     return internal::compute_pole_memo(polygon, earlier, levels, nullptr);
 }
 
-std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
-                                                  std::span<const Circle> earlier,
-                                                  std::uint64_t levels, internal::PoleMemo* memo)
+namespace {
+
+// The polygon's bbox made square around its centre: the root cell of the search.
+Rect pole_root(const SimplePolygon& polygon)
 {
     Rect root = polygon.bbox;
     const float w = root.width();
@@ -338,6 +339,48 @@ std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
         const float d = (h - w) * 0.5f;
         root = Rect::ordered(root.x_min - d, root.y_min, root.x_max + d, root.y_max);
     }
+    return root;
+}
+
+// Four vertices joined by horizontal and vertical edges.
+bool is_axis_rectangle(const SimplePolygon& polygon)
+{
+    const auto& v = polygon.vertices;
+    if (v.size() != 4)
+        return false;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point a = v[k];
+        const Point b = v[(k + 1) % 4];
+        if (a.x != b.x && a.y != b.y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Circle> internal::compute_pole_memo(const SimplePolygon& polygon,
+                                                  std::span<const Circle> earlier,
+                                                  std::uint64_t levels, internal::PoleMemo* memo)
+{
+    // On a rectangle the root cell's centre is the answer: every deeper cell's centre lies off
+    // the rectangle's middle line by at least a 2^-levels share of the root, far more than
+    // rounding, so its distance to the nearer long side is smaller and it never wins. The
+    // strip's rectangle is built anew at every change of strip width, and its long ridge kept
+    // thousands of cells of the search alive each time.
+    if (earlier.empty() && is_axis_rectangle(polygon)) {
+        const PoleCell root = evaluate_cell(polygon, earlier, pole_root(polygon), levels, memo);
+        if (root.value > 0.0f)
+            return Circle{root.centre, root.value};
+    }
+    return compute_pole_search(polygon, earlier, levels, memo);
+}
+
+std::optional<Circle> internal::compute_pole_search(const SimplePolygon& polygon,
+                                                    std::span<const Circle> earlier,
+                                                    std::uint64_t levels, internal::PoleMemo* memo)
+{
+    const Rect root = pole_root(polygon);
     // A sliver whose width vanishes next to its length keeps every cell along it alive down to
     // the last level (about 2^(levels+1) cells): at 22 levels that is seconds and most of a
     // gigabyte for one item. Garment outlines need a few thousand cells; past the budget the

@@ -1,4 +1,5 @@
 #include "engine/varnel/src/geometry/simple_polygon.h"
+#include "engine/varnel/src/geometry/internal/pole_search.h"
 #include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,35 @@ TEST(ComputePole, PoleIsInsideOnRandomStars)
         EXPECT_TRUE(p.contains_point(p.pole.center));
         for (std::size_t k = 0; k < p.vertex_count(); ++k)
             EXPECT_GE(p.edge(k).distance_to(p.pole.center), p.pole.radius * 0.9999f);
+    }
+}
+
+// Rectangles take their pole in closed form; it must be the full search's answer bit for bit,
+// strips of every proportion and position included.
+TEST(ComputePole, RectangleShortcutGivesTheSearchsPole)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> side(0.001f, 1.0f);
+    std::uniform_real_distribution<float> scale_exp(-3.0f, 5.0f);
+    std::uniform_real_distribution<float> shift(-1.0f, 1.0f);
+    std::vector<Rect> boxes = {{0, 0, 20, 10}, {0, 0, 10, 20}, {0, 0, 7, 7},
+                               {0, 0, 60000, 40}, {2, 2, 61.3f, 38}, {-5e4f, 3, 5e4f, 4}};
+    for (int trial = 0; trial < 120; ++trial) {
+        const float s = std::pow(10.0f, scale_exp(rng));
+        const float x = shift(rng) * 100.0f * s;
+        const float y = shift(rng) * 100.0f * s;
+        boxes.push_back({x, y, x + side(rng) * s, y + side(rng) * s});
+    }
+    for (const Rect& b : boxes) {
+        SCOPED_TRACE(::testing::Message() << b.x_min << " " << b.y_min << " " << b.x_max << " "
+                                          << b.y_max);
+        const auto r = SimplePolygon::try_new(
+            {{b.x_min, b.y_min}, {b.x_max, b.y_min}, {b.x_max, b.y_max}, {b.x_min, b.y_max}});
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        const auto searched = internal::compute_pole_search(*r, {}, 10, nullptr);
+        ASSERT_TRUE(searched.has_value());
+        EXPECT_EQ(r->pole.center, searched->center);
+        EXPECT_EQ(r->pole.radius, searched->radius);
     }
 }
 

@@ -26,4 +26,10 @@ std::optional<Circle> compute_pole_memo(const SimplePolygon& polygon,
                                         std::span<const Circle> earlier, std::uint64_t levels,
                                         PoleMemo* memo);
 
+// The quadtree search itself, without the shortcut compute_pole takes on rectangles (whose
+// answer it gives in closed form: the centre, at the distance to the nearer side).
+std::optional<Circle> compute_pole_search(const SimplePolygon& polygon,
+                                          std::span<const Circle> earlier, std::uint64_t levels,
+                                          PoleMemo* memo);
+
 } // namespace varnel::internal
