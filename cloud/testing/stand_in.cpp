@@ -5,13 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 namespace cloud::testing {
 namespace {
-
-const char* bufferProperty = "standInBuffer";
 
 QByteArray json(const QJsonObject& object)
 {
@@ -44,21 +41,6 @@ QString randomHex(int bytes)
     return QString::fromLatin1(raw.toHex());
 }
 
-QList<QPair<QString, QString>> decodePairs(const QByteArray& encoded)
-{
-    QList<QPair<QString, QString>> pairs;
-    for (const QByteArray& part : encoded.split('&')) {
-        if (part.isEmpty())
-            continue;
-        const qsizetype eq = part.indexOf('=');
-        const QByteArray key = eq < 0 ? part : part.left(eq);
-        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
-        pairs.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
-                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
-    }
-    return pairs;
-}
-
 QString valueOf(const QList<QPair<QString, QString>>& pairs, const QString& key)
 {
     for (const auto& [k, v] : pairs)
@@ -75,67 +57,18 @@ QStringList keysOf(const QList<QPair<QString, QString>>& pairs)
     return keys;
 }
 
-const char* reason(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 202:
-        return "Accepted";
-    case 302:
-        return "Found";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 412:
-        return "Precondition Failed";
-    default:
-        return "Status";
-    }
-}
-
 } // namespace
-
-QByteArray SeenRequest::header(const QByteArray& name) const
-{
-    for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
-
-bool SeenRequest::has(const QByteArray& name) const
-{
-    for (const auto& pair : headers)
-        if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 StandIn::StandIn()
 {
     reset();
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (server_.hasPendingConnections()) {
-            QTcpSocket* socket = server_.nextPendingConnection();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        }
-    });
 }
 
 StandIn::~StandIn() = default;
 
 void StandIn::reset()
 {
-    requests.clear();
-    faults_.clear();
+    clear();
     sessions_.clear();
     code_.clear();
     redirectUri_.clear();
@@ -157,40 +90,10 @@ void StandIn::reset()
     pagingOrigin.clear();
 }
 
-quint16 StandIn::port() const
-{
-    return server_.serverPort();
-}
-
-QString StandIn::base() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
-}
-
 void StandIn::attach(OneDrive& client) const
 {
     client.authorityBase = base() + QStringLiteral("/login");
     client.graphBase = base() + QStringLiteral("/graph");
-}
-
-QList<SeenRequest> StandIn::seen(const QByteArray& method, const QString& pathPrefix) const
-{
-    QList<SeenRequest> matching;
-    for (const SeenRequest& r : requests)
-        if (r.method == method && r.path.startsWith(pathPrefix))
-            matching.append(r);
-    return matching;
-}
-
-void StandIn::fail(const QByteArray& method, const QString& pathPrefix, int status,
-                   const QByteArray& body, int times, int skip)
-{
-    faults_.append({method, pathPrefix, status, body, false, times, skip});
-}
-
-void StandIn::drop(const QByteArray& method, const QString& pathPrefix, int times)
-{
-    faults_.append({method, pathPrefix, 0, {}, true, times, 0});
 }
 
 QString StandIn::newTag()
@@ -223,83 +126,10 @@ StandIn::File* StandIn::find(const QString& folder, const QString& name)
     return nullptr;
 }
 
-void StandIn::readFrom(QTcpSocket* socket)
-{
-    QByteArray buffer = socket->property(bufferProperty).toByteArray() + socket->readAll();
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        socket->setProperty(bufferProperty, buffer);
-        return;
-    }
-    SeenRequest request;
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    request.method = first.value(0);
-    request.target = first.value(1);
-    qint64 length = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        request.headers.append({name, value});
-        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-            length = value.toLongLong();
-    }
-    if (buffer.size() - headEnd - 4 < length) {
-        socket->setProperty(bufferProperty, buffer);
-        return;
-    }
-    socket->setProperty(bufferProperty, QByteArray());
-    request.body = buffer.mid(headEnd + 4, length);
-    const qsizetype question = request.target.indexOf('?');
-    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(
-        question < 0 ? request.target : request.target.left(question)));
-    if (question >= 0)
-        request.query = decodePairs(request.target.mid(question + 1));
-    requests.append(request);
-
-    Answer answer;
-    bool faulted = false;
-    for (qsizetype i = 0; i < faults_.size(); ++i) {
-        Fault& fault = faults_[i];
-        if (fault.method != request.method || !request.path.startsWith(fault.prefix))
-            continue;
-        if (fault.skip > 0) {
-            --fault.skip;
-            continue;
-        }
-        answer.status = fault.status;
-        answer.body = fault.body;
-        answer.drop = fault.drop;
-        if (--fault.remaining <= 0)
-            faults_.removeAt(i);
-        faulted = true;
-        break;
-    }
-    if (!faulted)
-        answer = serve(request);
-    if (answer.drop) {
-        socket->abort();
-        return;
-    }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) +
-                     "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                     "\r\nConnection: close\r\n";
-    if (!answer.body.isEmpty())
-        out += "Content-Type: application/json\r\n";
-    for (const auto& [name, value] : answer.headers)
-        out += name + ": " + value + "\r\n";
-    socket->write(out + "\r\n" + answer.body);
-    socket->disconnectFromHost();
-}
-
 QString StandIn::authorize(const QUrl& url)
 {
     const QList<QPair<QString, QString>> query =
-        decodePairs(url.query(QUrl::FullyEncoded).toUtf8());
+        core::testing::decodeFormPairs(url.query(QUrl::FullyEncoded).toUtf8());
     authorizeKeys = keysOf(query);
     lastState = valueOf(query, QStringLiteral("state"));
     lastChallenge = valueOf(query, QStringLiteral("code_challenge"));
@@ -336,7 +166,7 @@ QByteArray StandIn::issueTokens()
     return json(answer);
 }
 
-StandIn::Answer StandIn::serve(const SeenRequest& request)
+core::testing::HttpAnswer StandIn::serve(const SeenRequest& request)
 {
     Answer answer;
     const QString& path = request.path;
@@ -380,7 +210,7 @@ StandIn::Answer StandIn::token(const SeenRequest& request)
 {
     if (request.header("Content-Type") != "application/x-www-form-urlencoded")
         return {400, tokenError("invalid_request", "form body expected"), {}, false};
-    const QList<QPair<QString, QString>> form = decodePairs(request.body);
+    const QList<QPair<QString, QString>> form = core::testing::decodeFormPairs(request.body);
     tokenKeys = keysOf(form);
     const QString grant = valueOf(form, QStringLiteral("grant_type"));
     if (valueOf(form, QStringLiteral("client_id")) != clientId)

@@ -11,29 +11,19 @@
 #pragma once
 
 #include "cloud/onedrive.h"
+#include "core/testing/loopback_http.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QTcpServer>
 #include <QUrl>
 
 namespace cloud::testing {
 
-struct SeenRequest
-{
-    QByteArray method;
-    QByteArray target;                    // as sent: path and query, still encoded
-    QString path;                         // decoded path without the query
-    QList<QPair<QString, QString>> query; // decoded, in order
-    Headers headers;
-    QByteArray body;
+using SeenRequest = core::testing::HttpRequest;
 
-    QByteArray header(const QByteArray& name) const; // empty when absent
-    bool has(const QByteArray& name) const;
-};
-
-class StandIn : public QObject
+// Requests, faults (fail, drop), base() and port() are those of the loopback server.
+class StandIn : public core::testing::LoopbackHttpServer
 {
     Q_OBJECT
 
@@ -55,21 +45,8 @@ class StandIn : public QObject
     // Back to the state of a new stand-in (same port).
     void reset();
 
-    QString base() const; // "http://127.0.0.1:<port>"
-    quint16 port() const;
     // Points the client's identity and Graph bases here.
     void attach(OneDrive& client) const;
-
-    // Everything received, in order; requests whose decoded path starts with the prefix.
-    QList<SeenRequest> requests;
-    QList<SeenRequest> seen(const QByteArray& method, const QString& pathPrefix) const;
-
-    // The next `times` requests whose method and decoded path prefix match, after the first
-    // `skip` of them, are answered with `status` and `body` (or dropped without an answer)
-    // instead of being served.
-    void fail(const QByteArray& method, const QString& pathPrefix, int status,
-              const QByteArray& body = {}, int times = 1, int skip = 0);
-    void drop(const QByteArray& method, const QString& pathPrefix, int times = 1);
 
     // Identity platform.
     QString clientId;
@@ -100,17 +77,11 @@ class StandIn : public QObject
     bool redirectDownloads = true; // item content answers 302 to /download/<id>
     QString pagingOrigin;          // when set, paging links point to this origin instead
 
+  protected:
+    core::testing::HttpAnswer serve(const SeenRequest& request) override;
+
   private:
-    struct Fault
-    {
-        QByteArray method;
-        QString prefix;
-        int status = 0;
-        QByteArray body;
-        bool drop = false;
-        int remaining = 1;
-        int skip = 0;
-    };
+    using Answer = core::testing::HttpAnswer;
     struct Session
     {
         QString folder;
@@ -118,16 +89,6 @@ class StandIn : public QObject
         qint64 total = 0;
         QByteArray received;
     };
-    struct Answer
-    {
-        int status = 200;
-        QByteArray body;
-        Headers headers;
-        bool drop = false;
-    };
-
-    void readFrom(QTcpSocket* socket);
-    Answer serve(const SeenRequest& request);
     Answer token(const SeenRequest& request);
     Answer graph(const SeenRequest& request, const QString& path);
     Answer listing(const SeenRequest& request, const QString& folder);
@@ -135,8 +96,6 @@ class StandIn : public QObject
     Answer fileAnswer(const File& file, int status) const;
     QString newTag();
 
-    QTcpServer server_;
-    QList<Fault> faults_;
     QHash<QString, Session> sessions_;
     QString code_;
     QString redirectUri_;
