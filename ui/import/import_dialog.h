@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/import/pieces/marker_pieces.h"
+#include "workflow/import_pieces/marker_pieces.h"
 
 class PatternPreview;
 class PieceMatrix;
@@ -72,7 +72,7 @@ class ImportDialog : public QDialog
     // empty when no file has one. Keys the remembered size names.
     static QString sizeNamesKey(const std::vector<core::importer::LoadedDxf>& files);
 
-    // Headless steps (see ui/import/pieces/marker_pieces.h and the import loader).
+    // Headless steps (see workflow/import_pieces/marker_pieces.h and the import loader).
     static std::vector<core::importer::LoadedDxf> loadFiles(const QList<QString>& paths);
     // loadFiles on a worker task behind a busy indicator under `parent`. GUI thread only.
     static std::vector<core::importer::LoadedDxf> loadFilesAsync(const QList<QString>& paths,

@@ -1,7 +1,7 @@
 // The batch nesting queue ("Fila de encaixes"): a modeless window that nests a list of saved marker
 // files one after the other in the background, each with the gap, sense and width saved in it, and
 // writes each nested marker (beside the file or over it) with, on request, a plot file per fabric.
-// The work of one file is batch::nestFile (marker/batch), which needs no window;
+// The work of one file is batch::nestFile (workflow/batch), which needs no window;
 // BatchNestDialog::nestFile is the same call.
 //
 // Threads: the window lives on the GUI thread; each file is read, nested and written by a
@@ -21,7 +21,7 @@
 
 #include "core/nest/run_records.h"
 #include "io/export/output_options.h"
-#include "marker/batch/batch_nest.h"
+#include "workflow/batch/batch_nest.h"
 #include "workflow/nest_job.h"
 
 class QCheckBox;

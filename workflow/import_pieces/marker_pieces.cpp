@@ -1,4 +1,4 @@
-#include "ui/import/pieces/marker_pieces.h"
+#include "workflow/import_pieces/marker_pieces.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The marker pieces of real files of other systems, read in place.
-#include "ui/import/pieces/marker_pieces.h"
+#include "workflow/import_pieces/marker_pieces.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "marker/batch/batch_nest.h"
+#include "workflow/batch/batch_nest.h"
 
 #include <gtest/gtest.h>
 
