@@ -1,0 +1,67 @@
+// Makes the manual's PDF from its HTML source at build time:
+//   talvora-manual SOURCE.html OUT.pdf
+// A4 pages (QTextDocument::print keeps margins of 2 cm and numbers the pages), the house font,
+// written through a temporary file.
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+const char* kStyle = R"(
+h1 { font-size: 22pt; color: #1f4e79; }
+h2 { font-size: 15pt; color: #1f4e79; margin-top: 18px; }
+h3 { font-size: 12pt; color: #2a333d; margin-top: 10px; }
+p, li, td, th { font-size: 10.5pt; }
+p.sub { font-size: 12pt; color: #5a6570; }
+p.dica { background-color: #eef4fa; }
+th { background-color: #dde7f0; text-align: left; }
+td, th { padding: 3px 6px; }
+table { border-collapse: collapse; }
+)";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "uso: talvora-manual FONTE.html SAIDA.pdf\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QFile source(QString::fromLocal8Bit(argv[1]));
+    if (!source.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "talvora-manual: não foi possível ler %s\n", argv[1]);
+        return 1;
+    }
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    document.setDefaultStyleSheet(QString::fromLatin1(kStyle));
+    document.setHtml(QString::fromUtf8(source.readAll()));
+
+    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "talvora-manual: não foi possível gravar %s\n", argv[2]);
+        return 1;
+    }
+    {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(QStringLiteral("Talvora – Manual passo a passo"));
+        pdf.setCreator(QStringLiteral("Talvora"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        document.print(&pdf);
+    }
+    if (!out.commit()) {
+        std::fprintf(stderr, "talvora-manual: não foi possível gravar %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
