@@ -1,6 +1,6 @@
-// CanvasWidget's drawing: GL set-up, the piece buffers (rebuilt whole when the piece list
-// changes, one range rewritten per changed piece), the fabric regenerated every frame for the
-// visible area, highlights, animated pieces and the frame statistics.
+// CanvasWidget's drawing: GL set-up and teardown, the piece buffers (rebuilt whole when the piece
+// list changes, one range rewritten per changed piece), the fabric regenerated every frame for
+// the visible area, highlights, animated pieces and the frame statistics.
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QtGlobal>
@@ -81,7 +81,7 @@ CanvasShaderSources& canvasShaderSources()
 
 // --- vertex arrays ------------------------------------------------------------------------------
 
-void CanvasWidget::Gl::setupVertexArray(VertexArray& va, bool coloured, GLenum use)
+void CanvasGl::setupVertexArray(VertexArray& va, bool coloured, GLenum use)
 {
     glGenVertexArrays(1, &va.array);
     glBindVertexArray(va.array);
@@ -101,7 +101,7 @@ void CanvasWidget::Gl::setupVertexArray(VertexArray& va, bool coloured, GLenum u
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void CanvasWidget::Gl::destroyVertexArray(VertexArray& va)
+void CanvasGl::destroyVertexArray(VertexArray& va)
 {
     if (va.buffer)
         glDeleteBuffers(1, &va.buffer);
@@ -110,7 +110,7 @@ void CanvasWidget::Gl::destroyVertexArray(VertexArray& va)
     va = {};
 }
 
-void CanvasWidget::Gl::upload(VertexArray& va, const std::vector<float>& data)
+void CanvasGl::upload(VertexArray& va, const std::vector<float>& data)
 {
     glBindBuffer(GL_ARRAY_BUFFER, va.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
@@ -118,19 +118,20 @@ void CanvasWidget::Gl::upload(VertexArray& va, const std::vector<float>& data)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// --- set-up
-// ---------------------------------------------------------------------------------------
+// --- set-up and teardown ------------------------------------------------------------------------
 
-bool CanvasWidget::isGlReady() const
+CanvasWidget::~CanvasWidget()
 {
-    return gl_ && gl_->ready;
-}
-
-RenderStats CanvasWidget::renderStats() const
-{
-    RenderStats s = stats_;
-    s.vertices = gl_ ? gl_->ranges.lineTotal : 0;
-    return s;
+    if (gl_) {
+        makeCurrent();
+        gl_->destroyVertexArray(gl_->outlines);
+        gl_->destroyVertexArray(gl_->fills);
+        gl_->destroyVertexArray(gl_->fabric);
+        gl_->program.removeAllShaders();
+        doneCurrent();
+        gl_.reset();
+    }
+    tool_.reset();
 }
 
 void CanvasWidget::initializeGL()
@@ -140,8 +141,8 @@ void CanvasWidget::initializeGL()
         // old context.
         gl_.reset();
     }
-    gl_ = std::make_unique<Gl>();
-    Gl& g = *gl_;
+    gl_ = std::make_unique<CanvasGl>();
+    CanvasGl& g = *gl_;
     g.initializeOpenGLFunctions();
     const QSurfaceFormat f = context()->format();
     rendererText_ =
@@ -183,7 +184,7 @@ void CanvasWidget::rebuildGeometry()
 {
     QElapsedTimer clock;
     clock.start();
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     buildMarkerGeometry(*document_, g.lineData, g.fillData, g.ranges);
     g.upload(g.outlines, g.lineData);
     g.upload(g.fills, g.fillData);
@@ -194,7 +195,7 @@ void CanvasWidget::rebuildGeometry()
 
 void CanvasWidget::updatePieceGeometry(int index)
 {
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     const MarkerPiece* p = document_->piece(index);
     if (!p || !g.ranges.contains(index))
         return;
@@ -208,7 +209,7 @@ void CanvasWidget::updatePieceGeometry(int index)
         fullRebuild_ = true;
         return;
     }
-    const auto write = [&g](Gl::VertexArray& va, int first, const std::vector<float>& data) {
+    const auto write = [&g](CanvasGl::VertexArray& va, int first, const std::vector<float>& data) {
         if (data.empty())
             return;
         g.glBindBuffer(GL_ARRAY_BUFFER, va.buffer);
@@ -224,19 +225,18 @@ void CanvasWidget::updatePieceGeometry(int index)
 
 void CanvasWidget::rebuildFabricGeometry()
 {
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     buildFabricGeometry(drawnFabricLength(*document_, displayLength_), document_->fabricWidth(),
                         view_, document_->stripes(), g.fabricGeometry);
     g.upload(g.fabric, g.fabricGeometry.vertices);
 }
 
-// --- drawing
-// --------------------------------------------------------------------------------------
+// --- drawing ------------------------------------------------------------------------------------
 
 void CanvasWidget::drawExceptAnimated(unsigned primitive, const std::vector<int>& starts,
                                       const std::vector<int>& counts, int total)
 {
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     g.program.setUniformValue(g.uOverride, 0.0f);
     g.program.setUniformValue(g.uAlpha, g.fillAlpha);
     const int n = static_cast<int>(starts.size());
@@ -255,7 +255,7 @@ void CanvasWidget::drawExceptAnimated(unsigned primitive, const std::vector<int>
 
 void CanvasWidget::drawHighlights(bool fills)
 {
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     const std::vector<int>& first = fills ? g.ranges.fillFirst : g.ranges.lineFirst;
     const std::vector<int>& count = fills ? g.ranges.fillCount : g.ranges.lineCount;
     const GLenum primitive = fills ? GL_TRIANGLES : GL_LINES;
@@ -276,7 +276,7 @@ void CanvasWidget::drawHighlights(bool fills)
 
 void CanvasWidget::drawAnimatedPieces()
 {
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     std::vector<const AnimatedPiece*> order;
     for (const AnimatedPiece& a : animated_)
         if (g.ranges.contains(a.index))
@@ -347,7 +347,7 @@ void CanvasWidget::paintGL()
     f->glClear(GL_COLOR_BUFFER_BIT);
     if (!isGlReady())
         return;
-    Gl& g = *gl_;
+    CanvasGl& g = *gl_;
     g.glDisable(GL_DEPTH_TEST);
     g.glEnable(GL_BLEND);
     g.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,6 +1,7 @@
-// CanvasWidget: construction, the view and its transitions, and the routing of input between
-// navigation and the current tool. Drawing is in canvas_render.cpp, the overlay in
-// label_overlay.cpp, the benchmark in canvas_benchmark.cpp.
+// CanvasWidget: construction, its state, the view and its transitions, what the overlay paints
+// from, and the routing of input between navigation and the current tool. GL set-up, teardown
+// and drawing are in canvas_render.cpp, the overlay's pass in label_overlay.cpp, the benchmark
+// in canvas_benchmark.cpp.
 #include "ui/marker/canvas_widget.h"
 
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ CanvasWidget::CanvasWidget(Document* document, QWidget* parent)
     setMouseTracking(true);
     setMinimumSize(320, 240);
 
-    overlay_ = new LabelOverlay(this);
+    overlay_ = new LabelOverlay(this, [this] { return overlayScene(); });
     overlay_->setGeometry(rect());
     overlay_->show();
 
@@ -53,18 +54,16 @@ CanvasWidget::CanvasWidget(Document* document, QWidget* parent)
     statsClock_.start();
 }
 
-CanvasWidget::~CanvasWidget()
+bool CanvasWidget::isGlReady() const
 {
-    if (gl_) {
-        makeCurrent();
-        gl_->destroyVertexArray(gl_->outlines);
-        gl_->destroyVertexArray(gl_->fills);
-        gl_->destroyVertexArray(gl_->fabric);
-        gl_->program.removeAllShaders();
-        doneCurrent();
-        gl_.reset();
-    }
-    tool_.reset();
+    return gl_ && gl_->ready;
+}
+
+RenderStats CanvasWidget::renderStats() const
+{
+    RenderStats s = stats_;
+    s.vertices = gl_ ? gl_->ranges.lineTotal : 0;
+    return s;
 }
 
 QSurfaceFormat CanvasWidget::surfaceFormat(bool vsync)
@@ -137,6 +136,22 @@ void CanvasWidget::stepAnimation()
     emit zoomChanged(view_.scale);
     if (transition_.active())
         update();
+}
+
+OverlayScene CanvasWidget::overlayScene() const
+{
+    OverlayScene s;
+    s.document = document_;
+    s.view = view_;
+    s.font = font();
+    s.width = width();
+    s.hoverPiece = hoverPiece_;
+    s.labelHeight = labelHeight_;
+    s.liveMode = liveMode_;
+    s.animated = &animated_;
+    s.rubberBand = rubberBand_;
+    s.crossing = rubberCrossing_;
+    return s;
 }
 
 // --- state set by the main window and the tool --------------------------------------------

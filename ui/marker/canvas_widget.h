@@ -35,7 +35,8 @@
 
 class Document;
 class LabelOverlay;
-class QPainter;
+struct CanvasGl;
+struct OverlayScene;
 
 // Frame statistics, sent every half second of painting and readable at any time.
 struct RenderStats
@@ -123,9 +124,6 @@ class CanvasWidget : public QOpenGLWidget
     void startBenchmark(int ms);
     bool benchmarkRunning() const { return bench_.running; }
 
-    // Pins, labels and the info card, in widget pixels; the overlay calls it on every repaint.
-    void paintOverlay(QPainter& painter);
-
   public slots:
     // Label text height in mm; 0 or less turns labels off.
     void setLabelHeight(double mm);
@@ -150,8 +148,6 @@ class CanvasWidget : public QOpenGLWidget
     void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
-    struct Gl; // GL objects, piece ranges and upload bookkeeping (canvas_render.cpp)
-
     // View transitions.
     void startAnimation(const core::geom::Bounds& rect, int ms);
     void stepAnimation();
@@ -166,10 +162,8 @@ class CanvasWidget : public QOpenGLWidget
     void drawHighlights(bool fills);
     void updateStatistics(double frameMs);
 
-    // Overlay (label_overlay.cpp).
-    void paintPins(QPainter& painter);
-    void paintLabels(QPainter& painter);
-    void paintInfoCard(QPainter& painter);
+    // What the overlay paints at its next repaint.
+    OverlayScene overlayScene() const;
 
     // Benchmark (canvas_benchmark.cpp).
     void benchmarkStep();
@@ -193,7 +187,7 @@ class CanvasWidget : public QOpenGLWidget
     bool fittedOnce_ = false;
 
     QString rendererText_;
-    std::unique_ptr<Gl> gl_;
+    std::unique_ptr<CanvasGl> gl_; // GL objects, piece ranges, uploads (canvas_render.cpp)
     bool fullRebuild_ = true;
     std::unordered_set<int> dirty_;
     QElapsedTimer statsClock_;

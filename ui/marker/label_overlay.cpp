@@ -1,5 +1,5 @@
-// The overlay widget and CanvasWidget's QPainter pass over the GL frame: pins of fixed pieces,
-// piece labels, the info card, then the tool's selection box on top.
+// The overlay widget and its QPainter pass over the marker canvas's GL frame: pins of fixed
+// pieces, piece labels, the info card, then the tool's selection box on top.
 #include "ui/marker/label_overlay.h"
 
 #include <QFontMetricsF>
@@ -13,7 +13,6 @@
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/size_colors.h"
-#include "ui/marker/canvas_widget.h"
 
 namespace {
 
@@ -47,7 +46,8 @@ QFont sizedFont(const QFont& base, int pixels, bool bold)
 
 } // namespace
 
-LabelOverlay::LabelOverlay(CanvasWidget* canvas) : QWidget(canvas), canvas_(canvas)
+LabelOverlay::LabelOverlay(QWidget* canvas, std::function<OverlayScene()> scene)
+    : QWidget(canvas), scene_(std::move(scene))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -57,20 +57,7 @@ LabelOverlay::LabelOverlay(CanvasWidget* canvas) : QWidget(canvas), canvas_(canv
 void LabelOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    canvas_->paintOverlay(painter);
-    const QRectF band = canvas_->rubberBand();
-    if (band.isEmpty())
-        return;
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const bool crossing = canvas_->rubberBandCrossing();
-    const QColor colour = crossing ? QColor(76, 217, 123) : QColor(56, 199, 255);
-    QPen pen(colour, 1);
-    pen.setStyle(crossing ? Qt::DashLine : Qt::SolidLine);
-    painter.setPen(pen);
-    QColor fill = colour;
-    fill.setAlpha(40);
-    painter.setBrush(fill);
-    painter.drawRect(band);
+    paintOverlay(painter, scene_());
 }
 
 QPointF pinCentre(const QRectF& box)
@@ -130,25 +117,20 @@ QStringList infoCardLines(const Document& d, int hover)
     return lines;
 }
 
-// --- CanvasWidget's overlay pass ---------------------------------------------------------------
+// --- the overlay pass -------------------------------------------------------------------------
 
-void CanvasWidget::paintOverlay(QPainter& painter)
-{
-    paintPins(painter);
-    paintLabels(painter);
-    paintInfoCard(painter);
-}
+namespace {
 
-void CanvasWidget::paintPins(QPainter& painter)
+void paintPins(QPainter& painter, const OverlayScene& scene)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const core::geom::Bounds visible = view_.visibleRect();
-    for (const MarkerPiece& p : document_->pieces()) {
+    const core::geom::Bounds visible = scene.view.visibleRect();
+    for (const MarkerPiece& p : scene.document->pieces()) {
         if (!p.state.fixed || !core::geom::boxesMeet(p.bounds, visible))
             continue;
-        const QPointF topLeft = toScreen({p.bounds.minX, p.bounds.minY});
-        const QPointF bottomRight = toScreen({p.bounds.maxX, p.bounds.maxY});
+        const QPointF topLeft = scene.view.toScreen({p.bounds.minX, p.bounds.minY});
+        const QPointF bottomRight = scene.view.toScreen({p.bounds.maxX, p.bounds.maxY});
         const QPointF at = pinCentre(QRectF(topLeft, bottomRight));
         painter.setPen(QPen(QColor(60, 30, 0), 1.2));
         painter.setBrush(QColor(255, 152, 0));
@@ -160,24 +142,26 @@ void CanvasWidget::paintPins(QPainter& painter)
     painter.restore();
 }
 
-void CanvasWidget::paintLabels(QPainter& painter)
+void paintLabels(QPainter& painter, const OverlayScene& scene)
 {
-    const double a = labelHeight_ * view_.scale;
-    if (labelHeight_ <= 0 || a < 6)
+    const double a = scene.labelHeight * scene.view.scale;
+    if (scene.labelHeight <= 0 || a < 6)
         return;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QFont bold = sizedFont(font(), static_cast<int>(a), true);
-    const QFont regular = sizedFont(font(), static_cast<int>(0.85 * a), false);
+    const QFont bold = sizedFont(scene.font, static_cast<int>(a), true);
+    const QFont regular = sizedFont(scene.font, static_cast<int>(0.85 * a), false);
     const QFontMetricsF boldMetrics(bold);
     const QFontMetricsF regularMetrics(regular);
 
     std::unordered_map<int, const AnimatedPiece*> animatedByIndex;
-    for (const AnimatedPiece& entry : animated_)
-        animatedByIndex[entry.index] = &entry; // the last entry of an index counts
-    const core::geom::Bounds visible = view_.visibleRect();
+    if (scene.animated) {
+        for (const AnimatedPiece& entry : *scene.animated)
+            animatedByIndex[entry.index] = &entry; // the last entry of an index counts
+    }
+    const core::geom::Bounds visible = scene.view.visibleRect();
 
-    for (const MarkerPiece& p : document_->pieces()) {
+    for (const MarkerPiece& p : scene.document->pieces()) {
         const auto found = animatedByIndex.find(p.index);
         const AnimatedPiece* entry = found == animatedByIndex.end() ? nullptr : found->second;
         if (entry && (entry->lift > 0.05f || std::abs(entry->angle) > 0.001))
@@ -189,7 +173,7 @@ void CanvasWidget::paintLabels(QPainter& painter)
         } else if (!core::geom::boxesMeet(p.bounds, visible)) {
             continue;
         }
-        const std::vector<std::string> lines = p.fitLabelLines(labelHeight_);
+        const std::vector<std::string> lines = p.fitLabelLines(scene.labelHeight);
         if (lines.empty())
             continue;
         QStringList texts;
@@ -202,7 +186,7 @@ void CanvasWidget::paintLabels(QPainter& painter)
             width = std::max(width, m.horizontalAdvance(texts.back()));
         }
         painter.save();
-        painter.translate(toScreen(anchor));
+        painter.translate(scene.view.toScreen(anchor));
         double top;
         if (p.tall) {
             painter.rotate(-90);
@@ -224,22 +208,22 @@ void CanvasWidget::paintLabels(QPainter& painter)
     painter.restore();
 }
 
-void CanvasWidget::paintInfoCard(QPainter& painter)
+void paintInfoCard(QPainter& painter, const OverlayScene& scene)
 {
-    if (liveMode_)
+    if (scene.liveMode)
         return;
-    const QStringList lines = infoCardLines(*document_, hoverPiece_);
+    const QStringList lines = infoCardLines(*scene.document, scene.hoverPiece);
     if (lines.isEmpty())
         return;
-    const MarkerPiece* hovered = document_->piece(hoverPiece_);
-    const QFont regular = sizedFont(font(), 12, false);
-    const QFont bold = sizedFont(font(), 12, true);
+    const MarkerPiece* hovered = scene.document->piece(scene.hoverPiece);
+    const QFont regular = sizedFont(scene.font, 12, false);
+    const QFont bold = sizedFont(scene.font, 12, true);
     const QFontMetricsF metrics(regular);
     double w = 0;
     for (const QString& line : lines)
         w = std::max(w, metrics.horizontalAdvance(line));
     const double lineHeight = metrics.height();
-    const QRectF card(width() - w - 34, 10, w + 24, lineHeight * lines.size() + 16);
+    const QRectF card(scene.width - w - 34, 10, w + 24, lineHeight * lines.size() + 16);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -248,7 +232,7 @@ void CanvasWidget::paintInfoCard(QPainter& painter)
     painter.drawRoundedRect(card, 6, 6);
     if (hovered)
         painter.fillRect(QRectF(card.left(), card.top() + 6, 4, card.height() - 12),
-                         sizeColour(*document_, hovered->size));
+                         sizeColour(*scene.document, hovered->size));
     painter.setPen(QColor(25, 28, 33));
     double baseline = card.top() + metrics.ascent() + 8;
     for (int k = 0; k < lines.size(); ++k) {
@@ -257,4 +241,31 @@ void CanvasWidget::paintInfoCard(QPainter& painter)
         baseline += lineHeight;
     }
     painter.restore();
+}
+
+void paintRubberBand(QPainter& painter, const OverlayScene& scene)
+{
+    if (scene.rubberBand.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor colour = scene.crossing ? QColor(76, 217, 123) : QColor(56, 199, 255);
+    QPen pen(colour, 1);
+    pen.setStyle(scene.crossing ? Qt::DashLine : Qt::SolidLine);
+    painter.setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(40);
+    painter.setBrush(fill);
+    painter.drawRect(scene.rubberBand);
+}
+
+} // namespace
+
+void paintOverlay(QPainter& painter, const OverlayScene& scene)
+{
+    if (!scene.document)
+        return;
+    paintPins(painter, scene);
+    paintLabels(painter, scene);
+    paintInfoCard(painter, scene);
+    paintRubberBand(painter, scene);
 }

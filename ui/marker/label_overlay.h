@@ -5,27 +5,55 @@
 // piece changes. GUI thread only.
 #pragma once
 
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
 
-class CanvasWidget;
+#include <functional>
+#include <vector>
+
+#include "ui/canvas/canvas_view.h"
+#include "ui/marker/animated_piece.h"
+
 class Document;
+class QPainter;
+
+// What the overlay paints from: the canvas's state at the moment of the repaint. The document
+// and the animated pieces are the canvas's own, read during the paint only.
+struct OverlayScene
+{
+    const Document* document = nullptr;
+    CanvasView view;
+    QFont font;       // the canvas's font, the base of every text
+    double width = 0; // widget pixels; the info card sits at the right edge
+    int hoverPiece = -1;
+    double labelHeight = 0; // mm, 0 = no labels
+    bool liveMode = false;  // no info card
+    const std::vector<AnimatedPiece>* animated = nullptr;
+    QRectF rubberBand; // widget pixels, empty for none
+    bool crossing = false;
+};
 
 class LabelOverlay : public QWidget
 {
     Q_OBJECT
 
   public:
-    explicit LabelOverlay(CanvasWidget* canvas);
+    // A child of `canvas` that paints the scene `scene` gives at each repaint.
+    LabelOverlay(QWidget* canvas, std::function<OverlayScene()> scene);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    CanvasWidget* canvas_;
+    std::function<OverlayScene()> scene_;
 };
+
+// The overlay's pass in widget pixels: pins of fixed pieces, piece labels, the info card, then
+// the tool's selection box on top.
+void paintOverlay(QPainter& painter, const OverlayScene& scene);
 
 // Where the pin of a fixed piece whose box covers `box` (widget pixels) is drawn: 14 pixels
 // inside the top-left corner, or the centre when that is nearer, but never less than 9 pixels

@@ -1,4 +1,4 @@
-// The GL side of CanvasWidget: the shader program, the three vertex arrays with their buffers,
+// The GL side of the marker canvas: the shader program, the three vertex arrays with their buffers,
 // the CPU copies of the piece ranges and the scratch arrays of per-piece rewrites. Made by
 // initializeGL with the canvas's context current; destroyed by the canvas with it current.
 #pragma once
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ui/marker/canvas_geometry.h"
-#include "ui/marker/canvas_widget.h"
 
 // The built-in shader texts. Tests may swap them to see a failing compile handled; the canvas
 // reads them in initializeGL.
@@ -21,7 +20,7 @@ struct CanvasShaderSources
 };
 CanvasShaderSources& canvasShaderSources();
 
-struct CanvasWidget::Gl : QOpenGLExtraFunctions
+struct CanvasGl : QOpenGLExtraFunctions
 {
     struct VertexArray
     {
