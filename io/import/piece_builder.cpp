@@ -1,6 +1,7 @@
 #include "io/import/piece_builder.h"
 
 #include "core/sizes/size_names.h"
+#include "io/import/internal/build_summary.h"
 #include "io/import/piece_texts.h"
 #include "io/import/size_deduction.h"
 
@@ -211,16 +212,291 @@ bool grainAngle(const dxf::File& drawing, const PieceCandidate& piece, double mm
     return false;
 }
 
-std::string ruleText(int grainRule)
+// --- the steps of a build ---------------------------------------------------------------------
+
+// Millimetres per drawing unit and whether y is negated: how every point of the drawing is
+// taken into the pieces.
+struct Scale
 {
-    switch (grainRule) {
-    case 0:
-        return " sem linha de fio: fio assumido vertical no desenho (girada 90°)";
-    case 1:
-        return " sem linha de fio: fio assumido horizontal no desenho";
-    default:
-        return " sem linha de fio: mantidas como no desenho";
+    double mmPerUnit = 1.0;
+    bool flipY = true;
+};
+
+// The drawing's closed contours sorted into piece candidates, the internal lines of
+// each AAMA piece block (by block path) and the frames outside the blocks.
+struct SortedContours
+{
+    std::vector<const dxf::Contour*> candidates;
+    std::map<std::string, std::vector<const dxf::Contour*>> blockInternals;
+    int blockInternalCount = 0; // closed contours among the block internals
+    int frames = 0;
+};
+
+SortedContours sortContours(const dxf::File& drawing)
+{
+    SortedContours out;
+    const bool pieceBlocks =
+        drawing.aama &&
+        std::any_of(drawing.contours.begin(), drawing.contours.end(), [](const dxf::Contour& c) {
+            return !c.block.empty() && c.layer == "1" && c.closed;
+        });
+    for (const dxf::Contour& c : drawing.contours) {
+        if (!c.closed || c.points.size() < 3)
+            continue;
+        if (drawing.aama && !c.block.empty() && c.layer != "1") {
+            out.blockInternals[c.block].push_back(&c);
+            ++out.blockInternalCount;
+        } else if (!pieceBlocks || !c.block.empty()) {
+            out.candidates.push_back(&c);
+        } else {
+            ++out.frames;
+        }
     }
+    for (const dxf::Contour& line : drawing.openLines) {
+        if (drawing.aama && !line.block.empty() &&
+            (line.layer == "8" || line.layer == "11" || line.layer == "4"))
+            out.blockInternals[line.block].push_back(&line);
+    }
+    return out;
+}
+
+// The largest box side of the candidates, in drawing units; 0 without any.
+double largestExtent(const std::vector<const dxf::Contour*>& contours)
+{
+    double largest = 0.0;
+    for (const dxf::Contour* c : contours)
+        largest = std::max(largest, extent(geom::bbox(c->points)));
+    return largest;
+}
+
+// The candidates in millimetres without repeated points; those below the noise
+// threshold or without area are counted in `noise` and dropped, those left with fewer than
+// three points vanish.
+std::vector<PieceCandidate> scaledCandidates(const std::vector<const dxf::Contour*>& contours,
+                                             Scale scale, double noiseMm, int& noise)
+{
+    std::vector<PieceCandidate> candidates;
+    for (const dxf::Contour* c : contours) {
+        std::vector<Vec2> pts;
+        pts.reserve(c->points.size());
+        for (const Vec2& p : c->points)
+            pts.push_back(scaled(p, scale.mmPerUnit, scale.flipY));
+        pts = dropClosePoints(pts, kCloseMm);
+        if (pts.size() < 3)
+            continue;
+        PieceCandidate cand;
+        cand.bounds = geom::bbox(pts);
+        cand.area = std::abs(geom::signedArea(pts));
+        if (noiseMm > extent(cand.bounds) || cand.area < 1e-6) {
+            ++noise;
+            continue;
+        }
+        cand.points = std::move(pts);
+        cand.source = *c;
+        candidates.push_back(std::move(cand));
+    }
+    return candidates;
+}
+
+// Sorts the candidates largest first and marks those lying inside a larger one (not
+// between two sizes of a detected grade, nor across block instances); returns how many.
+int markNested(std::vector<PieceCandidate>& candidates)
+{
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const PieceCandidate& a, const PieceCandidate& b) { return a.area > b.area; });
+    int nested = 0;
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const PieceCandidate& outer = candidates[j];
+            if ((outer.source.gradeIndex >= 0 && candidates[i].source.gradeIndex >= 0) ||
+                outer.nested || otherBlocks(outer, candidates[i]))
+                continue;
+            if (boxesOverlap(outer.bounds, candidates[i].bounds) &&
+                liesInside(outer.points, outer.bounds, candidates[i].points)) {
+                candidates[i].nested = true;
+                ++nested;
+                break;
+            }
+        }
+    }
+    return nested;
+}
+
+// Name, size, style and quantity read from the texts that belong to the candidate.
+HeaderInfo readLabel(const std::vector<dxf::Text>& drawingTexts, const PieceCandidate& cand,
+                     Scale scale)
+{
+    std::vector<std::string> texts;
+    for (const LabelText& t : collectPieceTexts(drawingTexts, cand, scale.mmPerUnit, scale.flipY))
+        texts.push_back(t.text);
+    return parseHeaderText(texts);
+}
+
+// The size of a piece whose texts name none: from its block name, its place in a
+// detected grade, its layer or the file name, the first that gives one; may be empty.
+std::string fallbackSize(const dxf::Contour& source, const std::string& baseName,
+                         const std::vector<std::string>& gradeSizeNames)
+{
+    std::string size = sizeFromSuffix(blockName(source.block));
+    const int g = source.gradeIndex;
+    if (size.empty() && g >= 0) {
+        const auto gi = static_cast<std::size_t>(g);
+        size = gi < gradeSizeNames.size() && !gradeSizeNames[gi].empty() ? gradeSizeNames[gi]
+                                                                         : std::to_string(g + 1);
+    }
+    if (size.empty())
+        size = sizeFromSuffix(source.layer);
+    if (size.empty())
+        size = sizeFromSuffix(baseName);
+    return size;
+}
+
+// The name of a piece whose texts name none: its grade group's number, else the file
+// name and the piece's number.
+std::string fallbackName(int gradeGroup, const std::string& baseName, int n)
+{
+    return gradeGroup >= 0 ? "PEÇA " + std::to_string(gradeGroup + 1)
+                           : baseName + " #" + std::to_string(n);
+}
+
+// The internal lines of a piece in millimetres: the nested candidates inside it
+// (closed, first point repeated), then its block's internal lines, or for a piece outside
+// blocks the loose notches and lines lying in it.
+std::vector<std::vector<Vec2>>
+internalLines(const dxf::File& drawing, const std::vector<PieceCandidate>& candidates,
+              const PieceCandidate& cand,
+              const std::map<std::string, std::vector<const dxf::Contour*>>& blockInternals,
+              Scale scale, bool plotter)
+{
+    std::vector<std::vector<Vec2>> internals;
+    for (const PieceCandidate& inner : candidates) {
+        if (inner.nested && !otherBlocks(inner, cand) && boxesOverlap(inner.bounds, cand.bounds) &&
+            liesInside(cand.points, cand.bounds, inner.points)) {
+            std::vector<Vec2> closed = inner.points;
+            closed.push_back(closed.front());
+            internals.push_back(std::move(closed));
+        }
+    }
+    if (!cand.source.block.empty()) {
+        const auto it = blockInternals.find(cand.source.block);
+        if (it != blockInternals.end()) {
+            for (const dxf::Contour* line : it->second)
+                internals.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
+        }
+    } else {
+        looseInternals(drawing, cand, scale.mmPerUnit, scale.flipY, plotter, internals);
+    }
+    return internals;
+}
+
+// The turn that brings a piece's grain along X, and whether a grain line of the file
+// gave it (else the grain rule: -90 degrees for rule 0, none otherwise). Radians.
+struct GrainTurn
+{
+    double angle = 0.0;
+    bool fromFile = false;
+};
+
+GrainTurn grainTurn(const dxf::File& drawing, const PieceCandidate& cand, Scale scale,
+                    int grainRule)
+{
+    GrainTurn turn;
+    if (grainAngle(drawing, cand, scale.mmPerUnit, scale.flipY, turn.angle))
+        turn.fromFile = true;
+    else
+        turn.angle = grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
+    return turn;
+}
+
+// Turns the outline and the internal lines about the origin by `angle` radians.
+void turnPiece(ImportedPiece& piece, double angle)
+{
+    if (std::abs(angle) <= 1e-9)
+        return;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    turn(piece.outline, c, s);
+    for (auto& line : piece.internals)
+        turn(line, c, s);
+}
+
+// A piece plotted again (same name and size, same area within 0.5 %, same box within
+// 1 mm) adds one to the first such piece already built; true when it was merged.
+bool mergePlottedCopy(std::vector<ImportedPiece>& built, const ImportedPiece& piece)
+{
+    const double area = areaOf(piece);
+    for (ImportedPiece& b : built) {
+        if (b.name == piece.name && b.size == piece.size &&
+            sameCopy(b, areaOf(b), piece, area, area)) {
+            b.quantity += 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The centre of the outline's box moves to the origin, the internal lines with it.
+void centreOnBox(ImportedPiece& piece)
+{
+    const geom::Bounds box = geom::bbox(piece.outline);
+    const Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
+    shift(piece.outline, centre);
+    for (auto& line : piece.internals)
+        shift(line, centre);
+}
+
+// Sizes given by area, how many pieces got one, and the line that says so when no piece
+// had a size before.
+struct AreaSizes
+{
+    int deduced = 0;
+    std::string line; // empty: none
+};
+
+AreaSizes sizesFromAreas(ImportResult& result)
+{
+    AreaSizes out;
+    const bool hadSize = std::any_of(result.pieces.begin(), result.pieces.end(),
+                                     [](const ImportedPiece& p) { return !p.size.empty(); });
+    out.deduced = deduceSizesByArea(result);
+    if (!hadSize && out.deduced > 0) {
+        std::set<std::string> sizes;
+        for (const ImportedPiece& p : result.pieces)
+            sizes.insert(p.size);
+        out.line = "O arquivo não traz o texto do tamanho: " + std::to_string(sizes.size()) +
+                   " tamanhos deduzidos pela área das peças (1 = "
+                   "menor). Renomeie em Propriedades > "
+                   "Grade (ex.: 1 → RN, 2 → P).";
+    }
+    return out;
+}
+
+// Named pieces without size plotted again merge into the first such copy, quantities
+// added; returns how many were merged.
+int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
+{
+    int copies = 0;
+    std::vector<ImportedPiece> kept;
+    for (ImportedPiece& s : pieces) {
+        bool merged = false;
+        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0) {
+            const double area = areaOf(s);
+            for (ImportedPiece& kp : kept) {
+                if (kp.size.empty() && kp.name == s.name &&
+                    sameCopy(kp, areaOf(kp), s, area, area)) {
+                    kp.quantity += s.quantity;
+                    ++copies;
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        if (!merged)
+            kept.push_back(std::move(s));
+    }
+    pieces = std::move(kept);
+    return copies;
 }
 
 } // namespace
@@ -304,328 +580,72 @@ bool nearOutline(const std::vector<Vec2>& outline, Vec2 p)
 ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
                          const ImportOptions& options)
 {
+    // The reader's remarks come first.
     ImportResult result;
     result.closedContours = static_cast<int>(drawing.contours.size());
     result.report = drawing.notes;
     const bool plotter = drawing.formatTag.rfind("PLT", 0) == 0;
-    int frames = 0;
-    int copies = 0;
-    int aligned = 0;
-    int n = 0;
+    BuildTally tally;
 
-    // Candidates, and the internal lines of each AAMA piece block.
-    const bool pieceBlocks =
-        drawing.aama &&
-        std::any_of(drawing.contours.begin(), drawing.contours.end(), [](const dxf::Contour& c) {
-            return !c.block.empty() && c.layer == "1" && c.closed;
-        });
-    std::vector<const dxf::Contour*> raw;
-    std::map<std::string, std::vector<const dxf::Contour*>> blockInternals;
-    for (const dxf::Contour& c : drawing.contours) {
-        if (!c.closed || c.points.size() < 3)
-            continue;
-        if (drawing.aama && !c.block.empty() && c.layer != "1") {
-            blockInternals[c.block].push_back(&c);
-            ++result.internalContours;
-        } else if (!pieceBlocks || !c.block.empty()) {
-            raw.push_back(&c);
-        } else {
-            ++frames;
-        }
-    }
-    for (const dxf::Contour& line : drawing.openLines) {
-        if (drawing.aama && !line.block.empty() &&
-            (line.layer == "8" || line.layer == "11" || line.layer == "4"))
-            blockInternals[line.block].push_back(&line);
-    }
-
-    double largest = 0.0;
-    for (const dxf::Contour* c : raw)
-        largest = std::max(largest, extent(geom::bbox(c->points)));
+    const SortedContours sorted = sortContours(drawing);
+    tally.frames = sorted.frames;
+    result.internalContours = sorted.blockInternalCount;
+    const double largest = largestExtent(sorted.candidates);
 
     const UnitChoice unit = chooseUnit(drawing, options, largest);
     result.mmPerUnit = unit.mmPerUnit;
     result.unitName = unit.name;
     result.unitAssumed = unit.assumed;
     result.report.push_back(unit.line);
-    const double k = result.mmPerUnit;
-    const bool flipY = options.flipY;
+    const Scale scale{result.mmPerUnit, options.flipY};
 
-    std::vector<PieceCandidate> candidates;
-    for (const dxf::Contour* c : raw) {
-        std::vector<Vec2> pts;
-        pts.reserve(c->points.size());
-        for (const Vec2& p : c->points)
-            pts.push_back(scaled(p, k, flipY));
-        pts = dropClosePoints(pts, kCloseMm);
-        if (pts.size() < 3)
-            continue;
-        PieceCandidate cand;
-        cand.bounds = geom::bbox(pts);
-        cand.area = std::abs(geom::signedArea(pts));
-        if (options.noiseMm > extent(cand.bounds) || cand.area < 1e-6) {
-            ++result.noiseContours;
-            continue;
-        }
-        cand.points = std::move(pts);
-        cand.source = *c;
-        candidates.push_back(std::move(cand));
-    }
-
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const PieceCandidate& a, const PieceCandidate& b) { return a.area > b.area; });
-    for (std::size_t i = 1; i < candidates.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            const PieceCandidate& outer = candidates[j];
-            if ((outer.source.gradeIndex >= 0 && candidates[i].source.gradeIndex >= 0) ||
-                outer.nested || otherBlocks(outer, candidates[i]))
-                continue;
-            if (boxesOverlap(outer.bounds, candidates[i].bounds) &&
-                liesInside(outer.points, outer.bounds, candidates[i].points)) {
-                candidates[i].nested = true;
-                ++result.internalContours;
-                break;
-            }
-        }
-    }
+    std::vector<PieceCandidate> candidates =
+        scaledCandidates(sorted.candidates, scale, options.noiseMm, result.noiseContours);
+    result.internalContours += markNested(candidates);
 
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
-        std::vector<std::string> texts;
-        for (const LabelText& t : collectPieceTexts(drawing.texts, cand, k, flipY))
-            texts.push_back(t.text);
-        const HeaderInfo info = parseHeaderText(texts);
+        const HeaderInfo info = readLabel(drawing.texts, cand, scale);
         ImportedPiece piece;
         piece.name = info.name;
         piece.size = info.size;
         piece.style = info.style;
         piece.quantity = info.quantity >= 2 ? info.quantity : 1;
         piece.gradeGroup = cand.source.gradeGroup;
-        ++n;
+        ++tally.n;
+        if (piece.size.empty())
+            piece.size = fallbackSize(cand.source, baseName, options.gradeSizeNames);
+        if (piece.name.empty())
+            piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
 
-        const int g = cand.source.gradeIndex;
-        if (piece.size.empty())
-            piece.size = sizeFromSuffix(blockName(cand.source.block));
-        if (piece.size.empty() && g >= 0) {
-            const auto gi = static_cast<std::size_t>(g);
-            piece.size = gi < options.gradeSizeNames.size() && !options.gradeSizeNames[gi].empty()
-                             ? options.gradeSizeNames[gi]
-                             : std::to_string(g + 1);
-        }
-        if (piece.size.empty())
-            piece.size = sizeFromSuffix(cand.source.layer);
-        if (piece.size.empty())
-            piece.size = sizeFromSuffix(baseName);
-        if (piece.name.empty()) {
-            piece.name = piece.gradeGroup >= 0 ? "PEÇA " + std::to_string(piece.gradeGroup + 1)
-                                               : baseName + " #" + std::to_string(n);
-        }
-
-        for (const PieceCandidate& inner : candidates) {
-            if (inner.nested && !otherBlocks(inner, cand) &&
-                boxesOverlap(inner.bounds, cand.bounds) &&
-                liesInside(cand.points, cand.bounds, inner.points)) {
-                std::vector<Vec2> closed = inner.points;
-                closed.push_back(closed.front());
-                piece.internals.push_back(std::move(closed));
-            }
-        }
-        if (!cand.source.block.empty()) {
-            const auto it = blockInternals.find(cand.source.block);
-            if (it != blockInternals.end()) {
-                for (const dxf::Contour* line : it->second)
-                    piece.internals.push_back(scaledPolyline(*line, k, flipY));
-            }
-        } else {
-            looseInternals(drawing, cand, k, flipY, plotter, piece.internals);
-        }
+        piece.internals =
+            internalLines(drawing, candidates, cand, sorted.blockInternals, scale, plotter);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
-        double angle = 0.0;
-        if (grainAngle(drawing, cand, k, flipY, angle)) {
-            piece.grainFromFile = true;
-            ++aligned;
-        } else {
-            angle = options.grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
-        }
+        const GrainTurn grain = grainTurn(drawing, cand, scale, options.grainRule);
+        piece.grainFromFile = grain.fromFile;
+        if (grain.fromFile)
+            ++tally.aligned;
         piece.outline = cand.points;
-        if (std::abs(angle) > 1e-9) {
-            const double c = std::cos(angle);
-            const double s = std::sin(angle);
-            turn(piece.outline, c, s);
-            for (auto& line : piece.internals)
-                turn(line, c, s);
-        }
+        turnPiece(piece, grain.angle);
 
-        if (plotter && !info.name.empty() && !piece.size.empty()) {
-            const double area = areaOf(piece);
-            bool merged = false;
-            for (ImportedPiece& built : result.pieces) {
-                if (built.name == piece.name && built.size == piece.size &&
-                    sameCopy(built, areaOf(built), piece, area, area)) {
-                    built.quantity += 1;
-                    ++copies;
-                    merged = true;
-                    break;
-                }
-            }
-            if (merged)
-                continue;
+        if (plotter && !info.name.empty() && !piece.size.empty() &&
+            mergePlottedCopy(result.pieces, piece)) {
+            ++tally.copies;
+            continue;
         }
-
-        const geom::Bounds box = geom::bbox(piece.outline);
-        const Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
-        shift(piece.outline, centre);
-        for (auto& line : piece.internals)
-            shift(line, centre);
+        centreOnBox(piece);
         result.pieces.push_back(std::move(piece));
     }
 
-    const bool hadSize = std::any_of(result.pieces.begin(), result.pieces.end(),
-                                     [](const ImportedPiece& p) { return !p.size.empty(); });
-    const int deduced = deduceSizesByArea(result);
-    if (!hadSize && deduced > 0) {
-        std::set<std::string> sizes;
-        for (const ImportedPiece& p : result.pieces)
-            sizes.insert(p.size);
-        result.report.push_back(
-            "O arquivo não traz o texto do tamanho: " + std::to_string(sizes.size()) +
-            " tamanhos deduzidos pela área das peças (1 = "
-            "menor). Renomeie em Propriedades > "
-            "Grade (ex.: 1 → RN, 2 → P).");
-    }
+    const AreaSizes areaSizes = sizesFromAreas(result);
+    if (!areaSizes.line.empty())
+        result.report.push_back(areaSizes.line);
+    if (plotter)
+        tally.copies += mergeUnsizedCopies(result.pieces);
 
-    if (plotter) {
-        std::vector<ImportedPiece> kept;
-        for (ImportedPiece& s : result.pieces) {
-            bool merged = false;
-            if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0) {
-                const double area = areaOf(s);
-                for (ImportedPiece& kp : kept) {
-                    if (kp.size.empty() && kp.name == s.name &&
-                        sameCopy(kp, areaOf(kp), s, area, area)) {
-                        kp.quantity += s.quantity;
-                        ++copies;
-                        merged = true;
-                        break;
-                    }
-                }
-            }
-            if (!merged)
-                kept.push_back(std::move(s));
-        }
-        result.pieces = std::move(kept);
-    }
-
-    std::vector<std::string>& out = result.report;
-    const int count = static_cast<int>(result.pieces.size());
-    out.push_back(std::to_string(count) + " peça(s) importada(s) de " +
-                  std::to_string(result.closedContours) + " contorno(s).");
-    if (count > 0) {
-        std::map<std::string, int> bySize;
-        int unsized = 0;
-        for (const ImportedPiece& p : result.pieces) {
-            if (p.size.empty())
-                ++unsized;
-            else
-                ++bySize[p.size];
-        }
-        if (unsized == 0) {
-            std::string line = "Tamanhos encontrados: ";
-            bool first = true;
-            for (const std::string& s : sortedSizeNames(bySize)) {
-                line += (first ? "" : ", ") + s + " (" + std::to_string(bySize[s]) + ")";
-                first = false;
-            }
-            out.push_back(line + ".");
-        } else if (unsized < count) {
-            out.push_back(std::to_string(unsized) + " peça(s) sem tamanho identificado.");
-        } else {
-            out.push_back("Nenhum tamanho encontrado no arquivo (texto \"Size: M\", \"TAM: M\" "
-                          "ou \"M\" dentro da peça).");
-        }
-        std::string grain = "Fio no comprimento do tecido: ";
-        if (aligned > 0)
-            grain += std::to_string(aligned) + " peça(s) alinhada(s) pela linha de fio do arquivo";
-        if (count - aligned > 0) {
-            grain += (aligned > 0 ? "; " : "") + std::to_string(count - aligned) +
-                     ruleText(options.grainRule);
-        }
-        out.push_back(grain + ".");
-    }
-    if (drawing.gradeCount > 0) {
-        std::string names;
-        for (int j = 0; j < drawing.gradeCount; ++j) {
-            const auto ju = static_cast<std::size_t>(j);
-            const bool named =
-                ju < options.gradeSizeNames.size() && !options.gradeSizeNames[ju].empty();
-            names +=
-                (j > 0 ? ", " : "") + (named ? options.gradeSizeNames[ju] : std::to_string(j + 1));
-        }
-        out.push_back("Molde graduado: " + std::to_string(drawing.gradeCount) +
-                      " tamanhos sobrepostos em cada peça, do menor ao maior: " + names +
-                      ". Informe os nomes dos tamanhos se não forem esses.");
-    }
-    if (deduced > 0) {
-        out.push_back(std::to_string(deduced) +
-                      " peça(s) com tamanho ilegível ou faltando: tamanho deduzido "
-                      "pela área (cada "
-                      "nome tem uma peça por tamanho, do menor para o maior). "
-                      "Confira na tela de "
-                      "importação.");
-    }
-    if (copies > 0) {
-        out.push_back(std::to_string(copies) +
-                      " cópia(s) repetida(s) no risco agrupada(s): cada molde "
-                      "aparece uma vez, "
-                      "com a quantidade.");
-    }
-    if (frames > 0) {
-        out.push_back("Moldura do risco (retângulo fora das peças) ignorada: " +
-                      std::to_string(frames) + ".");
-    }
-    if (result.noiseContours > 0) {
-        out.push_back(std::to_string(result.noiseContours) +
-                      " contorno(s) ignorado(s) por terem menos de " +
-                      formatDecimal(options.noiseMm, 0) + " mm (ruído ou texto da vetorização).");
-    }
-    if (count == 0 && result.noiseContours > 0) {
-        out.push_back("Nenhum contorno tem tamanho de molde: o maior mede " +
-                      formatDecimal(largest * result.mmPerUnit, 1) +
-                      " mm. O arquivo parece conter só texto ou manchas da imagem.");
-    }
-    int internals = 0;
-    for (const ImportedPiece& p : result.pieces)
-        internals += p.internalCount;
-    if (internals > 0) {
-        out.push_back(std::to_string(internals) +
-                      " linha(s)/contorno(s) interno(s) (bolso, pence, recortes) "
-                      "ligados às peças; "
-                      "aparecem no canvas e podem ir para o arquivo de saída.");
-    }
-    if (drawing.chainedContours > 0) {
-        out.push_back(std::to_string(drawing.chainedContours) +
-                      " contorno(s) montado(s) a partir de linhas soltas.");
-    }
-    if (drawing.looseOpenLines > 0) {
-        out.push_back(std::to_string(drawing.looseOpenLines) +
-                      " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
-    }
-    if (drawing.blockOpenLines > 0) {
-        out.push_back(std::to_string(drawing.blockOpenLines) +
-                      " linha(s) interna(s) das peças (fio, costura, piques) "
-                      "lidas; ainda não "
-                      "usadas.");
-    }
-    for (const auto& [key, c] : drawing.problems)
-        out.push_back("Ignorado: " + std::to_string(c) + "× " + key + ".");
-    if (drawing.aama)
-        out.push_back("Formato AAMA/ASTM detectado. Regras de gradação e piques "
-                      "ainda não são lidas.");
-    if (!flipY)
-        out.push_back("Eixo Y mantido como no arquivo (peças podem aparecer espelhadas).");
+    appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;
 }
 

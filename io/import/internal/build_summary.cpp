@@ -1,0 +1,160 @@
+// The closing lines of the piece builder's report.
+#include "io/import/internal/build_summary.h"
+
+#include "core/sizes/size_names.h"
+#include "io/import/piece_builder.h"
+
+#include <map>
+#include <string>
+
+namespace core::importer {
+namespace {
+
+std::string ruleText(int grainRule)
+{
+    switch (grainRule) {
+    case 0:
+        return " sem linha de fio: fio assumido vertical no desenho (girada 90°)";
+    case 1:
+        return " sem linha de fio: fio assumido horizontal no desenho";
+    default:
+        return " sem linha de fio: mantidas como no desenho";
+    }
+}
+
+// The sizes found, or how many pieces lack one. Only with pieces.
+std::string sizesLine(const std::vector<ImportedPiece>& pieces)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::map<std::string, int> bySize;
+    int unsized = 0;
+    for (const ImportedPiece& p : pieces) {
+        if (p.size.empty())
+            ++unsized;
+        else
+            ++bySize[p.size];
+    }
+    if (unsized == 0) {
+        std::string line = "Tamanhos encontrados: ";
+        bool first = true;
+        for (const std::string& s : sortedSizeNames(bySize)) {
+            line += (first ? "" : ", ") + s + " (" + std::to_string(bySize[s]) + ")";
+            first = false;
+        }
+        return line + ".";
+    }
+    if (unsized < count)
+        return std::to_string(unsized) + " peça(s) sem tamanho identificado.";
+    return "Nenhum tamanho encontrado no arquivo (texto \"Size: M\", \"TAM: M\" "
+           "ou \"M\" dentro da peça).";
+}
+
+// How many pieces a grain line turned and what the rule did with the others. Only with pieces.
+std::string grainLine(int count, int aligned, int grainRule)
+{
+    std::string grain = "Fio no comprimento do tecido: ";
+    if (aligned > 0)
+        grain += std::to_string(aligned) + " peça(s) alinhada(s) pela linha de fio do arquivo";
+    if (count - aligned > 0) {
+        grain += (aligned > 0 ? "; " : "") + std::to_string(count - aligned) + ruleText(grainRule);
+    }
+    return grain + ".";
+}
+
+// The sizes of a detected grade, named by the user or numbered. Only for a graded drawing.
+std::string gradeLine(int gradeCount, const std::vector<std::string>& gradeSizeNames)
+{
+    std::string names;
+    for (int j = 0; j < gradeCount; ++j) {
+        const auto ju = static_cast<std::size_t>(j);
+        const bool named = ju < gradeSizeNames.size() && !gradeSizeNames[ju].empty();
+        names += (j > 0 ? ", " : "") + (named ? gradeSizeNames[ju] : std::to_string(j + 1));
+    }
+    return "Molde graduado: " + std::to_string(gradeCount) +
+           " tamanhos sobrepostos em cada peça, do menor ao maior: " + names +
+           ". Informe os nomes dos tamanhos se não forem esses.";
+}
+
+// The lines about what the reader left: contours chained from loose lines, open lines not used,
+// block lines not used yet, skipped entities, the AAMA dialect.
+void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
+{
+    if (drawing.chainedContours > 0) {
+        out.push_back(std::to_string(drawing.chainedContours) +
+                      " contorno(s) montado(s) a partir de linhas soltas.");
+    }
+    if (drawing.looseOpenLines > 0) {
+        out.push_back(std::to_string(drawing.looseOpenLines) +
+                      " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
+    }
+    if (drawing.blockOpenLines > 0) {
+        out.push_back(std::to_string(drawing.blockOpenLines) +
+                      " linha(s) interna(s) das peças (fio, costura, piques) "
+                      "lidas; ainda não "
+                      "usadas.");
+    }
+    for (const auto& [key, c] : drawing.problems)
+        out.push_back("Ignorado: " + std::to_string(c) + "× " + key + ".");
+    if (drawing.aama)
+        out.push_back("Formato AAMA/ASTM detectado. Regras de gradação e piques "
+                      "ainda não são lidas.");
+}
+
+} // namespace
+
+void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportOptions& options,
+                   const BuildTally& tally, int deduced, double largest)
+{
+    std::vector<std::string>& out = result.report;
+    const int count = static_cast<int>(result.pieces.size());
+    out.push_back(std::to_string(count) + " peça(s) importada(s) de " +
+                  std::to_string(result.closedContours) + " contorno(s).");
+    if (count > 0) {
+        out.push_back(sizesLine(result.pieces));
+        out.push_back(grainLine(count, tally.aligned, options.grainRule));
+    }
+    if (drawing.gradeCount > 0)
+        out.push_back(gradeLine(drawing.gradeCount, options.gradeSizeNames));
+    if (deduced > 0) {
+        out.push_back(std::to_string(deduced) +
+                      " peça(s) com tamanho ilegível ou faltando: tamanho deduzido "
+                      "pela área (cada "
+                      "nome tem uma peça por tamanho, do menor para o maior). "
+                      "Confira na tela de "
+                      "importação.");
+    }
+    if (tally.copies > 0) {
+        out.push_back(std::to_string(tally.copies) +
+                      " cópia(s) repetida(s) no risco agrupada(s): cada molde "
+                      "aparece uma vez, "
+                      "com a quantidade.");
+    }
+    if (tally.frames > 0) {
+        out.push_back("Moldura do risco (retângulo fora das peças) ignorada: " +
+                      std::to_string(tally.frames) + ".");
+    }
+    if (result.noiseContours > 0) {
+        out.push_back(std::to_string(result.noiseContours) +
+                      " contorno(s) ignorado(s) por terem menos de " +
+                      formatDecimal(options.noiseMm, 0) + " mm (ruído ou texto da vetorização).");
+    }
+    if (count == 0 && result.noiseContours > 0) {
+        out.push_back("Nenhum contorno tem tamanho de molde: o maior mede " +
+                      formatDecimal(largest * result.mmPerUnit, 1) +
+                      " mm. O arquivo parece conter só texto ou manchas da imagem.");
+    }
+    int internals = 0;
+    for (const ImportedPiece& p : result.pieces)
+        internals += p.internalCount;
+    if (internals > 0) {
+        out.push_back(std::to_string(internals) +
+                      " linha(s)/contorno(s) interno(s) (bolso, pence, recortes) "
+                      "ligados às peças; "
+                      "aparecem no canvas e podem ir para o arquivo de saída.");
+    }
+    appendReaderLines(out, drawing);
+    if (!options.flipY)
+        out.push_back("Eixo Y mantido como no arquivo (peças podem aparecer espelhadas).");
+}
+
+} // namespace core::importer

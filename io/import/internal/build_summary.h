@@ -1,0 +1,29 @@
+// The closing lines of the piece builder's report: pieces and contours, sizes, grain, grade,
+// sizes deduced by area, copies, frames, noise, internal lines and what the reader left, each
+// under its condition and in this fixed order.
+#pragma once
+
+#include "io/import/import_records.h"
+#include "io/import/raw_drawing.h"
+
+#include <string>
+#include <vector>
+
+namespace core::importer {
+
+// The counters a build keeps for its report.
+struct BuildTally
+{
+    int frames = 0;  // closed contours ignored as marker frames
+    int copies = 0;  // pieces merged as copies
+    int aligned = 0; // pieces turned by a grain line of the file
+    int n = 0;       // running piece number, for unnamed pieces
+};
+
+// Appends the closing lines to result.report, from the built pieces, the drawing, the options,
+// the tally, the number of pieces sized by area and the largest box side of the candidates (in
+// drawing units).
+void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportOptions& options,
+                   const BuildTally& tally, int deduced, double largest);
+
+} // namespace core::importer
