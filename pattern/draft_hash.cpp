@@ -1,63 +1,15 @@
 // Fingerprint and geometry hash of a draft. All hash arithmetic is unsigned 64-bit, so every
 // wrap is defined.
+#include "pattern/content_hash.h"
 #include "pattern/draft.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace pattern {
 
 namespace {
 
-class Hasher
-{
-  public:
-    explicit Hasher(double scale) : scale_(scale) {}
-
-    // Numbers are quantised to 1/scale; integers and flags go through double first.
-    void num(double v)
-    {
-        const std::uint64_t q = static_cast<std::uint64_t>(quantise(v * scale_));
-        std::uint64_t H = 0xcbf29ce484222325ULL;
-        for (int i = 0; i < 8; ++i) {
-            H ^= (q >> (8 * i)) & 0xffU;
-            H *= 0x100000001b3ULL;
-        }
-        h_ ^= H + 0x9e3779b97f4a7c15ULL + (h_ << 6) + (h_ >> 2);
-    }
-    void flag(bool b) { num(b ? 1.0 : 0.0); }
-    void vec(core::Vec2 v)
-    {
-        num(v.x);
-        num(v.y);
-    }
-    // Each byte as a signed 8-bit number.
-    void str(const std::string& s)
-    {
-        for (char c : s)
-            num(static_cast<double>(static_cast<std::int8_t>(c)));
-    }
-    std::uint64_t value() const { return h_; }
-
-  private:
-    // llround, halves away from zero. Values that llround cannot represent (beyond ±2^63, NaN)
-    // are pinned to fixed values instead of the unspecified result.
-    static std::int64_t quantise(double x)
-    {
-        if (std::isnan(x))
-            return 0;
-        if (x >= 9223372036854775808.0)
-            return INT64_MAX;
-        if (x < -9223372036854775808.0)
-            return INT64_MIN;
-        return static_cast<std::int64_t>(std::llround(x));
-    }
-
-    double scale_;
-    std::uint64_t h_ = 0x14650fb0739d0383ULL;
-};
-
-void hashPiece(Hasher& h, const PatternPiece& p)
+void hashPiece(ContentHasher& h, const PatternPiece& p)
 {
     h.str(p.id + "|" + p.nome);
     h.num(p.margem);
@@ -115,7 +67,7 @@ void hashPiece(Hasher& h, const PatternPiece& p)
     }
 }
 
-void hashLink(Hasher& h, const SeamLink& l)
+void hashLink(ContentHasher& h, const SeamLink& l)
 {
     h.str(l.id + "|" + l.nome + "|" + l.destinoMolde);
     for (const LinkSide& s : l.origem)
@@ -137,7 +89,7 @@ void hashLink(Hasher& h, const SeamLink& l)
 
 std::uint64_t Draft::fingerprint() const
 {
-    Hasher h(100000.0);
+    ContentHasher h(100000.0);
     for (const DraftPoint& p : points) {
         h.num(p.id);
         h.vec(p.pos);
@@ -176,7 +128,7 @@ std::uint64_t Draft::fingerprint() const
 
 std::uint64_t Draft::geometryHash() const
 {
-    Hasher h(1000000.0);
+    ContentHasher h(1000000.0);
     for (const DraftPoint& p : points) {
         h.num(p.id);
         h.vec(p.pos);

@@ -1,0 +1,68 @@
+// The derived geometry of the pattern pieces of a draft as the drafting canvas paints, hit-tests
+// and hands it on: each piece's seam line, cut line, mark strokes and side polylines, its box and
+// its label anchor, kept per piece id and rebuilt only when the piece's content hash changes.
+//
+// Millimetres, y up, every outline flattened at 0.05 mm. GUI thread; the cache is not locked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/geometry/vec2.h"
+#include "pattern/records.h"
+
+namespace drafting {
+
+struct PieceGeometry
+{
+    std::uint64_t hash = 0;                     // pieceContentHash when built
+    std::vector<core::Vec2> seam;               // the piece's own contour
+    std::vector<core::Vec2> cut;                // the cutting outline
+    std::vector<std::vector<core::Vec2>> marks; // notch strokes, hem marks, then text strokes
+    std::vector<std::vector<core::Vec2>> edges; // one polyline per edge, in edge order
+    double minX = 0;                            // box of cut and seam; empty: max below min
+    double minY = 0;
+    double maxX = -1;
+    double maxY = -1;
+    core::Vec2 labelAt;                              // a point well inside the seam line
+    std::uint64_t innerLinesKey = 0;                 // the painter's cache of the inner lines,
+    std::vector<std::vector<core::Vec2>> innerLines; // reset by every rebuild
+
+    bool emptyBox() const { return maxX < minX || maxY < minY; }
+    // Whether p lies in the box grown by `grow` on every side.
+    bool boxContains(core::Vec2 p, double grow = 0) const
+    {
+        return !emptyBox() && p.x >= minX - grow && p.x <= maxX + grow && p.y >= minY - grow &&
+               p.y <= maxY + grow;
+    }
+};
+
+// A 64-bit value that changes with the piece's geometry: the allowance, the vertices, the
+// numbers of every edge, the notches and the texts (see pattern/content_hash.h for how each
+// value enters). The name, quantity, pair flag, grading, grain line, the link to the drawing
+// and the opposite-side fields do not count.
+std::uint64_t pieceContentHash(const pattern::PatternPiece& piece);
+
+// The geometry of one piece, computed afresh.
+PieceGeometry buildPieceGeometry(const pattern::PatternPiece& piece);
+
+class PieceGeometryCache
+{
+  public:
+    // The entry of the piece's id, rebuilt first when the piece's hash differs from the entry's
+    // or the entry has no seam line. The reference stays valid until clear().
+    const PieceGeometry& get(const pattern::PatternPiece& piece);
+    // Forgets every entry (entries of removed pieces are kept until then).
+    void clear() { entries_.clear(); }
+    // Milliseconds the last rebuild took.
+    double lastBuildMs() const { return lastBuildMs_; }
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    std::unordered_map<std::string, PieceGeometry> entries_;
+    double lastBuildMs_ = 0;
+};
+
+} // namespace drafting

@@ -1,0 +1,223 @@
+#include "ui/drafting/model/tool_hints.h"
+
+#include <QCoreApplication>
+
+#include "core/units/units.h"
+
+namespace drafting {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DraftCanvas", text);
+}
+
+QString unitName()
+{
+    return units::unitName(units::current());
+}
+
+QString selectHint(const HintContext& c)
+{
+    if (c.pieceSelected && c.side >= 0)
+        return tr("Aresta selecionada: margem, canto e dobra no painel. Clique em outra aresta do "
+                  "molde ou fora para sair.");
+    if (c.pieceSelected)
+        return tr("Molde selecionado: arraste por dentro para mudar de lugar (setas também), "
+                  "clique numa aresta para margem e canto. Ctrl+clique ou uma caixa seleciona "
+                  "vários. Delete apaga.");
+    if (c.pointSelected)
+        return tr("Ponto: arraste, use as setas (1 mm; Shift = 1 cm) ou digite x;y / @dx;dy. "
+                  "Duplo clique abre a posição.");
+    if (c.lineSelected)
+        return tr("Linha selecionada: arraste as alças da curva, duplo clique insere um ponto, "
+                  "Delete apaga. Comprimento e \"linha auxiliar\" no painel.");
+    return tr("Selecionar: clique numa linha ou ponto. Roda = zoom no cursor; botão do meio = "
+              "arrastar a vista.");
+}
+
+// The hint of tools whose text depends only on whether a step was started.
+QString stepHint(const HintContext& c, const char* first, const char* later)
+{
+    return tr(c.step == 0 ? first : later);
+}
+
+} // namespace
+
+QString hintText(const HintContext& c)
+{
+    const bool later = c.step != 0;
+    switch (c.tool) {
+    case DraftTool::Select:
+        return selectHint(c);
+    case DraftTool::Line:
+        return stepHint(c,
+                        "Reta: clique o primeiro ponto ou digite X;Y (0;0 = origem, a cruz verde).",
+                        "Reta: clique o próximo ponto ou digite comprimento<ângulo (ex.: 500<0, "
+                        "300<90) ou @dx;dy. Enter/botão direito termina.");
+    case DraftTool::Curve:
+        return stepHint(c,
+                        "Curva: clique os pontos por onde ela passa (ou digite X;Y). Enter, botão "
+                        "direito ou duplo clique termina; clicar no 1º ponto fecha.",
+                        "Curva: próximo ponto (clique ou comprimento<ângulo). Enter/botão direito "
+                        "termina. Depois, arraste as alças com Selecionar.");
+    case DraftTool::Measure:
+        return stepHint(c, "Medir: clique o primeiro ponto.", "Medir: clique o segundo ponto.");
+    case DraftTool::Piece:
+        return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
+                  "margem padrão; depois selecione uma aresta para mudar a margem e o canto.");
+    case DraftTool::Notch:
+        return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
+                  "aresta). Clicar num pique tira. Tipo e medidas no painel.");
+    case DraftTool::Rectangle:
+        if (c.rectFixed)
+            return stepHint(c, "Retângulo: 1) clique o ponto inicial (ou digite X;Y).",
+                            "Retângulo: 2) digite largura e altura no painel (Tab entre elas); 3) "
+                            "mova o mouse para o lado em que ele cresce e clique, ou tecle Enter. "
+                            "Esc recomeça.");
+        return stepHint(
+            c, "Retângulo: clique um canto ou digite X;Y.",
+            "Retângulo: clique o canto oposto ou digite largura;altura (ex.: 500;300).");
+    case DraftTool::Parallel:
+        return stepHint(c, "Paralela: clique na linha de base.",
+                        "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
+                        "distância. Esc escolhe outra linha.");
+    case DraftTool::PointOnLine:
+        return stepHint(c, "Ponto: clique na linha, perto da ponta de onde a medida começa.",
+                        "Ponto: clique onde vai o ponto, digite a distância da ponta marcada, ou "
+                        "/N para dividir em N partes. Esc troca a linha.");
+    case DraftTool::Square:
+        return stepHint(c,
+                        "Esquadro: clique no ponto da linha de onde ele sai (ímã: ponta, meio, "
+                        "pontos).",
+                        "Esquadro: clique até onde vai ou digite o comprimento (o lado é o do "
+                        "mouse).");
+    case DraftTool::Arc:
+        if (c.step == 0)
+            return tr("Arco: clique o início.");
+        if (c.step == 1)
+            return tr("Arco: clique o fim.");
+        return tr("Arco: clique por onde ele passa ou digite o raio.");
+    case DraftTool::Trim:
+        return tr("Aparar: clique no pedaço da linha que vai sair (entre cruzamentos). O pedaço "
+                  "fica vermelho antes.");
+    case DraftTool::Extend:
+        return tr("Estender: clique perto da ponta da reta para esticar até a próxima linha, ou "
+                  "pare o mouse ali e digite quanto esticar.");
+    case DraftTool::Corner:
+        return stepHint(c,
+                        "Canto: clique na primeira reta, no pedaço que fica. Raio no painel (0 = "
+                        "canto vivo).",
+                        "Canto: clique na segunda reta, no pedaço que fica.");
+    case DraftTool::PointByCoord:
+        return stepHint(c, "Ponto por coordenada: 1) clique o ponto de referência (ímã ligado).",
+                        "Ponto por coordenada: 2) digite ΔX, Tab, ΔY e Enter (ou ângulo e "
+                        "distância). O alvo laranja mostra onde o ponto cai. A referência continua "
+                        "para os próximos pontos; Esc troca a referência.");
+    case DraftTool::Circle:
+        if (!later)
+            return tr("Círculo: 1) clique o centro (ou digite X;Y).");
+        return c.circleFixed ? tr("Círculo: 2) digite o raio no painel e clique ou tecle Enter. "
+                                  "Esc recomeça.")
+                             : tr("Círculo: clique a distância do raio (ou digite o raio).");
+    case DraftTool::SplitPiece:
+        return stepHint(c,
+                        "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
+                        "meio dos lados).",
+                        "Dividir molde: clique o outro ponto do contorno. O corte é reto, por "
+                        "dentro do molde. Esc recomeça.");
+    case DraftTool::JoinPieces:
+        return stepHint(c, "Unir moldes: clique o lado do primeiro molde.",
+                        "Unir moldes: clique o lado do outro molde que encosta nele. O segundo "
+                        "molde vem até o primeiro.");
+    case DraftTool::Fan:
+        return stepHint(c, "Abrir em leque: clique o ponto que fica parado (ex.: na cintura).",
+                        "Abrir em leque: clique onde o corte chega (ex.: na barra); a prévia "
+                        "mostra o resultado. Abertura na caixa.");
+    case DraftTool::Dart:
+        if (!later)
+            return tr("Pence: clique num bico (laranja) para mudar a pence de lugar, ou em "
+                      "qualquer ponto do contorno para criar uma.");
+        return c.dartTransferring
+                   ? tr("Transferir pence: clique no contorno onde a pence nova vai sair. Mesmo "
+                        "ângulo, mesmo bico.")
+                   : tr("Criar pence: clique onde fica o bico (dentro do molde) ou digite o "
+                        "comprimento na caixa e Enter.");
+    case DraftTool::WalkPiece:
+        if (c.step == 0)
+            return tr("Caminhar: clique no contorno do molde que fica parado, onde a costura "
+                      "começa.");
+        if (c.step == 1)
+            return tr("Caminhar: clique no contorno do outro molde, no ponto que costura com o "
+                      "primeiro.");
+        return tr("Caminhar: mova o mouse ao longo da costura. Espaço inverte, Insert marca pique "
+                  "nos dois, Enter deixa o molde encostado, clique ou Esc termina.");
+    case DraftTool::CompareMeasures:
+        return tr("Comparar: clique nos lados do grupo %1 (ex.: cava da frente e das costas); "
+                  "Espaço troca de grupo (ex.: cabeça da manga). A diferença aparece na caixa.")
+            .arg(c.compareGroup);
+    case DraftTool::Grade:
+        return c.hasSizes
+                   ? tr("Graduar: clique num ponto numerado e diga quanto ele anda em cada "
+                        "tamanho (tabela ou incremento). Copiar/Colar leva para outro ponto. "
+                        "Pontinhos sem número (meio de curva) acompanham sozinhos.")
+                   : tr("Graduar: primeiro defina os tamanhos (P M G GG…) no botão da caixa.");
+    case DraftTool::SeamAllowance:
+        return tr("Margem: clique nos lados que recebem a margem da caixa (ou viram dobra). O "
+                  "botão da caixa converte a margem em contorno.");
+    case DraftTool::Hem:
+        return tr("Barra: clique no lado da barra; largura, dobras e piques na caixa.");
+    case DraftTool::TextNotch:
+        return tr("Pique texto: escreva na caixa e clique no lado do molde onde o texto fica.");
+    case DraftTool::Pleat:
+        if (!later)
+            return tr("Prega: clique no contorno onde ela começa (o lado que fica parado).");
+        return tr("Prega: clique o outro ponto do contorno. A linha entre os dois cliques é a "
+                  "dobra; o lado de lá abre %1 (%2). Esc recomeça.")
+            .arg(units::format((c.boxPleat ? 4 : 2) * c.pleatDepth),
+                 c.boxPleat ? tr("macho") : tr("faca"));
+    case DraftTool::InnerDart:
+        return tr("Pence interna: clique dentro do molde, no meio da pence. Largura, comprimento e "
+                  "ângulo no painel.");
+    case DraftTool::Dimension:
+        if (c.step == 0)
+            return tr("Cota: clique o 1º ponto (ou clique numa cota para apagar).");
+        if (c.step == 1)
+            return tr("Cota: clique o 2º ponto.");
+        return tr("Cota: leve o mouse para o lado e clique onde fica a medida. Esc cancela.");
+    }
+    return QString();
+}
+
+QString inputPrompt(DraftTool tool, int step)
+{
+    switch (tool) {
+    case DraftTool::Select:
+        return tr("Nova posição X;Y  ou  @dx;dy");
+    case DraftTool::Rectangle:
+        if (step == 1)
+            return tr("Largura;altura em %1 (ex.: 50;30)").arg(unitName());
+        break;
+    case DraftTool::Parallel:
+        return tr("Distância da paralela em %1").arg(unitName());
+    case DraftTool::PointOnLine:
+        return tr("Distância da ponta marcada  ·  /N divide em N partes");
+    case DraftTool::Square:
+        return tr("Comprimento do esquadro em %1").arg(unitName());
+    case DraftTool::Arc:
+        if (step == 2)
+            return tr("Raio em %1 (o arco fica do lado do mouse)").arg(unitName());
+        break;
+    case DraftTool::Extend:
+        return tr("Quanto esticar em %1 (negativo encurta)").arg(unitName());
+    case DraftTool::Corner:
+        return tr("Raio do canto em %1 (0 = canto vivo)").arg(unitName());
+    default:
+        break;
+    }
+    return step == 0 ? tr("Primeiro ponto X;Y  (0;0 = origem)")
+                     : tr("Comprimento  ·  comprimento<ângulo  ·  @dx;dy  ·  X;Y");
+}
+
+} // namespace drafting
