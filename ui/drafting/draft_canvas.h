@@ -1,0 +1,552 @@
+// DraftCanvas, the widget on which a pattern maker draws and edits one pattern::Draft: points,
+// lines and curves by the drafting tools, typed measures and coordinate locks, a selection of
+// lines, points and pieces, snapshot undo and restore points, and the painting of the drawing.
+// The pattern-making page owns one canvas and swaps the draft in it when its tab changes
+// (saveState / loadState); the self tests drive it through clickAt, hoverAt, typeValue and the
+// commands.
+//
+// Coordinates and units. The draft is in millimetres with y growing upwards. A model point
+// (x, y) is drawn at widget position (originX + scale·x, originY − scale·y); scale is pixels per
+// millimetre, kept within 0.01 … 400. Pick radii are pixels divided by the scale (8 px for
+// points, lines, sides and notches). Values the user types or reads are in the display unit
+// (units::current()); angles are degrees counter-clockwise from +x.
+//
+// What is undoable. Every change of the draft is one snapshot in the draft's DraftHistory
+// (at most 300, the oldest dropped), pushed with a Portuguese label ("Reta", "Mover ponto",
+// "Colar linhas", …) before the change, through one pipeline: runEdit (on a trial copy, no step
+// when the edit fails), runNamed (edits that cannot fail), editSelectedPiece (keyed edits of the
+// selected piece: a run with one key, each within 1500 ms of the previous, is one step), or by
+// hand in that order. Drags change the draft live and push the draft as it was at the press
+// when they end, so one drag is one step. After every change syncAfterEdit re-derives the
+// pieces linked to the drawing, the seam links and the opposite sides. The selection, the view,
+// the tool step and the restore points are not undoable.
+//
+// Signals, each emitted synchronously from the operation that causes it:
+//   changed()                  after every change of the draft, undo, redo, setDraft, loadState;
+//   selectionChanged()         the line, point or piece selection changed;
+//   toolChanged(tool)          setTool switched tools (also Esc and the right button);
+//   measured(text)             one Portuguese sentence: a result, a refusal or a hint;
+//   cursorMoved(x, y, snap)    after every cursor pass: the effective cursor in mm and the
+//                              snap kind's name, empty when nothing caught it;
+//   liveLength(text)           the length of the step in progress; empty clears it;
+//   parallelDistChanged(mm)    a typed Parallel distance became the panel's value;
+//   cornerRadiusChanged(mm)    a typed Corner radius became the panel's value;
+//   shapeAnchored()            a fixed-size rectangle or circle has its first point;
+//   sizesRequested()           a command needs the draft's sizes and it has none.
+//
+// Threads: the canvas runs on the GUI thread only and locks nothing.
+//
+// Invariants: scale within 0.01 … 400; step 0 whenever no tool step is under way; every piece
+// id of the geometry cache that the painter or a hit test reads is rebuilt when the piece's
+// content changed; the cursor (cursorPos, snapHit) is re-evaluated after every mouse move and
+// every change of the magnet; a failed edit leaves the draft, the history and the selection as
+// they were.
+//
+// The class is split by responsibility, one source file each: draft_canvas_state.cpp (members,
+// edit pipeline, undo, tab state, restore points), draft_canvas_view.cpp (view, input events,
+// cursor), draft_canvas_selection.cpp, draft_canvas_tools.cpp (tool set and click dispatcher),
+// draft_canvas_typed.cpp (typed values and the coordinate locks), draft_canvas_hints.cpp (hints
+// and the typed-value box), draft_canvas_paint.cpp (the scene) and draft_canvas_lines.cpp (line
+// commands). The pieces on the canvas (their painting, clicks, floating boxes and commands) add
+// files of their own through the hooks of draft_canvas_pieces_pending.cpp, which declares each
+// of them empty until it is written.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/vec2.h"
+#include "pattern/draft.h"
+#include "pattern/draft_history.h"
+#include "pattern/faces.h"
+#include "pattern/ops/line_clipboard.h"
+#include "pattern/snap.h"
+#include "ui/canvas/canvas_view.h"
+#include "ui/canvas/view_navigator.h"
+#include "ui/drafting/model/coord_locks.h"
+#include "ui/drafting/model/derived_sync.h"
+#include "ui/drafting/model/draft_selection.h"
+#include "ui/drafting/model/draft_tab_state.h"
+#include "ui/drafting/model/draft_tool.h"
+#include "ui/drafting/model/hit_tests.h"
+#include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/tool_hints.h"
+
+class QPainter;
+class QPainterPath;
+
+using PieceGeometry = drafting::PieceGeometry;
+using PiecePick = drafting::PiecePick;
+using NotchTarget = drafting::NotchTarget;
+
+class DraftCanvas : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    using Tool = drafting::DraftTool;
+    using SnapOptions = pattern::SnapOptions;
+    // Milliseconds since the epoch; the merge rule and the restore points read it.
+    using Clock = std::function<qint64()>;
+
+    struct RectangleOptions
+    {
+        double width = 500; // mm
+        double height = 500;
+        bool fixed = true;    // the click draws this size rather than a second corner
+        bool asPiece = false; // the rectangle's region becomes a piece
+    };
+    struct CircleOptions
+    {
+        double radius = 100; // mm
+        bool fixed = true;
+        bool asPiece = false;
+    };
+    struct ParallelOptions
+    {
+        double distance = 10; // mm
+        bool auxiliary = false;
+    };
+
+    explicit DraftCanvas(QWidget* parent = nullptr);
+    ~DraftCanvas() override;
+
+    // ---- state, edit pipeline and undo (draft_canvas_state.cpp) ----
+    const pattern::Draft& draft() const { return draft_; }
+    const DraftHistory& history() const { return history_; }
+    bool canUndo() const { return !history_.undoEntries.empty(); }
+    bool canRedo() const { return !history_.redoEntries.empty(); }
+    qint64 revision() const { return revision_; }
+    // Replaces the clock (tests); an empty function restores the system clock.
+    void setClock(Clock clock);
+
+    // Runs the edit on a copy of the draft; when it returns true the copy becomes the draft as
+    // one undo step `label`, else its message goes out through measured and nothing changes.
+    // The result says which happened.
+    bool runEdit(const char* label, std::function<bool(pattern::Draft&, std::string&)> edit);
+    // An edit that cannot fail, in place: undo step, body, syncAfterEdit, changed. Returns what
+    // the body returns.
+    template <typename Body> decltype(auto) runNamed(const char* label, Body&& body);
+    // Edits the selected piece; keyed runs within 1500 ms share one undo step.
+    void editSelectedPiece(const char* label, std::function<void(pattern::PatternPiece&)> edit,
+                           const QString& mergeKey);
+    void syncAfterEdit();
+    void undo();
+    void redo();
+    // A new or opened draft: history, caches, selection and tool step start afresh, the view
+    // fits it.
+    void setDraft(pattern::Draft draft);
+    void loadState(DraftTabState state);
+    DraftTabState saveState() const;
+    void setModelInfo(std::map<std::string, std::string> info);
+    void setSizes(std::vector<std::string> sizes, std::string base);
+    const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece);
+    double lastGeometryMs() const { return geometryCache_.lastBuildMs(); }
+    // Moves a piece by d: contour, controls, grain line, offset from the drawing, marks and
+    // fold axis; the interior point stays.
+    static void translatePiece(pattern::PatternPiece& piece, core::Vec2 d);
+    void addRestorePoint(const QString& name);
+    bool revertToRestorePoint(int index);
+    const std::vector<RestorePoint>& restorePoints() const { return restorePoints_; }
+    // The drawing hash of the last relink; 0 makes the next syncAfterEdit relink.
+    std::uint64_t syncedDrawingHash() const { return sync_.drawingHash; }
+    void setSyncedDrawingHash(std::uint64_t hash) { sync_.drawingHash = hash; }
+
+    // ---- view, input and cursor (draft_canvas_view.cpp) ----
+    double scale() const { return view_.scale; }
+    double originX() const { return view_.origin().x(); }
+    double originY() const { return view_.origin().y(); }
+    bool viewSet() const { return viewSet_; }
+    const CanvasView& view() const { return view_; }
+    // The scale (clamped) with `centre` in the middle of the widget.
+    void setZoom(double scale, core::Vec2 centre);
+    // The drawing and every piece filling 88 % of the widget.
+    void fitToView();
+    void showPiece(const QString& id, bool zoom);
+    // A mouse move and a left click of the current tool at a model point.
+    void hoverAt(core::Vec2 p);
+    void clickAt(core::Vec2 p);
+    void setSnapEnabled(bool on);
+    bool snapEnabled() const { return snapEnabled_; }
+    void setSnapOptions(SnapOptions options);
+    const SnapOptions& snapOptions() const { return snapOptions_; }
+    core::Vec2 cursorPos() const { return cursorPos_; }
+    core::Vec2 mousePos() const { return mousePos_; }
+    const pattern::SnapHit& snapHit() const { return snapHit_; }
+    int hoverLine() const { return hoverLine_; }
+    // Widget position of a model point and back.
+    QPointF toScreen(core::Vec2 model) const;
+    core::Vec2 toModel(QPointF widget) const;
+
+    // ---- selection and hit tests (draft_canvas_selection.cpp) ----
+    void select(int lineId, int pointId);
+    void selectPiece(const QString& id, int side);
+    void selectPieces(const QStringList& ids);
+    std::vector<int> selectedLines() const;
+    QStringList selectedPieces() const;
+    int selectInRect(core::Vec2 a, core::Vec2 b, bool crossing, bool add);
+    void selectAll();
+    void invertSelection();
+    QString pieceAt(core::Vec2 p);
+    static double distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
+                                     double& along, core::Vec2& foot);
+    const std::vector<pattern::Face>& regions();
+    int regionCount() { return static_cast<int>(regions().size()); }
+    int selectedLine() const { return sel_.line; }
+    int selectedPoint() const { return sel_.point; }
+    int selectedLineId() const { return sel_.line; }
+    int selectedPointId() const { return sel_.point; }
+    QString selectedPieceId() const { return sel_.piece; }
+    int selectedSide() const { return sel_.side; }
+    int selectedEdge() const { return sel_.side; }
+    const std::vector<int>& lineSelection() const { return sel_.lineIds; }
+    const std::vector<int>& pointSelection() const { return sel_.pointIds; }
+
+    // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
+    Tool tool() const { return tool_; }
+    int step() const { return step_; }
+    core::Vec2 anchor() const { return anchor_; }
+    void setTool(Tool tool);
+    void cancelStep();
+    bool commitShape();
+    // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
+    // when the edit fails (its message then goes out through measured).
+    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece);
+    bool createCircle(core::Vec2 centre, double radius, bool asPiece);
+    void finishCurve();
+    void showMeasure(core::Vec2 a, core::Vec2 b);
+    QString measureText() const { return measureText_; }
+    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
+    NotchTarget notchTargetAt(core::Vec2 position);
+    const RectangleOptions& rectangleOptions() const { return rect_; }
+    const CircleOptions& circleOptions() const { return circle_; }
+    const ParallelOptions& parallelOptions() const { return parallel_; }
+    double cornerRadius() const { return cornerRadius_; }
+    double newPieceAllowance() const { return defaultAllowance_; }
+    void setRectangleOptions(double width, double height, bool fixed, bool asPiece);
+    void setCircleOptions(double radius, bool fixed, bool asPiece);
+    void setParallelDistance(double mm);
+    void setParallelAuxiliary(bool auxiliary);
+    void setCornerRadius(double mm);
+    void setDefaultAllowance(double mm);
+
+    // ---- typed values and the coordinate locks (draft_canvas_typed.cpp) ----
+    // Applies a typed value to the tool step. False when the text is refused (the reason in
+    // *error) or when the edit it asked for failed (its message in *error and through measured).
+    bool typeValue(const QString& text, QString* error = nullptr);
+    bool tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const;
+    bool lockReference(core::Vec2& reference) const;
+    bool anyLockOn() const { return locks_.any(); }
+    core::Vec2 constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
+                                pattern::SnapHit* hit) const;
+    void applyCoordBox();
+    void clearLocks();
+    void resetCoordBox();
+    // Fills and locks the four values; a NaN leaves that one unlocked.
+    void setCoordValues(double dx, double dy, double angle, double distance);
+    void refreshCoordBox();
+    const drafting::CoordLocks& coordLocks() const { return locks_; }
+    bool coordBoxShown() const { return coordShown_; }
+    bool coordFieldsEnabled() const { return coordEnabled_; }
+    QString coordBoxHeader() const { return coordHeader_; }
+
+    // ---- hints and the typed-value box (draft_canvas_hints.cpp) ----
+    QString hintText() const;
+    QString inputPrompt() const;
+    void showTypedInput(const QString& text);
+    QLineEdit* typedInput() const { return input_; }
+    QLabel* typedInputCaption() const { return inputCaption_; }
+
+    // ---- line commands (draft_canvas_lines.cpp) ----
+    int copyLines();
+    int cutLines();
+    int pasteLines();
+    void deleteSelection();
+    bool moveLines(core::Vec2 delta, bool copy);
+    bool rotateLines(double degrees, bool copy);
+    bool scaleLines(double percent, bool copy);
+    bool mirrorLines(bool vertical, bool copy);
+    bool joinSelectedPoint();
+    bool smoothSelectedPoint();
+    void insertPointAt(core::Vec2 p);
+    bool applyLineLength(double length, int mode, QString* error);
+    void setLineAuxiliary(bool auxiliary);
+    void editPointPosition(int pointId);
+    void clearDimensions();
+    void removeAllDimensions() { clearDimensions(); }
+    core::Vec2 selectionCentre() const;
+    const pattern::LineClipboard& lineClipboard() const { return lineClipboard_; }
+
+  signals:
+    void cursorMoved(double xMm, double yMm, const QString& snap);
+    void changed();
+    void selectionChanged();
+    void toolChanged(DraftCanvas::Tool tool);
+    void measured(const QString& text);
+    void parallelDistChanged(double mm);
+    void shapeAnchored();
+    void liveLength(const QString& text);
+    void cornerRadiusChanged(double mm);
+    void sizesRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    void updateCursor(core::Vec2 p);
+    void updateLiveLength();
+
+  private:
+    // One drawing line as the painter keeps it: its polyline in model coordinates, the box of
+    // that polyline and the auxiliary flag.
+    struct LinePath
+    {
+        QPolygonF polyline;
+        QRectF bounds;
+        bool auxiliary = false;
+    };
+
+    // --- state helpers ---
+    qint64 now() const;
+    // Pushes the undo snapshot of the draft as it is and ends a keyed merge run.
+    void pushUndo(const char* label);
+    // syncAfterEdit, then changed().
+    void commitEdit();
+    // Single ids that no longer name anything are dropped.
+    void dropStaleSelection(bool alsoPiece);
+    double pickRadius() const { return 8.0 / view_.scale; }
+
+    // --- view and input helpers ---
+    bool startSelectPress(QMouseEvent* event, core::Vec2 model);
+    void releaseBand(QMouseEvent* event);
+    void endDrag();
+    void moveSelectedPieces(core::Vec2 delta);
+    void moveSelectedPointBy(core::Vec2 delta);
+    bool acceptsTypedValue() const;
+    static core::Vec2 arrowStep(QKeyEvent* event);
+
+    // --- tool helpers ---
+    void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeLine(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeCurve(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeRectangle(core::Vec2 position);
+    void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeArc(core::Vec2 position, const pattern::SnapHit& hit);
+    void placeCorner();
+    // Trim and Extend: an edit of the line under the mouse at the mouse.
+    using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
+    void editHoveredLine(const char* label, const QString& missing, LineClickEdit edit);
+    void placeParallel();
+    // The point of a placed step: the stored id when it still exists, else the draft point at
+    // `at` (found or added within 0.01 mm).
+    static int resolvePoint(pattern::Draft& d, int id, core::Vec2 at);
+    void endLineChain();
+    void selectNewPiece(const std::string& id);
+    // The closed region holding `inside` as a piece linked to the drawing.
+    std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
+
+    // --- line command helpers ---
+    bool transformSelectedLines(const char* label, const std::function<core::Vec2(core::Vec2)>& f,
+                                bool copy);
+
+    // --- typed value helpers ---
+    bool typeMeasure(const QString& text, QString* error);
+    bool typeSelectPoint(const QString& text, QString* error);
+    bool typeExtend(const QString& text, QString* error);
+
+    // --- hint helpers ---
+    drafting::HintContext hintContext() const;
+    void hideTypedInput();
+    bool typedInputKey(QKeyEvent* event);
+
+    // --- painting (draft_canvas_paint.cpp) ---
+    void paintScene(QPainter& painter, QSize size);
+    void paintGrid(QPainter& painter, QSize size);
+    void paintOrigin(QPainter& painter, QSize size);
+    void paintLines(QPainter& painter, QSize size);
+    void paintHoveredAndSelectedLines(QPainter& painter);
+    void paintPoints(QPainter& painter, QSize size);
+    void paintMultiSelection(QPainter& painter);
+    void paintBand(QPainter& painter);
+    void paintDimensions(QPainter& painter);
+    void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
+                       bool highlighted);
+    void paintSnapMarker(QPainter& painter);
+    void paintRulers(QPainter& painter, QSize size);
+    void paintHintBox(QPainter& painter, QSize size);
+    void drawTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour,
+                 QSize size);
+    QPolygonF toScreenPolygon(const std::vector<core::Vec2>& polyline) const;
+    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const;
+    QPainterPath linePath(const pattern::DraftLine& line) const;
+    void rebuildLinePaths();
+
+    // --- what the pieces on the canvas fill in (draft_canvas_pieces_pending.cpp) ---
+    void paintPieces(QPainter& painter);                // pieces and their markings
+    void paintRegionHover(QPainter& painter);           // the Piece tool's region
+    void paintSelectedSide(QPainter& painter);          // the selected piece's side
+    void paintNotchTarget(QPainter& painter);           // the Notch tool's target
+    void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
+    void paintWalk(QPainter& painter);                  // a piece walking along a seam
+    void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
+    void paintSeamLinks(QPainter& painter);             // the seam links
+    void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
+    void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
+    void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
+    void paintDimensionPreview(QPainter& painter);      // the Dimension tool's preview
+    void paintInnerDartPreview(QPainter& painter);      // the inner-dart preview
+    void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
+    int dimensionAt(core::Vec2 p) const;                // -1 when none
+    void pieceRegionClick(core::Vec2 p);                // Piece tool
+    void notchClick(core::Vec2 p);                      // Notch tool
+    void gradeClick(core::Vec2 p);                      // Grade tool
+    void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
+    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
+    void markingToolClick(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
+    bool pieceToolKey(QKeyEvent* event);                              // walk and comparison keys
+    void pieceToolMouseMove(core::Vec2 p);                            // the walked distance
+    void resetPieceToolState(); // the picks of the piece tools
+    void refreshPieceBox();
+    void placePieceBox();
+    void placeCoordBox();
+    void refreshGradingBox();
+    void placeGradingBox();
+    void buildFloatingBoxes();                            // coordinate, piece and grading boxes
+    void syncCoordBox();                                  // the box's widgets follow its state
+    void focusCoordDx();                                  // the ΔX field takes the focus
+    bool boxEventFilter(QObject* watched, QEvent* event); // keys and drags of the boxes
+
+    // --- the draft and its history ---
+    pattern::Draft draft_;
+    DraftHistory history_;
+    drafting::DerivedSync sync_; // drawing hash, link failures, the links' guard
+    qint64 revision_ = 0;
+    QString lastEditKey_;
+    qint64 lastEditTime_ = 0;
+    int editFailures_ = 0;  // failed runEdit calls, so callers see whether theirs failed
+    QString lastEditError_; // the message of the last failed runEdit
+    Clock clock_;
+    drafting::PieceGeometryCache geometryCache_;
+    std::vector<pattern::Face> regionCache_;
+    qint64 regionRevision_ = -1;
+    std::vector<RestorePoint> restorePoints_;
+
+    // --- magnet and view ---
+    SnapOptions snapOptions_;
+    bool snapEnabled_ = true;
+    CanvasView view_;   // y up, 0.01 … 400 px/mm
+    ViewNavigator nav_; // the middle-button pan and the wheel zoom
+    bool viewSet_ = false;
+
+    // --- tool step ---
+    Tool tool_ = Tool::Select;
+    int step_ = 0;
+    core::Vec2 anchor_;
+    core::Vec2 secondPoint_;
+    int anchorPointId_ = -1;
+    int secondPointId_ = -1;
+    int chainStartId_ = -1;
+    std::vector<core::Vec2> curvePoints_;
+    std::vector<int> curvePointIds_;
+    int toolLine_ = -1;
+    core::Vec2 toolPoint_;
+    bool measureFromEnd_ = false;
+    RectangleOptions rect_;
+    CircleOptions circle_;
+    ParallelOptions parallel_;
+    double cornerRadius_ = 0;
+    double defaultAllowance_ = 10;
+    // Picks of the piece tools, read by the hints; the piece tools keep the rest.
+    QString toolPiece_;
+    core::Vec2 toolPiecePoint_;
+    int dartVertex_ = -1;
+    int dartMode_ = 0; // 0 creating a dart, 1 transferring one
+    double pleatDepth_ = 15;
+    bool pleatBox_ = false;
+    int activeLinkGroup_ = 0; // 0 or 1
+
+    // --- cursor ---
+    core::Vec2 cursorPos_;
+    core::Vec2 mousePos_;
+    pattern::SnapHit snapHit_;
+    bool mouseInside_ = false;
+    int hoverLine_ = -1;
+    int hoverRegion_ = -1;
+    NotchTarget hoverNotch_;
+
+    // --- measure ---
+    QString measureText_;
+    core::Vec2 measureA_;
+    core::Vec2 measureB_;
+    bool measureShown_ = false;
+
+    // --- selection and drags ---
+    drafting::DraftSelection sel_;
+    bool bandActive_ = false;
+    QPointF bandStart_;
+    QPointF bandEnd_;
+    std::vector<std::string> draggedPieceIds_;
+    QString dragPiece_;
+    core::Vec2 dragStart_;
+    int dragPointId_ = -1;
+    int dragHandleLine_ = -1;
+    int dragHandle_ = 0;
+    bool dragMoved_ = false;
+    pattern::Draft dragOrigin_;
+
+    // --- typed values and the coordinate box ---
+    QLineEdit* input_ = nullptr;
+    QLabel* inputCaption_ = nullptr;
+    int inputLine_ = -1;
+    core::Vec2 inputMousePos_;
+    drafting::CoordLocks locks_;
+    bool coordShown_ = false;
+    bool coordEnabled_ = false;
+    bool coordHadReference_ = false;
+    core::Vec2 coordReference_;
+    QString coordHeader_;
+
+    // --- line commands ---
+    pattern::LineClipboard lineClipboard_;
+    int pasteCount_ = 0;
+
+    // --- painter caches ---
+    std::vector<LinePath> linePaths_;
+    bool linePathsDirty_ = true;
+};
+
+template <typename Body> decltype(auto) DraftCanvas::runNamed(const char* label, Body&& body)
+{
+    pushUndo(label);
+    if constexpr (std::is_void_v<std::invoke_result_t<Body, pattern::Draft&>>) {
+        body(draft_);
+        commitEdit();
+    } else {
+        auto result = body(draft_);
+        commitEdit();
+        return result;
+    }
+}

@@ -1,0 +1,536 @@
+// The tool set: switching tools, abandoning a step, and the click dispatcher that routes a click
+// to the current tool, with the drawing tools' clicks, the shapes, the curve's end, the measure
+// readout and the contour pickers. The clicks of the piece tools are their own files'.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+#include "pattern/curve.h"
+#include "pattern/ops/line_construction.h"
+#include "pattern/ops/line_editing.h"
+#include "pattern/piece_from_faces.h"
+#include "core/units/units.h"
+
+namespace {
+
+bool isEndHit(const pattern::SnapHit& hit)
+{
+    return hit.kind == pattern::SnapKind::End;
+}
+
+int endPointOf(const pattern::SnapHit& hit)
+{
+    return isEndHit(hit) ? hit.pointId : -1;
+}
+
+} // namespace
+
+void DraftCanvas::setTool(Tool tool)
+{
+    if (tool != tool_) {
+        cancelStep();
+        tool_ = tool;
+        setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+        clearLocks();
+        refreshCoordBox();
+        placeCoordBox();
+        refreshPieceBox();
+        placePieceBox();
+        refreshGradingBox();
+        placeGradingBox();
+        emit toolChanged(tool);
+    }
+    update();
+}
+
+void DraftCanvas::cancelStep()
+{
+    step_ = 0;
+    anchorPointId_ = secondPointId_ = chainStartId_ = -1;
+    curvePoints_.clear();
+    curvePointIds_.clear();
+    toolLine_ = -1;
+    toolPiece_.clear();
+    dartVertex_ = -1;
+    dartMode_ = 0;
+    resetPieceToolState();
+    refreshPieceBox();
+    refreshCoordBox();
+    hideTypedInput();
+    update();
+}
+
+int DraftCanvas::resolvePoint(pattern::Draft& d, int id, core::Vec2 at)
+{
+    return d.findPoint(id) ? id : d.findOrAddPoint(at, 0.01);
+}
+
+void DraftCanvas::endLineChain()
+{
+    step_ = 0;
+    anchorPointId_ = chainStartId_ = -1;
+    update();
+}
+
+void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    switch (tool_) {
+    case Tool::Select:
+        break;
+    case Tool::Line:
+        placeLine(position, hit);
+        break;
+    case Tool::Curve:
+        placeCurve(position, hit);
+        break;
+    case Tool::Measure:
+        if (step_ == 0) {
+            measureA_ = position;
+            step_ = 1;
+        } else {
+            showMeasure(measureA_, position);
+            step_ = 0;
+        }
+        break;
+    case Tool::Piece:
+        pieceRegionClick(mousePos_);
+        break;
+    case Tool::Notch:
+        notchClick(mousePos_);
+        break;
+    case Tool::Rectangle:
+        placeRectangle(position);
+        break;
+    case Tool::Parallel:
+        if (step_ == 1) {
+            placeParallel();
+        } else if (hoverLine_ < 0) {
+            emit measured(tr("Clique na linha que vai ganhar a paralela."));
+        } else {
+            toolLine_ = hoverLine_;
+            step_ = 1;
+        }
+        break;
+    case Tool::PointOnLine:
+        if (step_ == 1) {
+            placePointOnLine(position, hit);
+        } else if (const pattern::DraftLine* line = draft_.findLine(hoverLine_)) {
+            toolLine_ = line->id;
+            measureFromEnd_ = (mousePos_ - draft_.pointPos(line->b)).length() <
+                              (mousePos_ - draft_.pointPos(line->a)).length();
+            step_ = 1;
+        } else {
+            emit measured(tr("Clique na linha onde vai o ponto (perto da ponta de onde a medida "
+                             "começa)."));
+        }
+        break;
+    case Tool::Square:
+        placeSquare(position, hit);
+        break;
+    case Tool::Arc:
+        placeArc(position, hit);
+        break;
+    case Tool::Trim:
+        editHoveredLine("Aparar", tr("Clique no pedaço da linha que vai sair."), pattern::trimLine);
+        break;
+    case Tool::Extend:
+        editHoveredLine("Estender", tr("Clique perto da ponta da reta que vai esticar."),
+                        pattern::extendToNext);
+        break;
+    case Tool::Corner:
+        placeCorner();
+        break;
+    case Tool::PointByCoord:
+        if (step_ == 0) {
+            anchor_ = position;
+            step_ = 1;
+        } else {
+            runEdit("Ponto", [position](pattern::Draft& d, std::string&) {
+                d.findOrAddPoint(position, 0.01);
+                return true;
+            });
+            clearLocks();
+        }
+        refreshCoordBox();
+        break;
+    case Tool::Circle:
+        if (step_ == 0) {
+            anchor_ = position;
+            step_ = 1;
+            if (circle_.fixed)
+                emit shapeAnchored();
+        } else {
+            const double r = circle_.fixed ? circle_.radius : (position - anchor_).length();
+            createCircle(anchor_, r, circle_.asPiece);
+            step_ = 0;
+        }
+        break;
+    case Tool::SplitPiece:
+    case Tool::JoinPieces:
+    case Tool::Fan:
+    case Tool::Dart:
+    case Tool::WalkPiece:
+    case Tool::CompareMeasures:
+        pieceToolClick(mousePos_);
+        break;
+    case Tool::Grade:
+        gradeClick(mousePos_);
+        break;
+    case Tool::SeamAllowance:
+    case Tool::Hem:
+    case Tool::TextNotch:
+        sideToolClick(mousePos_);
+        break;
+    case Tool::Pleat:
+    case Tool::InnerDart:
+    case Tool::Dimension:
+        markingToolClick(position, hit);
+        break;
+    }
+    update();
+}
+
+void DraftCanvas::editHoveredLine(const char* label, const QString& missing, LineClickEdit edit)
+{
+    if (hoverLine_ < 0) {
+        emit measured(missing);
+        return;
+    }
+    runEdit(label, [edit, line = hoverLine_, at = mousePos_](pattern::Draft& d, std::string& e) {
+        return edit(d, line, at, &e);
+    });
+    updateCursor(mousePos_); // the hover follows the new drawing
+}
+
+void DraftCanvas::placeLine(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    if (step_ == 0) {
+        anchor_ = position;
+        anchorPointId_ = chainStartId_ = endPointOf(hit);
+        step_ = 1;
+        return;
+    }
+    if ((position - anchor_).length() <= 1e-9)
+        return;
+    const auto [start, end] = runNamed("Reta", [&](pattern::Draft& d) {
+        const int a = resolvePoint(d, anchorPointId_, anchor_);
+        const int b = resolvePoint(d, endPointOf(hit), position);
+        if (a != b)
+            d.addLine(a, b);
+        return std::pair{a, b};
+    });
+    if (chainStartId_ == -1)
+        chainStartId_ = start;
+    anchor_ = draft_.pointPos(end);
+    anchorPointId_ = end;
+    if (end == chainStartId_) {
+        step_ = 0;
+        anchorPointId_ = chainStartId_ = -1;
+    }
+}
+
+void DraftCanvas::placeCurve(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    if (!curvePoints_.empty() && (position - curvePoints_.back()).length() <= 1e-9)
+        return;
+    if (curvePoints_.size() >= 3 && (position - curvePoints_.front()).length() <= 0.01) {
+        curvePoints_.push_back(curvePoints_.front());
+        curvePointIds_.push_back(curvePointIds_.front());
+        finishCurve();
+        return;
+    }
+    curvePoints_.push_back(position);
+    curvePointIds_.push_back(endPointOf(hit));
+    anchor_ = position;
+    step_ = static_cast<int>(curvePoints_.size());
+}
+
+void DraftCanvas::finishCurve()
+{
+    if (tool_ == Tool::Curve && curvePoints_.size() >= 2) {
+        const std::vector<core::Vec2> points = curvePoints_;
+        const std::vector<int> ids = curvePointIds_;
+        runEdit(points.size() == 2 ? "Reta" : "Curva", [&](pattern::Draft& d, std::string&) {
+            std::vector<int> through;
+            for (size_t i = 0; i < points.size(); ++i)
+                through.push_back(resolvePoint(d, ids[i], points[i]));
+            return !pattern::addCurveThrough(d, through).empty();
+        });
+    }
+    cancelStep();
+}
+
+void DraftCanvas::placeRectangle(core::Vec2 position)
+{
+    if (step_ == 0) {
+        anchor_ = position;
+        step_ = 1;
+        if (rect_.fixed)
+            emit shapeAnchored();
+        return;
+    }
+    if (rect_.fixed) {
+        const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
+        const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
+        if (createRectangle(anchor_, w, h, rect_.asPiece))
+            step_ = 0;
+        setFocus();
+        return;
+    }
+    if (std::abs(position.x - anchor_.x) <= 1e-9 || std::abs(position.y - anchor_.y) <= 1e-9)
+        return;
+    createRectangle(anchor_, position.x - anchor_.x, position.y - anchor_.y, rect_.asPiece);
+    step_ = 0;
+}
+
+void DraftCanvas::placeParallel()
+{
+    runEdit("Paralela", [line = toolLine_, options = parallel_, side = mousePos_](pattern::Draft& d,
+                                                                                  std::string& e) {
+        const std::vector<int> made = pattern::parallelLine(d, line, options.distance, side, &e);
+        if (options.auxiliary)
+            for (int id : made)
+                d.setAuxiliary(id, true);
+        return !made.empty();
+    });
+}
+
+void DraftCanvas::placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    const pattern::DraftLine* line = draft_.findLine(toolLine_);
+    if (!line)
+        return;
+    core::Vec2 foot;
+    pattern::nearestOnLine(draft_, *line, position, &foot);
+    if (hit.kind != pattern::SnapKind::None && (hit.pos - foot).length() <= 0.01)
+        foot = hit.pos;
+    runEdit("Ponto", [foot](pattern::Draft& d, std::string&) {
+        d.findOrAddPoint(foot, 0.01);
+        return true;
+    });
+}
+
+void DraftCanvas::placeSquare(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    if (step_ == 0) {
+        int lineId = hit.lineId;
+        if (lineId < 0)
+            lineId = draft_.lineAt(mousePos_, pickRadius());
+        if (lineId < 0 && hit.pointId >= 0) {
+            const std::vector<int> at = draft_.linesAt(hit.pointId);
+            if (!at.empty())
+                lineId = at.front();
+        }
+        if (lineId < 0)
+            lineId = hoverLine_;
+        const pattern::DraftLine* line = draft_.findLine(lineId);
+        if (!line) {
+            emit measured(tr("Clique num ponto da linha de onde o esquadro sai."));
+            return;
+        }
+        const core::Vec2 from = hit.kind != pattern::SnapKind::None ? hit.pos : mousePos_;
+        core::Vec2 foot;
+        pattern::nearestOnLine(draft_, *line, from, &foot);
+        toolLine_ = lineId;
+        toolPoint_ = foot;
+        step_ = 1;
+        return;
+    }
+    const pattern::DraftLine* line = draft_.findLine(toolLine_);
+    if (!line)
+        return;
+    const double t = pattern::nearestOnLine(draft_, *line, toolPoint_);
+    const core::Vec2 tangent = draft_.lineTangent(*line, t);
+    const core::Vec2 d = position - toolPoint_;
+    const double length = std::abs(d.y * tangent.x - d.x * tangent.y);
+    if (length < 1e-6)
+        return;
+    runEdit("Esquadro", [lineId = toolLine_, foot = toolPoint_, length,
+                         position](pattern::Draft& draft, std::string& e) {
+        return pattern::perpendicularLine(draft, lineId, foot, length, position, &e) >= 0;
+    });
+    toolLine_ = -1;
+    step_ = 0;
+}
+
+void DraftCanvas::placeArc(core::Vec2 position, const pattern::SnapHit& hit)
+{
+    if (step_ == 0) {
+        anchor_ = position;
+        anchorPointId_ = endPointOf(hit);
+        step_ = 1;
+        return;
+    }
+    if (step_ == 1) {
+        if ((position - anchor_).length() <= 1e-9)
+            return;
+        secondPoint_ = position;
+        secondPointId_ = endPointOf(hit);
+        step_ = 2;
+        return;
+    }
+    runEdit("Arco", [&](pattern::Draft& d, std::string& e) {
+        const int start = resolvePoint(d, anchorPointId_, anchor_);
+        const int end = resolvePoint(d, secondPointId_, secondPoint_);
+        return !pattern::addArcThrough(d, start, position, end, &e).empty();
+    });
+    anchorPointId_ = secondPointId_ = -1;
+    step_ = 0;
+}
+
+void DraftCanvas::placeCorner()
+{
+    if (hoverLine_ < 0) {
+        emit measured(tr("Clique numa reta, no pedaço que fica."));
+        return;
+    }
+    if (step_ == 0) {
+        toolLine_ = hoverLine_;
+        toolPoint_ = mousePos_;
+        step_ = 1;
+        return;
+    }
+    runEdit(cornerRadius_ == 0 ? "Canto" : "Canto redondo",
+            [a = toolLine_, clickA = toolPoint_, b = hoverLine_, clickB = mousePos_,
+             r = cornerRadius_](pattern::Draft& d, std::string& e) {
+                return pattern::filletCorner(d, a, clickA, b, clickB, r, &e);
+            });
+    toolLine_ = -1;
+    step_ = 0;
+}
+
+bool DraftCanvas::commitShape()
+{
+    bool made = false;
+    if (step_ == 1) {
+        if (tool_ == Tool::Rectangle && rect_.fixed) {
+            const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
+            const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
+            made = createRectangle(anchor_, w, h, rect_.asPiece);
+        } else if (tool_ == Tool::Circle) {
+            const double r = circle_.fixed ? circle_.radius : (mousePos_ - anchor_).length();
+            made = createCircle(anchor_, r, circle_.asPiece);
+        }
+        if (made)
+            step_ = 0;
+    }
+    setFocus();
+    update();
+    return made;
+}
+
+std::string DraftCanvas::addRegionPiece(pattern::Draft& d, core::Vec2 inside) const
+{
+    const std::vector<pattern::Face> faces = pattern::extractFaces(d, 0.01);
+    const int face = pattern::faceAt(faces, inside);
+    if (face < 0)
+        return {};
+    pattern::PatternPiece piece =
+        pattern::pieceFromFace(faces[static_cast<size_t>(face)], "", "", defaultAllowance_);
+    piece.ligado = true;
+    piece.pontoInterno = inside;
+    return d.addPiece(std::move(piece));
+}
+
+void DraftCanvas::selectNewPiece(const std::string& id)
+{
+    if (!id.empty() && draft_.findPiece(id))
+        selectPiece(QString::fromStdString(id), -1);
+}
+
+bool DraftCanvas::createRectangle(core::Vec2 corner, double width, double height, bool asPiece)
+{
+    if (std::abs(width) < 1e-9 || std::abs(height) < 1e-9)
+        return false;
+    const core::Vec2 centre = corner + core::Vec2{width / 2, height / 2};
+    std::string pieceId;
+    const bool made = runEdit(asPiece ? "Retângulo com molde" : "Retângulo",
+                              [&](pattern::Draft& d, std::string&) {
+                                  if (pattern::addRectangle(d, corner, width, height).empty())
+                                      return false;
+                                  if (asPiece)
+                                      pieceId = addRegionPiece(d, centre);
+                                  return true;
+                              });
+    if (made)
+        selectNewPiece(pieceId);
+    return made;
+}
+
+bool DraftCanvas::createCircle(core::Vec2 centre, double radius, bool asPiece)
+{
+    if (radius <= 0.01)
+        return false;
+    std::string pieceId;
+    const bool made =
+        runEdit(asPiece ? "Círculo com molde" : "Círculo", [&](pattern::Draft& d, std::string&) {
+            if (pattern::addCircle(d, centre, radius).empty())
+                return false;
+            if (asPiece)
+                pieceId = addRegionPiece(d, centre);
+            return true;
+        });
+    if (made)
+        selectNewPiece(pieceId);
+    return made;
+}
+
+void DraftCanvas::showMeasure(core::Vec2 a, core::Vec2 b)
+{
+    measureA_ = a;
+    measureB_ = b;
+    measureShown_ = true;
+    measureText_ =
+        tr("Distância %1 · ΔX %2 · ΔY %3 · ângulo %4°")
+            .arg(units::format((b - a).length()), units::format(b.x - a.x),
+                 units::format(b.y - a.y), QLocale().toString(pattern::angleDegrees(a, b), 'f', 1));
+    emit measured(measureText_);
+    update();
+}
+
+PiecePick DraftCanvas::pickPiecePoint(core::Vec2 position, const QString& piece) const
+{
+    return drafting::pickPiecePoint(draft_, position, pickRadius(), piece);
+}
+
+NotchTarget DraftCanvas::notchTargetAt(core::Vec2 position)
+{
+    return drafting::notchTargetAt(draft_, geometryCache_, position, pickRadius());
+}
+
+void DraftCanvas::setRectangleOptions(double width, double height, bool fixed, bool asPiece)
+{
+    rect_ = {width, height, fixed, asPiece};
+    update();
+}
+
+void DraftCanvas::setCircleOptions(double radius, bool fixed, bool asPiece)
+{
+    circle_ = {radius, fixed, asPiece};
+    update();
+}
+
+void DraftCanvas::setParallelDistance(double mm)
+{
+    parallel_.distance = mm;
+    update();
+}
+
+void DraftCanvas::setParallelAuxiliary(bool auxiliary)
+{
+    parallel_.auxiliary = auxiliary;
+    update();
+}
+
+void DraftCanvas::setCornerRadius(double mm)
+{
+    cornerRadius_ = mm;
+    update();
+}
+
+void DraftCanvas::setDefaultAllowance(double mm)
+{
+    defaultAllowance_ = mm;
+}

@@ -1,0 +1,291 @@
+// Typed values for the tool step in progress and the coordinate box's values, locks and
+// header; the number reading and the measure grammar are in ui/drafting/model/typed_measure.h,
+// the lock geometry in coord_locks.h.
+#include "ui/drafting/draft_canvas.h"
+
+#include <cmath>
+
+#include "pattern/ops/line_construction.h"
+#include "pattern/ops/line_editing.h"
+#include "ui/drafting/model/typed_measure.h"
+#include "ui/foundation/theme.h"
+#include "core/units/units.h"
+
+namespace {
+
+QString unitName()
+{
+    return units::unitName(units::current());
+}
+
+bool refuse(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// A hit on the existing point within 0.01 mm of p, else no snap at p.
+pattern::SnapHit hitAt(const pattern::Draft& draft, core::Vec2 p)
+{
+    pattern::SnapHit hit;
+    hit.pos = p;
+    if (const int id = draft.nearestPoint(p, 0.01); id >= 0) {
+        hit.kind = pattern::SnapKind::End;
+        hit.pointId = id;
+    }
+    return hit;
+}
+
+} // namespace
+
+bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const
+{
+    drafting::MeasureContext context;
+    context.tool = tool_;
+    context.step = step_;
+    context.anchor = anchor_;
+    context.measureA = measureA_;
+    context.mousePos = mousePos_;
+    return drafting::tryParseMeasure(context, text, &point, error);
+}
+
+bool DraftCanvas::typeValue(const QString& text, QString* error)
+{
+    const int failuresBefore = editFailures_;
+    double v = 0, w = 0;
+    bool taken = true;
+    auto lengthAbove = [&](double floor) { return drafting::parseNumber(text, &v) && v > floor; };
+    if (tool_ == Tool::Select) {
+        taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
+                               : typeSelectPoint(text, error);
+    } else if (tool_ == Tool::Rectangle && step_ == 1) {
+        if (!drafting::parseNumberPair(text, true, &v, &w) || std::abs(units::toMm(v)) < 1e-9 ||
+            std::abs(units::toMm(w)) < 1e-9)
+            return refuse(error, tr("Digite largura;altura em %1 (ex.: 50;30). Negativo vai para "
+                                    "o outro lado.")
+                                     .arg(unitName()));
+        if (createRectangle(anchor_, units::toMm(v), units::toMm(w), rect_.asPiece))
+            step_ = 0;
+    } else if (tool_ == Tool::Circle && step_ == 1) {
+        if (!lengthAbove(0))
+            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
+        if (createCircle(anchor_, units::toMm(v), circle_.asPiece))
+            step_ = 0;
+        else if (editFailures_ == failuresBefore) // a radius of 0.01 mm or less draws nothing
+            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
+    } else if (tool_ == Tool::Parallel && step_ == 1) {
+        if (!lengthAbove(0))
+            return refuse(error, tr("Digite a distância em %1.").arg(unitName()));
+        parallel_.distance = units::toMm(v);
+        emit parallelDistChanged(parallel_.distance);
+        pattern::SnapHit none;
+        none.pos = mousePos_;
+        placeImpl(mousePos_, none);
+    } else if (tool_ == Tool::PointOnLine && step_ == 1) {
+        int parts = 0;
+        if (text.trimmed().startsWith(QLatin1Char('/'))) {
+            if (!drafting::parseDivision(text, &parts))
+                return refuse(error, tr("Use /N para dividir em N partes (ex.: /4)."));
+            runEdit("Dividir", [line = toolLine_, parts](pattern::Draft& d, std::string&) {
+                return !pattern::divideLine(d, line, parts).empty();
+            });
+        } else {
+            if (!drafting::parseNumber(text, &v) || v < 0)
+                return refuse(
+                    error,
+                    tr("Digite a distância da ponta em %1, ou /N para dividir.").arg(unitName()));
+            runEdit("Ponto", [line = toolLine_, mm = units::toMm(v),
+                              fromEnd = measureFromEnd_](pattern::Draft& d, std::string& e) {
+                return pattern::pointAtDistance(d, line, mm, fromEnd, &e) >= 0;
+            });
+        }
+    } else if (tool_ == Tool::Square && step_ == 1) {
+        if (!lengthAbove(0))
+            return refuse(error, tr("Digite o comprimento do esquadro em %1.").arg(unitName()));
+        runEdit("Esquadro", [line = toolLine_, foot = toolPoint_, mm = units::toMm(v),
+                             side = mousePos_](pattern::Draft& d, std::string& e) {
+            return pattern::perpendicularLine(d, line, foot, mm, side, &e) >= 0;
+        });
+        toolLine_ = -1;
+        step_ = 0;
+    } else if (tool_ == Tool::Arc && step_ == 2) {
+        if (!lengthAbove(0))
+            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
+        core::Vec2 middle;
+        if (!drafting::arcMiddleForRadius(anchor_, secondPoint_, units::toMm(v), mousePos_,
+                                          &middle))
+            return refuse(error, tr("Raio menor que metade da distância entre as pontas (%1).")
+                                     .arg(units::format((secondPoint_ - anchor_).length() / 2)));
+        pattern::SnapHit none;
+        none.pos = middle;
+        placeImpl(middle, none);
+    } else if (tool_ == Tool::Extend) {
+        taken = typeExtend(text, error);
+    } else if (tool_ == Tool::Corner) {
+        if (!drafting::parseNumber(text, &v) || v < 0)
+            return refuse(error,
+                          tr("Digite o raio do canto em %1 (0 = canto vivo).").arg(unitName()));
+        cornerRadius_ = units::toMm(v);
+        emit cornerRadiusChanged(cornerRadius_);
+        emit measured(cornerRadius_ == 0
+                          ? tr("Canto vivo.")
+                          : tr("Canto redondo com raio %1.").arg(units::format(cornerRadius_)));
+    } else {
+        taken = typeMeasure(text, error);
+    }
+    if (!taken)
+        return false;
+    // The value was taken but the edit it asked for failed: the value did not do its work, so
+    // the box keeps it for another try and the failure's message stays with it.
+    if (editFailures_ != failuresBefore)
+        return refuse(error, lastEditError_);
+    update();
+    return true;
+}
+
+bool DraftCanvas::typeSelectPoint(const QString& text, QString* error)
+{
+    const QString t = text.trimmed();
+    double a = 0, b = 0;
+    core::Vec2 target;
+    if (t.startsWith(QLatin1Char('@'))) {
+        if (!drafting::parseNumberPair(t.mid(1), false, &a, &b))
+            return refuse(error, tr("Use x;y ou @dx;dy."));
+        target = draft_.pointPos(sel_.point) + core::Vec2{units::toMm(a), units::toMm(b)};
+    } else {
+        if (!drafting::parseNumberPair(t, true, &a, &b))
+            return refuse(error, tr("Use x;y ou @dx;dy."));
+        target = {units::toMm(a), units::toMm(b)};
+    }
+    pushUndo("Mover ponto");
+    draft_.movePoint(sel_.point, target);
+    commitEdit();
+    return true;
+}
+
+bool DraftCanvas::typeExtend(const QString& text, QString* error)
+{
+    const bool fromBox = inputLine_ >= 0;
+    const int line = fromBox ? inputLine_ : hoverLine_;
+    const core::Vec2 mouse = fromBox ? inputMousePos_ : mousePos_;
+    if (!draft_.findLine(line))
+        return refuse(error, tr("Pare o mouse perto da ponta da reta e digite a medida."));
+    double v = 0;
+    if (!drafting::parseNumber(text, &v) || v == 0)
+        return refuse(error, tr("Digite quanto esticar em %1 (negativo encurta).").arg(unitName()));
+    // The line under the mouse when the box opened is used once; a refused number keeps it
+    // for the next try, wherever the mouse went meanwhile.
+    inputLine_ = -1;
+    runEdit("Estender", [line, mouse, mm = units::toMm(v)](pattern::Draft& d, std::string& e) {
+        return pattern::extendLine(d, line, mouse, mm, &e);
+    });
+    return true;
+}
+
+bool DraftCanvas::typeMeasure(const QString& text, QString* error)
+{
+    core::Vec2 point;
+    if (!tryParseMeasure(text, point, error))
+        return false;
+    const int stepBefore = step_;
+    const core::Vec2 base = tool_ == Tool::Measure ? measureA_ : anchor_;
+    placeImpl(point, hitAt(draft_, point));
+    refreshCoordBox();
+    if (stepBefore >= 1 && (point - base).length() > 1e-9)
+        mousePos_ = point + core::unit(point - base) * 10.0;
+    return true;
+}
+
+bool DraftCanvas::lockReference(core::Vec2& reference) const
+{
+    return drafting::lockReference(tool_, step_, anchor_, measureA_, curvePoints_, &reference);
+}
+
+core::Vec2 DraftCanvas::constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
+                                         pattern::SnapHit* hit) const
+{
+    return drafting::constrainByLocks(draft_, locks_, reference, mouse, pickRadius(), hit);
+}
+
+void DraftCanvas::applyCoordBox()
+{
+    core::Vec2 reference;
+    if (!lockReference(reference))
+        return;
+    if (!anyLockOn()) {
+        emit measured(tr("Digite ΔX e ΔY (ou ângulo e distância) na caixa de coordenadas e "
+                         "tecle Enter."));
+        return;
+    }
+    const core::Vec2 p = constrainByLocks(reference, mousePos_, nullptr);
+    placeImpl(p, hitAt(draft_, p));
+    refreshCoordBox();
+    resetCoordBox();
+    if (tool_ == Tool::PointByCoord)
+        focusCoordDx();
+    else
+        setFocus();
+    updateCursor(mousePos_);
+}
+
+void DraftCanvas::clearLocks()
+{
+    locks_.untick();
+    syncCoordBox();
+    updateCursor(mousePos_);
+}
+
+void DraftCanvas::resetCoordBox()
+{
+    locks_ = drafting::CoordLocks{};
+    syncCoordBox();
+}
+
+void DraftCanvas::setCoordValues(double dx, double dy, double angle, double distance)
+{
+    auto fill = [](double value, double& field, bool& lock) {
+        lock = !std::isnan(value);
+        if (lock)
+            field = value;
+    };
+    fill(dx, locks_.dx, locks_.lockDx);
+    fill(dy, locks_.dy, locks_.lockDy);
+    fill(angle, locks_.angle, locks_.lockAngle);
+    fill(distance, locks_.distance, locks_.lockDistance);
+    syncCoordBox();
+    updateCursor(mousePos_);
+}
+
+void DraftCanvas::refreshCoordBox()
+{
+    const bool shown = tool_ == Tool::Line || tool_ == Tool::Curve || tool_ == Tool::Measure ||
+                       tool_ == Tool::Arc || tool_ == Tool::PointByCoord ||
+                       (tool_ == Tool::Rectangle && !rect_.fixed);
+    coordShown_ = shown;
+    if (!shown) {
+        coordHadReference_ = false;
+        coordEnabled_ = false;
+        syncCoordBox();
+        return;
+    }
+    core::Vec2 reference;
+    const bool has = lockReference(reference);
+    coordEnabled_ = has;
+    if (has && (!coordHadReference_ || (reference - coordReference_).length() > 1e-9)) {
+        resetCoordBox();
+        if (tool_ == Tool::PointByCoord)
+            focusCoordDx();
+    }
+    coordHadReference_ = has;
+    if (has)
+        coordReference_ = reference;
+    const core::Vec2 d = cursorPos_ - reference;
+    coordHeader_ = theme::recolor(
+        has ? tr("<b>Coordenadas</b><br><span style='color:#7f8a96'>mouse: ΔX %1 · ΔY %2 · "
+                 "%3</span>")
+                  .arg(units::toText(d.x), units::toText(d.y), units::format(d.length()))
+            : tr("<b>Coordenadas</b><br><span style='color:#7f8a96'>clique o ponto de "
+                 "referência</span>"));
+    syncCoordBox();
+}

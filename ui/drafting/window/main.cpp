@@ -1,0 +1,98 @@
+// The drafting canvas in a window of its own, to draw on by hand until the pattern-making page
+// holds it: a tool bar with every tool, the edit commands on their usual keys, and the canvas's
+// messages and cursor in the status bar.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "ui/drafting/draft_canvas.h"
+#include "ui/foundation/theme.h"
+#include "core/units/units.h"
+
+namespace {
+
+// The tool actions' labels, by tool id.
+const char* const kToolLabels[drafting::kDraftToolCount] = {"Selecionar / mover ponto",
+                                                            "Reta",
+                                                            "Curva",
+                                                            "Medir",
+                                                            "Molde",
+                                                            "Pique",
+                                                            "Retângulo",
+                                                            "Paralela",
+                                                            "Ponto na linha",
+                                                            "Esquadro",
+                                                            "Arco",
+                                                            "Aparar",
+                                                            "Estender",
+                                                            "Canto",
+                                                            "Ponto por coordenada",
+                                                            "Círculo",
+                                                            "Dividir molde",
+                                                            "Unir moldes",
+                                                            "Abrir em leque",
+                                                            "Pence (criar ou transferir)",
+                                                            "Caminhar molde",
+                                                            "Comparar medidas",
+                                                            "Graduar",
+                                                            "Margem de costura",
+                                                            "Barra",
+                                                            "Pique texto",
+                                                            "Prega",
+                                                            "Pence interna",
+                                                            "Cota"};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brelande"));
+    QApplication::setApplicationName(QStringLiteral("Talvora"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    theme::init(&app);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Talvora — desenho"));
+    auto* canvas = new DraftCanvas(&window);
+    window.setCentralWidget(canvas);
+
+    QToolBar* tools = window.addToolBar(QStringLiteral("Ferramentas"));
+    for (int id = 0; id < drafting::kDraftToolCount; ++id) {
+        const auto tool = static_cast<DraftCanvas::Tool>(id);
+        tools->addAction(QString::fromUtf8(kToolLabels[id]), canvas,
+                         [canvas, tool] { canvas->setTool(tool); });
+    }
+    auto addEdit = [&](const char* text, QKeySequence keys, auto slot) {
+        auto* action = new QAction(QString::fromUtf8(text), &window);
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, canvas, slot);
+        window.addAction(action);
+    };
+    addEdit("Desfazer", QKeySequence::Undo, [canvas] { canvas->undo(); });
+    addEdit("Refazer", QKeySequence::Redo, [canvas] { canvas->redo(); });
+    addEdit("Copiar", QKeySequence::Copy, [canvas] { canvas->copyLines(); });
+    addEdit("Recortar", QKeySequence::Cut, [canvas] { canvas->cutLines(); });
+    addEdit("Colar", QKeySequence::Paste, [canvas] { canvas->pasteLines(); });
+    addEdit("Apagar", QKeySequence::Delete, [canvas] { canvas->deleteSelection(); });
+    addEdit("Selecionar tudo", QKeySequence::SelectAll, [canvas] { canvas->selectAll(); });
+
+    auto* message = new QLabel(&window);
+    auto* cursor = new QLabel(&window);
+    window.statusBar()->addWidget(message, 1);
+    window.statusBar()->addPermanentWidget(cursor);
+    QObject::connect(canvas, &DraftCanvas::measured, message, &QLabel::setText);
+    QObject::connect(
+        canvas, &DraftCanvas::cursorMoved, cursor,
+        [cursor](double x, double y, const QString& snap) {
+            cursor->setText(
+                QStringLiteral("%1 ; %2 %3").arg(units::format(x), units::format(y), snap));
+        });
+    window.resize(1280, 800);
+    window.show();
+    return QApplication::exec();
+}
