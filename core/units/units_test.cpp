@@ -2,9 +2,9 @@
 
 #include "core/settings/settings_store.h"
 #include "core/settings/testing/settings_sandbox.h"
+#include "core/testing/signal_count.h"
 #include "core/units/internal/unit_cache.h"
 #include "core/units/testing/qt_printers.h"
-#include "core/units/testing/signal_count.h"
 
 #include <gtest/gtest.h>
 

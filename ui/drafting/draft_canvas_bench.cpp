@@ -15,7 +15,7 @@
 #include "pattern/piece_from_faces.h"
 #include "pattern/testing/sheet_draft.h"
 #include "ui/drafting/draft_canvas.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/testing/gui_app.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/foundation/icons.h"
 
 #include "core/units/testing/qt_printers.h"
-#include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
+#include "ui/testing/gui_app.h"
 
 #include <gtest/gtest.h>
 

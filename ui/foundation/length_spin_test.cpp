@@ -3,7 +3,7 @@
 #include "core/units/internal/unit_cache.h"
 #include "core/units/testing/qt_printers.h"
 #include "core/units/units.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/testing/gui_app.h"
 
 #include <gtest/gtest.h>
 

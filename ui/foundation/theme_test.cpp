@@ -1,11 +1,11 @@
 #include "ui/foundation/theme.h"
 
 #include "core/settings/settings_store.h"
+#include "core/testing/signal_count.h"
 #include "core/units/testing/qt_printers.h"
-#include "core/units/testing/signal_count.h"
 #include "ui/foundation/combo_delegate_fixer.h"
 #include "ui/foundation/internal/theme_state.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/testing/gui_app.h"
 
 #include <gtest/gtest.h>
 

@@ -20,11 +20,11 @@
 #include "core/units/testing/qt_printers.h"
 #include "core/units/units.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/import/pattern_preview.h"
 #include "ui/marker/piece_matrix.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

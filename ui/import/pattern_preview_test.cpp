@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "marker/size_colors.h"
-#include "ui/foundation/testing/gui_app.h"
 #include "ui/foundation/theme.h"
 #include "ui/import/internal/preview_layout.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

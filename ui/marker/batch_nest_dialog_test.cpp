@@ -25,10 +25,10 @@
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
-#include "ui/marker/testing/dialog_driving.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_lookup.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/dialog_driving.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

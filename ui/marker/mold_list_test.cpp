@@ -14,7 +14,7 @@
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/testing/signal_count.h"
 #include "core/units/testing/qt_printers.h"
-#include "core/units/testing/signal_count.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_lookup.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

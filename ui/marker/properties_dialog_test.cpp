@@ -26,8 +26,8 @@
 #include "ui/marker/mold_preview.h"
 #include "ui/marker/piece_matrix.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_lookup.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

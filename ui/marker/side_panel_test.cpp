@@ -16,15 +16,15 @@
 #include <memory>
 
 #include "core/settings/settings_store.h"
+#include "core/testing/signal_count.h"
 #include "core/units/testing/qt_printers.h"
-#include "core/units/testing/signal_count.h"
 #include "marker/size_colors.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_lookup.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
 #include "ui/foundation/theme.h"
-#include "ui/marker/testing/dialog_driving.h"
 #include "ui/marker/testing/gl_app.h"
-#include "ui/marker/testing/widget_lookup.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/dialog_driving.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

@@ -20,9 +20,10 @@
 
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
-#include "ui/foundation/testing/gui_app.h"
-#include "ui/marker/testing/widget_pictures.h"
 #include "ui/output/plt_info_dialog.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ class MarkerPrintDialogTest : public ::testing::Test
     // The widget whose text is `text`.
     template <typename W> static W* byText(const QWidget& d, const QString& text)
     {
-        for (W* w : d.findChildren<W*>())
-            if (w->text() == text)
-                return w;
-        ADD_FAILURE() << "no widget " << text.toStdString();
-        return nullptr;
+        return testing_support::withText<W>(&d, text);
     }
     static QLabel* logoPreview(const QWidget& d)
     {

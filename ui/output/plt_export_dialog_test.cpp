@@ -19,8 +19,8 @@
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
 #include "marker/print/print_options.h"
-#include "ui/foundation/testing/gui_app.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/recovery/window/recovery_controller.h"
 
 #include "core/settings/settings_store.h"
-#include "ui/foundation/testing/gui_app.h"
-#include "ui/marker/testing/dialog_driving.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/dialog_driving.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +17,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
 using recovery::OpenDocument;
 using recovery::RecoveryItem;
-
-// Runs `answer` on the next modal dialog of type T that opens.
-template <typename T> void answerNext(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            return;
-        dialog->setProperty("answered", true);
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start(10);
-}
+using testing_support::answerNext;
 
 void clickButton(QMessageBox* box, const QString& text)
 {

@@ -1,7 +1,7 @@
 #include "app/update/window/update_dialogs.h"
 
-#include "ui/foundation/testing/gui_app.h"
-#include "ui/marker/testing/widget_pictures.h"
+#include "ui/testing/gui_app.h"
+#include "ui/testing/widget_pictures.h"
 
 #include <gtest/gtest.h>
 

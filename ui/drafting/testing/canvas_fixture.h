@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ui/drafting/draft_canvas.h"
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/testing/gui_app.h"
 #include "core/units/testing/qt_printers.h"
 #include "core/settings/testing/settings_sandbox.h"
 #include "core/units/units.h"

@@ -1,6 +1,6 @@
 #include "ui/import/loading/load_files_async.h"
 
-#include "ui/foundation/testing/gui_app.h"
+#include "ui/testing/gui_app.h"
 
 #include <QFile>
 #include <QProgressDialog>

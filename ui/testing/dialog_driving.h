@@ -1,0 +1,50 @@
+// Driving dialogs from a test: waiting, with events handled, for what a worker thread posts
+// back, and answering the modal dialog or message box that a click is about to open.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace testing_support {
+
+// Handles events until the condition holds; false when it still does not after 20 s.
+inline bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 4000 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Runs `answer` once on the next modal dialog of type T that is shown, looking every 10 ms.
+template <typename T> void answerNext(std::function<void(T*)> answer)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start(10);
+}
+
+// Presses `button` on the next message box that opens, and keeps its text in *text when given.
+inline void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
+{
+    answerNext<QMessageBox>([button, text](QMessageBox* box) {
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+} // namespace testing_support
