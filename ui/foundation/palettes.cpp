@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace theme {
 namespace {
@@ -81,10 +82,13 @@ constexpr HexPair kHex[kColorCount] = {
     {nullptr, "#7d8996"},   // 60
 };
 
-// Navy re-tints the backgrounds and borders of the dark palette towards blue.
+// Navy re-tints the backgrounds and borders of the dark palette towards blue. The nesting result
+// card (24, 25) is re-tinted too: kept dark teal it stood out as a stray dark-theme patch on the
+// navy side panel.
 constexpr float kNavyHue = 0.5944444f; // 214°
-constexpr int kNavyStrong[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 26, 27, 34, 35, 36, 45, 57, 58, 59};
-constexpr int kNavySoft[] = {10, 11, 12, 37, 60};
+constexpr int kNavyStrong[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                               24, 26, 27, 34, 35, 36, 45, 57, 58, 59};
+constexpr int kNavySoft[] = {10, 11, 12, 25, 37, 60};
 
 Palette fromHex(bool dark)
 {
@@ -224,6 +228,36 @@ Kind current()
 QString hexName(const QColor& color)
 {
     return color.name(QColor::HexRgb);
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& colour, const QColor& background, double minimum)
+{
+    const bool darken = background.lightnessF() >= 0.5;
+    const QColor end = darken ? QColor(Qt::black) : QColor(Qt::white);
+    QColor c = colour;
+    // Mixed towards black or white in small steps, so that the hue shows as long as it can.
+    for (int step = 1; step <= 20 && contrastRatio(c, background) < minimum; ++step) {
+        const double t = step / 20.0;
+        c = QColor::fromRgbF(
+            static_cast<float>(colour.redF() + (end.redF() - colour.redF()) * t),
+            static_cast<float>(colour.greenF() + (end.greenF() - colour.greenF()) * t),
+            static_cast<float>(colour.blueF() + (end.blueF() - colour.blueF()) * t));
+    }
+    return c;
 }
 
 Notifier* Notifier::instance()

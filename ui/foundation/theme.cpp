@@ -3,12 +3,12 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/combo_delegate_fixer.h"
 #include "ui/foundation/internal/theme_state.h"
+#include "ui/foundation/themed_style.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QPalette>
 #include <QRegularExpression>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace theme {
@@ -133,7 +133,7 @@ void apply(QApplication* app, Kind kind)
     if (firstCall) {
         firstCall = false;
         app->installEventFilter(new ComboDelegateFixer(app));
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        app->setStyle(new ThemedStyle);
         QFont font = QApplication::font();
         font.setPixelSize(14);
         QApplication::setFont(font);

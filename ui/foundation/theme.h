@@ -132,6 +132,15 @@ Kind current();
 // "#rrggbb" in lower case, alpha dropped.
 QString hexName(const QColor& color);
 
+// The contrast ratio of two opaque colours by their relative luminance (sRGB, as the web's
+// accessibility guidelines define it): 1 for equal colours up to 21 for black on white.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// colour, or the nearest shade of it (darker on a light background, lighter on a dark one,
+// keeping its hue) whose contrast with background reaches minimum; used where a size colour
+// is drawn as text or as a thin line.
+QColor readableOn(const QColor& colour, const QColor& background, double minimum = 4.5);
+
 // sheet in the current theme's colours: unchanged in the dark theme; otherwise every six-digit
 // colour that the recolour map knows becomes the current colour of its index, and the exact
 // text "rgba(16,20,24,235)" becomes the overlay panel colour with alpha 235.
@@ -144,7 +153,8 @@ const QString& masterStyleSheet();
 void init(QApplication* app);
 
 // Makes kind current everywhere: palette, Qt palette and the recoloured master style sheet. The
-// first call also sets the Fusion style, a 14-pixel application font and the combo-box fixer.
+// first call also sets the Fusion style (as ThemedStyle, which draws the check, radio and spin
+// indicators from the palette), a 14-pixel application font and the combo-box fixer.
 void apply(QApplication* app, Kind kind);
 
 // Run-time switch: stores the key (unless ZQ_TEMA is set), applies the kind, tells the notifier

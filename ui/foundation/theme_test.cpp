@@ -107,10 +107,10 @@ const PaletteRow kPaletteTable[theme::kColorCount] = {
 // Palette indices that the navy theme re-tints, with the saturation it uses.
 double navySaturation(int index)
 {
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 26, 27, 34, 35, 36, 45, 48, 57, 58, 59})
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 24, 26, 27, 34, 35, 36, 45, 48, 57, 58, 59})
         if (i == index)
             return 0.62;
-    for (int i : {10, 11, 12, 37, 60})
+    for (int i : {10, 11, 12, 25, 37, 60})
         if (i == index)
             return 0.45;
     return -1;

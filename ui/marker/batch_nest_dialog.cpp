@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "core/settings/settings_store.h"
+#include "ui/foundation/button_width.h"
+#include "ui/foundation/localize.h"
 
 namespace {
 
@@ -86,11 +87,8 @@ BatchNestDialog::BatchNestDialog(const core::nest::Params& params_, PltOptions&&
     layout->addWidget(status);
 
     auto* buttons = new QHBoxLayout;
-    runButton = new QPushButton(tr("Parar"));
-    const int stopWidth = runButton->sizeHint().width();
-    runButton->setText(tr("Encaixar a fila"));
-    // Wide enough for both of its texts, so that switching them never clips or moves it.
-    runButton->setMinimumWidth(std::max(stopWidth, runButton->sizeHint().width()));
+    runButton = new QPushButton(tr("Encaixar a fila"));
+    widenForTexts(runButton, {tr("Parar")});
     auto* closeButton = new QPushButton(tr("Fechar"));
     buttons->addWidget(runButton);
     buttons->addStretch();
@@ -285,8 +283,8 @@ bool BatchNestDialog::stopForClose()
 {
     if (!job.isRunning())
         return true;
-    if (QMessageBox::question(this, windowTitle(), tr("A fila está rodando. Parar e fechar?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (localize::question(this, windowTitle(), tr("A fila está rodando. Parar e fechar?")) !=
+        QMessageBox::Yes)
         return false;
     stopping = true;
     job.stop();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QPolygonF>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -226,10 +228,9 @@ void MoldListView::paintEvent(QPaintEvent*)
     }
     QFont lineFont = font();
     lineFont.setPixelSize(11);
-    QFont titleFont = lineFont;
-    titleFont.setWeight(QFont::Bold);
+    const QFont title = titleFont();
     for (const MoldCard& card : cards_)
-        paintCard(painter, card, lineFont, titleFont);
+        paintCard(painter, card, lineFont, title);
 }
 
 void MoldListView::paintCard(QPainter& painter, const MoldCard& card, const QFont& lineFont,
@@ -267,12 +268,9 @@ void MoldListView::paintCard(QPainter& painter, const MoldCard& card, const QFon
     }
 
     const QRect titleRect(left + 6, top + 54, 116, 16);
-    const QString title =
-        multiModel_ ? str(card.model) + QStringLiteral(" · ") + str(card.piece) : str(card.piece);
     painter.setFont(titleFont);
     painter.setPen(palette[theme::Text]);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, 116));
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, shownTitle(card, titleFont));
 
     painter.setFont(lineFont);
     for (size_t i = 0; i < card.sizes.size(); ++i) {
@@ -326,6 +324,49 @@ void MoldListView::mouseReleaseEvent(QMouseEvent* event)
 void MoldListView::resizeEvent(QResizeEvent*)
 {
     relayout();
+}
+
+QString MoldListView::cardTitle(const MoldCard& card) const
+{
+    return multiModel_ ? str(card.model) + QStringLiteral(" · ") + str(card.piece)
+                       : str(card.piece);
+}
+
+QString MoldListView::shownTitle(const MoldCard& card, const QFont& titleFont) const
+{
+    // Elided in the middle: names of one garment share their start (REGULAR TEESL BK and
+    // REGULAR TEESL FR) and differ at the end, which an elision at the right would hide.
+    return QFontMetrics(titleFont).elidedText(cardTitle(card), Qt::ElideMiddle, 116);
+}
+
+QFont MoldListView::titleFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QString MoldListView::toolTipAt(QPoint p) const
+{
+    std::string size;
+    const MoldCard* card = hitTest(p, size);
+    if (!card)
+        return QString();
+    return cardTitle(*card) + QLatin1Char('\n') + list_->toolTip();
+}
+
+bool MoldListView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 // --- the scroll area ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QScrollArea>
@@ -97,6 +98,16 @@ class MoldListView : public QWidget
     const MoldCard* hitTest(QPoint p, std::string& size) const;
 
     const std::vector<MoldCard>& cards() const { return cards_; }
+    // The card's title in full: the piece name, after the model and " · " when the list holds
+    // several models. The card shows it elided in the middle to its width.
+    QString cardTitle(const MoldCard& card) const;
+    // The title as the card draws it in titleFont: elided in the middle to 116 pixels.
+    QString shownTitle(const MoldCard& card, const QFont& titleFont) const;
+    // The bold 11-pixel font of the titles.
+    QFont titleFont() const;
+    // The tooltip over p: the full title of the card there and the list's explanation; empty
+    // off the cards (the list's own tooltip shows then).
+    QString toolTipAt(QPoint p) const;
     bool multiModel() const { return multiModel_; }
 
     // The drag of a card's size line: the payload, a 72 x 48 image of the outline, the hot
@@ -107,6 +118,7 @@ class MoldListView : public QWidget
     void setDragRunner(std::function<void(QDrag*)> runner) { dragRunner_ = std::move(runner); }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

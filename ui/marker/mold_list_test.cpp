@@ -205,6 +205,24 @@ TEST_F(MoldListTest, CardsByModelThenPieceAndTitlesNameModelsWhenThereAreSeveral
     EXPECT_TRUE(list->view()->multiModel());
 }
 
+TEST_F(MoldListTest, LongTitlesStayTellableApartAndTheTooltipHasThemWhole)
+{
+    place(doc, {rectangle(50, 50, 100, 100, "REGULAR TEESL BK", "MEN_CLASSIC_TEE", "42"),
+                rectangle(50, 50, 200, 100, "REGULAR TEESL FR", "MEN_CLASSIC_TEE", "42")});
+    makeList();
+    MoldListView* view = list->view();
+    const auto& cards = view->cards();
+    ASSERT_EQ(cards.size(), 2u);
+    const QFont font = view->titleFont();
+    const QString bk = view->shownTitle(cards[0], font);
+    const QString fr = view->shownTitle(cards[1], font);
+    EXPECT_NE(bk, fr);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(bk), 116);
+    EXPECT_TRUE(
+        view->toolTipAt(cards[1].rect.center()).startsWith(QStringLiteral("REGULAR TEESL FR\n")));
+    EXPECT_TRUE(view->toolTipAt(QPoint(cards[1].rect.right() + 40, 2)).isEmpty());
+}
+
 TEST_F(MoldListTest, OutlineComesFromTheFirstMouldThenFromAPiece)
 {
     const std::vector<core::Vec2> two = {{0, 0}, {10, 0}};

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -61,6 +63,18 @@ PropertiesMap meaningfulProperties(const PropertiesMap& props)
             out[key] = p;
     }
     return out;
+}
+
+// A small square of a size's colour, for the size items of the tree.
+QIcon sizeSwatch(const QColor& colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(colour.darker(160));
+    painter.setBrush(colour);
+    painter.drawRect(QRect(0, 0, 11, 11));
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -384,7 +398,12 @@ void PropertiesDialog::buildTree()
             item->setData(0, KindRole, SizeItem);
             item->setData(0, ModelRole, m);
             item->setData(0, SizeRole, str(size));
-            item->setForeground(0, sizeColour(*doc_, size).darker(110));
+            // The size colour as a swatch, and as text only as dark (or, on a dark tree, as
+            // light) as it needs to be to read: the pale sizes vanished on a white tree.
+            const QColor colour = sizeColour(*doc_, size);
+            item->setForeground(
+                0, theme::readableOn(colour.darker(110), theme::palette()[theme::RaisedBg]));
+            item->setIcon(0, sizeSwatch(colour));
         }
         refreshGradeItems(model);
         auto* moldsNode = new QTreeWidgetItem(modelItem, {tr("Moldes")});

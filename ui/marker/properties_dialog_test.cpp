@@ -184,6 +184,15 @@ TEST_F(PropertiesDialogTest, TreeListsModelsWithTheirSizesAndMoulds)
     ASSERT_EQ(gradeNode->childCount(), 2);
     EXPECT_EQ(gradeNode->child(0)->text(0), QStringLiteral("M \u2026 1"));
     EXPECT_EQ(gradeNode->child(1)->text(0), QStringLiteral("G \u2026 1"));
+    for (int i = 0; i < gradeNode->childCount(); ++i) {
+        // The yellow of the first size on a white tree: darkened until it reads, with the size
+        // colour itself as the item's swatch.
+        QTreeWidgetItem* size = gradeNode->child(i);
+        EXPECT_GE(
+            theme::contrastRatio(size->foreground(0).color(), theme::palette()[theme::RaisedBg]),
+            4.5);
+        EXPECT_FALSE(size->icon(0).isNull());
+    }
     QTreeWidgetItem* molds = camisa->child(1);
     EXPECT_EQ(molds->text(0), "Moldes");
     ASSERT_EQ(molds->childCount(), 3);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -21,6 +20,8 @@
 #include "core/nest/dispatcher.h"
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "ui/foundation/button_width.h"
+#include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
 
 namespace width_compare {
@@ -110,7 +111,6 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     : QDialog(parent), items(std::move(items_)), params(params_), garments(std::max(garments_, 0))
 {
     setWindowTitle(tr("Comparar larguras de tecido"));
-    resize(760, 480);
     auto* layout = new QVBoxLayout(this);
 
     auto* intro = new QLabel(tr("As mesmas peças são encaixadas em cada largura, uma de cada vez. "
@@ -151,7 +151,10 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     table->setHorizontalHeaderLabels({tr("Largura"), tr("Comprimento"), tr("Aproveitamento"),
                                       tr("Área do risco"), tr("Consumo por roupa"),
                                       tr("Situação")});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The figures take the width of their headers (longer than any figure), the state column the
+    // rest: equal stretched columns cut "Consumo por roupa" and "Aproveitamento" at 760 pixels.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(StateColumn, QHeaderView::Stretch);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -160,10 +163,13 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
 
     status = new QLabel;
     status->setObjectName(QStringLiteral("status"));
+    // The verdict wraps instead of widening the window when it appears.
+    status->setWordWrap(true);
     layout->addWidget(status);
 
     auto* buttons = new QHBoxLayout;
     compareButton = new QPushButton(tr("Comparar"));
+    widenForTexts(compareButton, {tr("Parar"), tr("Comparar de novo")});
     useButton = new QPushButton(tr("Usar esta largura"));
     useButton->setEnabled(false);
     useButton->setToolTip(tr("Troca a largura do tecido e aplica o encaixe calculado para ela "
@@ -187,6 +193,15 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     connect(&job, &workflow::NestJob::started, this,
             [this] { setRowState(static_cast<int>(nextRow), tr("encaixando…")); });
     connect(&job, &workflow::NestJob::finished, this, &WidthCompareDialog::widthFinished);
+
+    // 760 x 480, or wider where the headers need more (measured with the fonts and paddings of
+    // the style sheet, hence polished first).
+    ensurePolished();
+    int headers = 2 * table->frameWidth();
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers += table->horizontalHeader()->sectionSizeHint(c);
+    const QMargins m = layout->contentsMargins();
+    resize(std::max(760, headers + m.left() + m.right()), 480);
 }
 
 // The job stops the running width and waits for it.
@@ -212,10 +227,10 @@ void WidthCompareDialog::start()
 {
     std::vector<double> list = width_compare::parseWidths(widthEdit->text());
     if (list.empty() || list.size() > static_cast<size_t>(width_compare::kMaxWidths)) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Informe de 1 a 12 larguras entre %1 e %2.")
-                                 .arg(units::format(width_compare::kMinWidthMm),
-                                      units::format(width_compare::kMaxWidthMm)));
+        localize::warning(this, windowTitle(),
+                          tr("Informe de 1 a 12 larguras entre %1 e %2.")
+                              .arg(units::format(width_compare::kMinWidthMm),
+                                   units::format(width_compare::kMaxWidthMm)));
         return;
     }
     widths = std::move(list);
@@ -295,7 +310,7 @@ void WidthCompareDialog::showResult(int row, const core::nest::Result& result)
         ->setText(tr("%1 m²").arg(locale.toString(width * result.length / 1e6, 'f', 2)));
     table->item(row, ConsumptionColumn)
         ->setText(garments > 0
-                      ? tr("%1 cm").arg(locale.toString(result.length / 10 / garments, 'f', 1))
+                      ? tr("%1 m").arg(locale.toString(result.length / 1000 / garments, 'f', 3))
                       : QStringLiteral("—"));
     const auto total = static_cast<int>(result.placements.size());
     if (!done[i]) // a run that failed: nothing of it can be used

@@ -5,7 +5,8 @@
 // chosenWidth, chosenResult and chosenParams and applies them as one undo step.
 //
 // Widths are millimetres; the line edit and column 0 show them in the display unit, columns 1 to 4
-// always in m, %, m² and cm.
+// always in m, %, m² and m (consumption per garment in metres like the length beside it and the
+// side panel's result card, so that one quantity reads the same on both screens).
 //
 // Threads: the dialog lives on the GUI thread. Each width is nested by a workflow::NestJob on a
 // thread of its own, on copies of the items and parameters, and the next width starts when the

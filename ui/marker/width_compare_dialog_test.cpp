@@ -1,6 +1,7 @@
 #include "ui/marker/width_compare_dialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -166,6 +167,7 @@ class WidthCompare : public ::testing::Test
         dialog =
             std::make_unique<WidthCompareDialog>(squares(4, 49.9), params, currentWidth, garments);
         dialog->show();
+        openingWidth = dialog->width();
         compareButton = button("Comparar");
         return *dialog;
     }
@@ -195,6 +197,7 @@ class WidthCompare : public ::testing::Test
     core::nest::Params params;
     std::unique_ptr<WidthCompareDialog> dialog;
     QPushButton* compareButton = nullptr;
+    int openingWidth = 0;
 };
 
 TEST_F(WidthCompare, OffersThreeWidthsAroundTheCurrentOne)
@@ -243,6 +246,14 @@ TEST_F(WidthCompare, ComparesMarksTheLeastAreaAndHandsTheChosenWidthBack)
     EXPECT_EQ(statusText(), QString("Menos tecido em m²: %1 (verde). Menor comprimento: 20,00 cm. "
                                     "Selecione uma linha e clique em \"Usar esta largura\".")
                                 .arg(cell(marked[0], 0)));
+    QApplication::processEvents();
+    // At its opening size nothing is cut: the verdict wraps instead of widening the window, the
+    // button keeps room for "Comparar de novo" and every column for its header.
+    EXPECT_EQ(dialog->width(), openingWidth);
+    EXPECT_GE(compareButton->width(), compareButton->sizeHint().width());
+    QHeaderView* header = table()->horizontalHeader();
+    for (int col = 0; col < 6; ++col)
+        EXPECT_GE(header->sectionSize(col), header->sectionSizeHint(col)) << col;
     EXPECT_TRUE(testing_support::savePicture(*dialog, "width_compare_dialog.png"));
 
     table()->selectRow(1);
@@ -256,12 +267,12 @@ TEST_F(WidthCompare, ComparesMarksTheLeastAreaAndHandsTheChosenWidthBack)
     EXPECT_EQ(dialog->chosenResult.placed, 4);
 }
 
-TEST_F(WidthCompare, ConsumptionPerGarmentInCentimetres)
+TEST_F(WidthCompare, ConsumptionPerGarmentInMetresAsTheLength)
 {
     open(3);
     compare("10");
     ASSERT_TRUE(waitFor([&] { return finished(); }));
-    EXPECT_EQ(cell(0, 4), "3,3 cm"); // 99.8 mm over 3 garments
+    EXPECT_EQ(cell(0, 4), "0,033 m"); // 99.8 mm over 3 garments
 }
 
 TEST_F(WidthCompare, AListOutsideOneToTwelveWidthsWarnsAndKeepsTheLastComparison)

@@ -14,7 +14,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,6 +26,7 @@
 #include "marker/document.h"
 #include "marker/print/report_page.h"
 #include "ui/foundation/length_spin.h"
+#include "ui/foundation/localize.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ void MarkerPrintDialog::chooseLogo()
         return;
     const QString problem = useLogoFile(path);
     if (!problem.isEmpty())
-        QMessageBox::warning(this, kLogoTitle, problem);
+        localize::warning(this, kLogoTitle, problem);
 }
 
 QString MarkerPrintDialog::useLogoFile(const QString& path)
@@ -306,10 +306,10 @@ void MarkerPrintDialog::savePdf()
     if (path.isEmpty())
         return;
     if (writeMarkerReportPdf(path, *document_, info_, o))
-        QMessageBox::information(
+        localize::information(
             this, QStringLiteral("Salvar PDF"),
             QStringLiteral("Relatório salvo em:\n%1").arg(QDir::toNativeSeparators(path)));
     else
-        QMessageBox::critical(this, QStringLiteral("Salvar PDF"),
-                              QStringLiteral("Não foi possível gravar o PDF."));
+        localize::critical(this, QStringLiteral("Salvar PDF"),
+                           QStringLiteral("Não foi possível gravar o PDF."));
 }

@@ -212,6 +212,8 @@ TEST_F(MarkerPrintDialogTest, InformationDialogSavesOnOkOnly)
 
     EXPECT_TRUE(runInfoDialog([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Informações do risco no PLT");
+        EXPECT_EQ(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+                  "Cancelar");
         EXPECT_EQ(d.findChildren<QCheckBox*>().size(), 13);
         QCheckBox* client = nullptr;
         for (QCheckBox* c : d.findChildren<QCheckBox*>())

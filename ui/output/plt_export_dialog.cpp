@@ -155,10 +155,6 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
     : QDialog(parent), fabricWidth_(fabricWidthMm)
 {
     setWindowTitle(QStringLiteral("Saída para plotter e mesa de corte"));
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::min(avail.width() - 40, 780),
-           std::min(static_cast<int>(avail.height() * 0.9), 760));
 
     const OutputSettings s = loadOutputSettings(defaultLabelMm);
     formatContents_ = s.contents;
@@ -175,11 +171,13 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
     formatHint_ = hintLabel();
     root->addWidget(formatHint_);
 
-    auto* scroll = new QScrollArea;
+    scroll_ = new QScrollArea;
+    QScrollArea* scroll = scroll_;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
+    content_ = new QWidget;
+    QWidget* content = content_;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 6, 0);
     scroll->setWidget(content);
@@ -276,6 +274,31 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
     enableInfoGroup();
     updateSummary();
     formatChanged(format_->currentData().toInt());
+
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QSize size = openingSize(avail, 0);
+    resize(openingSize(avail, wantedHeight(size.width())));
+}
+
+QSize PltExportDialog::openingSize(const QRect& available, int wantedHeight)
+{
+    return {std::min(available.width() - 40, 780),
+            std::min(static_cast<int>(available.height() * 0.9), std::max(760, wantedHeight))};
+}
+
+int PltExportDialog::wantedHeight(int width) const
+{
+    // Everything around the scroll area at its own size hint, plus the contents of the current
+    // format laid out at the width they get (wrapped hints grow taller when narrower).
+    QLayout* root = layout();
+    root->activate();
+    const QMargins m = root->contentsMargins();
+    const int inner = width - m.left() - m.right() - 6; // the content column's right margin
+    const int contentHeight = content_->hasHeightForWidth() ? content_->heightForWidth(inner)
+                                                            : content_->sizeHint().height();
+    const int around = root->sizeHint().height() - scroll_->sizeHint().height();
+    return around + contentHeight + 2 * scroll_->frameWidth();
 }
 
 void PltExportDialog::buildPaperGroup(const OutputSettings& s)
@@ -341,10 +364,19 @@ void PltExportDialog::buildContentsGroup(double initialLabelMm)
                    "O retângulo em volta de todo o encaixe, não o contorno das peças. Algumas "
                    "mesas de corte e plotters exigem o arquivo sem ele.");
     labels_ = check("Texto de identificação");
-    type_ = check("   Tipo da peça (FRENTE, MANGA…)");
-    size_ = check("   Tamanho");
-    model_ = check("   Descrição / modelo");
-    copy_ = check("   Número da cópia");
+    // The label parts sit under "Texto de identificação", their boxes indented as their texts.
+    auto* parts = new QVBoxLayout;
+    parts->setContentsMargins(20, 0, 0, 0);
+    const auto part = [parts](const char* text) {
+        auto* c = new QCheckBox(tr8(text));
+        parts->addWidget(c);
+        return c;
+    };
+    type_ = part("   Tipo da peça (FRENTE, MANGA…)");
+    size_ = part("   Tamanho");
+    model_ = part("   Descrição / modelo");
+    copy_ = part("   Número da cópia");
+    box->addLayout(parts);
     auto* form = new QFormLayout;
     labelHeight_ = lengthSpin(2, 60, initialLabelMm);
     labelHeightLabel_ = new QLabel(QStringLiteral("Altura da fonte"));

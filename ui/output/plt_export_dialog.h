@@ -28,6 +28,7 @@ class QPlainTextEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace units {
@@ -58,6 +59,14 @@ class PltExportDialog : public QDialog
     QString infoLineText() const;
     QImage stripDrawing() const;
 
+    // The size the dialog opens at on a screen whose available area is `available`: 780 pixels
+    // wide (less on a narrow screen, 40 pixels inside it) and tall enough for wantedHeight,
+    // never below 760 pixels nor above 90 % of the screen height.
+    static QSize openingSize(const QRect& available, int wantedHeight);
+    // The height at which the current format's groups fit without scrolling, at the given
+    // width of the dialog.
+    int wantedHeight(int width) const;
+
   private:
     void buildPaperGroup(const OutputSettings& s);
     void buildContentsGroup(double initialLabelMm);
@@ -80,6 +89,8 @@ class PltExportDialog : public QDialog
     int shownFormat_ = -1;
 
     QComboBox* format_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
     QLabel* formatHint_ = nullptr;
     // Paper.
     QGroupBox* paperGroup_ = nullptr;

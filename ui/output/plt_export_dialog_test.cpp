@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -272,15 +274,33 @@ TEST_F(PltExportDialogTest, CancelStoresNothingAndSaveStoresEverything)
     EXPECT_TRUE(settings::value("pltInfo/on").toBool());
 }
 
-TEST_F(PltExportDialogTest, FitsTheScreenAndIsPictured)
+TEST_F(PltExportDialogTest, OpensTallEnoughForItsContentsWithinTheScreen)
 {
+    struct Case
+    {
+        QRect available;
+        int wanted;
+        QSize size;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1200}, 980, {780, 980}},   // room for everything
+        {{0, 0, 1920, 1200}, 1400, {780, 1080}}, // 90 % of the screen at most
+        {{0, 0, 1920, 1200}, 500, {780, 760}},   // never below the usual height
+        {{0, 0, 700, 600}, 980, {660, 540}},     // a small screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PltExportDialog::openingSize(c.available, c.wanted), c.size);
+
     for (int format = 0; format < kFormatCount; ++format) {
         SCOPED_TRACE(format);
         settings::setValue("out/format", format);
         PltExportDialog d(1600, kLabelMm);
         d.show();
         EXPECT_LE(d.width(), 780);
-        EXPECT_LE(d.height(), 760);
+        // At the height it asks for, nothing of the format's groups is hidden below.
+        d.resize(780, d.wantedHeight(780));
+        QApplication::processEvents();
+        EXPECT_EQ(d.findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
         EXPECT_TRUE(
             testing_support::savePicture(d, QString("plt_export_dialog_%1.png").arg(format)));
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "marker/print/print_options.h"
+#include "ui/foundation/localize.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool editPltInfoOptions(QWidget* parent)
     }
     box->addLayout(grid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    localize::buttons(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     box->addWidget(buttons);
