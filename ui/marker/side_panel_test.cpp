@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -445,8 +446,14 @@ TEST_F(SidePanelTest, SummaryLinesFollowTheDocument)
     EXPECT_EQ(label("stateLabel3")->text(), "2 peça(s) sobreposta(s) ou fora do tecido");
     EXPECT_EQ(label("stateLabel3")->property("role").toString(), "warn");
     EXPECT_EQ(label("suppressedLabel")->text(), "Todas as peças estão no encaixe.");
-    EXPECT_EQ(label("timingLabel")->text(),
-              "Colisão/ímã: última 0,00 ms · pior 0,00 ms (meta < 16 ms)");
+    // The times are measured (placing the pieces checked their conflicts): their form only.
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(
+                "^Colisão/ímã: última \\d+,\\d\\d ms · pior \\d+,\\d\\d ms \\(meta < 16 ms\\)$"))
+            .match(label("timingLabel")->text())
+            .hasMatch())
+        << label("timingLabel")->text().toStdString();
     const QString sizes = label("sizesLabel")->text();
     EXPECT_TRUE(sizes.contains(
         theme::recolor(QStringLiteral("<b>M</b>&nbsp;&nbsp;</td><td>1 de 2 peças <span "
