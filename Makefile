@@ -3,7 +3,7 @@
 #   make test   set up, build and run every test
 #   make bench  build and run the benchmarks (and both engines' comparisons)
 #   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
-#   make tsan   the engine, the internal nesting engine and their tests under ThreadSanitizer
+#   make tsan   the engine, the internal nesting engine, the nesting job, their tests under TSan
 #   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
 # WERROR=ON turns every warning into an error (CI builds so).
 
@@ -62,7 +62,7 @@ asan: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# oneTBB is not instrumented: engine/tsan.supp says what of it is suppressed and why.
+# oneTBB and Qt are not instrumented: engine/tsan.supp says what of them is suppressed and why.
 tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTALVORA_GUI=OFF -DTALVORA_ENGINE_ONLY=ON -DTALVORA_TSAN=ON -DTALVORA_BENCH=OFF \

@@ -103,7 +103,7 @@ TEST(CompactTail, FixedGroupedAndStripedPiecesKeepTheirRules)
 
 TEST(CompactTail, NeverLengthensAndKeepsLayoutsSoundOnShuffledOrders)
 {
-    const std::vector<Item> items = testing::generatedItems(16, 700);
+    const std::vector<Item> items = testing::generatedItems(16);
     Params params;
     params.width = 700;
     params.gap = 3;

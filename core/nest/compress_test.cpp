@@ -30,7 +30,7 @@ RunOut greedy(const std::vector<PreparedItem>& prepared, const Params& params)
 
 TEST(CircleCover, CirclesLieInsideTheOutlineLargestFirst)
 {
-    const std::vector<Item> items = testing::generatedItems(6, 1000);
+    const std::vector<Item> items = testing::generatedItems(6);
     Params params;
     for (const Item& item : items) {
         const Shape s = prepareItem(item, params).shapes[0];
@@ -122,7 +122,7 @@ TEST(ClampToStrip, KeepsTheShapeInTheBandAndOnTheStripes)
 
 TEST(Separate, RemovesTheOverlapsOfAPushedLayout)
 {
-    const std::vector<Item> items = testing::generatedItems(10, 500);
+    const std::vector<Item> items = testing::generatedItems(10);
     Params params;
     params.width = 500;
     params.gap = 2;
@@ -151,7 +151,7 @@ TEST(Separate, RemovesTheOverlapsOfAPushedLayout)
 
 TEST(Compress, ShortensAGreedyLayoutWithoutOverlap)
 {
-    const std::vector<Item> items = testing::generatedItems(14, 600);
+    const std::vector<Item> items = testing::generatedItems(14);
     std::atomic<bool> stop{false};
     Params params;
     params.width = 600;
@@ -187,7 +187,7 @@ TEST(Compress, ShorterLayoutsKeepFixedPiecesGroupsAndStripes)
     } cases[] = {{"fixed and grouped", true, 0, 0}, {"striped", false, 40, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Item> items = testing::generatedItems(14, 600);
+        std::vector<Item> items = testing::generatedItems(14);
         if (c.fixedAndGroups) {
             items[4].fixed = true;
             items[4].x = 300;

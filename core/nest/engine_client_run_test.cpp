@@ -344,7 +344,7 @@ class RealEngine : public ::testing::Test
     }
     void TearDown() override { setEnginePath(""); }
 
-    std::vector<Item> items = testing::generatedItems(12, 800);
+    std::vector<Item> items = testing::generatedItems(12);
     LiveView live;
     std::atomic<int> combinations{0};
     std::atomic<int> progress{0};

@@ -23,7 +23,7 @@ BENCHMARK(BM_DecodeOrder)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_ShapeOverlaps(benchmark::State& state)
 {
-    const std::vector<Item> items = testing::generatedItems(2, 1500);
+    const std::vector<Item> items = testing::generatedItems(2);
     Params params;
     const Shape a = prepareItem(items[0], params).shapes[0];
     const Shape b = prepareItem(items[1], params).shapes[0].translated({60, 10});

@@ -215,7 +215,7 @@ TEST(DecodeOrder, GeneratedMarkersAreFreeOfOverlapAndInsideTheFabric)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " pieces, gap " + std::to_string(c.gap) + ", tilt " +
                      std::to_string(c.tilt));
-        const std::vector<Item> items = generatedItems(c.count, c.width);
+        const std::vector<Item> items = generatedItems(c.count);
         Params params;
         params.width = c.width;
         params.gap = c.gap;
@@ -236,7 +236,7 @@ TEST(DecodeOrder, GeneratedMarkersAreFreeOfOverlapAndInsideTheFabric)
 
 TEST(DecodeOrder, FixedItemsStayAndOthersGoAroundThem)
 {
-    std::vector<Item> items = generatedItems(16, 600);
+    std::vector<Item> items = generatedItems(16);
     for (const int k : {2, 7}) {
         items[k].fixed = true;
         items[k].x = 150 + 100 * k;
@@ -267,7 +267,7 @@ TEST(DecodeOrder, TallItemStaysUnplacedAndTheDecodeCompletes)
 
 TEST(DecodeOrder, GroupsShareTheTurnOfTheirFirstPlacedItem)
 {
-    std::vector<Item> items = generatedItems(24, 700);
+    std::vector<Item> items = generatedItems(24);
     for (size_t k = 0; k < items.size(); ++k)
         items[k].group = static_cast<int32_t>(k % 3);
     Params params;
@@ -285,7 +285,7 @@ TEST(DecodeOrder, StripeMatchedItemsSitOnTheGrid)
     } cases[] = {{37, 23}, {41, 0}, {0, 29}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.repeatLength) + " x " + std::to_string(c.repeatWidth));
-        std::vector<Item> items = generatedItems(18, 800);
+        std::vector<Item> items = generatedItems(18);
         for (size_t k = 0; k < items.size(); k += 2) {
             items[k].matchStripe = true;
             items[k].stripeX = 3;
@@ -307,7 +307,7 @@ TEST(DecodeOrder, StripeMatchedItemsSitOnTheGrid)
 
 TEST(DecodeOrder, StopRequestLeavesTheLayoutIncomplete)
 {
-    const std::vector<Item> items = generatedItems(10, 800);
+    const std::vector<Item> items = generatedItems(10);
     std::atomic<bool> stop{true};
     Params params;
     params.width = 800;
@@ -324,7 +324,7 @@ TEST(DecodeOrder, StopRequestLeavesTheLayoutIncomplete)
 
 TEST(DecodeOrder, ReportsProgressAndEachPlacedItem)
 {
-    const std::vector<Item> items = generatedItems(12, 800);
+    const std::vector<Item> items = generatedItems(12);
     Params params;
     params.width = 800;
     std::atomic<int> progress{0};

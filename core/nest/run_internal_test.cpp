@@ -85,7 +85,7 @@ TEST(InitialOrders, SortByEachKeyLargestFirstWithoutRepeats)
 
 TEST(RunInternal, WithoutBudgetOneDeterministicGreedyPass)
 {
-    const std::vector<Item> items = generatedItems(20, 900);
+    const std::vector<Item> items = generatedItems(20);
     std::atomic<int> progress{0}, best{0}, combinations{0};
     LiveView live;
     Params params;
@@ -126,7 +126,7 @@ TEST(RunInternal, WithoutBudgetOneDeterministicGreedyPass)
 
 TEST(RunInternal, FirstPassShowsEachPieceAsItIsLaid)
 {
-    std::vector<Item> items = generatedItems(12, 700);
+    std::vector<Item> items = generatedItems(12);
     for (size_t k = 0; k < items.size(); ++k)
         items[k].index = static_cast<int32_t>(100 + 7 * k);
     LiveView live;
@@ -202,7 +202,7 @@ TEST(RunInternal, EmptyAndUnplaceableItems)
 
 TEST(RunInternal, StopBeforeTheFirstLayoutKeepsNothing)
 {
-    const std::vector<Item> items = generatedItems(8, 800);
+    const std::vector<Item> items = generatedItems(8);
     std::atomic<bool> stop{true};
     std::atomic<int> progress{0};
     Params params;
@@ -219,7 +219,7 @@ TEST(RunInternal, StopBeforeTheFirstLayoutKeepsNothing)
 
 TEST(RunInternal, StopRequestEndsALongRunWithTheBestCompleteLayout)
 {
-    const std::vector<Item> items = generatedItems(12, 700);
+    const std::vector<Item> items = generatedItems(12);
     std::atomic<bool> stop{false};
     LiveView live;
     Params params;
@@ -252,7 +252,7 @@ TEST(RunInternal, StopRequestEndsALongRunWithTheBestCompleteLayout)
 
 TEST(RunInternal, TargetMetByTheFirstPassSkipsTheSearch)
 {
-    const std::vector<Item> items = generatedItems(10, 800);
+    const std::vector<Item> items = generatedItems(10);
     std::atomic<int> combinations{0};
     Params params;
     params.width = 800;
@@ -271,7 +271,7 @@ TEST(RunInternal, TargetMetByTheFirstPassSkipsTheSearch)
 TEST(RunInternal, BoundedSearchIsRepeatableOnOneThread)
 {
     const ScopedEnv searchN("ZQ_NEST_SEARCHN", "30");
-    std::vector<Item> items = generatedItems(10, 600);
+    std::vector<Item> items = generatedItems(10);
     items[4].fixed = true;
     items[4].x = 300;
     items[4].y = 300;
@@ -305,7 +305,7 @@ TEST(RunInternal, ShortRunsOnSeveralThreadsGiveSoundLayouts)
     } cases[] = {{14, 700, 2, 0, 0, 0}, {12, 600, 0, 2, 0, 0}, {10, 700, 3, 0, 40, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " pieces");
-        std::vector<Item> items = generatedItems(c.count, c.width);
+        std::vector<Item> items = generatedItems(c.count);
         for (size_t k = 0; k < items.size(); k += 2)
             items[k].matchStripe = c.repeatLength > 0;
         Params params;
@@ -327,7 +327,7 @@ TEST(RunInternal, ShortRunsOnSeveralThreadsGiveSoundLayouts)
 TEST(RunInternal, CompressionStageGivesASoundShorterOrEqualLayout)
 {
     // Four seconds switch compression on; the user stops soon after it begins.
-    const std::vector<Item> items = generatedItems(12, 600);
+    const std::vector<Item> items = generatedItems(12);
     std::atomic<bool> stop{false};
     std::atomic<int> progress{0};
     Params params;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/generated_shapes.h"
 #include "core/geometry/layout_utils.h"
-#include "marker/layout/generated_pieces.h"
 
 namespace core::nest {
 namespace {

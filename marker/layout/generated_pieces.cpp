@@ -1,74 +1,33 @@
 #include "marker/layout/generated_pieces.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <numbers>
 #include <string>
 #include <utility>
 
-#include "core/geometry/geom.h"
-#include "core/geometry/layout_utils.h"
+#include "core/geometry/generated_shapes.h"
 
 namespace core {
 
-using geom::uniform01;
-
-std::vector<Vec2> makeTestStrip(double w, double h, double bulge)
-{
-    std::vector<Vec2> out{{-w / 2, -h / 2}, {w / 2, -h / 2}};
-    geom::appendBezier({w / 2, h / 2}, {w / 6, h / 2 + bulge}, {-w / 6, h / 2 + bulge},
-                       {-w / 2, h / 2}, 16, out);
-    out.push_back({-w / 2, h / 2});
-    return out;
-}
-
-std::vector<Vec2> makeTestShape(std::mt19937& engine, double rx, double ry)
-{
-    uint64_t c = 0;
-    while (c == 0)
-        c = static_cast<uint32_t>(engine());
-    const int m = static_cast<int>((5 * c) >> 32) + 5; // floor(5 c / 2^32) + 5
-    std::vector<Vec2> corners;
-    corners.reserve(static_cast<size_t>(m));
-    for (int j = 0; j < m; ++j) {
-        const double angle = (uniform01(engine) * 0.5 - 0.25 + j) * 2 * std::numbers::pi / m;
-        const double r = uniform01(engine) * 0.35 + 0.65;
-        corners.push_back({std::cos(angle) * rx * r, std::sin(angle) * ry * r});
-    }
-    return geom::smoothClosed(corners, 8);
-}
-
 TestPieceSet makeTestPieces(int count, double height, int seed)
 {
-    std::mt19937 engine(static_cast<std::mt19937::result_type>(static_cast<uint32_t>(seed)));
     TestPieceSet set;
-    if (count < 1)
-        return set;
-    set.pieces.reserve(static_cast<size_t>(count));
+    std::vector<GeneratedShape> shapes = generateShapes(count, seed);
+    set.pieces.reserve(shapes.size());
     double columnX = 6, y = 6, columnWidth = 0;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        GeneratedShape& shape = shapes[i];
         MarkerPiece p;
         const std::string number = std::to_string(i + 1);
-        if (uniform01(engine) < 0.2) {
-            const double w = (uniform01(engine) * 160 + 60) * 2.5;
-            const double h = (uniform01(engine) * 160 + 60) * 0.2 + 40;
-            p.contour = makeTestStrip(w, h, h * 0.25);
+        p.contour = std::move(shape.contour);
+        if (shape.strip) {
             p.name = "Tira " + number;
             p.piece = "TIRA";
         } else {
-            const double rx = uniform01(engine) * 160 + 60;
-            const double ry = (uniform01(engine) * 1.05 + 0.55) * rx;
-            p.contour = makeTestShape(engine, rx, ry);
             p.name = "Peça " + number;
             p.piece = "PEÇA " + number;
         }
-        geom::Bounds box = geom::bbox(p.contour);
-        const Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
-        for (Vec2& q : p.contour)
-            q -= centre;
-        const double w = box.maxX - box.minX;
-        const double h = box.maxY - box.minY;
+        const double w = shape.width;
+        const double h = shape.height;
         // Unlike arrangeColumns this does not check for an empty column: a piece taller than
         // height - 12 opens a new column even at the top.
         if (y + h > height - 6) {
@@ -78,7 +37,7 @@ TestPieceSet makeTestPieces(int count, double height, int seed)
         }
         p.state.x = columnX + w / 2;
         p.state.y = y + h / 2;
-        p.index = i;
+        p.index = static_cast<int>(i);
         p.updateOutline();
         set.rightEdge = std::max(set.rightEdge, p.bounds.maxX);
         set.pieces.push_back(std::move(p));

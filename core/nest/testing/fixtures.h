@@ -1,18 +1,16 @@
-// Nesting items for the tests and the comparison tool: rectangles and the marker's generated
-// test pieces.
+// Nesting items for the tests and the comparison tool: rectangles and generated outlines.
 #pragma once
 
 #include <numeric>
+#include <utility>
 #include <vector>
 
+#include "core/geometry/generated_shapes.h"
 #include "core/nest/greedy.h"
 #include "core/nest/run_records.h"
-#include "marker/layout/generated_pieces.h"
 
 namespace core::nest::testing {
 
-// `count` generated pieces for a fabric of `width` (seed as given), one free item each with
-// index = its position.
 // A w x h rectangle centred on the item origin, counter-clockwise.
 inline Item rectItem(double w, double h, int32_t index = 0)
 {
@@ -22,13 +20,15 @@ inline Item rectItem(double w, double h, int32_t index = 0)
     return item;
 }
 
-inline std::vector<Item> generatedItems(int count, double width, int seed = 42)
+// `count` generated outlines (seed as given), one free item each with index = its position:
+// the outlines of the marker's generated pieces of that seed.
+inline std::vector<Item> generatedItems(int count, int seed = 42)
 {
     std::vector<Item> items;
-    for (const MarkerPiece& p : core::makeTestPieces(count, width, seed).pieces) {
+    for (GeneratedShape& shape : core::generateShapes(count, seed)) {
         Item item;
         item.index = static_cast<int32_t>(items.size());
-        item.polygon = p.contour;
+        item.polygon = std::move(shape.contour);
         items.push_back(std::move(item));
     }
     return items;
@@ -47,7 +47,7 @@ struct BenchMarker
 inline BenchMarker benchMarker(int count)
 {
     BenchMarker m;
-    m.items = generatedItems(count, 1500);
+    m.items = generatedItems(count);
     m.params.width = 1500;
     m.params.gap = 2;
     m.prepared = prepareItems(m.items, m.params);

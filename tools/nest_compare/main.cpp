@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/nest/compare/instance_io.h"
 #include "core/nest/run_internal.h"
 #include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
+#include "tools/nest_compare/instance_io.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     generated.name = "gerado-" + std::to_string(pieces);
     generated.width = width;
     generated.gap = gap;
-    generated.items = core::nest::testing::generatedItems(pieces, width);
+    generated.items = core::nest::testing::generatedItems(pieces);
     inputs.push_back(generated);
     if (!instances.isEmpty()) {
         const QDir dir(instances);

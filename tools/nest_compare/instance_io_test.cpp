@@ -1,4 +1,4 @@
-#include "core/nest/compare/instance_io.h"
+#include "tools/nest_compare/instance_io.h"
 
 #include <gtest/gtest.h>
 
