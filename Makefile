@@ -19,10 +19,11 @@ BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
 BENCH_NEST_BUDGETS ?= 10,60
 # Each run starts its search for a free display at its own number, so that runs side by side
-# do not take the same server.
+# do not take the same server. The server never resets: between two tests it has no client, and
+# a reset then refuses the next test's connection on a busy machine.
 # The compiler cache keys on paths relative to the checkout, so clones in other folders share it.
 export CCACHE_BASEDIR := $(CURDIR)
-XVFB = xvfb-run -a -n $$(( 100 + $$$$ % 400 )) -s "-screen 0 1920x1080x24"
+XVFB = xvfb-run -a -n $$(( 100 + $$$$ % 400 )) -s "-screen 0 1920x1080x24 -noreset"
 
 .PHONY: deps configure build run test bench bench-engine bench-nest asan tsan fuzz clean
 
