@@ -1,17 +1,20 @@
 // The drafting canvas in a window of its own, to draw on by hand until the pattern-making page
 // holds it: a tool bar with every tool, the edit commands on their usual keys, and the canvas's
 // messages and cursor in the status bar.
+//
+//   talvora-draft-window [--shot OUT.png]   with --shot: a picture of the window, then exit
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QStringList>
 #include <QToolBar>
 
+#include "core/units/units.h"
 #include "ui/drafting/draft_canvas.h"
 #include "ui/foundation/theme.h"
-#include "core/units/units.h"
 
 namespace {
 
@@ -61,8 +64,15 @@ int main(int argc, char** argv)
     auto* canvas = new DraftCanvas(&window);
     window.setCentralWidget(canvas);
 
-    QToolBar* tools = window.addToolBar(QStringLiteral("Ferramentas"));
+    // The tools in rows of ten, so that every one is in sight.
+    QToolBar* tools = nullptr;
     for (int id = 0; id < drafting::kDraftToolCount; ++id) {
+        if (id % 10 == 0) {
+            if (tools)
+                window.addToolBarBreak();
+            tools = window.addToolBar(QStringLiteral("Ferramentas"));
+            tools->setMovable(false);
+        }
         const auto tool = static_cast<DraftCanvas::Tool>(id);
         tools->addAction(QString::fromUtf8(kToolLabels[id]), canvas,
                          [canvas, tool] { canvas->setTool(tool); });
@@ -94,5 +104,11 @@ int main(int argc, char** argv)
         });
     window.resize(1280, 800);
     window.show();
+    const QStringList args = QApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--shot"));
+        at >= 0 && at + 1 < args.size()) {
+        QApplication::processEvents();
+        return window.grab().save(args[at + 1]) ? 0 : 1;
+    }
     return QApplication::exec();
 }
