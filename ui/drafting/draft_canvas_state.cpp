@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pattern/ops/piece_spread.h"
+#include "core/units/units.h"
 #include "ui/foundation/theme.h"
 
 DraftCanvas::DraftCanvas(QWidget* parent)
@@ -24,6 +25,11 @@ DraftCanvas::DraftCanvas(QWidget* parent)
         refreshCoordBox();
         refreshPieceBox();
         refreshGradingBox();
+        update();
+    });
+    // Rulers, dimensions and the coordinate box show lengths in the display unit.
+    connect(units::Notifier::instance(), &units::Notifier::changed, this, [this] {
+        refreshCoordBox();
         update();
     });
     setMouseTracking(true);
