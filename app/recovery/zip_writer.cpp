@@ -112,32 +112,28 @@ QByteArray ZipWriter::build(const QList<SupportEntry>& entries, const QDateTime&
         const auto size = static_cast<std::uint32_t>(data.size());
         const auto offset = static_cast<std::uint32_t>(out.size());
 
+        // The fields from "version needed to extract" to "extra field length", the same in
+        // the local header and in the central directory.
+        auto putEntry = [&](QByteArray& to) {
+            put16(to, 20); // version needed to extract
+            put16(to, flags);
+            put16(to, 0); // stored
+            put16(to, dosTime);
+            put16(to, dosDate);
+            put32(to, crc);
+            put32(to, size); // compressed
+            put32(to, size);
+            put16(to, static_cast<std::uint32_t>(name.size()));
+            put16(to, 0); // extra field length
+        };
         out.append("PK\x03\x04", 4);
-        put16(out, 20); // version needed to extract
-        put16(out, flags);
-        put16(out, 0); // stored
-        put16(out, dosTime);
-        put16(out, dosDate);
-        put32(out, crc);
-        put32(out, size);
-        put32(out, size);
-        put16(out, static_cast<std::uint32_t>(name.size()));
-        put16(out, 0); // extra field length
+        putEntry(out);
         out.append(name);
         out.append(data);
 
         central.append("PK\x01\x02", 4);
         put16(central, kMadeBy);
-        put16(central, 20);
-        put16(central, flags);
-        put16(central, 0);
-        put16(central, dosTime);
-        put16(central, dosDate);
-        put32(central, crc);
-        put32(central, size);
-        put32(central, size);
-        put16(central, static_cast<std::uint32_t>(name.size()));
-        put16(central, 0); // extra field length
+        putEntry(central);
         put16(central, 0); // comment length
         put16(central, 0); // disk number start
         put16(central, 0); // internal attributes

@@ -1,34 +1,22 @@
 #include "app/startup/single_instance.h"
 
+#include "core/testing/wait.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sys/stat.h>
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using core::testing::waitUntil;
 
 class SingleInstanceTest : public ::testing::Test
 {

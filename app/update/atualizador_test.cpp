@@ -5,13 +5,13 @@
 #include "core/settings/settings_store.h"
 #include "core/settings/testing/settings_sandbox.h"
 
+#include "core/testing/wait.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
@@ -21,11 +21,12 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
+
+using core::testing::waitUntil;
 
 using atualizacao::Atualizador;
 using atualizacao::OfferChoice;
@@ -41,19 +42,6 @@ const QString kMismatch = QStringLiteral("O instalador baixado não confere com 
 
 // An installer that notes its arguments in the file named by TALVORA_TESTE_INSTALADOR.
 const QByteArray kInstaller = "#!/bin/sh\necho \"$@\" > \"$TALVORA_TESTE_INSTALADOR\"\n";
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ScriptedProgress : public atualizacao::DownloadProgress
 {
