@@ -2,6 +2,8 @@
 
 #include "app/help/help.h"
 
+#include "ui/foundation/localize.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -15,14 +17,14 @@ void openManual(QWidget* parent, const std::function<void(const QString& text, i
     const QString title = QStringLiteral("Manual passo a passo");
     const QString manual = findManual(programFolder);
     if (manual.isEmpty()) {
-        QMessageBox::warning(parent, title, missingManualMessage(programFolder), QMessageBox::Ok);
+        localize::warning(parent, title, missingManualMessage(programFolder), QMessageBox::Ok);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(manual);
     if (open ? open(url) : QDesktopServices::openUrl(url))
         status(QStringLiteral("Manual aberto no leitor de PDF."), 5000);
     else
-        QMessageBox::warning(parent, title, unopenedManualMessage(manual), QMessageBox::Ok);
+        localize::warning(parent, title, unopenedManualMessage(manual), QMessageBox::Ok);
 }
 
 QMessageBox* aboutBox(QWidget* parent)

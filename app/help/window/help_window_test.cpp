@@ -1,8 +1,8 @@
 #include "app/help/window/help_window.h"
 
 #include "app/help/help.h"
-#include "ui/testing/gui_app.h"
 #include "ui/testing/dialog_driving.h"
+#include "ui/testing/gui_app.h"
 #include "ui/testing/widget_pictures.h"
 
 #include <gtest/gtest.h>

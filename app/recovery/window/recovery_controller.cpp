@@ -2,6 +2,8 @@
 
 #include "app/help/help.h"
 
+#include "ui/foundation/localize.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -168,16 +170,15 @@ void RecoveryController::offerRecovery()
         host_.showStatus(
             QStringLiteral("%1 trabalho(s) recuperado(s). Salve para guardar.").arg(total), 10000);
         if (!kept.isEmpty())
-            QMessageBox::warning(parent, kRecoverTitle, keptCopiesText(kept, keptIn),
-                                 QMessageBox::Ok);
+            localize::warning(parent, kRecoverTitle, keptCopiesText(kept, keptIn), QMessageBox::Ok);
         break;
     }
     case RecoveryChoice::Discard:
-        if (QMessageBox::question(parent, QStringLiteral("Descartar cópias"),
-                                  QStringLiteral("Apagar as cópias de segurança? Não dá para "
-                                                 "desfazer."),
-                                  QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::NoButton) == QMessageBox::Yes)
+        if (localize::question(parent, QStringLiteral("Descartar cópias"),
+                               QStringLiteral("Apagar as cópias de segurança? Não dá para "
+                                              "desfazer."),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::NoButton) == QMessageBox::Yes)
             discardSessions(sessions);
         break;
     case RecoveryChoice::Later:
@@ -210,13 +211,13 @@ void RecoveryController::sendSupportBundle()
             QStringLiteral("Não foi possível gravar:\n%1").arg(QDir::toNativeSeparators(path));
         if (!error.isEmpty())
             text += QStringLiteral("\n\n") + error;
-        QMessageBox::critical(parent, kSupportTitle, text, QMessageBox::Ok);
+        localize::critical(parent, kSupportTitle, text, QMessageBox::Ok);
         return;
     }
     lastBundle_ = path;
     if (qEnvironmentVariableIsSet("ZQ_TEST_RECUPERA"))
         return;
-    const QMessageBox::StandardButton open = QMessageBox::information(
+    const QMessageBox::StandardButton open = localize::information(
         parent, kSupportTitle,
         QStringLiteral("Pacote criado:\n%1\n\nMande esse arquivo anexado num e-mail para %2.\n"
                        "Abrir a pasta agora?")

@@ -1,5 +1,7 @@
 #include "app/update/window/update_dialogs.h"
 
+#include "ui/foundation/localize.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -111,18 +113,18 @@ std::unique_ptr<DownloadProgress> UpdateDialogs::progress(const QString& title,
 
 void UpdateDialogs::inform(const QString& title, const QString& text)
 {
-    QMessageBox::information(parent_, title, text, QMessageBox::Ok);
+    localize::information(parent_, title, text, QMessageBox::Ok);
 }
 
 void UpdateDialogs::warn(const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent_, title, text, QMessageBox::Ok);
+    localize::warning(parent_, title, text, QMessageBox::Ok);
 }
 
 bool UpdateDialogs::askYesNo(const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return localize::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 } // namespace atualizacao
