@@ -4,6 +4,7 @@
 
 #include "cloud/internal/settings_keys.h"
 #include "cloud/user_protection.h"
+#include "core/settings/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,17 +91,17 @@ void OneDrive::setBrowserOpener(std::function<bool(const QUrl&)> opener)
 
 QString OneDrive::account() const
 {
-    return QSettings().value(keys::account).toString();
+    return settings::value(keys::account).toString();
 }
 
 bool OneDrive::isConnected() const
 {
-    return QSettings().contains(keys::token) && !account().isEmpty();
+    return settings::contains(keys::token) && !account().isEmpty();
 }
 
 QString OneDrive::clientId() const
 {
-    const QString stored = QSettings().value(keys::clientId).toString().trimmed();
+    const QString stored = settings::value(keys::clientId).toString().trimmed();
     return stored.isEmpty() ? builtInClientId : stored;
 }
 
@@ -115,22 +116,19 @@ void OneDrive::setClientId(const QString& id)
     const QString trimmed = id.trimmed();
     if (trimmed == clientId())
         return;
-    QSettings settings;
-    settings.setValue(keys::clientId, trimmed);
+    const auto store = settings::open();
+    store->setValue(keys::clientId, trimmed);
     // Tokens issued for one application identifier are never used with another.
-    settings.remove(keys::token);
-    settings.remove(keys::account);
-    settings.remove(keys::name);
+    store->remove(keys::token);
+    store->remove(keys::account);
+    store->remove(keys::name);
     clearAccessToken();
     emit changed();
 }
 
 void OneDrive::disconnectAccount()
 {
-    QSettings settings;
-    settings.remove(keys::token);
-    settings.remove(keys::account);
-    settings.remove(keys::name);
+    settings::remove({keys::token, keys::account, keys::name});
     clearAccessToken();
     emit changed();
 }
@@ -165,10 +163,10 @@ bool OneDrive::storeTokens(const QByteArray& body, QString* error)
             return fail(
                 QStringLiteral("Não consegui guardar o acesso ao OneDrive neste computador (%1).")
                     .arg(why));
-        QSettings settings;
-        settings.setValue(keys::token, QString::fromLatin1(blob.toBase64()));
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
+        const auto store = settings::open();
+        store->setValue(keys::token, QString::fromLatin1(blob.toBase64()));
+        store->sync();
+        if (store->status() != QSettings::NoError)
             return fail(QStringLiteral("Não consegui guardar o acesso ao OneDrive neste "
                                        "computador (configurações não gravadas)."));
     }
@@ -180,7 +178,7 @@ bool OneDrive::storeTokens(const QByteArray& body, QString* error)
 QString OneDrive::storedRefreshToken() const
 {
     const QByteArray blob =
-        QByteArray::fromBase64(QSettings().value(keys::token).toString().toLatin1());
+        QByteArray::fromBase64(settings::value(keys::token).toString().toLatin1());
     QByteArray plain;
     if (blob.isEmpty() || !unprotectForUser(blob, protectionDescription, &plain))
         return {};

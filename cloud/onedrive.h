@@ -2,9 +2,9 @@
 // of the user's OneDrive, with a working copy of each in a local mirror folder.
 //
 // What it keeps on this computer:
-// - settings `nuvem/onedrive/clientId`, `nuvem/onedrive/token` (the refresh token, encrypted for
-//   this user, see user_protection.h; never in clear), `nuvem/onedrive/conta`,
-//   `nuvem/onedrive/nome`;
+// - in the program's settings store (core/settings/settings_store.h): `nuvem/onedrive/clientId`,
+//   `nuvem/onedrive/token` (the refresh token, encrypted for this user, see user_protection.h;
+//   never in clear), `nuvem/onedrive/conta`, `nuvem/onedrive/nome`;
 // - the access token, in memory only;
 // - the mirror: application-local data folder + "/nuvem" / account folder / "Modelagens",
 //   "Encaixes" or "Fichas técnicas" / file, and one `estado.json` per account folder with the

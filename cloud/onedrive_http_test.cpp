@@ -2,8 +2,7 @@
 #include "cloud/onedrive.h"
 
 #include "cloud/testing/environment.h"
-
-#include <QSettings>
+#include "core/settings/settings_store.h"
 
 namespace cloud {
 namespace {
@@ -74,7 +73,7 @@ class GraphExchange : public CloudTest
 
 TEST_F(GraphExchange, RefusedTokenIsRenewedAndTheCallRepeatedOnce)
 {
-    QSettings().setValue("nuvem/onedrive/clientId", standIn.clientId);
+    settings::setValue("nuvem/onedrive/clientId", standIn.clientId);
     connectDirectly();
     standIn.revokeAccess();
     const Reply reply = client.graphRequest("GET", "/me", {}, {}, nullptr);
@@ -103,7 +102,7 @@ TEST_F(GraphExchange, NoRetryWithoutAConnectedAccount)
 
 TEST_F(GraphExchange, NoTokenMeansNothingIsSent)
 {
-    QSettings().setValue("nuvem/onedrive/clientId", standIn.clientId);
+    settings::setValue("nuvem/onedrive/clientId", standIn.clientId);
     standIn.expiresIn = 30; // every call renews first
     connectDirectly();
     standIn.fail("POST", "/login/token", 503);

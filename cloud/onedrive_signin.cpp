@@ -4,6 +4,7 @@
 
 #include "cloud/internal/loopback_receiver.h"
 #include "cloud/internal/settings_keys.h"
+#include "core/settings/settings_store.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
 
 namespace cloud {
@@ -178,24 +178,21 @@ bool OneDrive::connectAccount(Interaction* ui, QString* error)
     if (!storeTokens(tokens.body, &why))
         return fail(error, why);
 
-    QSettings().setValue(keys::account, QStringLiteral("?"));
+    settings::setValue(keys::account, QStringLiteral("?"));
     const Reply me = graphRequest(
         "GET", QStringLiteral("/me?$select=displayName,mail,userPrincipalName"), {}, {}, nullptr);
     const QJsonObject profile = QJsonDocument::fromJson(me.body).object();
     QString address = profile.value(QLatin1String("mail")).toString();
     if (address.isEmpty())
         address = profile.value(QLatin1String("userPrincipalName")).toString();
-    QSettings settings;
     if (me.status != 200 || address.isEmpty()) {
-        settings.remove(keys::account);
-        settings.remove(keys::token);
+        settings::remove({keys::account, keys::token});
         clearAccessToken();
         return fail(error,
                     QStringLiteral("Entrou, mas não consegui ler a conta: %1").arg(errorText(me)));
     }
-    settings.setValue(keys::account, address);
-    settings.setValue(keys::name, profile.value(QLatin1String("displayName")).toString());
-    settings.sync();
+    settings::setValues({{keys::account, address},
+                         {keys::name, profile.value(QLatin1String("displayName")).toString()}});
     QDir().mkpath(accountRoot());
     emit changed();
     emit message(QStringLiteral("OneDrive conectado: %1").arg(address));
@@ -224,7 +221,7 @@ QString OneDrive::accessToken(QString* error)
     const QString refusal =
         QJsonDocument::fromJson(reply.body).object().value(QLatin1String("error")).toString();
     if (refusal == QLatin1String("invalid_grant")) {
-        QSettings().remove(keys::token);
+        settings::remove({keys::token});
         emit changed();
         return failed(error, QStringLiteral("A conta do OneDrive pediu para entrar de novo "
                                             "(Nuvem > Conectar)."));

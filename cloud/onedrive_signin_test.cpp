@@ -4,11 +4,11 @@
 #include "cloud/internal/loopback_receiver.h"
 #include "cloud/testing/environment.h"
 #include "cloud/user_protection.h"
+#include "core/settings/settings_store.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSettings>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -28,7 +28,7 @@ class SignIn : public CloudTest
     {
         CloudTest::SetUp();
         ui = ScriptedInteraction();
-        QSettings().setValue("nuvem/onedrive/clientId", standIn.clientId);
+        settings::setValue("nuvem/onedrive/clientId", standIn.clientId);
         // Guards every attempt: the wait gives up after ten seconds instead of five minutes.
         ui.onProgress = [](ScriptedProgress& display) {
             if (display.look.title == "Conectar ao OneDrive")
@@ -75,9 +75,8 @@ TEST_F(SignIn, ConnectsThroughTheSelfTestBrowser)
     EXPECT_EQ(standIn.tokenKeys, (QStringList{"client_id", "grant_type", "code", "redirect_uri",
                                               "code_verifier", "scope"}));
 
-    QSettings settings;
-    EXPECT_EQ(settings.value("nuvem/onedrive/conta").toString(), "ana@exemplo.com");
-    EXPECT_EQ(settings.value("nuvem/onedrive/nome").toString(), "Ana Souza");
+    EXPECT_EQ(settings::value("nuvem/onedrive/conta").toString(), "ana@exemplo.com");
+    EXPECT_EQ(settings::value("nuvem/onedrive/nome").toString(), "Ana Souza");
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(QDir(client.accountRoot()).exists());
     EXPECT_EQ(messages, QStringList{"OneDrive conectado: ana@exemplo.com"});
@@ -89,11 +88,10 @@ TEST_F(SignIn, ConnectsThroughTheSelfTestBrowser)
     EXPECT_EQ(me.target, "/graph/me?$select=displayName,mail,userPrincipalName");
 
     // The tokens at rest: only an encrypted blob in the settings, nothing in the log.
-    settings.sync();
     QFile file(testing::settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
-    const QString text = settings.value("nuvem/onedrive/token").toString();
+    const QString text = settings::value("nuvem/onedrive/token").toString();
     const QByteArray blob =
         QByteArray::fromBase64(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     EXPECT_FALSE(blob.isEmpty());
@@ -138,9 +136,8 @@ void expectFailures(SignIn& test, const QList<FailureCase>& cases)
         QString error;
         EXPECT_FALSE(test.client.connectAccount(&test.ui, &error));
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
-        QSettings settings;
-        EXPECT_FALSE(settings.contains("nuvem/onedrive/conta"));
-        EXPECT_FALSE(settings.contains("nuvem/onedrive/token"));
+        EXPECT_FALSE(settings::contains("nuvem/onedrive/conta"));
+        EXPECT_FALSE(settings::contains("nuvem/onedrive/token"));
         EXPECT_FALSE(test.client.isConnected());
         EXPECT_TRUE(test.messages.isEmpty());
     }
@@ -151,7 +148,7 @@ TEST_F(SignIn, FailsBeforeTheBrowserAnswers)
     expectFailures(
         *this,
         {
-            {"no client identifier", [](SignIn&) { QSettings().remove("nuvem/onedrive/clientId"); },
+            {"no client identifier", [](SignIn&) { settings::remove({"nuvem/onedrive/clientId"}); },
              "Falta o código do aplicativo da Microsoft (Nuvem > Código do aplicativo)."},
             {"cancelled while waiting",
              [](SignIn& t) {
@@ -358,7 +355,7 @@ class Renewal : public CloudTest
     void SetUp() override
     {
         CloudTest::SetUp();
-        QSettings().setValue("nuvem/onedrive/clientId", standIn.clientId);
+        settings::setValue("nuvem/onedrive/clientId", standIn.clientId);
     }
     qsizetype refreshes() const { return standIn.seen("POST", "/login/token").size(); }
 };
@@ -410,7 +407,7 @@ TEST_F(Renewal, RefusedRenewals)
         QString error;
         EXPECT_TRUE(client.accessToken(&error).isEmpty());
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(QSettings().contains("nuvem/onedrive/token"), !c.forgetsToken);
+        EXPECT_EQ(settings::contains("nuvem/onedrive/token"), !c.forgetsToken);
         EXPECT_EQ(changes, c.forgetsToken ? 1 : 0);
         EXPECT_EQ(client.account(), "ana@exemplo.com") << "the account name stays";
     }

@@ -3,12 +3,13 @@
 
 #include "cloud/testing/environment.h"
 #include "cloud/user_protection.h"
+#include "core/settings/settings_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
 namespace cloud {
 namespace {
@@ -18,7 +19,7 @@ using testing::CloudTest;
 class OneDriveTokens : public CloudTest
 {
   protected:
-    QString storedRefresh() { return QSettings().value("nuvem/onedrive/token").toString(); }
+    QString storedRefresh() { return settings::value("nuvem/onedrive/token").toString(); }
 };
 
 TEST_F(OneDriveTokens, ExpiryFromExpiresIn)
@@ -87,7 +88,7 @@ TEST_F(OneDriveTokens, RefreshTokenThatCannotBeProtectedFailsTheAnswer)
     QString error;
     EXPECT_FALSE(client.storeTokens(R"({"access_token":"a1","refresh_token":"r1"})", &error));
     EXPECT_TRUE(error.startsWith("Não consegui guardar o acesso ao OneDrive neste computador"));
-    EXPECT_FALSE(QSettings().contains("nuvem/onedrive/token"));
+    EXPECT_FALSE(settings::contains("nuvem/onedrive/token"));
     EXPECT_TRUE(client.accessToken().isEmpty());
 }
 
@@ -111,17 +112,16 @@ TEST_F(OneDriveAccount, SetClientIdDisconnectsOnlyOnARealChange)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.typed);
         connectDirectly();
-        QSettings().setValue("nuvem/onedrive/nome", "Ana");
+        settings::setValue("nuvem/onedrive/nome", "Ana");
         changes = 0;
         client.setClientId(step.typed);
         EXPECT_EQ(client.clientId(), step.effective);
         EXPECT_EQ(client.isConnected(), !step.disconnects);
         EXPECT_EQ(changes, step.disconnects ? 1 : 0);
         if (step.disconnects) {
-            QSettings settings;
-            EXPECT_FALSE(settings.contains("nuvem/onedrive/token"));
-            EXPECT_FALSE(settings.contains("nuvem/onedrive/conta"));
-            EXPECT_FALSE(settings.contains("nuvem/onedrive/nome"));
+            EXPECT_FALSE(settings::contains("nuvem/onedrive/token"));
+            EXPECT_FALSE(settings::contains("nuvem/onedrive/conta"));
+            EXPECT_FALSE(settings::contains("nuvem/onedrive/nome"));
             EXPECT_TRUE(client.accessToken().isEmpty());
         }
     }
@@ -142,6 +142,23 @@ TEST_F(OneDriveAccount, DisconnectKeepsTheMirror)
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(client.accessToken().isEmpty());
+}
+
+// The account lives in the program's one settings store, whatever names the running
+// application carries (the program and the headless tools set none).
+TEST_F(OneDriveAccount, KeptInTheProgramsStoreWhateverTheApplicationIsCalled)
+{
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("outro"));
+    connectDirectly();
+    EXPECT_TRUE(settings::contains("nuvem/onedrive/token"));
+    EXPECT_EQ(client.account(), settings::value("nuvem/onedrive/conta").toString());
+    client.disconnectAccount();
+    EXPECT_FALSE(settings::contains("nuvem/onedrive/token"));
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
 }
 
 TEST(OneDriveNames, FolderSafeName)

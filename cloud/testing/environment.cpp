@@ -1,13 +1,13 @@
 #include "cloud/testing/environment.h"
 
 #include "cloud/user_protection.h"
+#include "core/settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -59,9 +59,7 @@ void prepareEnvironment()
 
 void resetEnvironment()
 {
-    QSettings settings;
-    settings.clear();
-    settings.sync();
+    settings::open()->clear();
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
         .removeRecursively();
     qunsetenv("ZQ_TEST_ONEDRIVE_NAVEGADOR");
@@ -69,7 +67,7 @@ void resetEnvironment()
 
 QString settingsFile()
 {
-    return QSettings().fileName();
+    return settings::open()->fileName();
 }
 
 QStringList loggedLines()
@@ -128,7 +126,7 @@ void CloudTest::SetUp()
 void CloudTest::connectDirectly()
 {
     ASSERT_TRUE(client.storeTokens(standIn.issueTokens()));
-    QSettings().setValue(QStringLiteral("nuvem/onedrive/conta"), standIn.mail);
+    settings::setValue(QStringLiteral("nuvem/onedrive/conta"), standIn.mail);
     ASSERT_TRUE(client.isConnected());
     standIn.requests.clear();
 }

@@ -27,6 +27,18 @@ void setValues(std::initializer_list<std::pair<QString, QVariant>> values)
         store.setValue(key, value);
 }
 
+bool contains(const QString& key)
+{
+    return QSettings(kOrganization, kApplication).contains(key);
+}
+
+void remove(std::initializer_list<QString> keys)
+{
+    QSettings store(kOrganization, kApplication);
+    for (const QString& key : keys)
+        store.remove(key);
+}
+
 std::unique_ptr<QSettings> open()
 {
     return std::make_unique<QSettings>(kOrganization, kApplication);

@@ -24,6 +24,12 @@ void setValue(const QString& key, const QVariant& value);
 // Stores every (key, value) in the given order, with one write of the file at the end.
 void setValues(std::initializer_list<std::pair<QString, QVariant>> values);
 
+// Whether the store holds key.
+bool contains(const QString& key);
+
+// Removes every key given (a group name removes the whole group), with one write of the file.
+void remove(std::initializer_list<QString> keys);
+
 // The store itself, for many reads or writes in a row: written once, when it is destroyed
 // (each setValue above writes the file on its own).
 std::unique_ptr<QSettings> open();
