@@ -148,9 +148,6 @@ OutputSettings loadOutputSettings(double defaultLabelMm)
     s.facaDepth = st.number(QStringLiteral("matriz/depth"), s.facaDepth);
     s.facaFlipY = st.flag(QStringLiteral("matriz/flipY"), s.facaFlipY);
     s.facaExtension = st.text(QStringLiteral("matriz/ext"), s.facaExtension);
-    s.infoOn = st.flag(QStringLiteral("pltInfo/on"), s.infoOn);
-    s.infoPlace = st.integer(QStringLiteral("pltInfo/place"), s.infoPlace);
-    s.infoTextMm = st.number(QStringLiteral("pltInfo/textMm"), s.infoTextMm);
     return s;
 }
 
@@ -165,9 +162,6 @@ void saveOutputSettings(const OutputSettings& s)
     st.put(QStringLiteral("plt/scaleY"), s.scaleYPercent);
     st.put(QStringLiteral("plt/separate"), s.separateFiles);
     st.put(QStringLiteral("out/format"), s.format);
-    st.put(QStringLiteral("pltInfo/on"), s.infoOn);
-    st.put(QStringLiteral("pltInfo/place"), s.infoPlace);
-    st.put(QStringLiteral("pltInfo/textMm"), s.infoTextMm);
     for (int f = 0; f < kFormatCount; ++f) {
         const char* g = kContentsGroups[f];
         const PltContents& c = s.contents[static_cast<size_t>(f)];

@@ -13,10 +13,12 @@
 //   iso/extension, header, footer, rapid, feed, down, up, decimals, numbers, comments, feedRate
 //                                                   the ISO 6983 profile (genericIsoProfile)
 //   matriz/notches, depth, flipY, ext               ISO Faca ("matriz") options, ext "txt"
-//   pltInfo/on, pltInfo/place, pltInfo/textMm       the plot information block (off, 1, 8)
 // Older versions kept one set of HP-GL contents in plt/contour, plt/grain, plt/text, plt/font,
 // plt/type, plt/size, plt/model and plt/copy: they are read as the defaults of the two HP-GL
 // formats and never written.
+//
+// The information block of plot files, whether it is written, where and what it carries, keeps
+// its pltInfo/ keys in marker/print/print_options.h.
 //
 // Every load reads the store afresh (nothing is cached); saveOutputSettings writes every key
 // above except the old ones. GUI thread, or one thread at a time (see settings_store.h).
@@ -54,9 +56,6 @@ struct OutputSettings
     double facaDepth = FacaOptions{}.depth;
     bool facaFlipY = FacaOptions{}.flipY;
     std::string facaExtension = "txt"; // as stored: normally "txt", "cut" or "iso"
-    bool infoOn = false;               // write the plot information block
-    int infoPlace = PltOptions{}.infoPlace;
-    double infoTextMm = PltOptions{}.infoTextMm;
 };
 
 // The contents of one output format. Formats 2 and 4 default to isoDefaultContents(), 3 to

@@ -64,9 +64,6 @@ TEST_F(OutputSettingsTest, EmptyStoreGivesTheDefaults)
     EXPECT_EQ(s.facaDepth, 0);
     EXPECT_TRUE(s.facaFlipY);
     EXPECT_EQ(s.facaExtension, "txt");
-    EXPECT_FALSE(s.infoOn);
-    EXPECT_EQ(s.infoPlace, 1);
-    EXPECT_EQ(s.infoTextMm, 8);
 }
 
 TEST_F(OutputSettingsTest, OldContentKeysAreTheHpglDefaults)
@@ -166,9 +163,6 @@ TEST_F(OutputSettingsTest, SavedSettingsLoadBack)
     s.facaDepth = 4;
     s.facaFlipY = false;
     s.facaExtension = "cut";
-    s.infoOn = true;
-    s.infoPlace = 3;
-    s.infoTextMm = 10;
     saveOutputSettings(s);
 
     const OutputSettings r = loadOutputSettings(15);
@@ -195,9 +189,6 @@ TEST_F(OutputSettingsTest, SavedSettingsLoadBack)
     EXPECT_EQ(r.facaDepth, s.facaDepth);
     EXPECT_EQ(r.facaFlipY, s.facaFlipY);
     EXPECT_EQ(r.facaExtension, s.facaExtension);
-    EXPECT_EQ(r.infoOn, s.infoOn);
-    EXPECT_EQ(r.infoPlace, s.infoPlace);
-    EXPECT_EQ(r.infoTextMm, s.infoTextMm);
 
     // The old keys are only read: saving writes none of them.
     for (const char* old : {"plt/contour", "plt/grain", "plt/text", "plt/font", "plt/type",

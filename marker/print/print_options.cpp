@@ -131,6 +131,23 @@ PrintOptions loadPltInfoOptions()
     return o;
 }
 
+PltInfoBlock loadPltInfoBlock()
+{
+    const auto s = settings::open();
+    PltInfoBlock b;
+    b.on = s->value(pltInfoKey("on"), b.on).toBool();
+    b.place = s->value(pltInfoKey("place"), b.place).toInt();
+    b.textMm = s->value(pltInfoKey("textMm"), b.textMm).toDouble();
+    return b;
+}
+
+void savePltInfoBlock(const PltInfoBlock& block)
+{
+    settings::setValues({{pltInfoKey("on"), block.on},
+                         {pltInfoKey("place"), block.place},
+                         {pltInfoKey("textMm"), block.textMm}});
+}
+
 PrintOptions loadPrintOptions()
 {
     const auto s = settings::open();

@@ -3,9 +3,11 @@
 // block may carry (pltInfoKeys), and where all of it lives in the user's settings store:
 //   print/<field>   one key per PrintOptions field, named as the field (print dialog)
 //   print/logoDir   folder where the company-logo chooser opens (default: the home folder)
-//   pltInfo/<key>   one flag per pltInfoKeys row (information block of plot files); the texts
-//                   and the weight of that block are the print/ ones, shared with the print
-//                   dialog. pltInfo/on, place and textMm belong to the output settings.
+//   pltInfo/on, pltInfo/place, pltInfo/textMm
+//                   whether plot files carry the information block, where and how tall its
+//                   letters are (PltInfoBlock: off, 1, 8 mm);
+//   pltInfo/<key>   one flag per pltInfoKeys row (what that block carries); the texts and the
+//                   weight of the block are the print/ ones, shared with the print dialog.
 // Also the locale number formatter of reports and the stored company logo.
 //
 // GUI thread (the settings store and QLocale's default are process-wide).
@@ -94,6 +96,22 @@ inline constexpr std::array<PltInfoKey, 13> pltInfoKeys = {{
     {"bundleYield", "Rendimento por pacote", false},
     {"observation", "Observação", false},
 }};
+
+// Whether plot files carry the information block, where it goes and the height of its letters,
+// as stored: the plot writer's PltOptions::infoPlace (0 start, 1 end, 2 above, 3 below the
+// fabric) and infoTextMm, whose defaults these are too.
+struct PltInfoBlock
+{
+    bool on = false;
+    int place = 1;
+    double textMm = 8;
+};
+
+// pltInfo/on, place and textMm (absent ones at their defaults).
+PltInfoBlock loadPltInfoBlock();
+
+// Writes pltInfo/on, place and textMm.
+void savePltInfoBlock(const PltInfoBlock& block);
 
 // Defaults, then ourLogo, companyName and companyLogo from print/; a logo path whose file is
 // gone reads as empty. The header of every printed page.

@@ -88,6 +88,22 @@ TEST_F(PrintOptionsTest, PltInfoOptionsShareTheTextsOfThePrintGroup)
     EXPECT_EQ(loadPltInfoOptions().clientText, "Loja Verde");
 }
 
+TEST_F(PrintOptionsTest, PltInfoBlockOffAtTheEndByDefaultAndLoadsBackAsSaved)
+{
+    const PltInfoBlock d = loadPltInfoBlock();
+    EXPECT_FALSE(d.on);
+    EXPECT_EQ(d.place, 1);
+    EXPECT_EQ(d.textMm, 8);
+    savePltInfoBlock({true, 3, 10});
+    EXPECT_TRUE(settings::value("pltInfo/on").toBool());
+    EXPECT_EQ(settings::value("pltInfo/place").toInt(), 3);
+    EXPECT_EQ(settings::value("pltInfo/textMm").toDouble(), 10);
+    const PltInfoBlock r = loadPltInfoBlock();
+    EXPECT_TRUE(r.on);
+    EXPECT_EQ(r.place, 3);
+    EXPECT_EQ(r.textMm, 10);
+}
+
 TEST_F(PrintOptionsTest, PrintOptionsLoadBackAsSaved)
 {
     QTemporaryDir dir;

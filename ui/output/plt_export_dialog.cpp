@@ -187,7 +187,7 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
     const double hpglLabel = s.contents[kFormatHpgl].labelMm;
     buildContentsGroup(hpglLabel > 0 ? hpglLabel : defaultLabelMm);
     buildCalibrationGroup(s);
-    buildInfoGroup(s);
+    buildInfoGroup(loadPltInfoBlock());
     buildIsoGroup(s.iso);
     buildFacaGroup(s);
     column->addWidget(paperGroup_);
@@ -400,21 +400,21 @@ void PltExportDialog::buildCalibrationGroup(const OutputSettings& s)
     form->addRow(note);
 }
 
-void PltExportDialog::buildInfoGroup(const OutputSettings& s)
+void PltExportDialog::buildInfoGroup(const PltInfoBlock& block)
 {
     infoGroup_ = new QGroupBox(QStringLiteral("Informações do risco no PLT"));
     auto* grid = new QGridLayout(infoGroup_);
     infoOn_ =
         new QCheckBox(QStringLiteral("Escrever aproveitamento, peças, cliente, modelo… no risco"));
-    infoOn_->setChecked(s.infoOn);
+    infoOn_->setChecked(block.on);
     grid->addWidget(infoOn_, 0, 0, 1, 4);
     infoPlace_ = new QComboBox;
     infoPlace_->addItem(QStringLiteral("No início do risco"), 0);
     infoPlace_->addItem(QStringLiteral("No fim do risco"), 1);
     infoPlace_->addItem(QStringLiteral("Na parte superior (fora da ourela)"), 2);
     infoPlace_->addItem(QStringLiteral("Na parte inferior (fora da ourela)"), 3);
-    selectData(infoPlace_, s.infoPlace);
-    infoText_ = lengthSpin(2, 50, s.infoTextMm);
+    selectData(infoPlace_, block.place);
+    infoText_ = lengthSpin(2, 50, block.textMm);
     grid->addWidget(new QLabel(QStringLiteral("Posição")), 1, 0);
     grid->addWidget(infoPlace_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Altura da letra")), 1, 2);
@@ -703,10 +703,8 @@ void PltExportDialog::saveSettings() const
     s.facaDepth = f.depth;
     s.facaFlipY = f.flipY;
     s.facaExtension = facaExtension().toStdString();
-    s.infoOn = infoOn_->isChecked();
-    s.infoPlace = o.infoPlace;
-    s.infoTextMm = o.infoTextMm;
     saveOutputSettings(s);
+    savePltInfoBlock({infoOn_->isChecked(), o.infoPlace, o.infoTextMm});
 }
 
 QString PltExportDialog::summaryText() const

@@ -18,6 +18,8 @@
 #include "io/export/output_options.h"
 #include "io/export/output_settings.h"
 
+struct PltInfoBlock;
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -71,7 +73,7 @@ class PltExportDialog : public QDialog
     void buildPaperGroup(const OutputSettings& s);
     void buildContentsGroup(double initialLabelMm);
     void buildCalibrationGroup(const OutputSettings& s);
-    void buildInfoGroup(const OutputSettings& s);
+    void buildInfoGroup(const PltInfoBlock& block);
     void buildIsoGroup(const IsoProfile& p);
     void buildFacaGroup(const OutputSettings& s);
     void formatChanged(int format);

@@ -63,6 +63,13 @@ class PltExportDialogTest : public ::testing::Test
     }
 };
 
+// The stored block's defaults are the plot writer's own.
+TEST(PltInfoBlockDefaults, AreThoseOfThePlotWriter)
+{
+    EXPECT_EQ(PltInfoBlock{}.place, PltOptions{}.infoPlace);
+    EXPECT_EQ(PltInfoBlock{}.textMm, PltOptions{}.infoTextMm);
+}
+
 TEST_F(PltExportDialogTest, TypedPaperWidthsReadAsMetresOrMillimetres)
 {
     struct Case
