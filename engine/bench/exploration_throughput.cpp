@@ -183,13 +183,18 @@ int run(std::vector<std::string> args) {
                 100.0 * pool / f.wall, 100.0 * (iterating - pool) / f.wall,
                 100.0 * (f.wall - iterating) / f.wall);
     // Jobs in progress over the parallel section shows how long the workers wait for the slowest
-    // one; CPU over job time shows how long running jobs wait for a processor.
+    // one; with the evaluations that threads whose job is done take from the others, how long
+    // the pool's threads work at all (the rest of their CPU time is spent looking for work).
+    // CPU over job time shows how long running jobs wait for a processor.
     const double busy = seconds(explorer.busy_time());
+    const double helping = seconds(explorer.help_time());
     std::printf("cpu %.1f s = %.1f%% of %.0f cores; jobs in progress %.1f%% of the parallel "
-                "section, on a processor %.1f%% of their time\n",
+                "section, with evaluations for other jobs %.1f%%; on a processor %.1f%% of "
+                "their time\n",
                 f.cpu, 100.0 * f.cpu / (f.wall * workers), workers,
                 pool > 0 ? 100.0 * busy / (pool * workers) : 0.0,
-                busy > 0 ? 100.0 * in_workers / busy : 0.0);
+                pool > 0 ? 100.0 * (busy + helping) / (pool * workers) : 0.0,
+                busy > 0 ? 100.0 * in_workers / (busy + helping) : 0.0);
     std::printf("width %.3f -> %.3f (density %.4f), %llu layouts reported\n",
                 static_cast<double>(start_width), static_cast<double>(best.strip_width()),
                 static_cast<double>(best.density()), static_cast<unsigned long long>(f.reports));

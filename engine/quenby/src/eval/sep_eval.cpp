@@ -14,43 +14,58 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 } // namespace
 
-LossCollector::LossCollector(const varnel::Layout& layout, const OverlapTracker& tracker,
-                             varnel::PlacedItemKey moving)
-    : tracker_(tracker), moving_index_(tracker.index_of(moving)),
-      container_box_(layout.cde().exterior().shape->bbox)
+SepTarget SepTarget::of(const varnel::Layout& layout, const OverlapTracker& tracker,
+                        varnel::PlacedItemKey moving)
 {
     const varnel::PlacedItem& pi = layout.placed_items()[moving];
-    own_entity = varnel::HazardEntity::placed_item(pi.item->id, moving, pi.d_transf);
-    bool found = false;
+    SepTarget t;
+    t.layout = &layout;
+    t.tracker = &tracker;
+    t.shape_cd = pi.item->shape_cd.get();
+    t.moving_index = tracker.index_of(moving);
+    t.own_entity = varnel::HazardEntity::placed_item(pi.item->id, moving, pi.d_transf);
+    t.container_box = layout.cde().exterior().shape->bbox;
     for (const auto& h : layout.cde().hazards()) {
-        if (h.value.entity == own_entity) {
-            own_key = h.key;
-            found = true;
-            break;
+        if (h.value.entity == t.own_entity) {
+            t.own_key = h.key;
+            return t;
         }
     }
-    if (!found)
-        varnel::invariant_failure("placed item should be registered in the CDE");
-    detected = varnel::HazardCollector(layout.cde().hazards().slot_count());
+    varnel::invariant_failure("placed item should be registered in the CDE");
+}
+
+LossCollector::LossCollector(const SepTarget& target)
+{
+    retarget(target);
+    detected = varnel::HazardCollector(target.layout->cde().hazards().slot_count());
+}
+
+void LossCollector::retarget(const SepTarget& target)
+{
+    tracker_ = target.tracker;
+    moving_index_ = target.moving_index;
+    container_box_ = target.container_box;
+    own_key = target.own_key;
+    own_entity = target.own_entity;
 }
 
 bool LossCollector::insert(const varnel::SimplePolygon& shape, const varnel::Hazard& hazard)
 {
     if (hazard.entity.kind == varnel::HazardEntity::Kind::Exterior) {
         const float l =
-            exterior_overlap(shape, container_box_) * tracker_.exterior_weight(moving_index_);
+            exterior_overlap(shape, container_box_) * tracker_->exterior_weight(moving_index_);
         total += l;
         return total > bound;
     }
     if (hazard.entity.kind != varnel::HazardEntity::Kind::PlacedItem) {
         varnel::invariant_failure("not implemented: unsupported hazard entity");
     }
-    const std::uint64_t other = tracker_.index_of(hazard.entity.pk);
+    const std::uint64_t other = tracker_->index_of(hazard.entity.pk);
     // The other item's poles run in the outer loop here.
     const float remaining = bound == kInf ? kInf : bound - total;
     // Past the remaining budget the exact loss is not needed: the evaluation stops here.
     const float l = weighted_pair_overlap_within(
-        *hazard.shape, shape, tracker_.pair_weight(moving_index_, other), remaining);
+        *hazard.shape, shape, tracker_->pair_weight(moving_index_, other), remaining);
     if (remaining < l)
         return true;
     total += l;
@@ -59,15 +74,111 @@ bool LossCollector::insert(const varnel::SimplePolygon& shape, const varnel::Haz
 
 SepEvaluator::SepEvaluator(const varnel::Layout& layout, const OverlapTracker& tracker,
                            varnel::PlacedItemKey moving)
-    : layout_(layout), shape_cd_(layout.placed_items()[moving].item->shape_cd),
-      buffer_(shape_cd_->clone()), collector_(layout, tracker, moving)
+    : SepEvaluator(SepTarget::of(layout, tracker, moving))
 {
+}
+
+SepEvaluator::SepEvaluator(const SepTarget& target)
+    : target_(target), buffer_(target.shape_cd->clone()), collector_(target)
+{
+}
+
+void SepEvaluator::retarget(const SepTarget& target)
+{
+    if (target.shape_cd != target_.shape_cd)
+        buffer_ = target.shape_cd->clone();
+    target_ = target;
+    collector_.retarget(target);
 }
 
 varnel::PlacementScore SepEvaluator::evaluate(const varnel::DTransformation& t,
                                               std::optional<varnel::PlacementScore> bound)
 {
-    return layout_.cde().collect_placement_collisions(*shape_cd_, buffer_, collector_, t, bound);
+    return target_.layout->cde().collect_placement_collisions(*target_.shape_cd, buffer_,
+                                                              collector_, t, bound);
+}
+
+void SepEvaluator::share_with(SharedEvaluation* shared)
+{
+    shared_ = shared;
+}
+
+varnel::TaskShare* SepEvaluator::share() const
+{
+    return shared_ != nullptr ? shared_->pool().own_share() : nullptr;
+}
+
+float SepEvaluator::loss_bound_of(const std::optional<varnel::PlacementScore>& bound)
+{
+    if (!bound || bound->kind == varnel::PlacementScore::Kind::Rejected)
+        return kInf;
+    return bound->kind == varnel::PlacementScore::Kind::Free ? 0.0f : bound->loss;
+}
+
+std::optional<varnel::PlacementScore> SepEvaluator::bound_of_loss(float loss_bound)
+{
+    // The query turns a Colliding bound into its loss and a Free one into 0, so this bound
+    // rejects exactly where the original one does.
+    if (loss_bound == kInf)
+        return std::nullopt;
+    return varnel::PlacementScore::colliding(loss_bound);
+}
+
+void SepEvaluator::run_task(void* batch, std::size_t index, std::size_t thread)
+{
+    Batch& b = *static_cast<Batch*>(batch);
+    SepEvaluator& ev = b.shared->scratch(thread, *b.target);
+    const float loss_bound = b.loss_bound.load(std::memory_order_relaxed);
+    b.used[index] = loss_bound;
+    b.scores[index] = ev.evaluate(b.ts[index], bound_of_loss(loss_bound));
+}
+
+std::pair<varnel::PlacementScore, varnel::PlacementScore>
+SepEvaluator::evaluate_pair(const varnel::DTransformation& a, const varnel::DTransformation& b,
+                            std::optional<varnel::PlacementScore> bound)
+{
+    // Handing out a single evaluation pays only when a thread is already looking for one.
+    varnel::TaskShare* share =
+        shared_ != nullptr && shared_->pool().helpers_looking() > 0 ? this->share() : nullptr;
+    if (share == nullptr) {
+        const varnel::PlacementScore sa = evaluate(a, bound);
+        return {sa, evaluate(b, bound)};
+    }
+    const varnel::DTransformation ts[2] = {a, b};
+    varnel::PlacementScore scores[2];
+    float used[2];
+    Batch batch;
+    batch.shared = shared_;
+    batch.target = &target_;
+    batch.ts = ts;
+    batch.scores = scores;
+    batch.used = used;
+    batch.loss_bound.store(loss_bound_of(bound), std::memory_order_relaxed);
+    share->open(2, &run_task, &batch);
+    while (const std::optional<std::size_t> i = share->claim()) {
+        scores[*i] = evaluate(ts[*i], bound);
+        share->complete(*i);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        while (!share->done(i))
+            varnel::cpu_pause();
+    }
+    return {scores[0], scores[1]};
+}
+
+SharedEvaluation::SharedEvaluation(varnel::WorkerPool& pool) : pool_(pool), threads_(pool.size()) {}
+
+SepEvaluator& SharedEvaluation::scratch(std::size_t thread, const SepTarget& target)
+{
+    std::vector<std::unique_ptr<SepEvaluator>>& kept = threads_[thread].evaluators;
+    for (const std::unique_ptr<SepEvaluator>& ev : kept) {
+        if (ev->target().shape_cd == target.shape_cd) {
+            ev->retarget(target);
+            return *ev;
+        }
+    }
+    kept.push_back(std::make_unique<SepEvaluator>(target));
+    return *kept.back();
 }
 
 } // namespace quenby

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "engine/quenby/src/quantify/collision_loss.h"
 #include "engine/quenby/src/quantify/testing/problems.h"
 
@@ -98,7 +101,7 @@ TEST(LossCollector, HazardOverTheRemainingBudgetIsNotAdded)
 {
     Scene s;
     const OverlapTracker t = OverlapTracker::build(s.problem.layout());
-    LossCollector lc(s.problem.layout(), t, s.a);
+    LossCollector lc(SepTarget::of(s.problem.layout(), t, s.a));
     const varnel::Hazard* hb = nullptr;
     for (const auto& h : s.problem.layout().cde().hazards()) {
         if (!h.value.entity.is_exterior() && h.value.entity.pk == s.b)
@@ -116,6 +119,57 @@ TEST(LossCollector, HazardOverTheRemainingBudgetIsNotAdded)
     lc.bound = l * 2.0f;
     EXPECT_FALSE(lc.insert(shape_a, *hb));
     EXPECT_EQ(lc.total, l);
+}
+
+// Handed out to the pool's idle threads, each score reaches take() as evaluate(t, bound()) gives
+// it at that moment, also when the bound is loosened after a thread scored a sample ahead
+// against the tight one (as the shortlist's worst is when several similar samples go at once).
+TEST(SepEvaluator, ScoresHandedOutArriveAsTheyAreEvaluatedInOrder)
+{
+    Scene s;
+    const OverlapTracker t = OverlapTracker::build(s.problem.layout());
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> x(2, 98);
+    std::uniform_real_distribution<float> y(2, 18);
+    std::vector<varnel::DTransformation> ts;
+    for (int k = 0; k < 150; ++k)
+        ts.push_back(at(x(rng), y(rng)));
+
+    varnel::WorkerPool pool(4);
+    SharedEvaluation shared(pool);
+    SepEvaluator reference(s.problem.layout(), t, s.a);
+    int rejected_then_kept = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<PlacementScore> got;
+        std::vector<PlacementScore> expected;
+        pool.run(4, [&](std::size_t job) {
+            if (job != 0)
+                return; // the other threads take handed-out evaluations
+            SepEvaluator ev(s.problem.layout(), t, s.a);
+            ev.share_with(&shared);
+            // Tight (any collision rejected) for the first half, then no bound at all.
+            auto bound = [&]() -> std::optional<PlacementScore> {
+                if (got.size() < ts.size() / 2)
+                    return PlacementScore::free(0.0f);
+                return std::nullopt;
+            };
+            ev.evaluate_in_order(ts, bound, [&](std::size_t i, const PlacementScore& score) {
+                ASSERT_EQ(i, got.size());
+                expected.push_back(reference.evaluate(ts[i], bound()));
+                got.push_back(score);
+            });
+        });
+        ASSERT_EQ(got.size(), ts.size());
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", sample " << i);
+            EXPECT_EQ(got[i].kind, expected[i].kind);
+            EXPECT_EQ(got[i].loss, expected[i].loss);
+            rejected_then_kept +=
+                i >= ts.size() / 2 && expected[i].kind != PlacementScore::Kind::Free;
+        }
+    }
+    EXPECT_GT(rejected_then_kept, 0);
+    EXPECT_GT(pool.help_time().count(), 0);
 }
 
 } // namespace

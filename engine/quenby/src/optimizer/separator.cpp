@@ -23,6 +23,8 @@ Separator::Separator(varnel::SPProblem problem, varnel::Rng generator,
             problem_, tracker_, varnel::Rng(generator_.next_u64()), settings_.sampling}));
     }
     pool_ = std::make_unique<varnel::WorkerPool>(static_cast<std::size_t>(n));
+    if (n > 1)
+        shared_ = std::make_unique<SharedEvaluation>(*pool_);
     job_time_.assign(workers_.size(), Clock::duration{});
 }
 
@@ -79,7 +81,7 @@ void Separator::iterate()
         const Clock::time_point start = Clock::now();
         WorkerState& w = *workers_[k];
         w.load(snapshot, shared);
-        w.move_items();
+        w.move_items(shared_.get());
         job_time_[k] += Clock::now() - start;
     });
     const Clock::time_point t2 = Clock::now();

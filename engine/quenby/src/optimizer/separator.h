@@ -8,8 +8,10 @@
 // consecutive attempts without a real gain (2 %).
 //
 // Threads: the separator's own pool has `workers` threads; during an iteration the workers run
-// on it while the calling thread waits, reading the separator's snapshot and tracker only. The
-// stop signal is read before each attempt. All other calls run on the caller's thread.
+// on it while the calling thread waits, reading the separator's snapshot and tracker only. A
+// thread whose worker is done takes evaluations that the others hand out, which leaves every
+// worker's moves as they are. The stop signal is read before each attempt. All other calls run
+// on the caller's thread.
 #pragma once
 
 #include <chrono>
@@ -85,8 +87,10 @@ class Separator
     Clock::duration pool_time() const { return pool_time_; }
     Clock::duration iteration_time() const { return iteration_time_; }
     // Sum over all worker jobs of their running time; busy_time / (pool_time x workers) is the
-    // share of the pool threads' time spent working.
+    // share of the pool threads' time spent in their own workers.
     Clock::duration busy_time() const;
+    // Time the pool threads spent on evaluations handed out by other workers.
+    Clock::duration help_time() const { return pool_->help_time(); }
 
   private:
     void refresh_workers();
@@ -99,6 +103,7 @@ class Separator
     varnel::Rng generator_;
     std::vector<std::unique_ptr<WorkerState>> workers_;
     std::unique_ptr<varnel::WorkerPool> pool_;
+    std::unique_ptr<SharedEvaluation> shared_; // none with a single worker
     std::uint64_t iterations_ = 0;
     Clock::duration pool_time_{};
     Clock::duration iteration_time_{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/quenby/src/optimizer/lbf.h"
 #include "engine/quenby/src/quantify/testing/problems.h"
 
 namespace quenby {
@@ -171,6 +172,43 @@ TEST(Separator, WidthChangeRebuildsTheTrackerWithUnitWeights)
     }
     EXPECT_FALSE(sep.change_strip_width(-1, std::nullopt).ok());
     EXPECT_EQ(sep.problem().strip_width(), 50.0f);
+}
+
+// A worker whose searches hand evaluations to idle pool threads makes exactly the moves it makes
+// alone: the same layout and the same tracker, bit for bit.
+TEST(WorkerState, SharedEvaluationsLeaveTheMovesUnchanged)
+{
+    varnel::SPProblem start = testing::star_problem(4, 5, 2000);
+    varnel::Rng lbf_rng(3);
+    varnel::SPProblem built =
+        std::move(construct_lbf(std::move(start), lbf_rng, SamplingCounts{200, 0, 3})).value();
+    ASSERT_TRUE(built.change_strip_width(built.strip_width() * 0.9f, std::nullopt).ok());
+    const varnel::SPSolution state = built.save();
+    OverlapTracker tracker = OverlapTracker::build(built.layout());
+    for (int k = 0; k < 3; ++k)
+        tracker.update_weights();
+    ASSERT_GT(tracker.total_overlap(), 0.0f);
+
+    varnel::WorkerPool pool(4);
+    SharedEvaluation shared(pool);
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        WorkerState alone{built, tracker, varnel::Rng(seed), SamplingCounts{50, 25, 3}};
+        alone.load(state, tracker);
+        alone.move_items();
+        WorkerState helped{built, tracker, varnel::Rng(seed), SamplingCounts{50, 25, 3}};
+        // Job 0 moves the items; the other three threads have nothing of their own to do.
+        pool.run(4, [&](std::size_t job) {
+            if (job == 0) {
+                helped.load(state, tracker);
+                helped.move_items(&shared);
+            }
+        });
+        EXPECT_EQ(placements(helped.problem.save()), placements(alone.problem.save()));
+        EXPECT_EQ(helped.tracker.total_weighted_overlap(), alone.tracker.total_weighted_overlap());
+        EXPECT_EQ(helped.tracker.total_overlap(), alone.tracker.total_overlap());
+    }
+    EXPECT_GT(pool.help_time().count(), 0); // the other threads did take evaluations
 }
 
 TEST(WorkerState, FreeLayoutMovesNothing)

@@ -29,7 +29,7 @@ varnel::PlacedItemKey WorkerState::relocate(varnel::PlacedItemKey key,
     return relocate_placed_item(problem, tracker, key, t);
 }
 
-void WorkerState::move_items()
+void WorkerState::move_items(SharedEvaluation* shared)
 {
     std::vector<varnel::PlacedItemKey> candidates;
     for (const auto& e : problem.layout().placed_items()) {
@@ -50,6 +50,7 @@ void WorkerState::move_items()
         std::optional<std::pair<varnel::DTransformation, varnel::PlacementScore>> found;
         {
             SepEvaluator evaluator(layout, tracker, key);
+            evaluator.share_with(shared);
             found = search_placement(*item, current, evaluator, counts, container_box, generator);
         }
         if (!found)

@@ -7,6 +7,7 @@
 // result of move_items() depends only on the loaded state and the worker's generator.
 #pragma once
 
+#include "engine/quenby/src/eval/sep_eval.h"
 #include "engine/quenby/src/quantify/tracker.h"
 #include "engine/quenby/src/sample/search.h"
 #include "engine/varnel/src/probs/spp/entities/strip_problem.h"
@@ -23,8 +24,10 @@ struct WorkerState
 
     // The worker's problem takes the separator's solution; its tracker a copy of `t`.
     void load(const varnel::SPSolution& solution, const OverlapTracker& t);
-    // Moves every overlapping item once (see above).
-    void move_items();
+    // Moves every overlapping item once (see above). With `shared`, run on a thread of its
+    // pool, the searches hand part of their evaluations to the pool's idle threads; the moves
+    // are the same.
+    void move_items(SharedEvaluation* shared = nullptr);
     // Removes the placed item of `key` and places its item again under `t`; the tracker keeps
     // the item's index and weights. Returns the new key.
     varnel::PlacedItemKey relocate(varnel::PlacedItemKey key, const varnel::DTransformation& t);

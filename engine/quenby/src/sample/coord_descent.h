@@ -42,6 +42,21 @@ std::pair<varnel::DTransformation, varnel::DTransformation>
 descent_candidates(const varnel::DTransformation& t, DescentAxis axis, float xs, float ys,
                    float ts);
 
+// Scores of both candidates of a step, each against `bound`; an evaluator that can hand out
+// evaluations may score them on two threads at once.
+template <Evaluator E>
+std::pair<PlacementScore, PlacementScore>
+evaluate_both(E& evaluator, const varnel::DTransformation& a, const varnel::DTransformation& b,
+              const PlacementScore& bound)
+{
+    if constexpr (requires { E::shares_evaluations; }) {
+        return evaluator.evaluate_pair(a, b, bound);
+    } else {
+        const PlacementScore sa = evaluator.evaluate(a, bound);
+        return {sa, evaluator.evaluate(b, bound)};
+    }
+}
+
 // `start_score` must be the evaluator's score of `start`.
 template <Evaluator E>
 std::pair<varnel::DTransformation, PlacementScore>
@@ -58,8 +73,7 @@ refine_by_descent(const varnel::DTransformation& start, PlacementScore start_sco
     while (!(xs < config.step_limit && ys < config.step_limit &&
              (!config.turning || ts < config.turn_limit))) {
         const auto [first, second] = descent_candidates(current, axis, xs, ys, ts);
-        const PlacementScore s1 = evaluator.evaluate(first, score);
-        const PlacementScore s2 = evaluator.evaluate(second, score);
+        const auto [s1, s2] = evaluate_both(evaluator, first, second, score);
         const bool take_second = score_better(s2, s1);
         const varnel::DTransformation& chosen = take_second ? second : first;
         const PlacementScore c = take_second ? s2 : s1;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,23 @@ struct CurrentPlacement
     varnel::Rect shape_box;
 };
 
+// Scores `samples` in order, each against the shortlist's worst score, and offers them. An
+// evaluator that hands out evaluations may score a sample against an older worst; the shortlist
+// ends the same (SepEvaluator::evaluate_in_order).
+template <Evaluator E>
+void offer_samples(E& evaluator, std::span<const varnel::DTransformation> samples,
+                   SampleShortlist& shortlist)
+{
+    if constexpr (requires { E::shares_evaluations; }) {
+        evaluator.evaluate_in_order(
+            samples, [&] { return shortlist.worst(); },
+            [&](std::size_t i, const PlacementScore& s) { shortlist.offer(samples[i], s); });
+    } else {
+        for (const varnel::DTransformation& t : samples)
+            shortlist.offer(t, evaluator.evaluate(t, shortlist.worst()));
+    }
+}
+
 // Samples (present placement, then `local_samples` inside its box, then `container_samples`
 // over the container), coarse descents of the shortlisted ones, and a fine descent of the best.
 // None when nothing evaluated was better than Rejected.
@@ -86,16 +104,18 @@ search_placement(const varnel::Item& item, const std::optional<CurrentPlacement>
     const std::optional<UniformSampler> global =
         UniformSampler::build(container_box, item, container_box);
 
-    auto sample = [&](const UniformSampler& sampler, std::uint64_t n) {
-        for (std::uint64_t i = 0; i < n; ++i) {
-            const varnel::DTransformation t = sampler.draw(rng);
-            shortlist.offer(t, evaluator.evaluate(t, shortlist.worst()));
-        }
-    };
-    if (local)
-        sample(*local, counts.local_samples);
-    if (global)
-        sample(*global, counts.container_samples);
+    // Drawing every sample first takes the same draws from the generator: evaluations draw none.
+    std::vector<varnel::DTransformation> samples;
+    samples.reserve((local ? counts.local_samples : 0) + (global ? counts.container_samples : 0));
+    if (local) {
+        for (std::uint64_t i = 0; i < counts.local_samples; ++i)
+            samples.push_back(local->draw(rng));
+    }
+    if (global) {
+        for (std::uint64_t i = 0; i < counts.container_samples; ++i)
+            samples.push_back(global->draw(rng));
+    }
+    offer_samples(evaluator, samples, shortlist);
 
     const bool turning = item.rotations.is_continuous();
     const DescentConfig coarse = coarse_descent(m, turning);

@@ -1,5 +1,5 @@
-#include "engine/varnel/src/geometry/simple_polygon.h"
 #include "engine/varnel/src/geometry/internal/pole_search.h"
+#include "engine/varnel/src/geometry/simple_polygon.h"
 #include "engine/varnel/src/util/testing/fp_trap.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +224,7 @@ TEST(ComputePole, RectangleShortcutGivesTheSearchsPole)
     std::uniform_real_distribution<float> side(0.001f, 1.0f);
     std::uniform_real_distribution<float> scale_exp(-3.0f, 5.0f);
     std::uniform_real_distribution<float> shift(-1.0f, 1.0f);
-    std::vector<Rect> boxes = {{0, 0, 20, 10}, {0, 0, 10, 20}, {0, 0, 7, 7},
+    std::vector<Rect> boxes = {{0, 0, 20, 10},    {0, 0, 10, 20},    {0, 0, 7, 7},
                                {0, 0, 60000, 40}, {2, 2, 61.3f, 38}, {-5e4f, 3, 5e4f, 4}};
     for (int trial = 0; trial < 120; ++trial) {
         const float s = std::pow(10.0f, scale_exp(rng));
@@ -233,8 +233,8 @@ TEST(ComputePole, RectangleShortcutGivesTheSearchsPole)
         boxes.push_back({x, y, x + side(rng) * s, y + side(rng) * s});
     }
     for (const Rect& b : boxes) {
-        SCOPED_TRACE(::testing::Message() << b.x_min << " " << b.y_min << " " << b.x_max << " "
-                                          << b.y_max);
+        SCOPED_TRACE(::testing::Message()
+                     << b.x_min << " " << b.y_min << " " << b.x_max << " " << b.y_max);
         const auto r = SimplePolygon::try_new(
             {{b.x_min, b.y_min}, {b.x_max, b.y_min}, {b.x_max, b.y_max}, {b.x_min, b.y_max}});
         ASSERT_TRUE(r.has_value()) << r.error().message();

@@ -10,10 +10,6 @@
 #include <unistd.h>
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "engine/varnel/src/util/not_nan.h"
 
 namespace varnel {
@@ -26,12 +22,18 @@ namespace {
 // measurable). The caller looks for the end of a run only briefly: runs are far longer.
 constexpr std::chrono::microseconds kThreadSpin{50};
 constexpr std::chrono::microseconds kCallerSpin{10};
+// How long a thread whose job is done keeps looking for other jobs' tasks when none comes: a
+// job opens its next set after about one placement search. Past it the thread waits for the
+// next run as it would have without tasks.
+constexpr std::chrono::microseconds kHelpPatience{200};
+
+// The pool thread running the calling code, if any.
+thread_local const WorkerPool* tl_pool = nullptr;
+thread_local std::size_t tl_thread = 0;
 
 inline void cpu_relax()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
+    cpu_pause();
 }
 
 // Pauses per microsecond on this machine, measured once. Spins count pauses instead of reading
@@ -98,12 +100,84 @@ void wake_all(std::atomic<std::uint32_t>& word)
 
 } // namespace
 
+void TaskShare::open(std::size_t count, Task task, void* context)
+{
+    if (count > kMaxTasks)
+        invariant_failure("too many tasks in one share");
+    if (count > capacity_) {
+        done_ = std::make_unique<std::atomic<std::uint32_t>[]>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            done_[i].store(0, std::memory_order_relaxed);
+        capacity_ = count;
+        generation_ = 0;
+    }
+    if (++generation_ == 0) { // after 2^32 sets: no task may still look done
+        for (std::size_t i = 0; i < capacity_; ++i)
+            done_[i].store(0, std::memory_order_relaxed);
+        generation_ = 1;
+    }
+    task_ = task;
+    context_ = context;
+    const std::uint64_t w =
+        (std::uint64_t{generation_} << 32) | (static_cast<std::uint64_t>(count) << kIndexBits);
+    word_.store(w, std::memory_order_release); // publishes everything above
+}
+
+std::optional<std::size_t> TaskShare::claim()
+{
+    std::uint64_t w = word_.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint64_t next = w & kIndexMask;
+        if (next >= ((w >> kIndexBits) & kIndexMask))
+            return std::nullopt;
+        if (word_.compare_exchange_weak(w, w + 1, std::memory_order_relaxed))
+            return static_cast<std::size_t>(next);
+    }
+}
+
+void TaskShare::complete(std::size_t index)
+{
+    done_[index].store(generation_, std::memory_order_release);
+}
+
+bool TaskShare::done(std::size_t index) const
+{
+    return done_[index].load(std::memory_order_acquire) == generation_;
+}
+
+std::optional<std::uint64_t> TaskShare::take()
+{
+    std::uint64_t w = word_.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint64_t next = w & kIndexMask;
+        if (next >= ((w >> kIndexBits) & kIndexMask))
+            return std::nullopt;
+        if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acquire,
+                                        std::memory_order_relaxed)) {
+            return w;
+        }
+    }
+}
+
+void TaskShare::run_taken(std::uint64_t taken, std::size_t thread)
+{
+    // The set of `taken` stays open until this task is marked done: its owner waits for that
+    // before it opens the next one, so task_, context_ and done_ are still the set's.
+    const std::size_t index = static_cast<std::size_t>(taken & kIndexMask);
+    task_(context_, index, thread);
+    done_[index].store(static_cast<std::uint32_t>(taken >> 32), std::memory_order_release);
+}
+
 WorkerPool::WorkerPool(std::size_t threads)
 {
     if (threads == 0)
         threads = 1;
     pauses_per_microsecond(); // measured before the threads' first spin
     slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(threads);
+    shares_ = std::make_unique<TaskShare[]>(threads);
+    help_ns_ = std::make_unique<std::atomic<std::int64_t>[]>(threads);
+    for (std::size_t j = 0; j < threads; ++j)
+        help_ns_[j].store(0, std::memory_order_relaxed);
     for (std::size_t j = 0; j < threads; ++j)
         slots_[j].store(1, std::memory_order_relaxed); // taken in run 0, which never runs
     threads_.reserve(threads);
@@ -194,8 +268,81 @@ void WorkerPool::take_jobs(std::size_t self, std::uint64_t r)
     }
 }
 
+void WorkerPool::help_others(std::size_t self, std::uint64_t r)
+{
+    const std::size_t n = size();
+    if (n < 2)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const std::uint64_t patience =
+        static_cast<std::uint64_t>(kHelpPatience.count()) * pauses_per_microsecond();
+    looking_.fetch_add(1, std::memory_order_relaxed);
+    std::uint64_t idle = 0;
+    // The clock is read only at the start and end of an unbroken run of tasks.
+    bool in_burst = false;
+    Clock::time_point burst_start{};
+    auto end_burst = [&] {
+        if (!in_burst)
+            return;
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - burst_start);
+        help_ns_[self].fetch_add(ns.count(), std::memory_order_relaxed);
+        in_burst = false;
+    };
+    while (unfinished_.load(std::memory_order_acquire) != 0 &&
+           run_.load(std::memory_order_relaxed) == r) {
+        bool helped = false;
+        for (std::size_t k = 1; k < n && !helped; ++k) {
+            TaskShare& share = shares_[(self + k) % n];
+            if (const std::optional<std::uint64_t> taken = share.take()) {
+                if (!in_burst) {
+                    burst_start = Clock::now();
+                    in_burst = true;
+                }
+                share.run_taken(*taken, self);
+                helped = true;
+            }
+        }
+        if (helped) {
+            idle = 0;
+            continue;
+        }
+        end_burst();
+        if (++idle > patience)
+            break;
+        cpu_relax();
+    }
+    end_burst();
+    looking_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::optional<std::size_t> WorkerPool::own_thread() const
+{
+    if (tl_pool != this)
+        return std::nullopt;
+    return tl_thread;
+}
+
+TaskShare* WorkerPool::own_share()
+{
+    if (tl_pool != this)
+        return nullptr;
+    return &shares_[tl_thread];
+}
+
+std::chrono::steady_clock::duration WorkerPool::help_time() const
+{
+    std::int64_t ns = 0;
+    for (std::size_t j = 0; j < size(); ++j)
+        ns += help_ns_[j].load(std::memory_order_relaxed);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::nanoseconds(ns));
+}
+
 void WorkerPool::loop(std::size_t self)
 {
+    tl_pool = this;
+    tl_thread = self;
     std::uint64_t seen = 0;
     for (;;) {
         const std::uint64_t r = wait_for_run(seen);
@@ -203,6 +350,7 @@ void WorkerPool::loop(std::size_t self)
             return;
         seen = r;
         take_jobs(self, r);
+        help_others(self, r);
     }
 }
 

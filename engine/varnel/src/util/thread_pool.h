@@ -12,9 +12,17 @@
 // joining take no lock: thread k takes job k first, then any job no thread has started yet (so a
 // thread the system keeps waiting loses its job to one that is done), and an idle thread spins
 // briefly for the next run before it sleeps, as does the caller for the end of a run.
+//
+// TaskShare: a running job can hand small independent tasks to the threads of its pool whose
+// own jobs are done, so that a run is not left waiting for its longest job alone. The job opens
+// a set of tasks in its thread's share (WorkerPool::own_share), claims and runs tasks itself
+// too, and waits until every task is done; the threads without a job of the run take the tasks
+// it has not claimed yet, one at a time, until the run ends. Which thread runs which task depends
+// on timing, so a task's result must not depend on the thread that runs it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,6 +115,57 @@ Result<std::vector<T>> parallel_try_map(std::size_t n, F&& f)
     return out;
 }
 
+// One spin-wait hint to the processor (a pause on x86), for loops that wait on another thread.
+inline void cpu_pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+class TaskShare
+{
+  public:
+    // Task i of a set, run on pool thread `thread` (0 .. size() - 1 of the pool).
+    using Task = void (*)(void* context, std::size_t index, std::size_t thread);
+    static constexpr std::size_t kMaxTasks = 0xffff;
+
+    TaskShare() = default;
+    TaskShare(const TaskShare&) = delete;
+    TaskShare& operator=(const TaskShare&) = delete;
+
+    // By the owning job: publishes tasks 0 .. count - 1 (at most kMaxTasks). Every task of the
+    // previous set must be done.
+    void open(std::size_t count, Task task, void* context);
+    // By the owning job: claims the next task nobody has claimed, to run it itself; none when
+    // every task is claimed.
+    std::optional<std::size_t> claim();
+    // By the owning job: marks a task it claimed and ran as done.
+    void complete(std::size_t index);
+    // Whether task `index` of the open set is done (its results, written by whichever thread
+    // ran it, are then visible to the caller). The owner must see every task done before it
+    // opens the next set or lets the context go.
+    bool done(std::size_t index) const;
+
+    // By another thread of the pool: claims one unclaimed task (none when there was none) and
+    // then runs it.
+    std::optional<std::uint64_t> take();
+    void run_taken(std::uint64_t taken, std::size_t thread);
+
+  private:
+    static constexpr std::uint64_t kIndexBits = 16;
+    static constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
+    // Generation of the set (upper 32 bits), task count and next unclaimed task (16 bits each):
+    // a claim is one compare-and-swap, and one on a word of an earlier set fails.
+    alignas(64) std::atomic<std::uint64_t> word_{0};
+    Task task_ = nullptr;
+    void* context_ = nullptr;
+    std::uint32_t generation_ = 0;
+    std::size_t capacity_ = 0;
+    // Per task the generation of the set in which it was last done.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> done_;
+};
+
 class WorkerPool
 {
   public:
@@ -119,6 +178,16 @@ class WorkerPool
     // Runs job(0) ... job(count - 1) on the pool and waits for all of them.
     void run(std::size_t count, const std::function<void(std::size_t)>& job);
 
+    // Inside a job of this pool: the number of the pool thread running it (0 .. size() - 1)
+    // and its share of tasks (see TaskShare). Outside the pool's threads: none / nullptr.
+    std::optional<std::size_t> own_thread() const;
+    TaskShare* own_share();
+    // Threads of the pool looking for tasks to help with at the moment (a hint: a share opened
+    // while none is looking is still done, by its owner).
+    std::size_t helpers_looking() const { return looking_.load(std::memory_order_relaxed); }
+    // Time the pool's threads spent running other jobs' tasks, over the pool's life.
+    std::chrono::steady_clock::duration help_time() const;
+
   private:
     // At most size() jobs, job(first + j) for slot j.
     void run_batch(std::size_t first, std::size_t count,
@@ -128,6 +197,8 @@ class WorkerPool
     std::uint64_t wait_for_run(std::uint64_t seen);
     // Takes and runs the free slots of `run`, its own slot first.
     void take_jobs(std::size_t self, std::uint64_t run);
+    // Runs tasks of the other threads' shares until run `r` is over or none came for a while.
+    void help_others(std::size_t self, std::uint64_t r);
 
     std::vector<std::thread> threads_;
     // Slot j holds 2 r while job j of run r is free and 2 r + 1 once a thread took it: a thread
@@ -143,6 +214,10 @@ class WorkerPool
     std::atomic<std::uint32_t> unfinished_{0}; // jobs of the current run not yet done
     std::atomic<bool> caller_sleeping_{false};
     std::atomic<bool> stopping_{false};
+    std::unique_ptr<TaskShare[]> shares_; // one per thread
+    alignas(64) std::atomic<std::uint32_t> looking_{0};
+    // Per thread, written by that thread only; read by help_time() between runs.
+    std::unique_ptr<std::atomic<std::int64_t>[]> help_ns_;
 };
 
 } // namespace varnel

@@ -67,5 +67,66 @@ TEST(WorkerPool, BackToBackRunsOfAnySizeRunEachJobOnceAndPublishTheirWrites)
     }
 }
 
+// One job opens sets of tasks and claims some itself; the other jobs are empty, so their threads
+// take tasks until the run ends. Every task runs exactly once, on some thread of the pool, and
+// the owner sees its result once it is done.
+TEST(TaskShare, EveryTaskRunsOnceAndItsResultReachesTheOwner)
+{
+    struct Context
+    {
+        std::vector<std::atomic<int>> runs;
+        std::vector<std::size_t> value; // written by whichever thread runs the task
+    };
+    for (const std::size_t threads : {2u, 4u}) {
+        WorkerPool pool(threads);
+        for (const std::size_t count : {1u, 2u, 75u, 1000u}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, " << count << " tasks");
+            for (int round = 0; round < 20; ++round) {
+                Context c{std::vector<std::atomic<int>>(count), std::vector<std::size_t>(count)};
+                std::size_t seen = 0;
+                pool.run(threads, [&](std::size_t job) {
+                    TaskShare* share = pool.own_share();
+                    ASSERT_NE(share, nullptr);
+                    if (job != 0)
+                        return;
+                    share->open(
+                        count,
+                        [](void* context, std::size_t i, std::size_t) {
+                            auto& ctx = *static_cast<Context*>(context);
+                            ctx.runs[i].fetch_add(1);
+                            ctx.value[i] = i * 3 + 1;
+                        },
+                        &c);
+                    // The owner runs what nobody took, then waits for the rest in order.
+                    while (const auto k = share->claim()) {
+                        c.runs[*k].fetch_add(1);
+                        c.value[*k] = *k * 3 + 1;
+                        share->complete(*k);
+                    }
+                    for (std::size_t i = 0; i < count; ++i) {
+                        while (!share->done(i))
+                            cpu_pause();
+                        seen += c.value[i] == i * 3 + 1;
+                    }
+                });
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(c.runs[i].load(), 1) << "task " << i;
+                ASSERT_EQ(seen, count);
+            }
+        }
+    }
+}
+
+TEST(TaskShare, OutsideThePoolThereIsNoShare)
+{
+    WorkerPool pool(2);
+    EXPECT_EQ(pool.own_share(), nullptr);
+    EXPECT_FALSE(pool.own_thread().has_value());
+    std::vector<std::size_t> threads(2);
+    pool.run(2, [&](std::size_t job) { threads[job] = pool.own_thread().value_or(99); });
+    for (const std::size_t t : threads)
+        EXPECT_LT(t, 2u);
+}
+
 } // namespace
 } // namespace varnel
