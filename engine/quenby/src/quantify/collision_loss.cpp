@@ -1,8 +1,11 @@
 #include "engine/quenby/src/quantify/collision_loss.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -31,79 +34,212 @@ float shape_penalty(const varnel::SimplePolygon& a, const varnel::SimplePolygon&
 
 namespace {
 
-// Pole-pair terms min(r_p, r_q) * d of one pole p against n poles q given as separate x, y and
-// radius arrays. The SSE lanes do exactly the scalar IEEE operations (distance as
-// Point::distance computes it, the same division and selects), so results are bit-equal; only
-// the sum, done by the caller in pole order, is sequential.
+// The pole sum s runs over eight lanes: the term of outer pole p and inner pole j goes to lane
+// j mod 8, each lane adds its terms in pole order (outer, then inner), and the lanes are summed
+// by the fixed tree ((l0 + l4) + (l2 + l6)) + ((l1 + l5) + (l3 + l7)). The vector loops below
+// and the scalar loop do exactly these operations, so the sum is the same on every path; each
+// term is computed with the scalar IEEE operations (distance as Point::distance computes it,
+// the same division and selects).
+constexpr std::size_t kLanes = 8;
+// Inner poles are handled in groups of up to this many (a multiple of the lanes, so that a
+// group boundary never changes the lane of a pole).
 constexpr std::size_t kChunk = 64;
 
-void pole_terms(const varnel::Circle& p, const float* qx, const float* qy, const float* qr,
-                std::size_t n, float eps, float* term)
-{
-    const float eps2 = eps * eps;
-    const float two_eps = 2.0f * eps;
-    std::size_t j = 0;
-#if defined(__SSE2__)
-    const __m128 px = _mm_set1_ps(p.center.x);
-    const __m128 py = _mm_set1_ps(p.center.y);
-    const __m128 pr = _mm_set1_ps(p.radius);
-    const __m128 veps = _mm_set1_ps(eps);
-    const __m128 veps2 = _mm_set1_ps(eps2);
-    const __m128 vtwo_eps = _mm_set1_ps(two_eps);
-    const __m128 one = _mm_set1_ps(1.0f);
-    for (; j + 4 <= n; j += 4) {
-        const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(qx + j));
-        const __m128 dy = _mm_sub_ps(py, _mm_loadu_ps(qy + j));
-        const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
-        const __m128 r = _mm_loadu_ps(qr + j);
-        const __m128 pd = _mm_sub_ps(_mm_add_ps(pr, r), dist);
-        const __m128 deep = _mm_cmpge_ps(pd, veps);
-        const __m128 den =
-            _mm_or_ps(_mm_and_ps(deep, one), _mm_andnot_ps(deep, _mm_sub_ps(vtwo_eps, pd)));
-        const __m128 shallow = _mm_div_ps(veps2, den);
-        const __m128 d = _mm_or_ps(_mm_and_ps(deep, pd), _mm_andnot_ps(deep, shallow));
-        // _mm_min_ps(a, b) is a < b ? a : b, the same pick as std::min(p.radius, q.radius).
-        _mm_storeu_ps(term + j, _mm_mul_ps(_mm_min_ps(r, pr), d));
-    }
-#endif
-    for (; j < n; ++j) {
-        const float dx = p.center.x - qx[j];
-        const float dy = p.center.y - qy[j];
-        const float pd = (p.radius + qr[j]) - std::sqrt(dx * dx + dy * dy);
-        // Below eps the depth is replaced by a curve that falls smoothly towards 0 as the poles
-        // move apart (eps / 2 at contact), so near misses still pull items apart.
-        const float d = pd >= eps ? pd : eps2 / (two_eps - pd);
-        term[j] = std::min(p.radius, qr[j]) * d;
-    }
-}
-
-// Up to kChunk poles as x, y and radius arrays, padded with copies of the last pole to a
-// multiple of four so that pole_terms never takes its one-by-one tail; the padding's terms are
-// computed and never summed.
+// Up to kChunk inner poles as x, y and radius arrays, padded to a multiple of the lanes with
+// copies of the last pole whose terms are masked to zero.
 struct PoleChunk
 {
-    static constexpr std::size_t kPadded = (kChunk + 3) / 4 * 4;
-    float x[kPadded], y[kPadded], r[kPadded];
-    std::size_t n = 0;      // poles held
-    std::size_t padded = 0; // n rounded up to a multiple of four
+    alignas(32) float x[kChunk];
+    alignas(32) float y[kChunk];
+    alignas(32) float r[kChunk];
+    alignas(32) std::uint32_t keep[kChunk]; // all ones for a real pole, 0 for padding
+    std::size_t n = 0;                      // poles held
+    std::size_t padded = 0;                 // n rounded up to a multiple of the lanes
 
     void load(const std::vector<varnel::Circle>& poles, std::size_t first, std::size_t count)
     {
         n = count;
-        padded = (count + 3) / 4 * 4;
+        padded = (count + kLanes - 1) / kLanes * kLanes;
         for (std::size_t j = 0; j < padded; ++j) {
             const varnel::Circle& c = poles[first + std::min(j, count - 1)];
             x[j] = c.center.x;
             y[j] = c.center.y;
             r[j] = c.radius;
+            keep[j] = j < count ? ~std::uint32_t{0} : 0u;
         }
     }
 };
 
+// Eight lane sums; total() adds them as the fixed tree.
+struct Lanes
+{
+    float v[kLanes] = {};
+
+    float total() const
+    {
+        return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7]));
+    }
+};
+
+// The kernels below add the terms of the outer poles, one after the other, against one chunk of
+// inner poles to the lane sums. When `passed` is given, after each outer pole they ask
+// passed(total) and stop when it says so, returning true.
+
+// The scalar form, also the reference the vector forms are tested against.
+template <class Passed>
+bool add_rows_scalar(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps,
+                     Lanes& lanes, const Passed* passed)
+{
+    const float eps2 = eps * eps;
+    const float two_eps = 2.0f * eps;
+    for (const varnel::Circle& p : outer) {
+        for (std::size_t j = 0; j < q.n; ++j) {
+            const float dx = p.center.x - q.x[j];
+            const float dy = p.center.y - q.y[j];
+            const float pd = (p.radius + q.r[j]) - std::sqrt(dx * dx + dy * dy);
+            // Below eps the depth is replaced by a curve that falls smoothly towards 0 as the
+            // poles move apart (eps / 2 at contact), so near misses still pull items apart.
+            const float d = pd >= eps ? pd : eps2 / (two_eps - pd);
+            lanes.v[j % kLanes] += std::min(p.radius, q.r[j]) * d;
+        }
+        if (passed != nullptr && (*passed)(lanes.total()))
+            return true;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// ((l0 + l4) + (l2 + l6)) + ((l1 + l5) + (l3 + l7)) of lanes 0 - 3 in lo and 4 - 7 in hi.
+inline float lanes_total(__m128 lo, __m128 hi)
+{
+    const __m128 r = _mm_add_ps(lo, hi);
+    const __m128 h = _mm_add_ps(r, _mm_movehl_ps(r, r));
+    return _mm_cvtss_f32(_mm_add_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+
+// Four lanes at a time: every lane does the scalar operations (the distance as
+// Point::distance computes it, the same division and selects); padding lanes are masked to 0.
+template <class Passed>
+bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps,
+                  Lanes& lanes, const Passed* passed)
+{
+    const __m128 veps = _mm_set1_ps(eps);
+    const __m128 veps2 = _mm_set1_ps(eps * eps);
+    const __m128 vtwo_eps = _mm_set1_ps(2.0f * eps);
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 lo = _mm_loadu_ps(lanes.v);
+    __m128 hi = _mm_loadu_ps(lanes.v + 4);
+    bool stopped = false;
+    for (const varnel::Circle& p : outer) {
+        const __m128 px = _mm_set1_ps(p.center.x);
+        const __m128 py = _mm_set1_ps(p.center.y);
+        const __m128 pr = _mm_set1_ps(p.radius);
+        auto terms = [&](std::size_t j) {
+            const __m128 dx = _mm_sub_ps(px, _mm_load_ps(q.x + j));
+            const __m128 dy = _mm_sub_ps(py, _mm_load_ps(q.y + j));
+            const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            const __m128 r = _mm_load_ps(q.r + j);
+            const __m128 pd = _mm_sub_ps(_mm_add_ps(pr, r), dist);
+            const __m128 deep = _mm_cmpge_ps(pd, veps);
+            const __m128 den =
+                _mm_or_ps(_mm_and_ps(deep, one), _mm_andnot_ps(deep, _mm_sub_ps(vtwo_eps, pd)));
+            const __m128 shallow = _mm_div_ps(veps2, den);
+            const __m128 d = _mm_or_ps(_mm_and_ps(deep, pd), _mm_andnot_ps(deep, shallow));
+            // _mm_min_ps(a, b) is a < b ? a : b, the same pick as std::min(p.radius, q.radius).
+            const __m128 t = _mm_mul_ps(_mm_min_ps(r, pr), d);
+            return _mm_and_ps(t, _mm_load_ps(reinterpret_cast<const float*>(q.keep + j)));
+        };
+        for (std::size_t j = 0; j < q.padded; j += kLanes) {
+            lo = _mm_add_ps(lo, terms(j));
+            hi = _mm_add_ps(hi, terms(j + 4));
+        }
+        if (passed != nullptr && (*passed)(lanes_total(lo, hi))) {
+            stopped = true;
+            break;
+        }
+    }
+    _mm_storeu_ps(lanes.v, lo);
+    _mm_storeu_ps(lanes.v + 4, hi);
+    return stopped;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// All eight lanes in one instruction each, where the processor has AVX (no fused operations:
+// the target adds AVX alone).
+template <class Passed>
+__attribute__((target("avx"))) bool add_rows_avx(std::span<const varnel::Circle> outer,
+                                                 const PoleChunk& q, float eps, Lanes& lanes,
+                                                 const Passed* passed)
+{
+    const __m256 veps = _mm256_set1_ps(eps);
+    const __m256 veps2 = _mm256_set1_ps(eps * eps);
+    const __m256 vtwo_eps = _mm256_set1_ps(2.0f * eps);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    __m256 acc = _mm256_loadu_ps(lanes.v);
+    bool stopped = false;
+    for (const varnel::Circle& p : outer) {
+        const __m256 px = _mm256_set1_ps(p.center.x);
+        const __m256 py = _mm256_set1_ps(p.center.y);
+        const __m256 pr = _mm256_set1_ps(p.radius);
+        for (std::size_t j = 0; j < q.padded; j += kLanes) {
+            const __m256 dx = _mm256_sub_ps(px, _mm256_load_ps(q.x + j));
+            const __m256 dy = _mm256_sub_ps(py, _mm256_load_ps(q.y + j));
+            const __m256 dist =
+                _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+            const __m256 r = _mm256_load_ps(q.r + j);
+            const __m256 pd = _mm256_sub_ps(_mm256_add_ps(pr, r), dist);
+            const __m256 deep = _mm256_cmp_ps(pd, veps, _CMP_GE_OS); // as _mm_cmpge_ps
+            const __m256 den = _mm256_or_ps(_mm256_and_ps(deep, one),
+                                            _mm256_andnot_ps(deep, _mm256_sub_ps(vtwo_eps, pd)));
+            const __m256 shallow = _mm256_div_ps(veps2, den);
+            const __m256 d = _mm256_or_ps(_mm256_and_ps(deep, pd), _mm256_andnot_ps(deep, shallow));
+            const __m256 t = _mm256_mul_ps(_mm256_min_ps(r, pr), d);
+            acc = _mm256_add_ps(
+                acc, _mm256_and_ps(t, _mm256_load_ps(reinterpret_cast<const float*>(q.keep + j))));
+        }
+        if (passed != nullptr &&
+            (*passed)(lanes_total(_mm256_castps256_ps128(acc), _mm256_extractf128_ps(acc, 1)))) {
+            stopped = true;
+            break;
+        }
+    }
+    _mm256_storeu_ps(lanes.v, acc);
+    return stopped;
+}
+
+// Whether the processor runs AVX instructions.
+bool have_avx()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+#endif
+
+// The widest kernel this build and processor run, unless a test asked for another one.
+std::atomic<int> g_forced_kernel{-1};
+
+template <class Passed>
+bool add_rows(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps, Lanes& lanes,
+              const Passed* passed)
+{
+    const int forced = g_forced_kernel.load(std::memory_order_relaxed);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (forced < 0 ? have_avx() : forced == static_cast<int>(internal::LossKernel::Avx))
+        return add_rows_avx(outer, q, eps, lanes, passed);
+#endif
+#if defined(__SSE2__)
+    if (forced != static_cast<int>(internal::LossKernel::Scalar))
+        return add_rows_sse(outer, q, eps, lanes, passed);
+#endif
+    return add_rows_scalar(outer, q, eps, lanes, passed);
+}
+
 // The pole sum of pair_overlap, scaled: sqrt(eps^2 + pi * s) * penalty * weight. With a finite
 // `limit` the sum stops after any outer pole whose partial result already exceeds it: every term
-// is >= 0, so the running float sum never decreases, and every step after it is monotonic, so the
-// whole result would exceed the limit too. The value returned then is that partial result.
+// is >= 0, so no lane sum ever decreases, the tree of the lanes is monotonic in each of them and
+// so is every step after it; the whole result would exceed the limit too. The value returned
+// then is that partial result.
 float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b, float weight,
                       float limit)
 {
@@ -112,45 +248,38 @@ float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygo
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
     const float penalty = shape_penalty(a, b);
     auto result = [&](float s) { return std::sqrt(eps * eps + kPi * s) * penalty * weight; };
+    if (pb.empty())
+        return result(0.0f);
+    const bool bounded = limit != std::numeric_limits<float>::infinity();
     // Below `check_from` the partial result cannot pass the limit yet (the margin is far wider
     // than the rounding of result()), so the result is only worked out above it. The test made
     // then is the exact one, so this value only decides how often it is made.
     float check_from = std::numeric_limits<float>::infinity();
-    if (limit != std::numeric_limits<float>::infinity()) {
+    if (bounded) {
         const double target = static_cast<double>(limit) /
                               (static_cast<double>(penalty) * static_cast<double>(weight));
         const double e = static_cast<double>(eps);
         check_from =
             static_cast<float>((target * target - e * e) / static_cast<double>(kPi) * (1.0 - 1e-4));
     }
-    auto passed = [&](float s) { return s > check_from && limit < result(s); };
-    if (pb.empty())
-        return result(0.0f);
+    const auto passed = [&](float s) { return s > check_from && limit < result(s); };
+    const decltype(passed)* check = bounded ? &passed : nullptr;
     PoleChunk q;
-    float term[PoleChunk::kPadded];
-    float s = 0.0f;
+    Lanes lanes;
     if (pb.size() <= kChunk) {
         q.load(pb, 0, pb.size());
-        for (const varnel::Circle& p : pa) {
-            pole_terms(p, q.x, q.y, q.r, q.padded, eps, term);
-            for (std::size_t j = 0; j < q.n; ++j)
-                s += term[j];
-            if (passed(s))
-                break;
-        }
+        add_rows(std::span<const varnel::Circle>(pa), q, eps, lanes, check);
     } else {
         for (const varnel::Circle& p : pa) {
             for (std::size_t first = 0; first < pb.size(); first += kChunk) {
                 q.load(pb, first, std::min(kChunk, pb.size() - first));
-                pole_terms(p, q.x, q.y, q.r, q.padded, eps, term);
-                for (std::size_t j = 0; j < q.n; ++j)
-                    s += term[j];
+                add_rows(std::span<const varnel::Circle>(&p, 1), q, eps, lanes, check);
             }
-            if (passed(s))
+            if (check != nullptr && passed(lanes.total()))
                 break;
         }
     }
-    return result(s);
+    return result(lanes.total());
 }
 
 } // namespace
@@ -164,6 +293,32 @@ float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel:
                                    float weight, float limit)
 {
     return scaled_pole_sum(a, b, weight, limit);
+}
+
+void internal::force_loss_kernel(std::optional<LossKernel> kernel)
+{
+    g_forced_kernel.store(kernel ? static_cast<int>(*kernel) : -1, std::memory_order_relaxed);
+}
+
+bool internal::loss_kernel_available(LossKernel kernel)
+{
+    switch (kernel) {
+    case LossKernel::Scalar:
+        return true;
+    case LossKernel::Sse:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case LossKernel::Avx:
+#if defined(__x86_64__) && defined(__GNUC__)
+        return have_avx();
+#else
+        return false;
+#endif
+    }
+    return false;
 }
 
 float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container)

@@ -1,11 +1,16 @@
 // Sizes of overlaps, as the separator's guided local search weighs them.
 //
 // Every measure is computed on transformed collision shapes and their fail-fast surrogates, in
-// plain 32-bit arithmetic in the order written below (results are compared for equality between
-// workers, so the order matters). All three results are strictly positive: a pair of shapes that
-// collide by touching alone still gets a small, smoothly falling loss.
+// plain 32-bit arithmetic in one fixed order (results are compared for equality between workers,
+// so the order matters). The pole sum of a pair runs over eight lanes: the term of outer pole p
+// and inner pole j joins lane j mod 8, each lane adds its terms in pole order, and the lanes are
+// added as ((l0 + l4) + (l2 + l6)) + ((l1 + l5) + (l3 + l7)). All three results are strictly
+// positive: a pair of shapes that collide by touching alone still gets a small, smoothly
+// falling loss.
 // Units: millimetres for lengths, square millimetres under the roots.
 #pragma once
+
+#include <optional>
 
 #include "engine/varnel/src/geometry/primitives.h"
 #include "engine/varnel/src/geometry/simple_polygon.h"
@@ -30,5 +35,13 @@ float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel:
 // Overlap of a shape with the outside of the container whose outer collision shape has the
 // bounding box `container` (a NaN component of the container box yields the shape box's).
 float exterior_overlap(const varnel::SimplePolygon& shape, const varnel::Rect& container);
+
+namespace internal {
+// The pole sum's kernels: all give the same sums; the widest one the processor runs is used.
+enum class LossKernel { Scalar = 0, Sse = 1, Avx = 2 };
+// For tests: use `kernel` from now on (it must be available), or the widest one again (none).
+void force_loss_kernel(std::optional<LossKernel> kernel);
+bool loss_kernel_available(LossKernel kernel);
+} // namespace internal
 
 } // namespace quenby

@@ -77,18 +77,23 @@ TEST(PairOverlap, SumsEveryPolePairWeightedBySmallerRadius)
     EXPECT_NEAR(pair_overlap(b, a), pair_overlap(a, b), 1e-4f);
 }
 
-// The plain loop, in the order the loss is defined: poles of a outside, poles of b inside.
+// The plain loop, in the order the loss is defined: poles of a outside, poles of b inside, the
+// term of inner pole j into lane j mod 8, the lanes added as a fixed tree.
 float reference_pair_overlap(const SimplePolygon& a, const SimplePolygon& b)
 {
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
-    float s = 0.0f;
+    float lane[8] = {};
     for (const Circle& p : a.surrogate_ref().poles) {
-        for (const Circle& q : b.surrogate_ref().poles) {
+        const auto& inner = b.surrogate_ref().poles;
+        for (std::size_t j = 0; j < inner.size(); ++j) {
+            const Circle& q = inner[j];
             const float pd = (p.radius + q.radius) - p.center.distance(q.center);
             const float d = pd >= eps ? pd : (eps * eps) / (2.0f * eps - pd);
-            s += std::min(p.radius, q.radius) * d;
+            lane[j % 8] += std::min(p.radius, q.radius) * d;
         }
     }
+    const float s =
+        ((lane[0] + lane[4]) + (lane[2] + lane[6])) + ((lane[1] + lane[5]) + (lane[3] + lane[7]));
     return std::sqrt(eps * eps + 3.1415927f * s) * shape_penalty(a, b);
 }
 
@@ -103,22 +108,45 @@ std::vector<Circle> random_poles(std::mt19937& rng, int n)
     return poles;
 }
 
+// Each kernel the processor runs, for the length of a test.
+class EachKernel
+{
+  public:
+    EachKernel() = default;
+    ~EachKernel() { internal::force_loss_kernel(std::nullopt); }
+    template <class F> void run(F&& f)
+    {
+        using internal::LossKernel;
+        for (const LossKernel k : {LossKernel::Scalar, LossKernel::Sse, LossKernel::Avx}) {
+            if (!internal::loss_kernel_available(k))
+                continue;
+            SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(k));
+            internal::force_loss_kernel(k);
+            f();
+        }
+    }
+};
+
 TEST(PairOverlap, EqualsThePlainLoopBitForBit)
 {
-    std::mt19937 rng(2024);
-    // Pole counts on both sides of the 64-pole chunk of the fast loop.
-    for (const auto& [na, nb] : {std::pair{1, 1}, {7, 13}, {64, 64}, {3, 65}, {70, 150}}) {
-        SCOPED_TRACE(testing::Message() << na << " x " << nb);
-        const SimplePolygon a = square(-20, -20, 40, random_poles(rng, na), 900.0f);
-        const SimplePolygon b = square(-10, -10, 30, random_poles(rng, nb), 500.0f);
-        EXPECT_EQ(pair_overlap(a, b), reference_pair_overlap(a, b));
-        EXPECT_EQ(pair_overlap(b, a), reference_pair_overlap(b, a));
-    }
+    EachKernel kernels;
+    kernels.run([] {
+        std::mt19937 rng(2024);
+        // Pole counts on both sides of the eight lanes and of the 64-pole chunk of the loop.
+        for (const auto& [na, nb] :
+             {std::pair{1, 1}, {7, 13}, {5, 8}, {9, 17}, {64, 64}, {3, 65}, {70, 150}}) {
+            SCOPED_TRACE(testing::Message() << na << " x " << nb);
+            const SimplePolygon a = square(-20, -20, 40, random_poles(rng, na), 900.0f);
+            const SimplePolygon b = square(-10, -10, 30, random_poles(rng, nb), 500.0f);
+            EXPECT_EQ(pair_overlap(a, b), reference_pair_overlap(a, b));
+            EXPECT_EQ(pair_overlap(b, a), reference_pair_overlap(b, a));
+        }
+    });
 }
 
 // A limit only lets the sum stop early when the result is past it: at or above the weighted
 // overlap the result is that overlap bit for bit, below it the result is still above the limit.
-TEST(PairOverlap, WithinALimitIsExactOrAboveTheLimit)
+void within_a_limit_is_exact_or_above_the_limit()
 {
     std::mt19937 rng(77);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -142,6 +170,12 @@ TEST(PairOverlap, WithinALimitIsExactOrAboveTheLimit)
         }
     }
     EXPECT_GT(stopped_below, 100); // the sum does stop early
+}
+
+TEST(PairOverlap, WithinALimitIsExactOrAboveTheLimit)
+{
+    EachKernel kernels;
+    kernels.run([] { within_a_limit_is_exact_or_above_the_limit(); });
 }
 
 TEST(PairOverlap, GrowsWithPenetration)
