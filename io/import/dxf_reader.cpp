@@ -628,16 +628,6 @@ bool isAama(const File& f)
 
 } // namespace
 
-std::string_view trim(std::string_view s)
-{
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 double parseNumber(std::string_view s)
 {
     std::size_t i = 0;

@@ -46,9 +46,6 @@ double parseNumber(std::string_view s);
 // rest ignored, so "1.000000" reads 1); 0 when there is no digit or the value does not fit an int.
 int parseInt(std::string_view s);
 
-// s without leading and trailing spaces, tabs, carriage returns and line feeds.
-std::string_view trim(std::string_view s);
-
 // AC1021 and later versions store texts in UTF-8: exactly six characters, "AC" and four digits
 // reading 1021 or more.
 bool isUnicodeVersion(std::string_view version);

@@ -1,7 +1,5 @@
 #include "io/import/internal/dxf_groups.h"
 
-#include "io/import/dxf_reader.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +46,16 @@ std::string_view valueOf(int code, std::string_view line)
 }
 
 } // namespace
+
+std::string_view trim(std::string_view s)
+{
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
 
 std::string_view PairCursor::line()
 {

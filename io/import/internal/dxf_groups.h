@@ -46,8 +46,11 @@ class PairCursor
     std::size_t end_;
 };
 
+// s without leading and trailing spaces, tabs, carriage returns and line feeds.
+std::string_view trim(std::string_view s);
+
 // Checks every code line of the text. False with the reader's message for the first code line
 // that is not a 32-bit integer; `pairs` is the number of pairs the text holds.
-bool validatePairs(std::string_view text, std::size_t& pairs, std::string& error);
+[[nodiscard]] bool validatePairs(std::string_view text, std::size_t& pairs, std::string& error);
 
 } // namespace core::dxf
