@@ -25,12 +25,14 @@ int runHeadlessImportReport(const QStringList& paths)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
     QSaveFile out(QStringLiteral("relatorio_importacao.txt"));
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(bytes);
-        if (!out.commit())
-            out.cancelWriting();
-    }
-    return 0;
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return 0;
+    const QByteArray message = QStringLiteral("Não foi possível gravar %1: %2\n")
+                                   .arg(out.fileName(), out.errorString())
+                                   .toUtf8();
+    out.cancelWriting();
+    std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
+    return 1;
 }
 
 } // namespace app

@@ -8,9 +8,9 @@
 
 namespace app {
 
-// Needs a QCoreApplication. Returns the exit status of the program: 0 in every case (files
-// that cannot be read are reported in the text; a report file that cannot be written is
-// skipped).
+// Needs a QCoreApplication. Returns the exit status of the program: 0 when the report file was
+// written (files that cannot be read are reported in the text), 1 when it could not be, which
+// one line on standard error says; standard output carries the report either way.
 int runHeadlessImportReport(const QStringList& paths);
 
 } // namespace app

@@ -97,6 +97,23 @@ TEST_F(Talvora, ReportOfAPlotterSquare)
                                     "    – square #1: 10,00 × 10,00 cm, 100,0 cm²\n");
 }
 
+TEST_F(Talvora, AReportFileThatCannotBeWrittenFailsTheRunAndSaysSo)
+{
+    const QString square = write("square.plt", kSquare);
+    const Outcome written = run({"--import-report", square});
+    ASSERT_EQ(written.status, 0);
+    EXPECT_TRUE(written.err.isEmpty());
+    // A folder of the report's name leaves no room for the file.
+    ASSERT_TRUE(QFile::remove(dir_.filePath("relatorio_importacao.txt")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("relatorio_importacao.txt"));
+    const Outcome refused = run({"--import-report", square});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, written.out);
+    EXPECT_TRUE(refused.err.startsWith("Não foi possível gravar relatorio_importacao.txt: "))
+        << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count('\n'), 1);
+}
+
 TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
 {
     const QString dxf = write(
