@@ -14,6 +14,9 @@
 # tests, sanitizes and fuzzes without the GUI; linking Qt Widgets or the OpenGL widgets into
 # it, directly or through any library it links, fails the configure step.
 # NO_QT marks a library that links no Qt at all (checked the same way).
+# Two rules follow from the folder a target is declared in: nothing outside app/ links a target
+# of app/ (the program's top links everything below it, never the other way round), and a
+# target of workflow/ (the headless flows) links no Qt Widgets, declared MODEL or not.
 # The link rules are checked once every area is added (talvora_areas).
 
 set(TALVORA_WARNINGS -Wall -Wextra)
@@ -48,12 +51,13 @@ function(_talvora_common target engine)
     target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
-  # Remembered for the link rules.
+  # Remembered for the link rules, with the folder the target is declared in.
   set(rules "")
   if(engine)
     list(APPEND rules ENGINE NO_QT)
   endif()
-  set_target_properties(${target} PROPERTIES TALVORA_RULES "${rules}")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES TALVORA_RULES "${rules}" TALVORA_FOLDER "${folder}")
   set_property(GLOBAL APPEND PROPERTY TALVORA_TARGETS ${target})
 endfunction()
 
@@ -298,12 +302,30 @@ function(_talvora_linked_targets target out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# Whether a folder relative to the project lies in the top folder `top` (or is it).
+function(_talvora_in_folder folder top out)
+  if(folder STREQUAL top OR folder MATCHES "^${top}/")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(_talvora_check_link_rules)
   get_property(targets GLOBAL PROPERTY TALVORA_TARGETS)
   foreach(root IN LISTS targets)
     get_target_property(rules ${root} TALVORA_RULES)
     if(NOT rules)
-      continue()
+      set(rules "")
+    endif()
+    get_target_property(folder ${root} TALVORA_FOLDER)
+    _talvora_in_folder("${folder}" app in_app)
+    _talvora_in_folder("${folder}" workflow in_workflow)
+    if(NOT in_app)
+      list(APPEND rules BELOW_APP)
+    endif()
+    if(in_workflow)
+      list(APPEND rules WORKFLOW)
     endif()
     # Walk everything the target links, remembering how each name was reached.
     set(visited ${root})
@@ -323,8 +345,20 @@ function(_talvora_check_link_rules)
     list(REMOVE_ITEM visited ${root})
     foreach(n IN LISTS visited)
       set(why "")
+      set(other_folder "")
+      if(n IN_LIST targets)
+        get_target_property(other_folder ${n} TALVORA_FOLDER)
+      endif()
+      _talvora_in_folder("${other_folder}" app other_in_app)
       if("MODEL" IN_LIST rules AND n MATCHES "^Qt6?::(Widgets|OpenGLWidgets)$")
         set(why "a model library links Qt Core/Gui at most, never ${n}")
+      elseif("WORKFLOW" IN_LIST rules AND n MATCHES "^Qt6?::(Widgets|OpenGLWidgets)$")
+        string(CONCAT why "workflow/ holds the headless flows and links Qt Core/Gui at most, "
+                          "never ${n}: keep the widgets in ui/ and let them drive the flow")
+      elseif("BELOW_APP" IN_LIST rules AND other_in_app)
+        string(CONCAT why "nothing outside app/ links a target of app/ (${other_folder}): move "
+                          "what it needs below app/, to workflow/ for a headless flow or to ui/ "
+                          "for a screen")
       elseif("NO_QT" IN_LIST rules AND n MATCHES "^Qt6?::")
         set(why "it is declared to link no Qt")
       elseif("ENGINE" IN_LIST rules AND n IN_LIST targets)

@@ -57,3 +57,36 @@ talvora_rule_case(area_not_listed "not areas of .*: extra"
   ALWAYS model
   AREA model "talvora_area(model MODEL)"
   AREA extra "talvora_area(extra)")
+
+talvora_rule_case(app_links_what_is_below_it OK GUI_ON
+  ALWAYS model workflow
+  GUI widgets app app/harness
+  AREA model "talvora_area(model MODEL PUBLIC_LIBS Qt6::Gui)"
+  AREA workflow "talvora_area(workflow MODEL PUBLIC_LIBS model)"
+  AREA widgets "talvora_area(widgets PUBLIC_LIBS workflow Qt6::Widgets)"
+  AREA app "talvora_area(app_shell PUBLIC_LIBS widgets)"
+  AREA app/harness "talvora_area(harness PUBLIC_LIBS app_shell)")
+
+talvora_rule_case(below_app_links_app
+  "'widgets' links app_shell .*widgets -> app_shell.*nothing outside app/ links a target of app/"
+  GUI_ON
+  GUI app widgets
+  AREA app "talvora_area(app_shell PUBLIC_LIBS Qt6::Core)"
+  AREA widgets "talvora_area(widgets PUBLIC_LIBS app_shell Qt6::Widgets)")
+
+talvora_rule_case(below_app_links_app_through_a_library
+  "'model' links app_startup .*model -> helper -> app_startup.*move what it needs below app/"
+  ALWAYS app/startup helper model
+  AREA app/startup "talvora_area(app_startup MODEL PUBLIC_LIBS Qt6::Core)"
+  AREA helper "talvora_area(helper MODEL PUBLIC_LIBS app_startup)"
+  AREA model "talvora_area(model MODEL PUBLIC_LIBS helper)")
+
+talvora_rule_case(workflow_links_widgets "'workflow' links Qt6::Widgets .*workflow/ holds the headless"
+  ALWAYS workflow
+  AREA workflow "talvora_area(workflow PUBLIC_LIBS Qt6::Widgets)")
+
+talvora_rule_case(workflow_links_widgets_through_a_library
+  "'batch' links Qt6::Widgets .*batch -> helper -> Qt6::Widgets.*keep the widgets in ui/"
+  ALWAYS helper workflow/batch
+  AREA helper "talvora_area(helper PUBLIC_LIBS Qt6::Widgets)"
+  AREA workflow/batch "talvora_area(batch PUBLIC_LIBS helper)")
