@@ -96,6 +96,15 @@ void MarkerPiece::prepareShape()
                   {ax + h, ay}, {ax + h - l, ay + hw}};
 }
 
+std::vector<std::vector<core::Vec2>> MarkerPiece::shownInternals() const
+{
+    std::vector<std::vector<core::Vec2>> shown;
+    for (const std::vector<core::Vec2>& line : internals)
+        for (std::vector<core::Vec2>& part : clipToContour(line, contour))
+            shown.push_back(std::move(part));
+    return shown;
+}
+
 void MarkerPiece::updateName()
 {
     name = piece;

@@ -69,6 +69,10 @@ struct MarkerPiece
     // copies is above 1.
     void updateName();
 
+    // The internal lines cut to their parts within the contour (own coordinates), as the canvas
+    // and the printed page draw them: files carry lines that run past the outline.
+    std::vector<std::vector<core::Vec2>> shownInternals() const;
+
     // The full label: the piece name (or `name` when it is empty), "TAM <size>" when there is a
     // size, and the model with "copy/copies" when there are several copies (when not empty).
     std::vector<std::string> labelLines() const;

@@ -46,6 +46,49 @@ Vec2 findLabelAnchor(const std::vector<Vec2>& contour)
     return anchor;
 }
 
+std::vector<std::vector<Vec2>> clipToContour(const std::vector<Vec2>& polyline,
+                                             const std::vector<Vec2>& contour)
+{
+    std::vector<std::vector<Vec2>> parts;
+    if (polyline.size() < 2)
+        return parts;
+    if (contour.size() < 3)
+        return {polyline};
+    constexpr double kOnEdge = 0.01; // mm
+    const size_t n = contour.size();
+    const auto inside = [&](Vec2 p) {
+        return core::geom::contains(contour, p) || distanceToOutline(contour, p) <= kOnEdge;
+    };
+    std::vector<double> cuts;
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const Vec2 a = polyline[i];
+        const Vec2 b = polyline[i + 1];
+        // Where the segment meets the edges, as fractions of its length.
+        cuts.assign({0.0, 1.0});
+        for (size_t k = 0; k < n; ++k)
+            if (const auto m = core::geom::segmentMeeting(a, b, contour[k], contour[(k + 1) % n],
+                                                          1e-12, 0.0, 1.0))
+                cuts.push_back(m->t);
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const double t0 = cuts[c];
+            const double t1 = cuts[c + 1];
+            if (t1 - t0 < 1e-12)
+                continue;
+            const Vec2 p0 = a + (b - a) * t0;
+            const Vec2 p1 = a + (b - a) * t1;
+            if (!inside(a + (b - a) * ((t0 + t1) / 2)))
+                continue;
+            // A part that goes on from where the last one ended extends it.
+            if (!parts.empty() && (parts.back().back() - p0).length() < 1e-9)
+                parts.back().push_back(p1);
+            else
+                parts.push_back({p0, p1});
+        }
+    }
+    return parts;
+}
+
 std::vector<uint32_t> triangulate(const std::vector<Vec2>& contour)
 {
     std::vector<uint32_t> out;

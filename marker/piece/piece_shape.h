@@ -19,6 +19,14 @@ double distanceToOutline(const std::vector<core::Vec2>& contour, core::Vec2 q);
 // three points.
 core::Vec2 findLabelAnchor(const std::vector<core::Vec2>& contour);
 
+// The parts of an open polyline that lie inside the contour, the contour's own edges counted as
+// inside (within 0.01 mm): each part an open polyline of at least two points, in the order met.
+// Files carry internal lines that run past their piece's outline; drawn whole they read as a
+// piece lying off the fabric. A contour of fewer than three points clips nothing (the polyline
+// comes back whole); a polyline of fewer than two points gives nothing.
+std::vector<std::vector<core::Vec2>> clipToContour(const std::vector<core::Vec2>& polyline,
+                                                   const std::vector<core::Vec2>& contour);
+
 // Ear clipping over the contour walked counter-clockwise: vertex index triples into the given
 // contour. Always ends: after n² steps every corner is clipped whatever its shape, and the
 // walk stops after 2n² + 16 steps. Empty below three points.

@@ -61,6 +61,47 @@ TEST(FindLabelAnchor, CentreOfARectangleAndInsideAnArmOfAU)
     EXPECT_GT(distanceToOutline(u, b), 5);
 }
 
+TEST(ClipToContour, KeepsThePartsInsideTheOutline)
+{
+    // A 100 x 60 rectangle with a notch 20 wide cut 30 deep into its top edge (y = -30) at x 0.
+    const std::vector<Vec2> notched = {{-50, -30}, {-10, -30}, {-10, 0}, {10, 0},
+                                       {10, -30},  {50, -30},  {50, 30}, {-50, 30}};
+    using Lines = std::vector<std::vector<Vec2>>;
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> line;
+        Lines parts;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {{-40, 10}, {0, 10}, {40, 20}}, {{{-40, 10}, {0, 10}, {40, 20}}}},
+        {"runs out at the left", {{-80, 10}, {0, 10}}, {{{-50, 10}, {0, 10}}}},
+        {"across the notch",
+         {{-40, -20}, {40, -20}},
+         {{{-40, -20}, {-10, -20}}, {{10, -20}, {40, -20}}}},
+        {"along the bottom edge", {{-60, 30}, {60, 30}}, {{{-50, 30}, {50, 30}}}},
+        {"outside", {{-80, 50}, {80, 50}}, {}},
+        {"out and back in",
+         {{-40, 20}, {-40, 50}, {40, 50}, {40, 20}},
+         {{{-40, 20}, {-40, 30}}, {{40, 30}, {40, 20}}}},
+        {"one point", {{0, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines got = clipToContour(c.line, notched);
+        ASSERT_EQ(got.size(), c.parts.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].size(), c.parts[i].size()) << i;
+            for (size_t k = 0; k < got[i].size(); ++k) {
+                EXPECT_NEAR(got[i][k].x, c.parts[i][k].x, 1e-9);
+                EXPECT_NEAR(got[i][k].y, c.parts[i][k].y, 1e-9);
+            }
+        }
+    }
+    // Without a contour to cut against, the line stays whole.
+    EXPECT_EQ(clipToContour({{0, 0}, {500, 0}}, {{0, 0}, {1, 1}}).front().size(), 2u);
+}
+
 TEST(Triangulate, ConvexCounterClockwiseGivesTheFanAroundTheLastVertex)
 {
     const std::vector<Vec2> hexagon{{0, 0}, {10, 0}, {15, 8}, {10, 16}, {0, 16}, {-5, 8}};

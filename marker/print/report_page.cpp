@@ -64,16 +64,20 @@ void drawPiece(QPainter& painter, const MarkerPiece& p, const Document& d, const
         painter.setBrush(o.colors ? colour : QColor(225, 225, 225));
     else
         painter.setBrush(Qt::NoBrush);
+    // Cut lines read apart from the marks inside them: the outline twice the base width, the
+    // internal lines thin and lighter, and only their parts within the outline (lines that a
+    // file carries past it would seem to stand off the piece, or outside the fabric frame).
     const QColor ink = o.colors ? colour.darker(220) : QColor(Qt::black);
-    painter.setPen(QPen(ink, pen));
+    const QColor internalInk = o.colors ? colour.darker(160) : QColor(100, 100, 100);
+    painter.setPen(QPen(ink, 2 * pen));
     QPolygonF outline;
     for (const core::Vec2& v : p.outline)
         outline << map(v);
     painter.drawPolygon(outline, Qt::OddEvenFill);
 
     if (o.internals) {
-        painter.setPen(QPen(ink, 0.7 * pen));
-        for (const std::vector<core::Vec2>& line : p.internals) {
+        painter.setPen(QPen(internalInk, 0.7 * pen));
+        for (const std::vector<core::Vec2>& line : p.shownInternals()) {
             QPolygonF poly;
             for (const core::Vec2& v : line)
                 poly << map(p.mapPoint(v));

@@ -258,6 +258,32 @@ TEST_F(ReportPageTest, OnlyPiecesOnTheFabricAreDrawnWhole)
         EXPECT_TRUE(p.oddEven);
 }
 
+TEST_F(ReportPageTest, OutlinesOutweighInternalLinesThatStayWithinTheirPiece)
+{
+    Document d;
+    MarkerPiece p = rectangle(200, 100, 300, 200, "P", "M", "M");
+    // A line the file carries 60 mm past the piece's left edge (before the fabric's start).
+    p.internals = {{{-160, 0}, {50, 0}}};
+    marker_testing::place(d, {p});
+    for (const bool colors : {false, true}) {
+        SCOPED_TRACE(colors);
+        PrintOptions o;
+        o.colors = colors;
+        const Page page = paintPage(d, o);
+        ASSERT_EQ(page.pieces.size(), 1u);
+        std::vector<Drawn> lines;
+        for (const Drawn& item : page.items)
+            if (item.kind == Drawn::Polyline)
+                lines.push_back(item);
+        ASSERT_EQ(lines.size(), 1u);
+        const QRectF outline = page.pieces[0].points.boundingRect();
+        const QRectF internal = lines[0].points.boundingRect();
+        EXPECT_NEAR(internal.left(), outline.left(), 1e-6);
+        EXPECT_GE(page.pieces[0].pen.widthF(), 2.5 * lines[0].pen.widthF());
+        EXPECT_NE(lines[0].pen.color(), page.pieces[0].pen.color());
+    }
+}
+
 TEST_F(ReportPageTest, PieceColoursAndFills)
 {
     Document d;

@@ -176,7 +176,9 @@ Palette darkPalette()
 {
     Palette p = fromHex(true);
     set(p, OverlayPanel, QColor(16, 20, 24, 225));
-    set(p, MarkerBg, QColor::fromRgbF(0.082f, 0.09f, 0.102f));
+    // Darker than the window's colour, so that the fabric (58) stands out from the canvas
+    // around it and the end of the used length shows (at 0.082, 0.09, 0.102 both read black).
+    set(p, MarkerBg, QColor::fromRgbF(0.043f, 0.047f, 0.055f));
     set(p, MarkerSurface, QColor::fromRgbF(0.122f, 0.137f, 0.157f));
     set(p, MarkerRaised, QColor::fromRgbF(0.18f, 0.2f, 0.227f));
     set(p, MarkerLine, QColor::fromRgbF(0.42f, 0.47f, 0.53f));

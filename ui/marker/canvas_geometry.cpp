@@ -73,7 +73,7 @@ void appendPieceGeometry(const MarkerPiece& p, QColor c, std::vector<float>& lin
         pushVertex(lines, p.mapPoint(p.grainArrow[i]), dark);
         pushVertex(lines, p.mapPoint(p.grainArrow[i + 1]), dark);
     }
-    for (const std::vector<core::Vec2>& line : p.internals)
+    for (const std::vector<core::Vec2>& line : p.shownInternals())
         for (size_t i = 0; i + 1 < line.size(); ++i) {
             pushVertex(lines, p.mapPoint(line[i]), dark);
             pushVertex(lines, p.mapPoint(line[i + 1]), dark);

@@ -24,7 +24,7 @@ inline constexpr int kPlainVertexFloats = 2;
 // Appends piece p in colour c: its outline edges (the closing one included), grain-arrow
 // segments and internal lines to `lines` in 0.3 x c, its triangles to `fills` in c. The outline
 // and triangles are the placed ones; grain arrow and internal lines are mapped with the
-// piece's state.
+// piece's state, the internal lines cut at the outline (MarkerPiece::shownInternals).
 void appendPieceGeometry(const MarkerPiece& p, QColor c, std::vector<float>& lines,
                          std::vector<float>& fills);
 

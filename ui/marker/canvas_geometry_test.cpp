@@ -186,4 +186,17 @@ TEST(CanvasGeometry, InternalLinesAndArrowFollowThePieceState)
     EXPECT_TRUE(fills.empty()); // no triangles prepared for this piece
 }
 
+TEST(CanvasGeometry, InternalLinesEndAtTheOutline)
+{
+    // A line the file carries 60 mm past the left edge of a 100 mm square.
+    MarkerPiece p = square(100, 500, 200);
+    p.internals = {{{-110, 0}, {20, 0}}};
+    p.grainArrow.clear();
+    std::vector<float> lines, fills;
+    appendPieceGeometry(p, QColor(255, 0, 0), lines, fills);
+    ASSERT_EQ(lines.size(), (8u + 2u) * 5u);
+    EXPECT_NEAR(lines[40], 450, 1e-4); // the outline's left edge, not 390
+    EXPECT_NEAR(lines[45], 520, 1e-4);
+}
+
 } // namespace

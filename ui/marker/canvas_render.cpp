@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "marker/document.h"
 #include "marker/size_colors.h"
@@ -259,19 +260,43 @@ void CanvasWidget::drawHighlights(bool fills)
     const std::vector<int>& first = fills ? g.ranges.fillFirst : g.ranges.lineFirst;
     const std::vector<int>& count = fills ? g.ranges.fillCount : g.ranges.lineCount;
     const GLenum primitive = fills ? GL_TRIANGLES : GL_LINES;
-    const auto draw = [&](int i, const Rgba& c) {
-        if (!g.ranges.contains(i) || count[static_cast<size_t>(i)] == 0)
+    const auto draw = [&](int i, const Rgba& c, int vertices) {
+        if (!g.ranges.contains(i) || vertices <= 0)
             return;
         g.program.setUniformValue(g.uColor, c.r, c.g, c.b, c.a);
-        g.glDrawArrays(primitive, first[static_cast<size_t>(i)], count[static_cast<size_t>(i)]);
+        g.glDrawArrays(primitive, first[static_cast<size_t>(i)], vertices);
+    };
+    const auto all = [&](int i) {
+        return g.ranges.contains(i) ? count[static_cast<size_t>(i)] : 0;
     };
     g.program.setUniformValue(g.uOverride, 1.0f);
     if (document_->conflictCount() > 0)
         for (int i = 0; i < g.ranges.size(); ++i)
             if (document_->hasConflict(i))
-                draw(i, fills ? kConflictFill : kConflictLine);
-    for (const int i : document_->selection())
-        draw(i, fills ? kSelectedFill : kSelectedLine);
+                draw(i, fills ? kConflictFill : kConflictLine, all(i));
+    const double px = 1 / std::max(1e-9, view_.scale); // one pixel in mm
+    for (const int i : document_->selection()) {
+        const MarkerPiece* p = document_->piece(i);
+        if (!p)
+            continue;
+        if (fills) {
+            // The tint would turn a colliding piece grey-violet and hide the collision (the piece
+            // just dragged is the one whose collision matters): a selected piece in conflict
+            // keeps the conflict red, and its thick outline says it is selected.
+            if (!document_->hasConflict(i))
+                draw(i, kSelectedFill, all(i));
+            continue;
+        }
+        draw(i, kSelectedLine, all(i));
+        // The outline edges (the first vertices of the piece's line range) drawn again one pixel
+        // out in each direction: a three-pixel line that reads over any fill.
+        const int edges = std::min(all(i), 2 * static_cast<int>(p->outline.size()));
+        for (const auto& [dx, dy] : {std::pair{px, 0.0}, {-px, 0.0}, {0.0, px}, {0.0, -px}}) {
+            g.program.setUniformValue(g.uOffset, static_cast<float>(dx), static_cast<float>(dy));
+            draw(i, kSelectedLine, edges);
+        }
+        g.program.setUniformValue(g.uOffset, 0.0f, 0.0f);
+    }
 }
 
 void CanvasWidget::drawAnimatedPieces()
@@ -376,7 +401,7 @@ void CanvasWidget::paintGL()
     g.program.setUniformValue(g.uRot, 1.0f, 0.0f);
     g.program.setUniformValue(g.uPivot, 0.0f, 0.0f);
 
-    // Fabric: area, grid, stripes, border, each in one colour.
+    // Fabric: area, grid, border, each in one colour.
     const FabricGeometry& fabric = g.fabricGeometry;
     g.glBindVertexArray(g.fabric.array);
     g.program.setUniformValue(g.uOverride, 1.0f);
@@ -388,10 +413,10 @@ void CanvasWidget::paintGL()
     };
     drawFabric(fabric.area, GL_TRIANGLES, opaque(palette[theme::MarkerSurface]));
     drawFabric(fabric.grid, GL_LINES, opaque(palette[theme::MarkerRaised]));
-    drawFabric(fabric.stripes, GL_LINES, kStripe);
     drawFabric(fabric.border, GL_LINES, opaque(palette[theme::MarkerLine]));
 
-    // Fills, then their highlights; outlines, then theirs; animated pieces on top.
+    // Fills, then their highlights; the stripes over them; outlines, then theirs; animated
+    // pieces on top.
     g.fillAlpha = 1.0f;
     g.glBindVertexArray(g.fills.array);
     if (!animated_.empty()) {
@@ -404,6 +429,13 @@ void CanvasWidget::paintGL()
     }
     if (!liveMode_)
         drawHighlights(true);
+    // Translucent stripe lines over the pieces, so that stripes and checks can be matched on
+    // them (drawn with the fabric, the opaque pieces hid them).
+    if (fabric.stripes.count > 0) {
+        g.glBindVertexArray(g.fabric.array);
+        g.program.setUniformValue(g.uOverride, 1.0f);
+        drawFabric(fabric.stripes, GL_LINES, kStripe);
+    }
     g.glBindVertexArray(g.outlines.array);
     if (!animated_.empty()) {
         drawExceptAnimated(GL_LINES, g.ranges.lineFirst, g.ranges.lineCount, g.ranges.lineTotal);

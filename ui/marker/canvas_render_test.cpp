@@ -76,7 +76,7 @@ TEST_F(CanvasRenderTest, ThemeSwitchShowsAtTheNextFrame)
     const QImage dark = frame();
     theme::apply(&testing_support::glApp(), theme::Kind::Light);
     EXPECT_TRUE(near(colourAt(dark, {255, 245}), QColor::fromRgbF(0.122f, 0.137f, 0.157f)));
-    EXPECT_TRUE(near(colourAt(dark, {480, 150}), QColor::fromRgbF(0.082f, 0.09f, 0.102f)));
+    EXPECT_TRUE(near(colourAt(dark, {480, 150}), QColor::fromRgbF(0.043f, 0.047f, 0.055f)));
     EXPECT_TRUE(near(colourAt(dark, inA), QColor(255, 209, 77))); // sizes keep their colours
 }
 
@@ -86,7 +86,8 @@ TEST_F(CanvasRenderTest, HighlightsSelectionAndConflictsExceptInLiveMode)
     const QColor yellow(255, 209, 77);
     const QColor grey(219, 227, 235);
     doc->select(0);
-    PieceState onA = doc->pieces()[1].state;
+    const PieceState startB = doc->pieces()[1].state;
+    PieceState onA = startB;
     onA.x = 230; // B now overlaps A
     doc->applyState(1, onA);
     ASSERT_TRUE(doc->hasConflict(0));
@@ -94,18 +95,45 @@ TEST_F(CanvasRenderTest, HighlightsSelectionAndConflictsExceptInLiveMode)
 
     QImage image = frame();
     canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_highlights.png")));
-    // A is selected and in conflict: the conflict fill, then the selection fill over it.
+    // A is selected and in conflict: it keeps the conflict fill, no selection tint over it, and
+    // its outline is the selection's, thick enough to read on the red (one pixel inside too).
+    const QColor cyan = QColor::fromRgbF(0.22f, 0.78f, 1);
     const QColor conflictA = blended(QColor::fromRgbF(1, 0.36f, 0.36f), 0.85, yellow);
-    EXPECT_TRUE(near(colourAt(image, {160, 175}),
-                     blended(QColor::fromRgbF(0.22f, 0.78f, 1), 0.55, conflictA)));
+    EXPECT_TRUE(near(colourAt(image, {160, 175}), conflictA));
+    const QPointF leftEdge = canvas->toScreen({100, 175});
+    int cyanPixels = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        cyanPixels += near(image.pixelColor(static_cast<int>(leftEdge.x()) + dx,
+                                            static_cast<int>(leftEdge.y())),
+                           cyan)
+                          ? 1
+                          : 0;
+    EXPECT_GE(cyanPixels, 2);
     // B is drawn after A and lies on top where they overlap; it is only in conflict.
     EXPECT_TRUE(
         near(colourAt(image, {250, 175}), blended(QColor::fromRgbF(1, 0.36f, 0.36f), 0.85, grey)));
 
+    // Without its conflict the selected piece takes the selection tint.
+    doc->applyState(1, startB);
+    ASSERT_FALSE(doc->hasConflict(0));
+    image = frame();
+    EXPECT_TRUE(near(colourAt(image, {160, 175}), blended(cyan, 0.55, yellow)));
+
     canvas->setLiveMode(true);
     image = frame();
     EXPECT_TRUE(near(colourAt(image, {160, 175}), yellow));
-    EXPECT_TRUE(near(colourAt(image, {250, 175}), grey));
+}
+
+TEST_F(CanvasRenderTest, StripesShowOverThePieces)
+{
+    doc->setStripeRepeat({0, 20, 0, 0}); // a line across the fabric every 20 mm of its width
+    showTwoSquares();
+    const QImage image = frame();
+    const QColor yellow(255, 209, 77);
+    const QColor stripe = QColor::fromRgbF(0.95f, 0.55f, 0.25f);
+    // On piece A, on the line at y = 160 and between two lines.
+    EXPECT_TRUE(near(colourAt(image, {175, 160}), blended(stripe, 0.35, yellow)));
+    EXPECT_TRUE(near(colourAt(image, {175, 170}), yellow));
 }
 
 TEST_F(CanvasRenderTest, MovingOnePieceRewritesOnlyItsRange)

@@ -145,7 +145,10 @@ OverlayScene CanvasWidget::overlayScene() const
     s.view = view_;
     s.font = font();
     s.width = width();
-    s.hoverPiece = hoverPiece_;
+    // The hover is followed only while no button is held; during a drag the card describes the
+    // piece being dragged.
+    const int active = tool_ ? tool_->activePiece() : -1;
+    s.hoverPiece = active >= 0 ? active : hoverPiece_;
     s.labelHeight = labelHeight_;
     s.liveMode = liveMode_;
     s.animated = &animated_;

@@ -110,6 +110,9 @@ class CanvasWidget : public QOpenGLWidget
     // The piece under the mouse, -1 when none (followed while the left button is not held).
     int hoverPiece() const { return hoverPiece_; }
     LabelOverlay* overlay() const { return overlay_; }
+    // What the overlay paints at its next repaint; its hover piece is the tool's active piece
+    // (the one dragged) while a gesture moves one, else hoverPiece().
+    OverlayScene overlayScene() const;
 
     // --- renderer ----------------------------------------------------------------------------
     // "OpenGL <major>.<minor> — <renderer>", filled when GL is set up.
@@ -161,9 +164,6 @@ class CanvasWidget : public QOpenGLWidget
     void drawAnimatedPieces();
     void drawHighlights(bool fills);
     void updateStatistics(double frameMs);
-
-    // What the overlay paints at its next repaint.
-    OverlayScene overlayScene() const;
 
     // Benchmark (canvas_benchmark.cpp).
     void benchmarkStep();

@@ -5,14 +5,20 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/piece/piece_shape.h"
 #include "marker/size_colors.h"
+#include "ui/foundation/theme.h"
+#include "ui/marker/label_fit.h"
 
 namespace {
 
@@ -65,6 +71,27 @@ QPointF pinCentre(const QRectF& box)
     const QPointF c = box.center();
     return {std::max(std::min(c.x(), box.left() + 14), box.left() + 9),
             std::max(std::min(c.y(), box.top() + 14), box.top() + 9)};
+}
+
+QPointF pinPosition(const MarkerPiece& piece, const CanvasView& view)
+{
+    constexpr double kPinRoom = 7; // pixels: the pin's radius and a little
+    const QPointF corner = pinCentre(QRectF(view.toScreen({piece.bounds.minX, piece.bounds.minY}),
+                                            view.toScreen({piece.bounds.maxX, piece.bounds.maxY})));
+    const QPointF anchor = view.toScreen(piece.mapPoint(piece.labelAnchor));
+    const double room = kPinRoom / std::max(view.scale, 1e-9);
+    const auto fits = [&](QPointF at) {
+        const core::Vec2 m = view.toModel(at);
+        return core::geom::contains(piece.outline, m) &&
+               distanceToOutline(piece.outline, m) >= room;
+    };
+    constexpr int kSteps = 24;
+    for (int k = 0; k < kSteps; ++k) {
+        const QPointF at = corner + (anchor - corner) * (static_cast<double>(k) / kSteps);
+        if (fits(at))
+            return at;
+    }
+    return anchor;
 }
 
 QString turnText(double angle, bool rot180)
@@ -129,9 +156,7 @@ void paintPins(QPainter& painter, const OverlayScene& scene)
     for (const MarkerPiece& p : scene.document->pieces()) {
         if (!p.state.fixed || !core::geom::boxesMeet(p.bounds, visible))
             continue;
-        const QPointF topLeft = scene.view.toScreen({p.bounds.minX, p.bounds.minY});
-        const QPointF bottomRight = scene.view.toScreen({p.bounds.maxX, p.bounds.maxY});
-        const QPointF at = pinCentre(QRectF(topLeft, bottomRight));
+        const QPointF at = pinPosition(p, scene.view);
         painter.setPen(QPen(QColor(60, 30, 0), 1.2));
         painter.setBrush(QColor(255, 152, 0));
         painter.drawEllipse(at, 6.5, 6.5);
@@ -142,6 +167,35 @@ void paintPins(QPainter& painter, const OverlayScene& scene)
     painter.restore();
 }
 
+// The first line's font and the others' at fontScale f of the text height a.
+struct LabelFonts
+{
+    QFont bold;
+    QFont regular;
+    QFontMetricsF boldMetrics;
+    QFontMetricsF regularMetrics;
+
+    LabelFonts(const QFont& base, double a)
+        : bold(sizedFont(base, static_cast<int>(a), true)),
+          regular(sizedFont(base, static_cast<int>(0.85 * a), false)), boldMetrics(bold),
+          regularMetrics(regular)
+    {
+    }
+    const QFontMetricsF& metrics(size_t line) const
+    {
+        return line == 0 ? boldMetrics : regularMetrics;
+    }
+    QSizeF size(const std::vector<std::string>& lines) const
+    {
+        double w = 0, h = 0;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            h += metrics(k).height();
+            w = std::max(w, metrics(k).horizontalAdvance(QString::fromStdString(lines[k])));
+        }
+        return {w, h};
+    }
+};
+
 void paintLabels(QPainter& painter, const OverlayScene& scene)
 {
     const double a = scene.labelHeight * scene.view.scale;
@@ -149,10 +203,18 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
         return;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QFont bold = sizedFont(scene.font, static_cast<int>(a), true);
-    const QFont regular = sizedFont(scene.font, static_cast<int>(0.85 * a), false);
-    const QFontMetricsF boldMetrics(bold);
-    const QFontMetricsF regularMetrics(regular);
+    // Fonts by font scale, made once per paint (the placement tries a handful of scales).
+    std::vector<std::pair<double, std::unique_ptr<LabelFonts>>> fonts;
+    const auto fontsAt = [&](double f) -> const LabelFonts& {
+        for (const auto& [scale, made] : fonts)
+            if (scale == f)
+                return *made;
+        fonts.emplace_back(f, std::make_unique<LabelFonts>(scene.font, f * a));
+        return *fonts.back().second;
+    };
+    const LabelMeasure measure = [&](const std::vector<std::string>& lines, double f) {
+        return fontsAt(f).size(lines);
+    };
 
     std::unordered_map<int, const AnimatedPiece*> animatedByIndex;
     if (scene.animated) {
@@ -160,6 +222,7 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
             animatedByIndex[entry.index] = &entry; // the last entry of an index counts
     }
     const core::geom::Bounds visible = scene.view.visibleRect();
+    std::vector<core::Vec2> shifted;
 
     for (const MarkerPiece& p : scene.document->pieces()) {
         const auto found = animatedByIndex.find(p.index);
@@ -167,40 +230,49 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
         if (entry && (entry->lift > 0.05f || std::abs(entry->angle) > 0.001))
             continue;
         core::Vec2 anchor = p.mapPoint(p.labelAnchor);
+        const std::vector<core::Vec2>* outline = &p.outline;
         if (entry) {
-            anchor.x += entry->offsetX;
-            anchor.y += entry->offsetY;
+            const core::Vec2 by{entry->offsetX, entry->offsetY};
+            anchor += by;
+            shifted.assign(p.outline.begin(), p.outline.end());
+            for (core::Vec2& v : shifted)
+                v += by;
+            outline = &shifted;
         } else if (!core::geom::boxesMeet(p.bounds, visible)) {
             continue;
         }
-        const std::vector<std::string> lines = p.fitLabelLines(scene.labelHeight);
-        if (lines.empty())
+        const LabelPlacement place = placeLabel(*outline, anchor, scene.view.scale, a, p.tall,
+                                                p.fitLabelLines(scene.labelHeight), measure);
+        if (place.lines.empty())
             continue;
-        QStringList texts;
-        double height = 0;
-        double width = 0;
-        for (size_t k = 0; k < lines.size(); ++k) {
-            texts << QString::fromStdString(lines[k]);
-            const QFontMetricsF& m = k == 0 ? boldMetrics : regularMetrics;
-            height += m.height();
-            width = std::max(width, m.horizontalAdvance(texts.back()));
-        }
+        const LabelFonts& f = fontsAt(place.fontScale);
+        const double fa = place.fontScale * a;
+        const QSizeF size = f.size(place.lines);
         painter.save();
+        if (place.clipped) {
+            QPolygonF screen;
+            for (const core::Vec2& v : *outline)
+                screen << scene.view.toScreen(v);
+            QPainterPath clip;
+            clip.addPolygon(screen);
+            painter.setClipPath(clip);
+        }
         painter.translate(scene.view.toScreen(anchor));
         double top;
         if (p.tall) {
             painter.rotate(-90);
-            painter.translate(0.8 * a + width / 2, 0);
-            top = -height / 2;
+            if (!place.centred)
+                painter.translate(0.8 * fa + size.width() / 2, 0);
+            top = -size.height() / 2;
         } else {
-            top = -0.45 * a - height;
+            top = labelBlock(size, fa, false, place.centred).top();
         }
-        for (int k = 0; k < texts.size(); ++k) {
-            const QFontMetricsF& m = k == 0 ? boldMetrics : regularMetrics;
-            painter.setFont(k == 0 ? bold : regular);
+        for (size_t k = 0; k < place.lines.size(); ++k) {
+            const QString text = QString::fromStdString(place.lines[k]);
+            const QFontMetricsF& m = f.metrics(k);
+            painter.setFont(k == 0 ? f.bold : f.regular);
             painter.setPen(k == 0 ? QColor(18, 20, 24) : QColor(40, 44, 50));
-            painter.drawText(QPointF(-m.horizontalAdvance(texts[k]) / 2, top + m.ascent()),
-                             texts[k]);
+            painter.drawText(QPointF(-m.horizontalAdvance(text) / 2, top + m.ascent()), text);
             top += m.height();
         }
         painter.restore();
@@ -225,15 +297,20 @@ void paintInfoCard(QPainter& painter, const OverlayScene& scene)
     const double lineHeight = metrics.height();
     const QRectF card(scene.width - w - 34, 10, w + 24, lineHeight * lines.size() + 16);
 
+    // In the theme's tooltip colours: near-white on every theme, the card glared on the dark
+    // ones.
+    const theme::Palette& palette = theme::palette();
+    QColor fill = palette[theme::TooltipBg];
+    fill.setAlpha(240);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QColor(70, 78, 90));
-    painter.setBrush(QColor(250, 251, 252, 240));
+    painter.setPen(palette[theme::StrongBorder]);
+    painter.setBrush(fill);
     painter.drawRoundedRect(card, 6, 6);
     if (hovered)
         painter.fillRect(QRectF(card.left(), card.top() + 6, 4, card.height() - 12),
                          sizeColour(*scene.document, hovered->size));
-    painter.setPen(QColor(25, 28, 33));
+    painter.setPen(palette[theme::Text]);
     double baseline = card.top() + metrics.ascent() + 8;
     for (int k = 0; k < lines.size(); ++k) {
         painter.setFont(k == 0 ? bold : regular);

@@ -18,6 +18,7 @@
 #include "ui/marker/animated_piece.h"
 
 class Document;
+struct MarkerPiece;
 class QPainter;
 
 // What the overlay paints from: the canvas's state at the moment of the repaint. The document
@@ -59,6 +60,12 @@ void paintOverlay(QPainter& painter, const OverlayScene& scene);
 // inside the top-left corner, or the centre when that is nearer, but never less than 9 pixels
 // inside.
 QPointF pinCentre(const QRectF& box);
+
+// Where the pin of a fixed piece is drawn under `view` (widget pixels): pinCentre's spot of its
+// box when that lies on the piece with room for the pin, else the first point with that room
+// on the way from there to the label anchor, else the anchor. On a shaped piece the box corner
+// is often empty fabric or a neighbour, and the pin seemed to fix the wrong piece.
+QPointF pinPosition(const MarkerPiece& piece, const CanvasView& view);
 
 // The text lines of the info card: the hovered piece when `hover` is one, else the whole marker;
 // none for a marker without pieces. Lengths in the display unit, numbers in the default locale.

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/geom.h"
 #include "core/units/testing/qt_printers.h"
+#include "marker/piece/piece_shape.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/marker/select_move_tool.h"
 #include "ui/marker/testing/canvas_fixture.h"
 #include "ui/marker/testing/gl_app.h"
 
@@ -34,6 +37,31 @@ TEST(LabelOverlayPin, SitsFourteenPixelsInsideButNeverBeyondNine)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(pinCentre(c.box), c.pin);
     }
+}
+
+TEST(LabelOverlayPin, StaysOnAShapedPiece)
+{
+    CanvasView view;
+    view.centerX = 0;
+    view.centerY = 0;
+    view.scale = 1;
+    // A right triangle whose box's top-left corner is empty fabric: the hypotenuse runs from the
+    // bottom-left to the top-right corner.
+    MarkerPiece p;
+    p.contour = {{-100, 100}, {100, -100}, {100, 100}};
+    p.labelAnchor = {50, 50};
+    p.updateOutline();
+    const QPointF corner = pinCentre(QRectF(view.toScreen({p.bounds.minX, p.bounds.minY}),
+                                            view.toScreen({p.bounds.maxX, p.bounds.maxY})));
+    ASSERT_FALSE(core::geom::contains(p.outline, view.toModel(corner)));
+    const core::Vec2 pin = view.toModel(pinPosition(p, view));
+    EXPECT_TRUE(core::geom::contains(p.outline, pin));
+    EXPECT_GE(distanceToOutline(p.outline, pin), 7.0); // the pin's radius and a little
+
+    // A rectangle keeps its pin in the corner.
+    const MarkerPiece r = rectangle(300, 200, 0, 0);
+    EXPECT_EQ(pinPosition(r, view),
+              pinCentre(QRectF(view.toScreen({-150, -100}), view.toScreen({150, 100}))));
 }
 
 class InfoCardTest : public ::testing::Test
@@ -210,6 +238,56 @@ TEST_F(OverlayPaintTest, PinsMarkFixedPiecesAndTheCardLeavesInLiveMode)
     EXPECT_EQ(pinAt(image, doc->pieces()[0]), orange);
     EXPECT_EQ(image.pixelColor(cardPoint).alpha(), 0);
     EXPECT_FALSE(darkPixels(image, screenBox(doc->pieces()[1])).isEmpty()); // labels stay
+}
+
+TEST_F(OverlayPaintTest, LabelsStayInsideNarrowPieces)
+{
+    // A neck binding lying across the fabric, and a narrow sleeve: their labels at full size
+    // would run past their ends and sides.
+    show({rectangle(30, 300, 300, 300, "REGULAR TEECO", "MEN_CLASSIC_TEE", "52"),
+          rectangle(120, 70, 600, 300, "REGULAR TEESL FR", "MEN_CLASSIC_TEE", "52")});
+    canvas->setLiveMode(true);
+    canvas->setLabelHeight(15);
+    zoomTo(1.2, {450, 300});
+    const QImage image = overlayImage();
+    canvas->grab().save(testing_support::picturePath(QStringLiteral("canvas_narrow_labels.png")));
+    for (const MarkerPiece& p : doc->pieces()) {
+        SCOPED_TRACE(p.piece);
+        const QRect piece = screenBox(p);
+        const QRect text = darkPixels(image, piece.adjusted(-80, -80, 80, 80));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(piece.contains(text))
+            << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
+    }
+}
+
+TEST_F(OverlayPaintTest, CardFollowsTheThemeAndTheDraggedPiece)
+{
+    show({square(300, 300, 300, "A"), square(300, 800, 300, "B")});
+    zoomTo(0.5, {550, 300});
+    const QPoint cardPoint(canvas->width() - 30, 20);
+    for (const theme::Kind kind : {theme::Kind::Light, theme::Kind::Dark, theme::Kind::Navy}) {
+        SCOPED_TRACE(theme::kindKey(kind).toStdString());
+        theme::apply(&testing_support::glApp(), kind);
+        const QColor card = overlayImage().pixelColor(cardPoint);
+        const QColor expected = theme::palette()[theme::TooltipBg];
+        EXPECT_LT(std::abs(card.red() - expected.red()) +
+                      std::abs(card.green() - expected.green()) +
+                      std::abs(card.blue() - expected.blue()),
+                  12);
+    }
+    theme::apply(&testing_support::glApp(), theme::Kind::Light);
+
+    // Hovered A, then B pressed and dragged: the card describes B during the drag.
+    canvas->setTool(std::make_unique<SelectMoveTool>());
+    const QPointF a = canvas->toScreen({300, 300});
+    const QPointF b = canvas->toScreen({800, 300});
+    moveTo(a, Qt::NoButton);
+    ASSERT_EQ(canvas->hoverPiece(), 0);
+    press(b);
+    moveTo(b + QPointF(30, 0));
+    EXPECT_EQ(canvas->overlayScene().hoverPiece, 1);
+    release(b + QPointF(30, 0));
 }
 
 TEST_F(OverlayPaintTest, RubberBandIsSolidForWindowsAndDashedForCrossings)

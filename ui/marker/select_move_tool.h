@@ -39,6 +39,8 @@ class SelectMoveTool : public Tool
     void release(CanvasWidget* canvas, QMouseEvent* event) override;
     bool key(CanvasWidget* canvas, QKeyEvent* event) override;
     bool wheel(CanvasWidget* canvas, QWheelEvent* event) override;
+    // The pressed piece while a drag is under way.
+    int activePiece() const override { return mode_ == 1 ? pressedPiece_ : -1; }
 
   private:
     using States = std::map<int, PieceState>;

@@ -33,4 +33,7 @@ class Tool
     virtual bool key(CanvasWidget* canvas, QKeyEvent* event) = 0;
     // Every wheel event, before the canvas zooms; true when consumed (then nothing zooms).
     virtual bool wheel(CanvasWidget* canvas, QWheelEvent* event) = 0;
+    // The piece the gesture in progress moves (the one dragged), -1 when none: the info card
+    // describes it instead of the piece last hovered before the press.
+    virtual int activePiece() const { return -1; }
 };

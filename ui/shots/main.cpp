@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/geometry/geom.h"
 #include "core/nest/dispatcher.h"
 #include "io/import/loading/loaded_files.h"
 #include "marker/document.h"
@@ -171,18 +172,21 @@ void canvasPictures(Document& doc, const QString& themeKey)
         doc.select(-1);
     }
 
-    // Stripes across and along, two fixed pieces.
+    // Stripes across and along; fixed the pieces whose box corner is off the piece (sleeves,
+    // shaped fronts), where a pin at the corner would stand on the fabric.
     const StripeRepeat before = doc.stripes();
     StripeRepeat stripes;
     stripes.repeatWidth = 40;
     stripes.repeatLength = 60;
     doc.setStripeRepeat(stripes);
     std::vector<std::pair<int, PieceState>> unfixed;
-    for (int k = 0; k < static_cast<int>(doc.pieces().size()) && unfixed.size() < 6; k += 7) {
-        PieceState s = doc.pieces()[static_cast<size_t>(k)].state;
-        unfixed.emplace_back(k, s);
+    for (const MarkerPiece& p : doc.pieces()) {
+        if (core::geom::contains(p.outline, {p.bounds.minX + 8, p.bounds.minY + 8}))
+            continue;
+        PieceState s = p.state;
+        unfixed.emplace_back(p.index, s);
         s.fixed = true;
-        doc.applyState(k, s);
+        doc.applyState(p.index, s);
     }
     if (const MarkerPiece* first = doc.piece(unfixed.empty() ? -1 : unfixed.front().first)) {
         zoomOn(*first, 0.7);
