@@ -204,6 +204,9 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     auto* optionsCol = new QVBoxLayout(options);
     optionsCol->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
+    // A combo whose entry does not fit beside its label goes under it: the column is 400 pixels
+    // wide and the entries were cut ("Automático (cabeçalho, com co").
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     unit_ = valueCombo({{0, "Automático (cabeçalho, com conferência)"},
                         {1, "Milímetros"},
                         {2, "Centímetros"},
@@ -253,6 +256,7 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     openMode_->setObjectName(QStringLiteral("ondeAbrir"));
     openMode_->setCurrentIndex(openMode_->findData(currentMarkerHasPieces ? 0 : 1));
     auto* openForm = new QFormLayout;
+    openForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     openForm->addRow(QStringLiteral("Onde abrir"), openMode_);
     col->addLayout(openForm);
     col->addStretch();

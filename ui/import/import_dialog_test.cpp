@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -417,10 +418,44 @@ TEST_F(ImportDialogTest, TypedPieceNamesReachMatrixPreviewAndCopies)
     EXPECT_TRUE(renamed);
     EXPECT_EQ(child<PatternPreview>(d, "previa")->rows()[0].pieces[0].name,
               QStringLiteral("FRENTE"));
-    // The size summary names each size with its number of moulds.
+    // The size summary names each size with its number of moulds, and a line breaks only
+    // between chips (the spaces inside a chip do not break).
     const QString summary = child<QLabel>(d, "resumoTamanhos")->text();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("<b>Tamanhos no arquivo:</b>")));
-    EXPECT_TRUE(summary.contains(QStringLiteral("2 molde(s)")));
+    QTextDocument shown;
+    shown.setHtml(summary);
+    const QString plain = shown.toRawText(); // non-breaking spaces kept as they are
+    EXPECT_TRUE(plain.contains(QStringLiteral("2\u00a0molde(s)")));
+    const auto chips = summary.count(QStringLiteral("molde(s)"));
+    ASSERT_GE(chips, 2);
+    // "Tamanhos no arquivo:" holds two ordinary spaces; then one between each two chips.
+    EXPECT_EQ(plain.count(QLatin1Char(' ')), 2 + chips - 1);
+}
+
+TEST_F(ImportDialogTest, ReadingOptionsAndFilesTableShowTheirWholeTexts)
+{
+    ImportDialog d(
+        std::vector<core::importer::LoadedDxf>{gradedPlt(QStringLiteral("calca.plt"), 15)}, 1500,
+        false);
+    for (QToolButton* b : d.findChildren<QToolButton*>())
+        if (b->isCheckable())
+            b->setChecked(true);
+    d.show();
+    auto* tabs = d.findChild<QTabWidget*>();
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    // The combos' entries are not cut in the 400-pixel column.
+    for (const char* name : {"unidade", "fio", "ondeAbrir"}) {
+        SCOPED_TRACE(name);
+        auto* combo = child<QComboBox>(d, name);
+        EXPECT_GE(combo->width(), combo->sizeHint().width());
+    }
+    // Fifteen sizes leave the unit and the state columns in view.
+    auto* files = child<QTableWidget>(d, "arquivos");
+    int columns = 0;
+    for (int c = 0; c < files->columnCount(); ++c)
+        columns += files->columnWidth(c);
+    EXPECT_LE(columns, files->viewport()->width());
 }
 
 TEST_F(ImportDialogTest, PicturesOfTheTabs)

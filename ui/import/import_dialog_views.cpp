@@ -125,8 +125,13 @@ void ImportDialog::fillFilesTable()
         filesTable_->setItem(row, 4, fixedItem(unit));
         filesTable_->setItem(row, 5, fixedItem(state));
     }
-    filesTable_->resizeColumnsToContents();
-    filesTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every column at its contents but the list of sizes, which takes the room left and wraps:
+    // fifteen sizes pushed "Unidade usada" and "Situação" out of the tab.
+    QHeaderView* header = filesTable_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    filesTable_->setWordWrap(true);
+    filesTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void ImportDialog::fillGradeTable()
@@ -323,18 +328,22 @@ void ImportDialog::updateSizeSummary()
             }
         }
         const int colour = sizeColourIndex(size);
+        // A chip never breaks inside (its spaces are non-breaking); lines break between chips.
+        const QString name =
+            size.empty() ? QStringLiteral("sem tamanho") : utf8(size).toHtmlEscaped();
         chips << QStringLiteral("<span style='background:%1;color:#141414;font-weight:600'>&nbsp;%2"
                                 "&nbsp;</span>&nbsp;<span style='color:#9aa4b0'>%3 molde(s)</span>")
                      .arg(sizeColourAt(colour).name(),
-                          size.empty() ? QStringLiteral("sem tamanho") : utf8(size).toHtmlEscaped())
-                     .arg(row.pieces.size());
+                          QString(name).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")))
+                     .arg(row.pieces.size())
+                     .replace(QStringLiteral(" molde(s)"), QStringLiteral("&nbsp;molde(s)"));
         rows.push_back(std::move(row));
         colours.push_back(colour);
     }
     sizeSummary_->setText(sizes.empty()
                               ? QStringLiteral("Nenhum tamanho encontrado.")
                               : QStringLiteral("<b>Tamanhos no arquivo:</b>&nbsp;&nbsp;") +
-                                    chips.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
+                                    chips.join(QStringLiteral("&nbsp;&nbsp; ")));
     preview_->setRows(std::move(rows), std::move(colours));
 }
 

@@ -47,60 +47,154 @@ QString pieceLabel(const PreviewPiece& piece, QSizeF box, const QFontMetricsF& s
     return {};
 }
 
+namespace {
+
+// The pieces of a row broken into lines no wider than `wrap` mm (at least one piece a line; no
+// breaking for wrap <= 0): the index of each line's first piece.
+std::vector<size_t> lineStarts(const std::vector<double>& widths, double wrap)
+{
+    std::vector<size_t> starts{0};
+    double used = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (wrap > 0 && used > 0 && used + widths[i] > wrap) {
+            starts.push_back(i);
+            used = 0;
+        }
+        used += widths[i];
+    }
+    return starts;
+}
+
+struct Arrangement
+{
+    int columns = 1;
+    double wrap = 0; // mm; 0: rows in one line
+    double scale = 0;
+};
+
+} // namespace
+
 Layout layoutRows(const std::vector<PreviewRow>& rows, const std::vector<int>& colourIndices,
                   QSize size, const QFontMetricsF& small)
 {
-    Layout out;
-    // Row heights and widths in mm.
-    std::vector<double> heights;
-    double total = 0;
-    double widest = 0;
-    for (const PreviewRow& row : rows) {
-        double h = 0;
+    // Each piece's box and the width it takes in its row (its box and the gap after it), mm.
+    std::vector<std::vector<core::geom::Bounds>> boxes(rows.size());
+    std::vector<std::vector<double>> widths(rows.size());
+    double widestRow = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
         double w = 0;
-        for (const PreviewPiece& p : row.pieces) {
-            const core::geom::Bounds b = core::geom::bbox(p.outline);
-            h = std::max(h, boxHeight(b));
-            w += boxWidth(b) + kGapMm;
+        for (const PreviewPiece& p : rows[r].pieces) {
+            boxes[r].push_back(core::geom::bbox(p.outline));
+            widths[r].push_back(boxWidth(boxes[r].back()) + kGapMm);
+            w += widths[r].back();
         }
-        heights.push_back(h);
-        total += h + kGapMm;
-        widest = std::max(widest, w);
+        widestRow = std::max(widestRow, w);
     }
-    const double areaW = std::max(0.0, size.width() - kAreaLeft - kAreaRight);
+    // The height of each line of a row (its tallest piece), mm.
+    const auto lineHeights = [&](size_t r, const std::vector<size_t>& starts) {
+        std::vector<double> heights;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const size_t end = k + 1 < starts.size() ? starts[k + 1] : boxes[r].size();
+            double h = 0;
+            for (size_t i = starts[k]; i < end; ++i)
+                h = std::max(h, boxHeight(boxes[r][i]));
+            heights.push_back(h);
+        }
+        return heights;
+    };
+    const int total = static_cast<int>(rows.size());
+    const auto rowsPerColumn = [total](int columns) { return (total + columns - 1) / columns; };
     const double areaH = std::max(0.0, size.height() - kAreaTop - kAreaBottom);
-    const double s = std::min(areaH / std::max(total, 1.0), areaW / std::max(widest, 1.0));
-    out.scale = s;
+    const auto scaleOf = [&](int columns, double wrap) {
+        const double columnW = static_cast<double>(size.width()) / columns;
+        const double areaW = std::max(0.0, columnW - kAreaLeft - kAreaRight);
+        const int per = rowsPerColumn(columns);
+        double s = 1e300;
+        for (int c = 0; c < columns; ++c) {
+            double height = 0;
+            double width = 0;
+            for (int r = c * per; r < std::min(total, (c + 1) * per); ++r) {
+                const auto rr = static_cast<size_t>(r);
+                const std::vector<size_t> starts = lineStarts(widths[rr], wrap);
+                for (const double h : lineHeights(rr, starts))
+                    height += h + kGapMm;
+                for (size_t k = 0; k < starts.size(); ++k) {
+                    const size_t end = k + 1 < starts.size() ? starts[k + 1] : widths[rr].size();
+                    double w = 0;
+                    for (size_t i = starts[k]; i < end; ++i)
+                        w += widths[rr][i];
+                    width = std::max(width, w);
+                }
+            }
+            if (height > 0)
+                s = std::min({s, areaH / std::max(height, 1.0), areaW / std::max(width, 1.0)});
+        }
+        return s == 1e300 ? 0.0 : s;
+    };
+    // One column of one-line rows; where that leaves most of the area empty (many sizes of
+    // small pieces, or one long row of a file without sizes), the rows in a few columns or
+    // broken into lines, whichever draws the pieces largest, when that is at least a fifth
+    // larger.
+    Arrangement best{1, 0, scaleOf(1, 0)};
+    const double single = best.scale;
+    for (int columns = 1; columns <= std::min(4, total); ++columns)
+        for (int lines = 1; lines <= 12; ++lines) {
+            if (columns == 1 && lines == 1)
+                continue;
+            const double wrap = lines == 1 ? 0.0 : widestRow / lines;
+            const double s = scaleOf(columns, wrap);
+            if (s >= 1.2 * single && s > best.scale)
+                best = {columns, wrap, s};
+        }
 
+    Layout out;
+    const double s = best.scale;
+    out.scale = s;
+    const double columnW = static_cast<double>(size.width()) / best.columns;
+    const int per = rowsPerColumn(best.columns);
     double y = kAreaTop;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const double t = s * heights[r];
+        const int column = static_cast<int>(r) / per;
+        if (static_cast<int>(r) % per == 0)
+            y = kAreaTop;
+        const double left = column * columnW;
+        const std::vector<size_t> starts = lineStarts(widths[r], best.wrap);
+        const std::vector<double> heights = lineHeights(r, starts);
+        // The row's band: its lines with the gaps between them.
+        double band = 0;
+        for (size_t k = 0; k < heights.size(); ++k)
+            band += s * heights[k] + (k + 1 < heights.size() ? s * kGapMm : 0.0);
         PlacedRow placed;
-        placed.sizeBox = QRectF(14, y + t / 2 - 13, 54, 26);
+        placed.sizeBox = QRectF(left + 14, y + band / 2 - 13, 54, 26);
         placed.colour = rowColour(r < colourIndices.size() ? colourIndices[r] : -1);
-        double x = kAreaLeft;
-        for (const PreviewPiece& p : rows[r].pieces) {
-            const core::geom::Bounds b = core::geom::bbox(p.outline);
-            const double top = y + (t - s * boxHeight(b)) / 2;
-            auto map = [&](core::Vec2 v) {
-                return QPointF(x + s * (v.x - b.minX), top + s * (v.y - b.minY));
-            };
-            PlacedPiece piece;
-            for (core::Vec2 v : p.outline)
-                piece.outline << map(v);
-            for (const auto& line : p.internalLines) {
-                QPolygonF mapped;
-                for (core::Vec2 v : line)
-                    mapped << map(v);
-                piece.internalLines.push_back(std::move(mapped));
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const size_t end = k + 1 < starts.size() ? starts[k + 1] : rows[r].pieces.size();
+            const double t = s * heights[k];
+            double x = left + kAreaLeft;
+            for (size_t i = starts[k]; i < end; ++i) {
+                const PreviewPiece& p = rows[r].pieces[i];
+                const core::geom::Bounds& b = boxes[r][i];
+                const double top = y + (t - s * boxHeight(b)) / 2;
+                auto map = [&](core::Vec2 v) {
+                    return QPointF(x + s * (v.x - b.minX), top + s * (v.y - b.minY));
+                };
+                PlacedPiece piece;
+                for (core::Vec2 v : p.outline)
+                    piece.outline << map(v);
+                for (const auto& line : p.internalLines) {
+                    QPolygonF mapped;
+                    for (core::Vec2 v : line)
+                        mapped << map(v);
+                    piece.internalLines.push_back(std::move(mapped));
+                }
+                piece.box = QRectF(x, top, s * boxWidth(b), s * boxHeight(b));
+                piece.label = pieceLabel(p, piece.box.size(), small);
+                placed.pieces.push_back(std::move(piece));
+                x += s * widths[r][i];
             }
-            piece.box = QRectF(x, top, s * boxWidth(b), s * boxHeight(b));
-            piece.label = pieceLabel(p, piece.box.size(), small);
-            placed.pieces.push_back(std::move(piece));
-            x += s * (boxWidth(b) + kGapMm);
+            y += t + s * kGapMm;
         }
         out.rows.push_back(std::move(placed));
-        y += t + s * kGapMm;
     }
     return out;
 }
@@ -156,10 +250,14 @@ void PatternPreview::paintEvent(QPaintEvent* /*event*/)
         p.setPen(QColor(20, 20, 20));
         p.drawText(row.sizeBox, Qt::AlignCenter, rows_[r].label);
 
+        // The size colour, darkened on a light background as far as the pale sizes need to
+        // show their outline (yellow and pink vanished on white).
         QColor fill = row.colour;
         fill.setAlpha(70);
-        QPen outlinePen(row.colour, 1.4);
-        QPen internalPen(row.colour.lighter(115), 1, Qt::DashLine);
+        const QColor ink = theme::readableOn(row.colour, pal[theme::FieldBg], 2.5);
+        QPen outlinePen(ink, 1.4);
+        QPen internalPen(theme::readableOn(row.colour.lighter(115), pal[theme::FieldBg], 1.8), 1,
+                         Qt::DashLine);
         p.setFont(small);
         for (const PlacedPiece& piece : row.pieces) {
             p.setPen(outlinePen);

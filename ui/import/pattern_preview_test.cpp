@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/geom.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
 #include "ui/import/internal/preview_layout.h"
@@ -59,6 +60,52 @@ TEST_F(PatternPreviewTest, ScaleFitsTheWholeSetAndCountsTheGaps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_DOUBLE_EQ(layoutRows(c.rows, {0, 1}, size, metrics).scale, c.scale);
+    }
+}
+
+TEST_F(PatternPreviewTest, ManySizesOrOneLongRowSpreadOverTheArea)
+{
+    const QSize size(560, 540);
+    struct Case
+    {
+        const char* what;
+        std::vector<PreviewRow> rows;
+    };
+    std::vector<PreviewRow> sizes;
+    for (int i = 0; i < 15; ++i)
+        sizes.push_back({QString::number(42 + 2 * i),
+                         {piece(700, 350), piece(650, 330), piece(300, 250), piece(60, 500)}});
+    std::vector<PreviewRow> noSizes(1);
+    noSizes[0].label = QStringLiteral("—");
+    for (int i = 0; i < 160; ++i)
+        noSizes[0].pieces.push_back(piece(i < 40 ? 400 : 150, i < 40 ? 120 : 100));
+    const std::vector<Case> cases = {{"fifteen sizes", sizes}, {"one row of 160", noSizes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Drawn in one column of one-line rows, the set would take a sliver of the area.
+        double height = 0, widest = 0;
+        for (const PreviewRow& row : c.rows) {
+            double h = 0, w = 0;
+            for (const PreviewPiece& p : row.pieces) {
+                const core::geom::Bounds b = core::geom::bbox(p.outline);
+                h = std::max(h, b.maxY - b.minY);
+                w += b.maxX - b.minX + 40;
+            }
+            height += h + 40;
+            widest = std::max(widest, w);
+        }
+        const double single = std::min(486.0 / height, 468.0 / widest);
+        const Layout l = layoutRows(c.rows, std::vector<int>(c.rows.size(), 0), size, metrics);
+        EXPECT_GE(l.scale, 1.2 * single);
+        // Every piece inside the widget, and no two pieces overlapping.
+        std::vector<QRectF> all;
+        for (const PlacedRow& row : l.rows)
+            for (const PlacedPiece& p : row.pieces) {
+                EXPECT_TRUE(QRectF(0, 0, size.width(), size.height() - 30).contains(p.box));
+                for (const QRectF& other : all)
+                    EXPECT_FALSE(other.intersects(p.box));
+                all.push_back(p.box);
+            }
     }
 }
 
@@ -150,6 +197,21 @@ TEST_F(PatternPreviewTest, PaintsBackgroundFrameAndFilledPieces)
     EXPECT_EQ(full.pixelColor(QPointF(sizeBox.left() + 3, sizeBox.center().y()).toPoint()),
               QColor(219, 227, 235));
     EXPECT_TRUE(testing_support::savePicture(preview, QStringLiteral("preview_rows.png")));
+
+    // The palest size colour (pale yellow) still shows its outline on the white field.
+    preview.setRows({{"66", {piece(300, 200, "FRENTE")}}}, {12});
+    const QImage pale = preview.grab().toImage();
+    const QRectF p = layoutRows(preview.rows(), preview.colourIndices(), preview.size(),
+                                QFontMetricsF(preview.font()))
+                         .rows[0]
+                         .pieces[0]
+                         .box;
+    double strongest = 1;
+    for (int x = static_cast<int>(p.left()) - 2; x <= static_cast<int>(p.left()) + 2; ++x)
+        strongest = std::max(
+            strongest,
+            theme::contrastRatio(pale.pixelColor(x, static_cast<int>(p.center().y())), bg));
+    EXPECT_GE(strongest, 2.0);
 }
 
 } // namespace
