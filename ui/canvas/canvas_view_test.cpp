@@ -1,6 +1,7 @@
 #include "ui/canvas/canvas_view.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(CanvasView, InvalidRectangleLeavesTheViewAlone)
     CanvasView v = viewOf(1, 2, 3);
     v.fitRect(core::geom::Bounds{}, 40); // the empty box 0, 0, -1, -1
     EXPECT_EQ(v, viewOf(1, 2, 3));
-    v.fitRect({0, 0, NAN, 10}, 40);
+    v.fitRect({0, 0, std::numeric_limits<double>::quiet_NaN(), 10}, 40);
     EXPECT_EQ(v, viewOf(1, 2, 3));
 }
 

@@ -9,11 +9,7 @@ namespace {
 
 CanvasView viewOf(double cx, double cy, double scale)
 {
-    CanvasView v;
-    v.centerX = cx;
-    v.centerY = cy;
-    v.scale = scale;
-    return v;
+    return CanvasView{.centerX = cx, .centerY = cy, .scale = scale};
 }
 
 TEST(ViewTransition, RunsFromTheStartToExactlyTheTarget)
