@@ -188,7 +188,7 @@ class Document : public QObject
     // Upper bound of pieces and suppressed copies together in a marker file.
     static constexpr int kMaxFilePieces = 50000;
     // Largest |coordinate| a marker file keeps (positions and outlines, mm).
-    static constexpr double kMaxFileCoordinate = 1000000;
+    static constexpr double kMaxFileCoordinate = core::nest::kMaxPlacementCoordinate;
 
     explicit Document(QObject* parent = nullptr);
     ~Document() override;

@@ -80,6 +80,27 @@ size_t keyedNumber(std::string_view text, size_t from, std::string_view key, dou
     return numberAfter(text, at + key.size(), " :[\"", value);
 }
 
+// A number the marker can take as a placement: finite and within the marker's coordinate
+// bound. NaN fails every comparison, so it is refused too.
+bool placeable(double v)
+{
+    return std::fabs(v) <= kMaxPlacementCoordinate;
+}
+
+// What a solution must hold before it can be weighed against the best one: a marker length
+// above 0 within the bound (a NaN width would compare below nothing, and so block every later
+// solution), finite item numbers, rotations within one turn either way and translations the
+// marker can keep. A broken or foreign engine writes such numbers; the line is then malformed.
+bool soundSolution(const EngineSolution& s)
+{
+    if (!(s.stripWidth > 0 && placeable(s.stripWidth)))
+        return false;
+    return std::all_of(s.placements.begin(), s.placements.end(),
+                       [](const EngineSolution::Entry& e) {
+                           return std::fabs(e.rotation) <= 360 && placeable(e.x) && placeable(e.y);
+                       });
+}
+
 int32_t itemNumber(double v)
 {
     const double t = std::trunc(v);
@@ -219,6 +240,8 @@ bool parseEngineSolution(std::string_view text, EngineSolution& solution)
         const size_t afterId = keyedNumber(text, pos, "\"item_id\"", id);
         if (afterId == std::string_view::npos)
             break;
+        if (!std::isfinite(id))
+            return false;
         EngineSolution::Entry e;
         e.item = itemNumber(id);
         pos = keyedNumber(text, afterId, "\"rotation\"", e.rotation);
@@ -232,7 +255,7 @@ bool parseEngineSolution(std::string_view text, EngineSolution& solution)
             return false;
         parsed.placements.push_back(e);
     }
-    if (parsed.placements.empty())
+    if (parsed.placements.empty() || !soundSolution(parsed))
         return false;
     solution = std::move(parsed);
     return true;
@@ -464,7 +487,10 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
     for (;;) {
         const bool readOk = process.readAvailable(buffer, timings.readSliceMs);
         size_t from = 0;
-        for (size_t nl; (nl = buffer.find('\n', from)) != std::string::npos; from = nl + 1) {
+        // FIM is the engine's last word: lines after it, even in the same read, are not its
+        // answer (a helper it left behind, or a forged layout) and are never taken.
+        for (size_t nl; !finished && (nl = buffer.find('\n', from)) != std::string::npos;
+             from = nl + 1) {
             std::string_view line(buffer.data() + from, nl - from);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);

@@ -53,8 +53,10 @@ struct EngineSolution
 
 // Reads the text after "SOLUCAO " by a plain scan: "strip_width", then for every "item_id"
 // its "rotation" and the two numbers of its "translation". False when the text is too short,
-// the width is missing, an item lacks its rotation or translation, or no item was read.
-// Numbers read with a point as decimal separator whatever the locale.
+// the width is missing, an item lacks its rotation or translation, or no item was read; false
+// too when a number is one the marker cannot take: a strip width not above 0, any number not
+// finite, a rotation beyond ±360 degrees, or a strip width or translation beyond
+// kMaxPlacementCoordinate. Numbers read with a point as decimal separator whatever the locale.
 [[nodiscard]] bool parseEngineSolution(std::string_view text, EngineSolution& solution);
 
 // The separation written into the instance: max(gap, clearance), the clearance taken from

@@ -287,6 +287,135 @@ TEST_F(ClientRun, StopRequestsSendPararOnceAndKeepTheBest)
     }
 }
 
+// Outputs of broken engines, kept beside the tests, for the six rectangles of their instance.
+std::string engineLines(const std::string& name)
+{
+    return std::string(TALVORA_ENGINE_LINES_DIR) + "/" + name;
+}
+
+// Shell words that quote a path.
+std::string quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+class BrokenEngine : public ClientRun
+{
+  protected:
+    void SetUp() override
+    {
+        ClientRun::SetUp();
+        items.clear();
+        for (int32_t j = 0; j < 6; ++j) {
+            Item item;
+            item.index = 20 + j;
+            const double w = 100 + 10 * j;
+            const double h = 50 + 5 * j;
+            item.polygon = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            items.push_back(item);
+        }
+        params.width = 1000;
+    }
+    // The sound layout of the findings: the six side by side at y 5, 810 mm long.
+    void expectTheSoundLayout()
+    {
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.combinations, 1);
+        EXPECT_EQ(result.length, 810);
+        ASSERT_EQ(result.placements.size(), 6u);
+        const double x[] = {0, 110, 230, 360, 500, 650};
+        for (size_t j = 0; j < 6; ++j) {
+            EXPECT_EQ(result.placements[j].index, static_cast<int32_t>(20 + j));
+            EXPECT_EQ(result.placements[j].x, x[j]);
+            EXPECT_EQ(result.placements[j].y, 5);
+        }
+    }
+
+    ScopedEnv clearance{"ZQ_MOTOR_FOLGA", nullptr};
+    const std::string soundLine =
+        "sed -n 1p " + quoted(engineLines("engine-lines-solution-after-fim.txt"));
+};
+
+TEST_F(BrokenEngine, TheFindingsWereMadeForThisInstance)
+{
+    EXPECT_EQ(engineInstanceText(items, params),
+              readFile(engineLines("engine-lines-instance.json")));
+}
+
+TEST_F(BrokenEngine, SolutionsWithNumbersAMarkerCannotTakeAreMalformed)
+{
+    struct Case
+    {
+        const char* file;
+        bool thenSound; // a sound layout follows the broken one
+    } cases[] = {
+        {"engine-lines-nan-translation.txt", false}, {"engine-lines-huge-translation.txt", false},
+        {"engine-lines-nan-strip-width.txt", false}, {"engine-lines-nan-translation.txt", true},
+        {"engine-lines-huge-translation.txt", true}, {"engine-lines-nan-strip-width.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.thenSound ? ", then a sound layout" : ""));
+        const std::string broken = "sed -n 1p " + quoted(engineLines(c.file)) + "\n";
+        live.version = 0;
+        const bool ok = run(broken + (c.thenSound ? soundLine + "\n" : "") + "echo FIM");
+        if (c.thenSound) {
+            ASSERT_TRUE(ok) << error;
+            expectTheSoundLayout();
+            EXPECT_EQ(live.version, 1);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, "o motor de encaixe não devolveu um risco completo");
+            EXPECT_EQ(live.version, 0) << "nothing was published";
+        }
+    }
+}
+
+TEST_F(BrokenEngine, NothingAfterFimCounts)
+{
+    const std::string file = quoted(engineLines("engine-lines-solution-after-fim.txt"));
+    const std::string cases[] = {
+        "cat " + file,                                   // a forged layout in the same read
+        "sed -n 1,2p " + file + "\necho 'ERRO forjado'", // an error after the end
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body);
+        ASSERT_TRUE(run(body)) << error;
+        expectTheSoundLayout();
+    }
+}
+
+TEST_F(BrokenEngine, AHelperLeftInTheEnginesGroupEndsWithTheRun)
+{
+    // A budget and slack far longer than the run may take: a run that waited for them would
+    // show here as one that took more than a minute.
+    ExternalTimings timings;
+    timings.deadlineSlackMs = 120000;
+    const std::string pidFile = dir / "pid";
+    const std::string record = "echo $$ > " + quoted(pidFile) + "\n";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"the engine ends after FIM",
+         record + "exec /bin/sh " + quoted(engineLines("engine-helper-keeps-running.sh"))},
+        {"the engine ends without FIM while the helper holds the pipe",
+         record + "sleep 300 &\n" + soundLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(run(c.body, timings)) << error;
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        expectTheSoundLayout();
+        EXPECT_LT(took, 60) << "the run waited for the helper";
+        const pid_t group = std::stoi(readFile(pidFile));
+        EXPECT_EQ(testing::waitForGroupToEnd(group), std::vector<pid_t>{});
+    }
+}
+
 // The talvora-motor of this build.
 std::string builtEngine()
 {

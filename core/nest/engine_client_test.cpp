@@ -187,6 +187,20 @@ TEST(ParseEngineSolution, RefusesBrokenRecords)
         "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[1]}",
         "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]},"
         "{\"item_id\":1,\"rotation\":0,\"translation\":[",
+        // Numbers a marker cannot take: not finite, or beyond its bounds.
+        "{\"strip_width\":nan,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":inf,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":0,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":-5,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":1000000.5,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":10,\"item_id\":nan,\"rotation\":0,\"translation\":[1,2]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":nan,\"translation\":[1,2]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":360.5,\"translation\":[1,2]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[nan,nan]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[1e300,5]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[5,-inf]}",
+        "{\"strip_width\":10,\"item_id\":0,\"rotation\":0,\"translation\":[1,2]},"
+        "{\"item_id\":1,\"rotation\":0,\"translation\":[-1000000.5,2]}",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -195,6 +209,19 @@ TEST(ParseEngineSolution, RefusesBrokenRecords)
         EXPECT_FALSE(parseEngineSolution(text, s));
         EXPECT_EQ(s.stripWidth, -7) << "untouched on failure";
     }
+}
+
+TEST(ParseEngineSolution, TakesNumbersUpToTheMarkersBounds)
+{
+    EngineSolution s;
+    ASSERT_TRUE(parseEngineSolution("{\"strip_width\":1000000,\"item_id\":0,\"rotation\":-360,"
+                                    "\"translation\":[1000000,-1000000]}",
+                                    s));
+    EXPECT_EQ(s.stripWidth, 1000000);
+    ASSERT_EQ(s.placements.size(), 1u);
+    EXPECT_EQ(s.placements[0].rotation, -360);
+    EXPECT_EQ(s.placements[0].x, 1000000);
+    EXPECT_EQ(s.placements[0].y, -1000000);
 }
 
 TEST(PublishSolution, HalfTurnsAndItemsOutsideTheList)

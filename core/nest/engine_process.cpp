@@ -170,8 +170,17 @@ bool EngineProcess::readAvailable(std::string& buffer, int timeoutMs)
                 continue;
             return false;
         }
-        if (ready == 0)
-            return true; // nothing within the time-out
+        if (ready == 0) {
+            // Nothing within the time-out. An engine that has ended has said everything it
+            // will (its last bytes are in the pipe before it exits): a helper left in its group
+            // may still hold the pipe open, and must not keep the run waiting for its budget.
+            if (!hasEnded())
+                return true;
+            pollfd last{outRead_, POLLIN, 0};
+            if (::poll(&last, 1, 0) <= 0 || !(last.revents & POLLIN))
+                return false;
+            continue;
+        }
         if (p.revents & POLLNVAL)
             return false;
         char chunk[65536];
@@ -223,15 +232,50 @@ bool EngineProcess::write(std::string_view bytes)
     return ok;
 }
 
+EngineProcess::ChildState EngineProcess::childState() const
+{
+    if (pid_ <= 0)
+        return ChildState::Gone;
+    for (;;) {
+        siginfo_t info{};
+        const int r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0)
+            return info.si_pid == pid_ ? ChildState::Ended : ChildState::Running;
+        if (errno == EINTR)
+            continue;
+        return ChildState::Gone; // reaped already (SIGCHLD ignored by the program)
+    }
+}
+
+bool EngineProcess::hasEnded() const
+{
+    return childState() != ChildState::Running;
+}
+
 bool EngineProcess::reap(bool block)
 {
     if (pid_ <= 0)
         return true;
+    if (block) {
+        ::kill(pid_, SIGKILL); // in case the child never made its group
+    } else {
+        const ChildState state = childState();
+        if (state == ChildState::Running)
+            return false;
+        if (state == ChildState::Gone) {
+            pid_ = -1; // its id may be another's by now: no signal to its group
+            return true;
+        }
+    }
+    // Whatever the engine left in its group goes with it, and before the child is reaped:
+    // until then the child holds the group's id, so the signal cannot reach a process that
+    // took the id over.
+    ::kill(-pid_, SIGKILL);
     for (;;) {
         int status = 0;
-        const pid_t r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+        const pid_t r = ::waitpid(pid_, &status, 0);
         if (r == pid_ || (r < 0 && errno == ECHILD)) {
-            pid_ = -1; // ended (ECHILD: reaped already, SIGCHLD ignored by the program)
+            pid_ = -1;
             return true;
         }
         if (r < 0 && errno == EINTR)
@@ -261,11 +305,8 @@ void EngineProcess::closePipes()
 
 void EngineProcess::close()
 {
-    if (pid_ > 0 && !reap(false)) {
-        ::kill(-pid_, SIGKILL); // the group: the engine and anything it started
-        ::kill(pid_, SIGKILL);  // in case the child never made its group
+    if (pid_ > 0 && !reap(false))
         reap(true);
-    }
     closePipes();
 }
 

@@ -4,8 +4,10 @@
 //
 // The caller reads the engine's output in slices (readAvailable waits at most the time-out it
 // is given, so the caller can serve its stop checks between slices), writes the stop command
-// once, waits for the end with a time-out and finally closes, which kills the whole group
-// when it still runs and always reaps the child, so no process is left behind.
+// once, waits for the end with a time-out and finally closes, which kills the engine when it
+// still runs and always reaps it. The group ends with the engine: whenever the child is reaped
+// (by waitFor or close), anything it left running in its group is killed first, so no process
+// of a run outlives it, and a helper that kept the output pipe open cannot hold the run.
 //
 // Linux only (fork, execv, pipes, poll). One object belongs to one thread; several objects may
 // run at once on different threads: every descriptor is opened close-on-exec, so one run's
@@ -35,20 +37,22 @@ class EngineProcess
     [[nodiscard]] bool start(const std::vector<std::string>& args, std::string& error);
 
     // Appends what the engine has written to `buffer`: waits up to timeoutMs milliseconds for
-    // output, then reads what is waiting. True when something was read or the time ran out;
-    // false once the engine has closed its output and nothing is left, or on a read error.
+    // output, then reads what is waiting. True when something was read or the time ran out
+    // while the engine runs; false once the engine has closed its output, or has ended (even
+    // when something it started still holds the pipe), and nothing is left; false on a read
+    // error.
     [[nodiscard]] bool readAvailable(std::string& buffer, int timeoutMs);
 
     // Writes the bytes to the engine's standard input while it is open. False when it is not
     // open or the engine no longer reads it (a closed pipe never raises SIGPIPE here).
     bool write(std::string_view bytes);
 
-    // Waits up to timeoutMs milliseconds for the process to end and reaps it. True when it
-    // has ended (or there is none).
+    // Waits up to timeoutMs milliseconds for the process to end and reaps it, ending its group.
+    // True when it has ended (or there is none).
     bool waitFor(int timeoutMs);
 
-    // Kills the process group when the child has not ended (tested without waiting), reaps
-    // the child and closes both pipe ends. Safe to call more than once.
+    // Kills the child when it has not ended (tested without waiting) and its whole group in any
+    // case, reaps the child and closes both pipe ends. Safe to call more than once.
     void close();
 
     // The child's process id while it has not been reaped, else -1.
@@ -56,7 +60,12 @@ class EngineProcess
     bool running() const { return pid_ > 0; }
 
   private:
-    // Reaps the child when it has ended; with `block`, waits for that.
+    enum class ChildState { Running, Ended, Gone };
+    // Whether the child runs, has ended (not reaped yet) or is gone, without reaping it.
+    ChildState childState() const;
+    bool hasEnded() const;
+    // Reaps the child when it has ended, after killing what is left of its group; with
+    // `block`, kills the child and its group first and waits.
     bool reap(bool block);
     void closePipes();
 

@@ -26,6 +26,20 @@ std::string readUntil(EngineProcess& p, const std::string& text)
     return out;
 }
 
+// Reads until the engine's output ends, within about five seconds, with nothing more in it;
+// then the engine is waited for and reaped.
+void expectTheOutputEndsAndTheEngineIsReaped(EngineProcess& p)
+{
+    std::string rest;
+    bool open = true;
+    for (int k = 0; k < 50 && open; ++k)
+        open = p.readAvailable(rest, 100);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(rest, "");
+    EXPECT_TRUE(p.waitFor(3000));
+    EXPECT_FALSE(p.running());
+}
+
 // Starts a stand-in engine with this script body.
 [[nodiscard]] bool startScript(EngineProcess& p, const ScratchDir& dir, const std::string& body)
 {
@@ -71,14 +85,7 @@ TEST(EngineProcess, PassesArgumentsUnquotedAndTalksOverBothPipes)
     out = readUntil(p, "got:PARAR\n");
     EXPECT_EQ(out, "got:PARAR\n");
     // The script has ended: its output closes, and the next read says so.
-    std::string rest;
-    bool open = true;
-    for (int k = 0; k < 50 && open; ++k)
-        open = p.readAvailable(rest, 100);
-    EXPECT_FALSE(open);
-    EXPECT_EQ(rest, "");
-    EXPECT_TRUE(p.waitFor(3000));
-    EXPECT_FALSE(p.running());
+    expectTheOutputEndsAndTheEngineIsReaped(p);
 }
 
 TEST(EngineProcess, ReadReturnsAtTheTimeOutWhileTheEngineIsSilent)
@@ -122,6 +129,22 @@ TEST(EngineProcess, RunsNicerInAGroupOfItsOwnAndCloseLeavesNothingBehind)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(processEnded(static_cast<pid_t>(helper)));
     p.close(); // a second close is harmless
+}
+
+TEST(EngineProcess, AnEngineThatEndedTakesWhatItLeftInItsGroupWithIt)
+{
+    const ScratchDir dir;
+    // Leaves a helper behind that keeps the output pipe open, and ends.
+    EngineProcess p;
+    ASSERT_TRUE(startScript(p, dir, "sleep 100 &\necho $!"));
+    const std::string out = readUntil(p, "\n");
+    ASSERT_FALSE(out.empty());
+    const pid_t helper = static_cast<pid_t>(std::stol(out));
+    // The pipe stays open, yet the output ends with the engine.
+    expectTheOutputEndsAndTheEngineIsReaped(p);
+    for (int k = 0; k < 500 && !processEnded(helper); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(processEnded(helper));
 }
 
 TEST(EngineProcess, WritingToAnEngineThatStoppedReadingFailsWithoutSignal)

@@ -24,6 +24,10 @@
 
 namespace core::nest {
 
+// Largest |coordinate| of a placement a marker keeps, mm (a kilometre of fabric): the marker
+// file refuses positions beyond it, so an answer that puts a piece further cannot be applied.
+inline constexpr double kMaxPlacementCoordinate = 1000000;
+
 // One piece copy to lay. The caller keeps the item list alive and unchanged for the run.
 struct Item
 {

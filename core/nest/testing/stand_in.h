@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace core::nest::testing {
 
@@ -81,6 +83,40 @@ inline bool processEnded(pid_t pid)
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// The processes of a process group that have not ended (zombies left out).
+inline std::vector<pid_t> liveProcessesInGroup(pid_t group)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // After the command's closing parenthesis: state, parent, group.
+        const std::string stat = readFile(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (fields >> state >> parent >> pgrp && pgrp == group && state != 'Z')
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// Waits up to about five seconds for a group to empty; returns what is left of it.
+inline std::vector<pid_t> waitForGroupToEnd(pid_t group)
+{
+    std::vector<pid_t> left = liveProcessesInGroup(group);
+    for (int k = 0; k < 500 && !left.empty(); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = liveProcessesInGroup(group);
+    }
+    return left;
 }
 
 } // namespace core::nest::testing
