@@ -77,6 +77,25 @@ core::Vec2 nearestOnPolygon(const std::vector<core::Vec2>& poly, core::Vec2 q)
     return best;
 }
 
+// One notch cut can show as two runs of deep samples where the outline turns at it (the
+// samples of each side probe along their own normal): of notches closer together than
+// `distance` the deepest stays, at its place in the list. A double notch, two cuts some
+// 0.6 cm apart, stays two.
+std::vector<Notch> oneNotchPerSpot(std::vector<Notch> notches, double distance)
+{
+    std::vector<Notch> kept;
+    for (const Notch& n : notches) {
+        auto same = std::find_if(kept.begin(), kept.end(), [&](const Notch& k) {
+            return length(k.position - n.position) < distance;
+        });
+        if (same == kept.end())
+            kept.push_back(n);
+        else if (length(n.depth) > length(same->depth))
+            *same = n;
+    }
+    return kept;
+}
+
 } // namespace
 
 void addNotchCandidates(std::vector<Notch>& notches, const std::vector<Notch>& candidates, double p,
@@ -197,7 +216,7 @@ std::vector<Notch> findNotches(const QImage& rgb, const Background& background,
         notch.wide = notch.angleDeg > 25.0;
         notches.push_back(notch);
     }
-    return notches;
+    return oneNotchPerSpot(std::move(notches), 0.3 * p);
 }
 
 QPolygonF smoothOutline(const QPolygonF& outline, double p)

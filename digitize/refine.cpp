@@ -53,6 +53,14 @@ bool findSeed(const QPolygonF& outline, int left, int top, int w, int h, const B
     return false;
 }
 
+// The Sobel responses at pixel x of row b, between rows a (above) and c (below): horizontal
+// -1 0 1 / -2 0 2 / -1 0 1 and vertical -1 -2 -1 / 0 0 0 / 1 2 1.
+void sobel(const uchar* a, const uchar* b, const uchar* c, int x, int& gx, int& gy)
+{
+    gx = (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
+    gy = (c[x - 1] + 2 * c[x] + c[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]);
+}
+
 } // namespace
 
 double sampleBilinear(const QImage& grey, double x, double y)
@@ -81,9 +89,9 @@ QImage sobelMagnitude(const QImage& grey)
         const uchar* c = grey.constScanLine(y + 1);
         uchar* dst = out.scanLine(y);
         for (int x = 1; x < W - 1; ++x) {
-            const int gx =
-                (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
-            const int gy = (c[x - 1] + 2 * c[x] + c[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]);
+            int gx = 0;
+            int gy = 0;
+            sobel(a, b, c, x, gx, gy);
             const int m = static_cast<int>(std::sqrt(static_cast<double>(gx * gx + gy * gy)));
             dst[x] = static_cast<uchar>(std::min(m, 255));
         }
@@ -107,8 +115,25 @@ bool isSharpAt(const QPolygonF& outline, int i, double limitDeg)
 }
 
 QPolygonF snapToEdges(const QPolygonF& outline, const QImage& edges, int originX, int originY,
-                      double searchPx, const std::vector<bool>* skip)
+                      double searchPx, const std::vector<bool>* skip, const PaperLevel* paper)
 {
+    // Outside the image counts as background. Both tests are used only with `paper`.
+    const auto isPaper = [&](QPointF q) {
+        return sampleBilinear(*paper->grey, q.x(), q.y()) > paper->threshold;
+    };
+    // Whether the photo's gradient at q (Sobel at the nearest pixel) runs within 45 degrees of
+    // the normal, so the edge there runs along the outline and does not cross it.
+    const auto alongOutline = [&](QPointF q, QPointF normal) {
+        const QImage& g = *paper->grey;
+        const int x = static_cast<int>(std::lround(q.x()));
+        const int y = static_cast<int>(std::lround(q.y()));
+        if (x < 1 || y < 1 || x >= g.width() - 1 || y >= g.height() - 1)
+            return false;
+        int gx = 0;
+        int gy = 0;
+        sobel(g.constScanLine(y - 1), g.constScanLine(y), g.constScanLine(y + 1), x, gx, gy);
+        return std::fabs(gx * normal.x() + gy * normal.y()) >= std::sqrt(0.5) * std::hypot(gx, gy);
+    };
     const int n = static_cast<int>(outline.size());
     if (n <= 2 || !(searchPx > 0.0) || edges.width() < 2 || edges.height() < 2)
         return outline;
@@ -138,8 +163,13 @@ QPolygonF snapToEdges(const QPolygonF& outline, const QImage& edges, int originX
                 bestOffset = u;
             }
         }
-        if (best >= 25.0 && best > s0 + 5.0)
-            out[i] = outline[i] + normal * bestOffset;
+        if (!(best >= 25.0 && best > s0 + 5.0))
+            continue;
+        const QPointF to = at + normal * bestOffset;
+        if (paper &&
+            (isPaper(to - normal * 1.5) == isPaper(to + normal * 1.5) || !alongOutline(to, normal)))
+            continue;
+        out[i] = outline[i] + normal * bestOffset;
     }
     return out;
 }
@@ -157,7 +187,7 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& image, double p,
 
 QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Background& background,
                         double p, double precisionCm, double edgeSearchCm,
-                        std::vector<Notch>* notches)
+                        std::vector<Notch>* notches, const std::vector<QPolygonF>& neighbours)
 {
     if (outline.size() <= 3 || rgb.isNull() || !(p > 0.0))
         return outline;
@@ -180,6 +210,14 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Backg
 
     const int t = otsuThreshold(blurred);
     BitMask paper = thresholdMask(blurred, t);
+    for (const QPolygonF& other : neighbours) {
+        if (!other.boundingRect().intersects(QRectF(crop)))
+            continue;
+        const BitMask theirs = internal::stencil(other.translated(-left, -top), w, h, 0.0);
+        for (std::size_t i = 0; i < paper.size(); ++i)
+            if (theirs.test(i))
+                paper.reset(i);
+    }
     paper = openMask(paper, w, h, std::max(1, static_cast<int>(std::lround(p * 0.15))));
     paper = closeMask(paper, w, h, std::max(1, static_cast<int>(std::lround(p * 0.3))));
 
@@ -227,7 +265,8 @@ QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Backg
         std::vector<bool> sharp(cleaned.size());
         for (int i = 0; i < static_cast<int>(cleaned.size()); ++i)
             sharp[i] = isSharpAt(cleaned, i, 130.0);
-        cleaned = snapToEdges(cleaned, edges, left, top, p * edgeSearchCm, &sharp);
+        const PaperLevel level{&source, t};
+        cleaned = snapToEdges(cleaned, edges, left, top, p * edgeSearchCm, &sharp, &level);
     }
     return cleaned.size() < 4 ? outline : cleaned;
 }

@@ -24,17 +24,36 @@ namespace digitize {
 QPolygonF refineContour(const QPolygonF& outline, const QImage& image, double pxPerCm,
                         double precisionCm, double edgeSearchCm, std::vector<Notch>* notches);
 
-// The same on a RGB888 photo whose background was already judged (backgroundOf).
+// The same on a RGB888 photo whose background was already judged (backgroundOf). The insides
+// of `neighbours`, the outlines of other pieces, are not this piece's paper: where pieces
+// touch, the outline keeps to its own piece instead of taking in the neighbour's paper that
+// lies within reach, or the gap the closing would fill between the two.
 QPolygonF refineContour(const QPolygonF& outline, const QImage& rgb, const Background& background,
                         double pxPerCm, double precisionCm, double edgeSearchCm,
-                        std::vector<Notch>* notches);
+                        std::vector<Notch>* notches, const std::vector<QPolygonF>& neighbours = {});
+
+// Where paper is: grey values above the threshold, in an image of the same size and frame as
+// the edges image (refineContour passes the crop's grey image and its local threshold).
+struct PaperLevel
+{
+    const QImage* grey = nullptr;
+    int threshold = 0;
+};
 
 // Every point whose skip flag is clear moves along its normal (taken from the input outline)
 // to the strongest edge response within ±searchPx, when that response is at least 25 and more
 // than 5 above the response at the point. Pixel (cx, cy) of `edges` covers photo pixel
 // (originX + cx, originY + cy).
+//
+// With `paper`, a point moves only onto an edge that parts paper from background along the
+// outline: of the two points 1.5 px before and after it along the normal, one is paper and the
+// other is not, and the photo's gradient there lies within 45 degrees of the normal. A point
+// that lies across the mouth of a notch the outline bridges would otherwise be drawn into the
+// notch by the notch's own sides, and the outline would dip into it so far that the notch
+// search no longer sees the notch.
 QPolygonF snapToEdges(const QPolygonF& outline, const QImage& edges, int originX, int originY,
-                      double searchPx, const std::vector<bool>* skip);
+                      double searchPx, const std::vector<bool>* skip,
+                      const PaperLevel* paper = nullptr);
 
 // Sobel gradient length of a grey image, limited to 255; the one-pixel frame is 0.
 QImage sobelMagnitude(const QImage& grey);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <cmath>
 
 using namespace digitize;
@@ -123,6 +125,43 @@ TEST(SnapToEdges, MovesOnlyToAStrongEnoughEdge)
         const QPolygonF snapped = snapToEdges(o, edges, 0, 0, 4.0, &skip);
         EXPECT_DOUBLE_EQ(snapped[3].x(), c.expectedX);
         EXPECT_DOUBLE_EQ(snapped[3].y(), 20.0);
+    }
+}
+
+TEST(SnapToEdges, WithThePaperLevelOnlyOntoEdgesBetweenPaperAndBackground)
+{
+    // Paper below y = 20 with a V notch cut up into it (mouth 27..33 on y = 20, tip at
+    // (30, 27)), on a dark background.
+    QImage grey(60, 60, QImage::Format_Grayscale8);
+    grey.fill(40);
+    {
+        QPainter painter(&grey);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(220, 220, 220));
+        painter.drawPolygon(QPolygonF{} << QPointF(5, 20) << QPointF(27, 20) << QPointF(30, 27)
+                                        << QPointF(33, 20) << QPointF(55, 20) << QPointF(55, 55)
+                                        << QPointF(5, 55));
+    }
+    const QImage edges = sobelMagnitude(grey);
+    const PaperLevel level{&grey, 128};
+    struct Case
+    {
+        const char* name;
+        double x, y;      // the point looked at, on the outline's top side
+        double guarded;   // where that point goes with the paper level
+        double unguarded; // and without
+    };
+    const Case cases[] = {
+        {"across the notch's mouth: its sides do not draw the point in", 30, 20, 20, 24},
+        {"two pixels outside the paper: onto its edge", 42, 18, 19, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPolygonF o = QPolygonF{} << QPointF(10, c.y) << QPointF(c.x, c.y) << QPointF(50, c.y)
+                                        << QPointF(50, 50) << QPointF(10, 50);
+        const std::vector<bool> skip{true, false, true, true, true};
+        EXPECT_DOUBLE_EQ(snapToEdges(o, edges, 0, 0, 4.0, &skip, &level)[1].y(), c.guarded);
+        EXPECT_DOUBLE_EQ(snapToEdges(o, edges, 0, 0, 4.0, &skip)[1].y(), c.unguarded);
     }
 }
 

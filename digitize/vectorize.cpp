@@ -14,6 +14,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <queue>
 
 namespace digitize {
 
@@ -54,10 +55,168 @@ int roundHalfAway(double v)
     return static_cast<int>(std::lround(v));
 }
 
+// Cores of a split grid: the 4-connected groups of cells deeper than `depth`, labelled in
+// row-major order of their first cell, with their cell counts and deepest values.
+struct Cores
+{
+    std::vector<std::int32_t> label; // per cell, -1 outside every core
+    std::vector<int> size;
+    std::vector<std::int32_t> peak;
+};
+
+Cores coresDeeperThan(const std::vector<std::int32_t>& dist, int gw, int gh, std::int32_t depth)
+{
+    Cores cores;
+    cores.label.assign(dist.size(), -1);
+    std::vector<std::size_t> queue;
+    for (std::size_t c = 0; c < dist.size(); ++c) {
+        if (cores.label[c] >= 0 || dist[c] <= depth)
+            continue;
+        const int id = static_cast<int>(cores.size.size());
+        std::int32_t peak = dist[c];
+        queue.assign(1, c);
+        cores.label[c] = id;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            peak = std::max(peak, dist[queue[head]]);
+            internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
+                if (cores.label[nb] < 0 && dist[nb] > depth) {
+                    cores.label[nb] = id;
+                    queue.push_back(nb);
+                }
+            });
+        }
+        cores.size.push_back(static_cast<int>(queue.size()));
+        cores.peak.push_back(peak);
+    }
+    return cores;
+}
+
+// The cores of at least minCore cells, numbered 0, 1, ... in the order they were found; the
+// cells of the others lose their label. Returns their number and the smallest of their
+// deepest values.
+int keepCountingCores(Cores& cores, int minCore, std::int32_t& shallowestPeak)
+{
+    std::vector<int> renumber(cores.size.size(), -1);
+    int parts = 0;
+    shallowestPeak = 0;
+    for (std::size_t i = 0; i < cores.size.size(); ++i)
+        if (cores.size[i] >= minCore) {
+            shallowestPeak = parts == 0 ? cores.peak[i] : std::min(shallowestPeak, cores.peak[i]);
+            renumber[i] = parts++;
+        }
+    for (std::int32_t& l : cores.label)
+        if (l >= 0)
+            l = renumber[static_cast<std::size_t>(l)];
+    return parts;
+}
+
+// How much shallower than the shallower of two pieces a neck deeper than 0.6 cm must be for
+// the pieces to be taken apart there.
+constexpr double kNeckToPiece = 0.35;
+
+// The lowest of the levels above `depth` (each a quarter deeper than the one before, up to
+// kNeckToPiece of the deepest cell) at which the cells deeper than the level form at least two
+// cores of minCore cells, when that level is at most kNeckToPiece of the depth of the
+// shallower of those cores; 0 when there is none. One sweep from the deepest cell down, the
+// cores joining as the level falls (union-find), instead of a labelling at every level.
+std::int32_t partingLevel(const std::vector<std::int32_t>& dist, int gw, int gh, std::int32_t depth,
+                          int minCore)
+{
+    const std::int32_t deepest = *std::max_element(dist.begin(), dist.end());
+    std::vector<std::int32_t> levels;
+    for (std::int32_t level = depth + std::max(1, depth / 4); level <= kNeckToPiece * deepest;
+         level += std::max(1, level / 4))
+        levels.push_back(level);
+    if (levels.empty())
+        return 0;
+
+    // The cells deeper than the lowest level, deepest first (a counting sort).
+    const std::int32_t floor = levels.front();
+    std::vector<std::size_t> start(static_cast<std::size_t>(deepest - floor) + 2, 0);
+    for (const std::int32_t d : dist)
+        if (d > floor)
+            ++start[static_cast<std::size_t>(deepest - d) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<std::size_t> order(start.back());
+    for (std::size_t c = 0; c < dist.size(); ++c)
+        if (dist[c] > floor)
+            order[start[static_cast<std::size_t>(deepest - dist[c])]++] = c;
+
+    std::vector<std::int32_t> parent(dist.size(), -1);
+    std::vector<int> size(dist.size(), 0);
+    std::vector<std::int32_t> peak(dist.size(), 0);
+    std::vector<std::size_t> counting; // roots of minCore cells or more
+    const auto root = [&](std::size_t c) {
+        while (parent[c] != static_cast<std::int32_t>(c)) {
+            parent[c] = parent[static_cast<std::size_t>(parent[c])];
+            c = static_cast<std::size_t>(parent[c]);
+        }
+        return c;
+    };
+    const auto forget = [&](std::size_t r) {
+        counting.erase(std::remove(counting.begin(), counting.end(), r), counting.end());
+    };
+    // Per level, from the deepest down: the number of cores and the shallowest one's depth.
+    std::vector<std::pair<int, std::int32_t>> atLevel(levels.size(), {0, 0});
+    std::size_t next = levels.size(); // levels[next - 1] is the next one to note
+    const auto note = [&](std::size_t k) {
+        std::int32_t shallowest = 0;
+        for (std::size_t i = 0; i < counting.size(); ++i)
+            shallowest = i == 0 ? peak[counting[i]] : std::min(shallowest, peak[counting[i]]);
+        atLevel[k] = {static_cast<int>(counting.size()), shallowest};
+    };
+    for (const std::size_t c : order) {
+        while (next > 0 && dist[c] <= levels[next - 1])
+            note(--next);
+        parent[c] = static_cast<std::int32_t>(c);
+        size[c] = 1;
+        peak[c] = dist[c];
+        std::size_t rc = c;
+        if (minCore <= 1)
+            counting.push_back(rc);
+        internal::forNeighbours4(c, gw, gh, [&](std::size_t nb) {
+            if (parent[nb] < 0)
+                return;
+            const std::size_t rn = root(nb);
+            if (rn == rc)
+                return;
+            const bool wasCounting = size[rc] >= minCore || size[rn] >= minCore;
+            if (wasCounting) {
+                forget(rc);
+                forget(rn);
+            }
+            const std::size_t big = size[rc] >= size[rn] ? rc : rn;
+            const std::size_t small = big == rc ? rn : rc;
+            parent[small] = static_cast<std::int32_t>(big);
+            size[big] += size[small];
+            peak[big] = std::max(peak[big], peak[small]);
+            rc = big;
+            if (size[rc] >= minCore)
+                counting.push_back(rc);
+        });
+    }
+    while (next > 0)
+        note(--next);
+
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        if (atLevel[k].first >= 2)
+            return levels[k] <= kNeckToPiece * atLevel[k].second ? levels[k] : 0;
+    return 0;
+}
+
 // Splits a component of touching pieces at its narrow necks: the parts grown from the cores
 // that lie deeper than 0.6 cm inside it and hold at least 30 cm² each. One part (the component
 // itself) when fewer than two such cores exist.
-std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& component, double p,
+//
+// The closing that heals the paper mask also fills the narrow wedges beside a corner that
+// touches another piece's edge, and so widens the contact into a neck deeper than 0.6 cm.
+// When the cores at 0.6 cm are fewer than two, deeper levels (a quarter deeper each time) are
+// tried: where two cores of 30 cm² first part, the pieces are split there when that level is
+// at most kNeckToPiece of the depth of the shallower core. A piece whose neck is nearly as
+// wide as its parts stays whole.
+std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& component,
+                                               const BitMask& unclosed, int W, double p,
                                                QString& log)
 {
     int minX = component[0].x();
@@ -92,51 +251,64 @@ std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& compon
                 at(x, y) = std::min({at(x, y), at(x + 1, y) + 3, at(x, y + 1) + 3,
                                      at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
 
-    const int T = 3 * std::max(2, roundHalfAway(p * 0.6));
-    std::vector<std::int32_t> label(dist.size(), -1);
-    std::vector<int> coreSize;
-    std::vector<std::size_t> queue;
-    for (std::size_t c = 0; c < dist.size(); ++c) {
-        if (label[c] >= 0 || dist[c] <= T)
-            continue;
-        const int id = static_cast<int>(coreSize.size());
-        int size = 0;
-        queue.assign(1, c);
-        label[c] = id;
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            ++size;
-            internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
-                if (label[nb] < 0 && dist[nb] > T) {
-                    label[nb] = id;
-                    queue.push_back(nb);
-                }
-            });
-        }
-        coreSize.push_back(size);
-    }
+    const std::int32_t T = 3 * std::max(2, roundHalfAway(p * 0.6));
     const int minCore = static_cast<int>(30.0 * p * p);
-    std::vector<int> renumber(coreSize.size(), -1);
-    int parts = 0;
-    for (std::size_t i = 0; i < coreSize.size(); ++i)
-        if (coreSize[i] >= minCore)
-            renumber[i] = parts++;
+    Cores cores = coresDeeperThan(dist, gw, gh, T);
+    std::int32_t shallowestPeak = 0;
+    int parts = keepCountingCores(cores, minCore, shallowestPeak);
+    if (parts < 2 && !cores.size.empty()) {
+        if (const std::int32_t level = partingLevel(dist, gw, gh, T, minCore)) {
+            cores = coresDeeperThan(dist, gw, gh, level);
+            parts = keepCountingCores(cores, minCore, shallowestPeak);
+        }
+    }
     if (parts < 2)
         return {component};
 
-    queue.clear();
-    for (std::size_t c = 0; c < label.size(); ++c) {
-        if (label[c] >= 0)
-            label[c] = renumber[label[c]];
+    // The parts grow from their cores: over the cells deeper than 0.6 cm first, always on at
+    // the deepest cell of the front, so that two floods meet at the neck; then over the paper
+    // as it was before the closing, and last over what the closing added. So the cut between
+    // two pieces runs where their paper meets, not through the middle of the wedges the
+    // closing filled beside the contact.
+    std::vector<std::int32_t>& label = cores.label;
+    {
+        std::priority_queue<std::pair<std::int32_t, std::size_t>> front;
+        for (std::size_t c = 0; c < label.size(); ++c)
+            if (label[c] >= 0)
+                front.emplace(dist[c], c);
+        while (!front.empty()) {
+            const std::size_t c = front.top().second;
+            front.pop();
+            internal::forNeighbours4(c, gw, gh, [&](std::size_t nb) {
+                if (label[nb] < 0 && dist[nb] > T) {
+                    label[nb] = label[c];
+                    front.emplace(dist[nb], nb);
+                }
+            });
+        }
+    }
+    std::vector<char> paper(dist.size(), 0);
+    for (const QPoint& q : component)
+        paper[cellOf(q)] = unclosed.test(static_cast<std::size_t>(W) * q.y() + q.x()) ? 1 : 0;
+    std::vector<std::size_t> queue;
+    for (std::size_t c = 0; c < label.size(); ++c)
         if (label[c] >= 0)
             queue.push_back(c);
-    }
-    for (std::size_t head = 0; head < queue.size(); ++head)
-        internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
-            if (dist[nb] != 0 && label[nb] < 0) {
-                label[nb] = label[queue[head]];
-                queue.push_back(nb);
-            }
-        });
+    const auto grow = [&](bool paperOnly) {
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            internal::forNeighbours4(queue[head], gw, gh, [&](std::size_t nb) {
+                if (dist[nb] != 0 && label[nb] < 0 && (!paperOnly || paper[nb])) {
+                    label[nb] = label[queue[head]];
+                    queue.push_back(nb);
+                }
+            });
+    };
+    grow(true);
+    queue.clear();
+    for (std::size_t c = 0; c < label.size(); ++c)
+        if (label[c] >= 0)
+            queue.push_back(c);
+    grow(false);
     std::vector<std::vector<QPoint>> out(static_cast<std::size_t>(parts));
     for (const QPoint& q : component)
         out[static_cast<std::size_t>(label[cellOf(q)])].push_back(q);
@@ -239,6 +411,7 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
     const int r1 = std::max(1, roundHalfAway(p * 0.15));
     mask = openMask(mask, W, H, r1);
     const std::size_t P1 = mask.count();
+    const BitMask unclosed = mask;
     const int r2 = std::max(1, roundHalfAway(p * 0.3));
     mask = closeMask(mask, W, H, r2);
     const std::size_t P2 = mask.count();
@@ -300,7 +473,8 @@ Segmentation segmentPieces(const QImage& image, double minPerimeterCm, double p,
                 out.log += QStringLiteral("  rejeitado: grande demais (%1,%2)\n").arg(x).arg(y);
                 continue;
             }
-            for (const std::vector<QPoint>& part : splitTouching(component, p, out.log))
+            for (const std::vector<QPoint>& part :
+                 splitTouching(component, unclosed, W, p, out.log))
                 traceComponent(part, context);
         }
     }
@@ -336,10 +510,18 @@ void vectorize(Result& result, const Options& options, const std::function<void(
     result.dropped = segmentation.dropped;
     const int n = std::max<int>(1, static_cast<int>(segmentation.outlines.size()));
     int k = 0;
-    for (const QPolygonF& segmented : segmentation.outlines) {
+    std::vector<QPolygonF> neighbours;
+    for (qsizetype i = 0; i < segmentation.outlines.size(); ++i) {
+        const QPolygonF& segmented = segmentation.outlines[i];
+        // The pieces within a centimetre, which may touch this one.
+        neighbours.clear();
+        const QRectF near = segmented.boundingRect().adjusted(-p, -p, p, p);
+        for (qsizetype j = 0; j < segmentation.outlines.size(); ++j)
+            if (j != i && segmentation.outlines[j].boundingRect().intersects(near))
+                neighbours.push_back(segmentation.outlines[j]);
         std::vector<Notch> candidates;
-        QPolygonF outline =
-            refineContour(segmented, rgb, background, p, options.precisionCm, 0.2, &candidates);
+        QPolygonF outline = refineContour(segmented, rgb, background, p, options.precisionCm, 0.2,
+                                          &candidates, neighbours);
         if (outline.size() < 4)
             outline = segmented;
         if (outline.size() >= 2 && outline.last() == outline.first())

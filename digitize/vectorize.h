@@ -2,8 +2,11 @@
 // light neutral) background to one closed outline per piece with its notches.
 //
 // segmentPieces finds the pieces with one global threshold, morphology, connected components
-// and a split of pieces that touch; vectorize then fits each outline again against the photo
-// (refineContour) and looks for its notches. Pixels of the photo, x to the right, y downwards.
+// and a split of pieces that touch (at necks up to 0.6 cm deep, and at deeper necks that are
+// much narrower than both pieces, as where a corner lies on another piece's edge); vectorize
+// then fits each outline again against the photo (refineContour, leaving out the insides of
+// the pieces around it) and looks for its notches. Pixels of the photo, x to the right, y
+// downwards.
 //
 // Runs synchronously on the calling thread and keeps nothing between calls. Each run writes
 // diagnostic lines into its own text, which is also appended to a process-wide log (guarded,

@@ -168,6 +168,13 @@ TEST(SegmentPieces, AcceptanceRules)
          1,
          0,
          {{"rejeitado: compacidade", 1}}},
+        {"two squares joined by a neck more than half as wide as they are",
+         45,
+         25,
+         {rectanglePiece(5, 5, 12, 12), rectanglePiece(17, 8, 4, 6), rectanglePiece(21, 5, 12, 12)},
+         1,
+         0,
+         {{"separado", 0}}},
         {"a light region over most of the photo",
          30,
          20,
@@ -187,6 +194,65 @@ TEST(SegmentPieces, AcceptanceRules)
                                                      << seg.log.toStdString();
         EXPECT_TRUE(seg.log.startsWith("[abertura] raio=3px papel: "));
         EXPECT_TRUE(diagnosticLog().contains(seg.log));
+    }
+}
+
+TEST(Vectorize, FindsOnceAVNotchCutIntoACurvedArmhole)
+{
+    // White paper bodices turned on the table, the notch (0.5 cm deep, 0.4 cm wide) at
+    // different places of armholes of different sizes: where a point of the outline fell across
+    // the notch's mouth, the edge snap drew it into the notch and the notch went unseen, or
+    // the two sides of that point each reported it.
+    struct Case
+    {
+        double armW, armH; // cm
+        double at;         // place of the notch along the armhole, 0 to 1
+        double degrees;
+    };
+    const Case cases[] = {{8, 10, 0.2, 25}, {8, 10, 0.3, 8}, {6, 8, 0.3, 8},  {5, 7, 0.3, 8},
+                          {5, 7, 0.5, 25},  {4, 6, 0.3, 8},  {4, 6, 0.5, 20}, {3.5, 5, 0.5, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.armW << " x " << c.armH << " at " << c.at << ", "
+                                        << c.degrees << " degrees");
+        const Scene s =
+            flatScene(45, 45, {armholePiece(10, 8, 24, 30, c.armW, c.armH, c.degrees, c.at)}, 20.0,
+                      whitePaper());
+        Result r = rectified(s);
+        vectorize(r, Options{}, {});
+        ASSERT_EQ(r.outlines.size(), 1u);
+        ASSERT_EQ(r.notches[0].size(), 1u);
+        const Notch& notch = r.notches[0][0];
+        const QPointF mouth = s.pieces[0].notchMouths[0] * 20.0;
+        EXPECT_LT(internal::length(notch.position - mouth), 4.0) << "within 2 mm";
+        EXPECT_GT(internal::length(notch.depth), 5.0);
+        EXPECT_TRUE(s.pieces[0].outline.containsPoint((notch.position + notch.depth) / 20.0,
+                                                      Qt::OddEvenFill))
+            << "into the piece";
+    }
+}
+
+TEST(Vectorize, PiecesTouchingCornerToEdgeComeOutApartWithoutNotches)
+{
+    // The closing fills the narrow wedge between the second piece's side and the first one's
+    // edge, which made the contact a neck too deep to split at 0.6 cm.
+    for (double degrees : {8.0, 16.0, 25.0}) {
+        SCOPED_TRACE(degrees);
+        const Scene s =
+            flatScene(65, 45, cornerOnEdge(5, 8, 26, 20, 22, 16, degrees), 20.0, whitePaper());
+        Result r = rectified(s);
+        vectorize(r, Options{}, {});
+        ASSERT_EQ(r.outlines.size(), 2u);
+        for (const PaperPiece& piece : s.pieces) {
+            // The one outline around the piece's centre, as large as the piece.
+            const QPointF centre = piece.outline.boundingRect().center() * 20.0;
+            std::vector<std::size_t> around;
+            for (std::size_t i = 0; i < r.outlines.size(); ++i)
+                if (r.outlines[i].containsPoint(centre, Qt::OddEvenFill))
+                    around.push_back(i);
+            ASSERT_EQ(around.size(), 1u);
+            EXPECT_NEAR(area(r.outlines[around[0]]) / (area(piece.outline) * 400.0), 1.0, 0.015);
+            EXPECT_EQ(r.notches[around[0]].size(), 0u);
+        }
     }
 }
 

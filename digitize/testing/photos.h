@@ -31,6 +31,7 @@ struct PaperPiece
     QPolygonF outline;            // the piece without its notches, as digitizing should give it
     std::vector<QPointF> corners; // sharp corners of the outline
     int notches = 0;
+    std::vector<QPointF> notchMouths; // centre of each notch's mouth, where it is known
 };
 
 struct Scene
@@ -110,6 +111,77 @@ inline PaperPiece notchedRectangle(double x, double y, double w, double h,
     return piece;
 }
 
+// The piece turned by `degrees` (clockwise on the screen) about `centre`.
+inline PaperPiece turned(PaperPiece piece, QPointF centre, double degrees)
+{
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.rotate(degrees);
+    t.translate(-centre.x(), -centre.y());
+    piece.drawn = t.map(piece.drawn);
+    piece.outline = t.map(piece.outline);
+    for (QPointF& c : piece.corners)
+        c = t.map(c);
+    for (QPointF& m : piece.notchMouths)
+        m = t.map(m);
+    return piece;
+}
+
+// A bodice block of w × h whose top-right corner is cut away by a concave armhole, a quarter
+// ellipse from (x + w - armW, y) down to (x + w, y + armH), with a V notch (mouth `mouth` wide,
+// `depth` deep) cut into the middle of the armhole along its normal; turned by `degrees`
+// about the block's centre.
+inline PaperPiece armholePiece(double x, double y, double w, double h, double armW, double armH,
+                               double degrees, double at = 0.5, double depth = 0.5,
+                               double mouth = 0.4)
+{
+    const QPointF centre(x + w, y); // of the ellipse
+    auto arc = [&](double t) { return centre + QPointF(-armW * std::cos(t), armH * std::sin(t)); };
+    const double tm = std::numbers::pi / 2 * at;
+    const QPointF tangent(armW * std::sin(tm), armH * std::cos(tm));
+    const double speed = std::hypot(tangent.x(), tangent.y());
+    QPointF normal(-std::cos(tm) / armW, std::sin(tm) / armH); // away from the ellipse's centre
+    normal /= std::hypot(normal.x(), normal.y());
+    const double half = mouth / 2 / speed; // parameter span of half the mouth
+
+    QPolygonF outline;
+    QPolygonF drawn;
+    outline << QPointF(x, y);
+    drawn << QPointF(x, y);
+    const int steps = 180;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = std::numbers::pi / 2 * i / steps;
+        outline << arc(t);
+        if (std::fabs(t - tm) >= half)
+            drawn << arc(t);
+        if (t < tm - half && std::numbers::pi / 2 * (i + 1) / steps >= tm - half)
+            drawn << arc(tm - half) << arc(tm) + normal * depth << arc(tm + half);
+    }
+    for (QPolygonF* p : {&outline, &drawn})
+        *p << QPointF(x + w, y + h) << QPointF(x, y + h);
+
+    PaperPiece piece;
+    piece.outline = outline;
+    piece.drawn.addPolygon(drawn);
+    piece.drawn.closeSubpath();
+    piece.corners = {QPointF(x, y), arc(0), arc(std::numbers::pi / 2), QPointF(x + w, y + h),
+                     QPointF(x, y + h)};
+    piece.notches = 1;
+    piece.notchMouths = {arc(tm)};
+    return turned(std::move(piece), QPointF(x + w / 2, y + h / 2), degrees);
+}
+
+// Two rectangles, the second turned by `degrees` with its top-left corner on the middle of the
+// first one's right edge: they touch at that corner only, one of its sides leaving the edge
+// at `degrees`.
+inline std::vector<PaperPiece> cornerOnEdge(double x, double y, double w1, double h1, double w2,
+                                            double h2, double degrees)
+{
+    const QPointF touch(x + w1, y + h1 / 2);
+    PaperPiece second = rectanglePiece(touch.x(), touch.y(), w2, h2);
+    return {rectanglePiece(x, y, w1, h1), turned(std::move(second), touch, -degrees)};
+}
+
 // A fixed-seed generator for noise and random test cases, independent of the standard
 // library's distributions.
 struct Noise
@@ -175,11 +247,17 @@ inline QColor paperColour()
     return QColor(236, 233, 224);
 }
 
+inline QColor whitePaper()
+{
+    return QColor(250, 250, 248);
+}
+
 // Paints the scene's pieces, then the light and noise, into a photo of the given size whose
 // background was painted by `background`.
 inline QImage paintPhoto(int width, int height, const QTransform& boardToPhoto,
                          const std::function<void(QPainter&)>& background,
-                         const std::vector<PaperPiece>& pieces, std::uint32_t seed)
+                         const std::vector<PaperPiece>& pieces, std::uint32_t seed,
+                         QColor paper = paperColour())
 {
     QImage photo(width, height, QImage::Format_RGB888);
     photo.fill(QColor(128, 96, 64));
@@ -189,7 +267,7 @@ inline QImage paintPhoto(int width, int height, const QTransform& boardToPhoto,
         painter.setTransform(boardToPhoto);
         background(painter);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(paperColour());
+        painter.setBrush(paper);
         for (const PaperPiece& piece : pieces)
             painter.drawPath(piece.drawn);
     }
@@ -321,7 +399,7 @@ inline const Scene& sharedPanelScene()
 
 // A board-less photo of wCm × hCm at pxPerCm: the pieces on a dark table, seen from above.
 inline Scene flatScene(double wCm, double hCm, std::vector<PaperPiece> pieces,
-                       double pxPerCm = 20.0)
+                       double pxPerCm = 20.0, QColor paper = paperColour())
 {
     Scene s;
     s.pieces = std::move(pieces);
@@ -334,7 +412,7 @@ inline Scene flatScene(double wCm, double hCm, std::vector<PaperPiece> pieces,
             p.setBrush(QColor(52, 58, 66));
             p.drawRect(QRectF(-1, -1, wCm + 2, hCm + 2));
         },
-        s.pieces, 3);
+        s.pieces, 3, paper);
     return s;
 }
 
