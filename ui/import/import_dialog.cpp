@@ -334,11 +334,6 @@ void ImportDialog::connectControls()
     });
 }
 
-double ImportDialog::fabricWidth() const
-{
-    return width_->value();
-}
-
 int ImportDialog::openMode() const
 {
     return openMode_->currentData().toInt();
@@ -366,26 +361,6 @@ MoldImport ImportDialog::markerPieces() const
     return buildMarkerPieces(files_, gradeMap_, pairs_->isChecked(), perPiece_);
 }
 
-std::vector<MarkerPiece> ImportDialog::pieceCopies() const
-{
-    return listPieceCopies(files_, gradeMap_, pairs_->isChecked(), perPiece_);
-}
-
-core::importer::ImportOptions ImportDialog::options() const
-{
-    core::importer::ImportOptions o;
-    o.grainRule = grain_->currentData().toInt();
-    o.unit = static_cast<core::importer::ImportUnit>(unit_->currentData().toInt());
-    o.noiseMm = noise_->value();
-    o.flipY = flipY_->isChecked();
-    for (const QString& part : sizeNames_->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed().toUpper();
-        if (!name.isEmpty())
-            o.gradeSizeNames.push_back(name.toStdString());
-    }
-    return o;
-}
-
 QString ImportDialog::sizeNamesKey(const std::vector<core::importer::LoadedDxf>& files)
 {
     QStringList names;
@@ -394,15 +369,6 @@ QString ImportDialog::sizeNamesKey(const std::vector<core::importer::LoadedDxf>&
             names << f.baseName.toUpper();
     names.sort(Qt::CaseSensitive);
     return names.join(QLatin1Char('+'));
-}
-
-int ImportDialog::largestGradeCount() const
-{
-    int n = 0;
-    for (const core::importer::LoadedDxf& f : files_)
-        if (f.ok)
-            n = std::max(n, f.drawing.gradeCount);
-    return n;
 }
 
 void ImportDialog::saveSizeNames()

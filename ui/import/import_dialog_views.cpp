@@ -1,9 +1,11 @@
 // What the views of the import dialog show after a change: the files table and report, the
 // cutting grade, the size and piece names, the pieces-by-size matrix, the size summary with the
-// preview, and the footer.
+// preview, and the footer; and what they read of the dialog's controls and files.
 #include "ui/import/import_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,8 @@
 
 #include "core/sizes/size_names.h"
 #include "core/units/units.h"
+#include "io/import/loading/import_report.h"
+#include "io/import/loading/loaded_files.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/pattern_preview.h"
@@ -62,6 +66,42 @@ QString numberList(int n, int first, int step)
 
 } // namespace
 
+// --- what the views read of the dialog's controls and files ---------------------------------
+
+double ImportDialog::fabricWidth() const
+{
+    return width_->value();
+}
+
+std::vector<MarkerPiece> ImportDialog::pieceCopies() const
+{
+    return import_pieces::listPieceCopies(files_, gradeMap_, pairs_->isChecked(), perPiece_);
+}
+
+core::importer::ImportOptions ImportDialog::options() const
+{
+    core::importer::ImportOptions o;
+    o.grainRule = grain_->currentData().toInt();
+    o.unit = static_cast<core::importer::ImportUnit>(unit_->currentData().toInt());
+    o.noiseMm = noise_->value();
+    o.flipY = flipY_->isChecked();
+    for (const QString& part : sizeNames_->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed().toUpper();
+        if (!name.isEmpty())
+            o.gradeSizeNames.push_back(name.toStdString());
+    }
+    return o;
+}
+
+int ImportDialog::largestGradeCount() const
+{
+    int n = 0;
+    for (const core::importer::LoadedDxf& f : files_)
+        if (f.ok)
+            n = std::max(n, f.drawing.gradeCount);
+    return n;
+}
+
 std::vector<std::string> ImportDialog::sizeOrder() const
 {
     std::set<std::string> sizes;
@@ -84,9 +124,9 @@ int ImportDialog::sizeColourIndex(const std::string& size) const
 
 void ImportDialog::refresh()
 {
-    interpretFiles(files_, options());
+    core::importer::interpretFiles(files_, options());
     fillFilesTable();
-    report_->setPlainText(importReport(files_));
+    report_->setPlainText(core::importer::importReport(files_));
     fillGradeTable();
     refreshNames();
     fillPieceMatrix();
@@ -143,7 +183,8 @@ void ImportDialog::fillGradeTable()
         if (!f.ok)
             continue;
         for (const auto& p : f.result.pieces) {
-            sums[modelName(f, p)][p.size] += import_pieces::copiesPerGarment(f, p, perPiece_);
+            sums[import_pieces::modelName(f, p)][p.size] +=
+                import_pieces::copiesPerGarment(f, p, perPiece_);
             noted.insert(p.size);
         }
     }
@@ -278,8 +319,8 @@ void ImportDialog::fillPieceMatrix()
             continue;
         for (const auto& p : f.result.pieces) {
             PieceQuantity q;
-            q.model = modelName(f, p);
-            q.piece = displayName(f, p);
+            q.model = import_pieces::modelName(f, p);
+            q.piece = import_pieces::displayName(f, p);
             q.size = p.size;
             q.quantity = import_pieces::copiesPerGarment(f, p, perPiece_);
             q.defaultQuantity = import_pieces::fileQuantity(p);
@@ -292,7 +333,7 @@ void ImportDialog::fillPieceMatrix()
 void ImportDialog::takeMatrixQuantities()
 {
     for (const PieceQuantity& q : matrix_->quantities())
-        perPiece_[pieceKey(q.model, q.piece, q.size)] = q.quantity;
+        perPiece_[import_pieces::pieceKey(q.model, q.piece, q.size)] = q.quantity;
     fillGradeTable();
     updateSizeSummary();
     updateFooter();
@@ -319,11 +360,12 @@ void ImportDialog::updateSizeSummary()
             for (const auto& p : f.result.pieces) {
                 if (p.size != size)
                     continue;
-                const auto typed =
-                    perPiece_.find(pieceKey(modelName(f, p), displayName(f, p), size));
+                const auto typed = perPiece_.find(import_pieces::pieceKey(
+                    import_pieces::modelName(f, p), import_pieces::displayName(f, p), size));
                 if (typed != perPiece_.end() && typed->second <= 0)
                     continue;
-                row.pieces.push_back(PreviewPiece{p.outline, p.internals, utf8(displayName(f, p)),
+                row.pieces.push_back(PreviewPiece{p.outline, p.internals,
+                                                  utf8(import_pieces::displayName(f, p)),
                                                   import_pieces::fileQuantity(p)});
             }
         }

@@ -29,6 +29,10 @@
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/internal/properties_labels.h"
+
+using properties_labels::hintLabel;
+using properties_labels::sectionTitle;
 
 namespace {
 
@@ -164,27 +168,6 @@ PropertiesDialog::PropertiesDialog(Document* doc, const QString& markerName, int
 }
 
 // --- small builders ----------------------------------------------------------------------------
-
-QLabel* PropertiesDialog::sectionTitle(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setWeight(QFont::Bold);
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() + 1.5);
-    else
-        f.setPixelSize(f.pixelSize() + 2);
-    label->setFont(f);
-    return label;
-}
-
-QLabel* PropertiesDialog::hintLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setProperty("role", QStringLiteral("hint"));
-    return label;
-}
 
 QDoubleSpinBox* PropertiesDialog::lengthField(QWidget* parent, double value, double maximum,
                                               const QString& suffix, int decimals)
@@ -423,44 +406,6 @@ void PropertiesDialog::buildTree()
         }
     }
     tree_->expandAll();
-}
-
-void PropertiesDialog::refreshGradeItems(const std::string& model)
-{
-    QTreeWidgetItem* root = tree_->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i) {
-        QTreeWidgetItem* modelItem = root->child(i);
-        if (modelItem->data(0, ModelRole).toString().toStdString() != model ||
-            modelItem->childCount() == 0)
-            continue;
-        QTreeWidgetItem* gradeNode = modelItem->child(0);
-        const auto sizes = grade_.find(model);
-        for (int k = 0; k < gradeNode->childCount(); ++k) {
-            QTreeWidgetItem* item = gradeNode->child(k);
-            const std::string size = item->data(0, SizeRole).toString().toStdString();
-            int garments = 0;
-            if (sizes != grade_.end())
-                if (const auto g = sizes->second.find(size); g != sizes->second.end())
-                    garments = g->second;
-            item->setText(0, QStringLiteral("%1 \u2026 %2")
-                                 .arg(size.empty() ? tr("s/ tam.") : str(size))
-                                 .arg(garments));
-        }
-    }
-}
-
-void PropertiesDialog::updateMoldItem(QTreeWidgetItem* item, const std::string& piece, bool used)
-{
-    const std::string model = item->data(0, ModelRole).toString().toStdString();
-    const auto p = props_.find({model, piece});
-    const int fabric = p != props_.end() && p->second.fabric >= 1
-                           ? p->second.fabric
-                           : Document::defaultFabricForPiece(piece);
-    QString text = (used ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) + str(piece);
-    if (fabric != 1)
-        text += tr("  · tecido %1").arg(fabric);
-    item->setText(0, text);
-    item->setForeground(0, theme::palette()[used ? theme::OkText : theme::WarnText]);
 }
 
 void PropertiesDialog::showPage(int page)

@@ -122,15 +122,14 @@ class PropertiesDialog : public QDialog
     void matchAllMolds();
     void buildTree();
     void showItemPage(QTreeWidgetItem* item);
-    // Rewrites the size items of model's grade node from the working grade.
+    // Rewrites the size items of model's grade node from the working grade
+    // (properties_pages.cpp, as the next one).
     void refreshGradeItems(const std::string& model);
     // Check mark or cross, the piece name and its fabric when not 1, in green or red.
     void updateMoldItem(QTreeWidgetItem* item, const std::string& piece, bool used);
     // Whether the working tables mean anything else to the marker than they did at the start.
     bool tablesChanged() const;
 
-    static QLabel* sectionTitle(const QString& text, QWidget* parent);
-    static QLabel* hintLabel(const QString& text, QWidget* parent);
     // A units::LengthSpin for the suffix " mm", else a number box; range 0..maximum.
     static QDoubleSpinBox* lengthField(QWidget* parent, double value, double maximum,
                                        const QString& suffix, int decimals);

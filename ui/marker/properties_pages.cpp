@@ -1,6 +1,6 @@
 // The model, grade, moulds and mould pages of the properties dialog: each is filled from the
 // working tables when its tree node becomes current and writes its edits back (commit) when
-// the user leaves it.
+// the user leaves it; and the tree items those edits change (grade sizes, mould marks).
 #include "ui/marker/properties_dialog.h"
 
 #include <QCheckBox>
@@ -25,8 +25,12 @@
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/internal/properties_labels.h"
 #include "ui/marker/mold_preview.h"
 #include "ui/marker/piece_matrix.h"
+
+using properties_labels::hintLabel;
+using properties_labels::sectionTitle;
 
 namespace {
 
@@ -449,4 +453,44 @@ void PropertiesDialog::commitMoldPage()
         pieceRenames_[{model, piece}] = name;
     if (currentItem_ && currentItem_->data(0, KindRole).toInt() == MoldItem)
         updateMoldItem(currentItem_, piece, p.use);
+}
+
+// --- tree items that the pages' edits change ---------------------------------------------------
+
+void PropertiesDialog::refreshGradeItems(const std::string& model)
+{
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* modelItem = root->child(i);
+        if (modelItem->data(0, ModelRole).toString().toStdString() != model ||
+            modelItem->childCount() == 0)
+            continue;
+        QTreeWidgetItem* gradeNode = modelItem->child(0);
+        const auto sizes = grade_.find(model);
+        for (int k = 0; k < gradeNode->childCount(); ++k) {
+            QTreeWidgetItem* item = gradeNode->child(k);
+            const std::string size = item->data(0, SizeRole).toString().toStdString();
+            int garments = 0;
+            if (sizes != grade_.end())
+                if (const auto g = sizes->second.find(size); g != sizes->second.end())
+                    garments = g->second;
+            item->setText(0, QStringLiteral("%1 \u2026 %2")
+                                 .arg(size.empty() ? tr("s/ tam.") : str(size))
+                                 .arg(garments));
+        }
+    }
+}
+
+void PropertiesDialog::updateMoldItem(QTreeWidgetItem* item, const std::string& piece, bool used)
+{
+    const std::string model = item->data(0, ModelRole).toString().toStdString();
+    const auto p = props_.find({model, piece});
+    const int fabric = p != props_.end() && p->second.fabric >= 1
+                           ? p->second.fabric
+                           : Document::defaultFabricForPiece(piece);
+    QString text = (used ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) + str(piece);
+    if (fabric != 1)
+        text += tr("  · tecido %1").arg(fabric);
+    item->setText(0, text);
+    item->setForeground(0, theme::palette()[used ? theme::OkText : theme::WarnText]);
 }

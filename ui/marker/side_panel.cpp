@@ -1,4 +1,5 @@
-// The side panel's structure, its nesting settings and the selected-piece card.
+// The side panel's structure, its nesting settings, the selected-piece card, and the switch
+// between the settings and the live card while a nest runs.
 #include "ui/marker/side_panel.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include "marker/document.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/internal/label_role.h"
 
 namespace {
 
@@ -84,13 +86,6 @@ SidePanel::SidePanel(Document* document, QWidget* parent) : QWidget(parent), doc
     connectControls();
     refreshSelection();
     refreshSummary();
-}
-
-void SidePanel::setRole(QLabel* label, const char* role)
-{
-    label->setProperty("role", QString::fromLatin1(role));
-    label->style()->unpolish(label);
-    label->style()->polish(label);
 }
 
 QLabel* SidePanel::makeSectionLabel(const QString& title, QWidget* parent)
@@ -445,6 +440,23 @@ core::nest::Params SidePanel::params() const
     return p;
 }
 
+void SidePanel::setRunning(bool running)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             nestButton_, widthSpin_, gapSpin_, timeCombo_, coresCombo_, targetSpin_, senseCombo_,
+             tiltSpin_, pinnedCombo_, compactCheck_, compressCheck_, shrinkSpin_})
+        w->setEnabled(!running);
+    progressBar_->setVisible(running);
+    liveCard_->setVisible(running);
+    stopButton_->setVisible(running);
+    resultCard_->setVisible(!running);
+    if (running) {
+        progressBar_->setValue(0);
+        const core::nest::Params p = params();
+        showProgress(0, 0, 0, p.seconds, p.threads);
+    }
+}
+
 int SidePanel::sense() const
 {
     return senseCombo_->currentData().toInt();
@@ -558,7 +570,7 @@ void SidePanel::refreshSelection()
     if (conflict)
         notes << tr("SOBREPOSTA");
     stateValue_->setText(notes.isEmpty() ? tr("ok") : notes.join(QStringLiteral(", ")));
-    setRole(stateValue_, conflict ? "warn" : "value");
+    setLabelRole(stateValue_, conflict ? "warn" : "value");
 }
 
 // Only the coordinate that was edited changes: the other box shows its value rounded to 0.1 mm,

@@ -134,8 +134,6 @@ class SidePanel : public QWidget
 
     static QLabel* makeSectionLabel(const QString& title, QWidget* parent);
     static QLabel* makeValueLabel(const QString& text, QWidget* parent);
-    // Sets the label's "role" and polishes it again, so that the style sheet follows.
-    static void setRole(QLabel* label, const char* role);
     units::LengthSpin* makeCoordinateSpin();
     void buildSelectionSection(QVBoxLayout* box);
     void buildNestSection(QVBoxLayout* box);

@@ -18,6 +18,7 @@
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/internal/label_role.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void SidePanel::refreshSummary()
                                  .arg(units::format(document_->fabricWidth()),
                                       fixed(document_->usedLength() / 1000, 2)));
     const int conflicts = document_->conflictCount();
-    setRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
+    setLabelRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
     stateLabels_[2]->setText(conflicts > 0
                                  ? tr("%1 peça(s) sobreposta(s) ou fora do tecido").arg(conflicts)
                                  : tr("Sem sobreposição, tudo dentro do tecido"));
@@ -250,21 +251,4 @@ void SidePanel::showProgress(int progressPermille, int bestPermille, int combina
         liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
     liveCard_->setText(theme::recolor(
         side_panel::liveCardText(bestPermille, combinations, remainingSeconds, threads)));
-}
-
-void SidePanel::setRunning(bool running)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             nestButton_, widthSpin_, gapSpin_, timeCombo_, coresCombo_, targetSpin_, senseCombo_,
-             tiltSpin_, pinnedCombo_, compactCheck_, compressCheck_, shrinkSpin_})
-        w->setEnabled(!running);
-    progressBar_->setVisible(running);
-    liveCard_->setVisible(running);
-    stopButton_->setVisible(running);
-    resultCard_->setVisible(!running);
-    if (running) {
-        progressBar_->setValue(0);
-        const core::nest::Params p = params();
-        showProgress(0, 0, 0, p.seconds, p.threads);
-    }
 }

@@ -130,7 +130,7 @@ void selectData(QComboBox* combo, const QVariant& data)
     combo->setCurrentIndex(std::max(combo->findData(data), 0));
 }
 
-QString trimmed(const QLineEdit* e)
+QString trimmedText(const QLineEdit* e)
 {
     return e->text().trimmed();
 }
@@ -643,10 +643,10 @@ IsoProfile PltExportDialog::isoProfile() const
     p.extension = isoExtension_->currentData().toString().toStdString();
     p.header = isoHeader_->toPlainText().toStdString();
     p.footer = isoFooter_->toPlainText().toStdString();
-    p.rapid = trimmed(isoRapid_).toStdString();
-    p.feed = trimmed(isoFeed_).toStdString();
-    p.down = trimmed(isoDown_).toStdString();
-    p.up = trimmed(isoUp_).toStdString();
+    p.rapid = trimmedText(isoRapid_).toStdString();
+    p.feed = trimmedText(isoFeed_).toStdString();
+    p.down = trimmedText(isoDown_).toStdString();
+    p.up = trimmedText(isoUp_).toStdString();
     p.decimals = isoDecimals_->value();
     p.numbers = isoNumbers_->isChecked();
     p.comments = isoComments_->isChecked();
