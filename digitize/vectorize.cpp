@@ -257,9 +257,23 @@ std::vector<std::vector<QPoint>> splitTouching(const std::vector<QPoint>& compon
     std::int32_t shallowestPeak = 0;
     int parts = keepCountingCores(cores, minCore, shallowestPeak);
     if (parts < 2 && !cores.size.empty()) {
-        if (const std::int32_t level = partingLevel(dist, gw, gh, T, minCore)) {
-            cores = coresDeeperThan(dist, gw, gh, level);
-            parts = keepCountingCores(cores, minCore, shallowestPeak);
+        // The level is looked for on every s-th cell of every s-th row (cores of 30 cm² and
+        // necks of 0.6 cm are many cells across), and the cores are then taken at full size.
+        const int step = std::max(1, static_cast<int>(p / 10.0));
+        const int sw = (gw + step - 1) / step;
+        const int sh = (gh + step - 1) / step;
+        std::vector<std::int32_t> sampled(static_cast<std::size_t>(sw) * sh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+                sampled[static_cast<std::size_t>(sw) * y + x] = at(x * step, y * step);
+        const std::int32_t level = partingLevel(sampled, sw, sh, T, minCore / (step * step));
+        if (level > 0) {
+            Cores deeper = coresDeeperThan(dist, gw, gh, level);
+            const int n = keepCountingCores(deeper, minCore, shallowestPeak);
+            if (n >= 2 && level <= kNeckToPiece * shallowestPeak) {
+                cores = std::move(deeper);
+                parts = n;
+            }
         }
     }
     if (parts < 2)
