@@ -1,7 +1,7 @@
 // Talvora's entry: reads the command line, sets the default OpenGL surface format and leaves by
 // the headless import report; the window of the interactive run is not built yet.
-#include "app/headless_report.h"
-#include "app/startup_options.h"
+#include "app/startup/headless_report.h"
+#include "app/startup/startup_options.h"
 
 #include <QCoreApplication>
 #include <QSurfaceFormat>

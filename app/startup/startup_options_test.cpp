@@ -1,4 +1,4 @@
-#include "app/startup_options.h"
+#include "app/startup/startup_options.h"
 
 #include "core/units/testing/qt_printers.h"
 

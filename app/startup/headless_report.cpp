@@ -1,4 +1,4 @@
-#include "app/headless_report.h"
+#include "app/startup/headless_report.h"
 
 #include "io/import/loading/import_report.h"
 #include "io/import/loading/loaded_files.h"

@@ -1,5 +1,6 @@
-#include "app/startup_options.h"
+#include "app/startup/startup_options.h"
 
+#include "app/startup/file_kinds.h"
 #include "core/sizes/size_names.h"
 
 #include <algorithm>
@@ -42,16 +43,6 @@ void readGrade(const QString& list, std::map<std::string, int>& grade)
     }
 }
 
-bool isPatternFile(const QString& arg)
-{
-    static const char* const suffixes[] = {".mod", ".tlx", ".zqmod", ".zqd"};
-    for (const char* s : suffixes) {
-        if (arg.endsWith(QLatin1String(s), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 StartupOptions parseStartupOptions(const QStringList& args)
@@ -85,7 +76,7 @@ StartupOptions parseStartupOptions(const QStringList& args)
             o.importShotPath = args[++i];
         } else if (arg == QLatin1String("--screenshot") && hasNext) {
             o.screenshotPath = args[++i];
-        } else if (!isOption(arg) && isPatternFile(arg)) {
+        } else if (!isOption(arg) && file_kinds::isFileToOpen(arg)) {
             o.openPaths << arg;
         }
     }

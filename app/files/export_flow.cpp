@@ -1,0 +1,166 @@
+#include "app/files/export_flow.h"
+
+#include "io/export/cut_file_basics.h"
+#include "io/export/dxf_aama_writer.h"
+#include "io/export/iso6983_writer.h"
+#include "io/export/iso_faca_writer.h"
+#include "io/export/plt_strips.h"
+#include "io/export/plt_writer.h"
+#include "marker/document.h"
+#include "marker/print/print_options.h"
+
+#include <QFileInfo>
+
+namespace export_flow {
+
+QString exportBaseName(const QString& tabText, int fabric, const QString& fabricLabel)
+{
+    QString name = tabText.trimmed().remove(QLatin1Char('&'));
+    if (fabric >= 1) {
+        QString label = fabricLabel.trimmed();
+        if (label.isEmpty())
+            label = QStringLiteral("Tecido %1").arg(fabric);
+        if (!name.contains(label, Qt::CaseInsensitive))
+            name += QStringLiteral(" - ") + label;
+    }
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+        name.replace(c, QLatin1Char('_'));
+    return name.isEmpty() ? QStringLiteral("encaixe") : name;
+}
+
+std::vector<MarkerPiece> exportedPieces(const Document& document)
+{
+    std::vector<MarkerPiece> out;
+    const double width = document.fabricWidth();
+    for (const MarkerPiece& p : document.pieces()) {
+        if (p.bounds.minY >= -0.01 && p.bounds.maxY <= width + 0.01)
+            out.push_back(p);
+    }
+    return out;
+}
+
+SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension)
+{
+    switch (format) {
+    case 2:
+        return {QStringLiteral("Salvar arquivo de corte"),
+                QStringLiteral("ISO 6983 (*.%1)").arg(isoExtension), isoExtension};
+    case 3:
+        return {QStringLiteral("Salvar arquivo de corte"), QStringLiteral("DXF-AAMA (*.dxf)"),
+                QStringLiteral("dxf")};
+    case 4:
+        return {QStringLiteral("Salvar arquivo de corte ISO Faca (M14/M15)"),
+                QStringLiteral("ISO Faca (M14/M15) (*.%1)").arg(facaExtension), facaExtension};
+    default:
+        return {QStringLiteral("Exportar PLT"), QStringLiteral("HPGL (*.plt)"),
+                QStringLiteral("plt")};
+    }
+}
+
+namespace {
+
+QString metres(double mm)
+{
+    return formatFixed(mm / 1000.0, 2);
+}
+
+ExportOutcome failed(const QString& title, const std::string& error)
+{
+    ExportOutcome o;
+    o.errorTitle = title;
+    o.error = QString::fromStdString(error);
+    return o;
+}
+
+ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
+                        const std::vector<MarkerPiece>& pieces, double width, double used)
+{
+    std::string error;
+    const std::string text = core::iso::writeFaca(pieces, width, c.faca, c.contents);
+    if (!core::writeTextFile(path.toStdWString(), text, error))
+        return failed(QStringLiteral("Salvar arquivo de corte"), error);
+    size_t notches = 0;
+    if (c.faca.notches) {
+        for (const MarkerPiece& p : pieces)
+            notches += core::iso::notchSegments(p).size();
+    }
+    ExportOutcome o;
+    o.ok = true;
+    o.files = 1;
+    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2 piques, %3 m de comprimento.")
+                   .arg(pieces.size())
+                   .arg(notches)
+                   .arg(metres(used));
+    return o;
+}
+
+ExportOutcome writeCutter(const QString& path, const ExportChoice& c,
+                          const std::vector<MarkerPiece>& pieces, double width, double used)
+{
+    const std::string name = QFileInfo(path).completeBaseName().toStdString();
+    const bool iso = c.format == 2;
+    const std::string text = iso ? core::iso::write6983(pieces, width, c.iso, c.contents, name)
+                                 : core::dxf::writeAama(pieces, width, c.contents, name);
+    std::string error;
+    if (!core::writeTextFile(path.toStdWString(), text, error))
+        return failed(QStringLiteral("Salvar arquivo de corte"), error);
+    ExportOutcome o;
+    o.ok = true;
+    o.files = 1;
+    o.status = QStringLiteral("%1 salvo: %2 peças, %3 m de comprimento.")
+                   .arg(iso ? QStringLiteral("Arquivo ISO") : QStringLiteral("DXF-AAMA"))
+                   .arg(pieces.size())
+                   .arg(metres(used));
+    return o;
+}
+
+ExportOutcome writePlot(const QString& path, const ExportChoice& c,
+                        const std::vector<MarkerPiece>& pieces, double width, double used)
+{
+    const size_t strips = core::plt::planStrips(width, c.plt).strips.size();
+    std::string error;
+    int files = 1;
+    if (c.separateFiles && strips >= 2) {
+        std::vector<std::wstring> written;
+        if (!core::plt::writeStrips(path.toStdWString(), pieces, width, error, written, c.plt))
+            return failed(QStringLiteral("Exportar PLT"), error);
+        files = static_cast<int>(written.size());
+    } else if (!core::plt::writeMarker(path.toStdWString(), pieces, width, error, c.plt)) {
+        return failed(QStringLiteral("Exportar PLT"), error);
+    }
+    ExportOutcome o;
+    o.ok = true;
+    o.files = files;
+    o.status = QStringLiteral("PLT salvo: %1 peças, %2 m de comprimento")
+                   .arg(pieces.size())
+                   .arg(metres(used));
+    if (strips >= 2) {
+        const QString where = files < 2 ? QStringLiteral("em sequência no rolo")
+                                        : QStringLiteral("%1 arquivos").arg(files);
+        o.status += QStringLiteral(", %1 faixas para papel de %2 m (%3)")
+                        .arg(strips)
+                        .arg(metres(c.plt.paper))
+                        .arg(where);
+    }
+    o.status += QLatin1Char('.');
+    return o;
+}
+
+} // namespace
+
+ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
+                          const std::vector<MarkerPiece>& pieces, double fabricWidth,
+                          double usedLength)
+{
+    switch (choice.format) {
+    case 4:
+        return writeFaca(path, choice, pieces, fabricWidth, usedLength);
+    case 2:
+    case 3:
+        return writeCutter(path, choice, pieces, fabricWidth, usedLength);
+    default:
+        return writePlot(path, choice, pieces, fabricWidth, usedLength);
+    }
+}
+
+} // namespace export_flow

@@ -1,0 +1,71 @@
+// The export of a marker to plotter and cutter files, apart from the dialogs: the suggested
+// base name of the files, which pieces go out, the save dialog's title, filter and extension of
+// each format, and the writing through the writers of io/export with the message the status bar
+// shows or the error a message box shows.
+//
+// Formats (the output dialog's order): 0 HP-GL, 1 HP-GL/2, 2 ISO 6983, 3 DXF-AAMA, 4 ISO Faca.
+// Millimetres; lengths in messages in metres with two decimals in the default locale (Brazilian
+// Portuguese: "2,35"). GUI thread (the default locale is read); files are written through a
+// temporary file each, so a failed write keeps an older file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "io/export/output_options.h"
+#include "marker/piece/marker_piece.h"
+
+class Document;
+
+namespace export_flow {
+
+// The base name (no folder, no extension) of the files of a marker: the tab's text trimmed
+// without "&"; for a fabric page of number 1 or more, " - " and its label (fabricLabel trimmed,
+// or "Tecido N" when empty) unless the name already holds the label (any case); then each of
+// \ / : * ? " < > | replaced by "_"; "encaixe" when nothing is left.
+QString exportBaseName(const QString& tabText, int fabric, const QString& fabricLabel);
+
+// Copies of the pieces whose box lies across the fabric within 0.01 mm (lower edge at least
+// -0.01, upper edge at most the width + 0.01), in marker order; suppressed copies never.
+std::vector<MarkerPiece> exportedPieces(const Document& document);
+
+// The save dialog of one format.
+struct SaveTarget
+{
+    QString title;     // "Exportar PLT", "Salvar arquivo de corte" or the ISO Faca title
+    QString filter;    // "HPGL (*.plt)", "ISO 6983 (*.iso)", ...
+    QString extension; // without the point
+};
+// isoExtension and facaExtension: the chosen ISO 6983 profile's and ISO Faca extension.
+SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension);
+
+// What the output dialog chose.
+struct ExportChoice
+{
+    int format = 0;
+    PltOptions plt;       // HP-GL and HP-GL/2, information lines included
+    PltContents contents; // the cutter formats' contents
+    IsoProfile iso;
+    FacaOptions faca;
+    bool separateFiles = false; // one HP-GL file per paper strip
+};
+
+struct ExportOutcome
+{
+    bool ok = false;
+    QString status;     // on success, the status bar's text
+    QString errorTitle; // on failure, the message box's title
+    QString error;      // on failure, the writer's text
+    int files = 0;      // files written
+};
+
+// Writes the pieces (exportedPieces) of a marker whose used length is usedLength to path in
+// the chosen format. ISO 6983 and DXF-AAMA name the program after the path's complete base
+// name.
+ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
+                          const std::vector<MarkerPiece>& pieces, double fabricWidth,
+                          double usedLength);
+
+} // namespace export_flow

@@ -1,0 +1,178 @@
+#include "app/files/export_flow.h"
+
+#include "core/units/testing/qt_printers.h"
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace export_flow {
+namespace {
+
+using marker_testing::place;
+using marker_testing::square;
+
+TEST(ExportFlow, BaseName)
+{
+    struct Row
+    {
+        QString tab;
+        int fabric;
+        QString label;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"Camisa & Cia", 2, "Tecido 2", "Camisa  Cia - Tecido 2"},
+        {"Camisa tecido 2", 2, "Tecido 2", "Camisa tecido 2"},
+        {"Saia/Longa", 0, "", "Saia_Longa"},
+        {"&", 0, "", "encaixe"},
+        {"  a\\b:c*d?e\"f<g>h|i  ", 0, "", "a_b_c_d_e_f_g_h_i"},
+        {"Calça", 3, "", "Calça - Tecido 3"},
+        {"Calça", 1, "  Forro ", "Calça - Forro"},
+        {"Calça", 0, "Tecido", "Calça"}, // an unsplit marker adds no label
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tab.toStdString());
+        EXPECT_EQ(exportBaseName(r.tab, r.fabric, r.label), r.expected);
+    }
+}
+
+TEST(ExportFlow, OnlyPiecesAcrossTheFabricGoOut)
+{
+    Document d;
+    d.setFabricWidth(1000);
+    // Squares of 100 mm: upper edges at 1000.005 (in), 1000.02 (out); one parked below.
+    place(d, {square(100, 60, 950.005, "A"), square(100, 200, 950.02, "B"),
+              square(100, 60, 1300, "C"), square(100, 400, 49.995, "D")});
+    const std::vector<MarkerPiece> out = exportedPieces(d);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].piece, "A");
+    EXPECT_EQ(out[1].piece, "D");
+}
+
+TEST(ExportFlow, SaveTargets)
+{
+    struct Row
+    {
+        int format;
+        SaveTarget expected;
+    };
+    const Row rows[] = {
+        {0, {"Exportar PLT", "HPGL (*.plt)", "plt"}},
+        {1, {"Exportar PLT", "HPGL (*.plt)", "plt"}},
+        {2, {"Salvar arquivo de corte", "ISO 6983 (*.nc)", "nc"}},
+        {3, {"Salvar arquivo de corte", "DXF-AAMA (*.dxf)", "dxf"}},
+        {4, {"Salvar arquivo de corte ISO Faca (M14/M15)", "ISO Faca (M14/M15) (*.cut)", "cut"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        const SaveTarget t = saveTarget(r.format, "nc", "cut");
+        EXPECT_EQ(t.title, r.expected.title);
+        EXPECT_EQ(t.filter, r.expected.filter);
+        EXPECT_EQ(t.extension, r.expected.extension);
+    }
+}
+
+// A 300 x 200 mm piece with one 5 mm notch on its left edge, and a second plain piece.
+class ExportWrite : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        MarkerPiece a = marker_testing::rectangle(300, 200, 200, 300, "FRENTE");
+        a.internals = {{{-150, 0}, {-145, 0}}};
+        a.prepareShape();
+        MarkerPiece b = marker_testing::rectangle(300, 200, 2200, 1200, "COSTAS");
+        b.prepareShape();
+        place(doc, {a, b});
+        doc.setFabricWidth(1600);
+        pieces = exportedPieces(doc);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray read(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    Document doc;
+    std::vector<MarkerPiece> pieces;
+};
+
+TEST_F(ExportWrite, EachFormatThroughItsWriter)
+{
+    struct Row
+    {
+        int format;
+        bool notches;
+        QString file;
+        QString status;
+        QByteArray start; // the first bytes the writer puts out
+    };
+    const Row rows[] = {
+        {0, true, "a.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "IN;"},
+        {1, true, "b.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "\x1b%-1BBP"},
+        {2, true, "c.iso", "Arquivo ISO salvo: 2 peças, 2,35 m de comprimento.", "%"},
+        {3, true, "d.dxf", "DXF-AAMA salvo: 2 peças, 2,35 m de comprimento.", "0\nSECTION"},
+        {4, true, "e.txt", "Arquivo ISO Faca salvo: 2 peças, 1 piques, 2,35 m de comprimento.", ""},
+        {4, false, "f.txt", "Arquivo ISO Faca salvo: 2 peças, 0 piques, 2,35 m de comprimento.",
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file.toStdString());
+        ExportChoice c;
+        c.format = r.format;
+        c.plt.hpgl2 = r.format == 1;
+        c.faca.notches = r.notches;
+        const ExportOutcome o = writeExport(path(r.file), c, pieces, 1600, doc.usedLength());
+        EXPECT_TRUE(o.ok) << o.error.toStdString();
+        EXPECT_EQ(o.status, r.status);
+        EXPECT_EQ(o.files, 1);
+        const QByteArray bytes = read(path(r.file));
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes.startsWith(r.start)) << bytes.left(20).toStdString();
+    }
+}
+
+TEST_F(ExportWrite, PaperStripsInOneFileOrOnePerStrip)
+{
+    ExportChoice c;
+    c.plt.paper = 914;
+    c.separateFiles = true;
+    ExportOutcome o = writeExport(path("tiras.plt"), c, pieces, 1600, doc.usedLength());
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_EQ(o.files, 2);
+    EXPECT_EQ(o.status, "PLT salvo: 2 peças, 2,35 m de comprimento, 2 faixas para papel de "
+                        "0,91 m (2 arquivos).");
+    EXPECT_TRUE(QFileInfo::exists(path("tiras_faixa1.plt")));
+    EXPECT_TRUE(QFileInfo::exists(path("tiras_faixa2.plt")));
+    c.separateFiles = false;
+    o = writeExport(path("rolo.plt"), c, pieces, 1600, doc.usedLength());
+    EXPECT_EQ(o.files, 1);
+    EXPECT_EQ(o.status, "PLT salvo: 2 peças, 2,35 m de comprimento, 2 faixas para papel de "
+                        "0,91 m (em sequência no rolo).");
+}
+
+TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)
+{
+    const QString bad = path("nao/existe/x");
+    for (int format : {0, 2, 4}) {
+        SCOPED_TRACE(format);
+        ExportChoice c;
+        c.format = format;
+        const ExportOutcome o = writeExport(bad, c, pieces, 1600, doc.usedLength());
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.errorTitle, format == 0 ? "Exportar PLT" : "Salvar arquivo de corte");
+        EXPECT_EQ(o.error, "Não foi possível criar o arquivo.");
+    }
+}
+
+} // namespace
+} // namespace export_flow

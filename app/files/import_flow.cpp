@@ -1,0 +1,55 @@
+#include "app/files/import_flow.h"
+
+#include <QFileInfo>
+
+namespace import_flow {
+
+QString importName(const QStringList& files)
+{
+    if (files.isEmpty())
+        return QString();
+    QString name = QFileInfo(files.front()).completeBaseName();
+    if (files.size() > 1)
+        name += QStringLiteral(" +%1").arg(files.size() - 1);
+    return name;
+}
+
+core::importer::ImportOptions
+commandLineOptions(const std::vector<core::importer::LoadedDxf>& files)
+{
+    core::importer::ImportOptions o;
+    o.grainRule = 0;
+    for (const core::importer::LoadedDxf& f : files) {
+        const std::string& tag = f.drawing.formatTag;
+        if (f.ok && (tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0))
+            o.grainRule = 2;
+    }
+    o.unit = core::importer::Auto;
+    o.noiseMm = 20.0;
+    o.flipY = true;
+    o.gradeSizeNames.clear();
+    return o;
+}
+
+ImportedPieces readCommandLineImport(const QStringList& files,
+                                     const std::map<std::string, int>& grade)
+{
+    std::vector<core::importer::LoadedDxf> loaded = core::importer::loadFiles(files);
+    core::importer::interpretFiles(loaded, commandLineOptions(loaded));
+    ImportedPieces r;
+    const std::map<std::string, int> perPiece;
+    r.copies = import_pieces::listPieceCopies(loaded, grade, true, perPiece);
+    r.molds = import_pieces::buildMarkerPieces(loaded, grade, true, perPiece);
+    r.status = core::importer::statusLines(loaded);
+    return r;
+}
+
+QString importedMessage(size_t copies, int taller)
+{
+    QString text = QStringLiteral("%1 peça(s) importada(s).").arg(copies);
+    if (taller > 0)
+        text += QStringLiteral(" %1 peça(s) mais alta(s) que a largura do tecido.").arg(taller);
+    return text;
+}
+
+} // namespace import_flow

@@ -1,0 +1,167 @@
+#include "app/files/marker_files.h"
+
+#include "marker/document.h"
+#include "pattern/file/draft_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace marker_file {
+
+QJsonObject MarkerFileMeta::toJson() const
+{
+    QJsonObject o;
+    o["nome"] = name;
+    o["largura"] = fabricWidth;
+    o["espacamento"] = gap;
+    o["sentido"] = sense;
+    o["toleranciaGiro"] = tilt;
+    o["compactar"] = compact;
+    if (shrink > 0)
+        o["reducao"] = shrink;
+    o["programa"] = QStringLiteral("Talvora ") + QCoreApplication::applicationVersion();
+    return o;
+}
+
+namespace {
+
+std::optional<double> finiteNumber(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+MetaNestSettings readNestSettings(const QJsonObject& meta)
+{
+    MetaNestSettings s;
+    if (meta.contains(QLatin1String("sentido"))) {
+        const double v = meta.value(QLatin1String("sentido")).toDouble(0);
+        s.sense = std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 3.0)) : 0;
+    }
+    s.gap = finiteNumber(meta, "espacamento");
+    s.tilt = finiteNumber(meta, "toleranciaGiro");
+    if (meta.value(QLatin1String("compactar")).isBool())
+        s.compact = meta.value(QLatin1String("compactar")).toBool();
+    s.shrink = finiteNumber(meta, "reducao").value_or(0);
+    return s;
+}
+
+QByteArray markerFileBytes(std::vector<FabricContent> pages)
+{
+    if (pages.empty())
+        return {};
+    std::stable_sort(
+        pages.begin(), pages.end(),
+        [](const FabricContent& a, const FabricContent& b) { return a.fabric < b.fabric; });
+    if (pages.size() == 1 && pages.front().fabric == 0)
+        return pages.front().document->toJson(pages.front().meta);
+    QJsonArray fabrics;
+    for (const FabricContent& p : pages) {
+        const QJsonObject marker = QJsonDocument::fromJson(p.document->toJson(p.meta)).object();
+        fabrics.append(QJsonObject{{"tecido", p.fabric}, {"encaixe", marker}});
+    }
+    QJsonObject root;
+    root["formato"] = QStringLiteral("Talvora-encaixe");
+    root["versao"] = 1;
+    root["meta"] = pages.front().meta;
+    root["tecidos"] = fabrics;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+MarkerFileContents readMarkerFileContents(const QByteArray& bytes)
+{
+    MarkerFileContents c;
+    c.top = QJsonDocument::fromJson(bytes).object();
+    if (pattern::isDraftJson(c.top)) {
+        c.pattern = true;
+        return c;
+    }
+    if (!c.top.contains(QLatin1String("tecidos"))) {
+        c.entries.push_back({0, bytes});
+        return c;
+    }
+    const QJsonArray fabrics = c.top.value(QLatin1String("tecidos")).toArray();
+    for (const QJsonValue& v : fabrics) {
+        if (static_cast<int>(c.entries.size()) == kMaxFabrics)
+            break;
+        const QJsonObject o = v.toObject();
+        const double n = o.value(QLatin1String("tecido")).toDouble(0);
+        const int fabric = std::isfinite(n) ? static_cast<int>(std::clamp(n, 0.0, 9.0)) : 0;
+        c.entries.push_back({fabric, QJsonDocument(o.value(QLatin1String("encaixe")).toObject())
+                                         .toJson(QJsonDocument::Indented)});
+    }
+    return c;
+}
+
+QString markerName(const QJsonObject& top, const QJsonObject& firstEntryMeta, const QString& path)
+{
+    const QJsonObject meta = top.contains(QLatin1String("meta"))
+                                 ? top.value(QLatin1String("meta")).toObject()
+                                 : firstEntryMeta;
+    const QJsonValue name = meta.value(QLatin1String("nome"));
+    if (name.isString())
+        return name.toString();
+    return QFileInfo(path).completeBaseName();
+}
+
+ReadFailure readMarkerFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure::CannotOpen;
+    if (isTooLarge(file.size()))
+        return ReadFailure::TooLarge;
+    bytes = file.readAll();
+    return ReadFailure::None;
+}
+
+QString readFailureText(ReadFailure failure, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    switch (failure) {
+    case ReadFailure::CannotOpen:
+        return QStringLiteral("Não foi possível abrir:\n%1").arg(native);
+    case ReadFailure::TooLarge:
+        return QStringLiteral("Arquivo grande demais para um encaixe (mais de 300 MB):\n%1")
+            .arg(native);
+    case ReadFailure::None:
+        break;
+    }
+    return QString();
+}
+
+size_t markerHash(const Document& document)
+{
+    return qHash(document.toJson(QJsonObject()), 0);
+}
+
+bool isEmpty(const Document& document)
+{
+    return document.pieces().empty() && document.suppressed().empty();
+}
+
+bool isModified(const Document& document, size_t savedHash)
+{
+    return !isEmpty(document) && markerHash(document) != savedHash;
+}
+
+QString withMarkerSuffix(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".tlx"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".tlx");
+}
+
+} // namespace marker_file

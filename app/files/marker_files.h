@@ -1,0 +1,126 @@
+// The marker file (.tlx, and the former product's .zqd) of one marker tab, apart from any
+// window: the single-document form for a tab that was never split by fabric, the container
+// with one entry per fabric page otherwise, the "meta" object of each page (MarkerFileMeta), the
+// size limit of reading, the change hash of a page and the name a saved file takes.
+//
+// Forms. Single: the bytes of Document::toJson with the page's meta. Container: {"formato":
+// "Talvora-encaixe", "versao": 1, "meta": the first page's meta, "tecidos": [{"tecido": fabric
+// number, "encaixe": the page's marker object with its own meta}]} in ascending fabric number.
+// Readers take at most kMaxFabrics entries and clamp each fabric number to 0..9.
+//
+// Change tracking. A page's hash is qHash (seed 0) of Document::toJson with an empty meta; a
+// page is modified when it holds a piece (placed or suppressed) and its hash differs from the
+// one taken at the last open or save. The hash is only compared within one run.
+//
+// Millimetres and degrees. Pure functions over their arguments, except readMarkerFile (reads a
+// file) and MarkerFileMeta::toJson (reads the application version); GUI thread.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class Document;
+
+namespace marker_file {
+
+// Largest marker file read (300 MiB); a file of exactly this size is read.
+inline constexpr qint64 kMaxFileBytes = 314572800;
+// Entries of "tecidos" read; later ones are ignored.
+inline constexpr int kMaxFabrics = 9;
+
+// The "meta" object of one fabric page: the tab's name, the page's fabric width and the
+// nesting settings of its side panel.
+struct MarkerFileMeta
+{
+    QString name;              // "nome": the marker tab's title
+    double fabricWidth = 1500; // "largura", mm (not read back: the marker holds its own)
+    double gap = 0;            // "espacamento", mm
+    int sense = 0;             // "sentido": 0 duplo, 1 único, 2 por tamanho, 3 por pacote
+    double tilt = 0;           // "toleranciaGiro", degrees
+    bool compact = true;       // "compactar"
+    double shrink = 0;         // "reducao", mm; written only above 0
+
+    // Every member in the order above, then "programa": "Talvora " and the application
+    // version.
+    QJsonObject toJson() const;
+};
+
+// The nesting settings a meta object gives a side panel: an absent member leaves the panel's
+// value, except the shrink, which is 0 when absent.
+struct MetaNestSettings
+{
+    std::optional<int> sense; // read as an integer, clamped to 0..3
+    std::optional<double> gap;
+    std::optional<double> tilt;
+    std::optional<bool> compact;
+    double shrink = 0;
+};
+MetaNestSettings readNestSettings(const QJsonObject& meta);
+
+// One fabric page to write.
+struct FabricContent
+{
+    int fabric = 0;                     // 0: the marker was never split
+    const Document* document = nullptr; // not owned
+    QJsonObject meta;                   // the page's MarkerFileMeta
+};
+
+// The bytes of the file for the pages of one tab, given in any order: the single form for one
+// page of fabric 0, else the container. Empty for no page.
+QByteArray markerFileBytes(std::vector<FabricContent> pages);
+
+// One marker object read from a file.
+struct FabricEntry
+{
+    int fabric = 0;
+    QByteArray marker; // a marker object for Document::fromJson
+};
+
+// What a file holds.
+struct MarkerFileContents
+{
+    QJsonObject top;                  // the parsed object; empty for text that is no JSON object
+    bool pattern = false;             // a pattern file, for the pattern-making page
+    std::vector<FabricEntry> entries; // empty only for a container with an empty "tecidos"
+};
+// The entries of a marker file: its "tecidos" (at most kMaxFabrics, fabric numbers clamped to
+// 0..9, missing or non-numeric ones 0), or the whole file as the one entry of fabric 0. Text
+// that is no JSON gives that one entry too: the marker reader reports it.
+MarkerFileContents readMarkerFileContents(const QByteArray& bytes);
+
+// The tab's name for a file: "nome" of the top-level meta when the file has one, else of the
+// first entry's meta; a missing or non-string name gives the file's complete base name.
+QString markerName(const QJsonObject& top, const QJsonObject& firstEntryMeta, const QString& path);
+
+// Why a marker file could not be read.
+enum class ReadFailure {
+    None,
+    CannotOpen, // "Não foi possível abrir:\n%1"
+    TooLarge,   // "Arquivo grande demais para um encaixe (mais de 300 MB):\n%1"
+};
+// Whether a file of that many bytes is refused.
+inline bool isTooLarge(qint64 size)
+{
+    return size > kMaxFileBytes;
+}
+// Reads the whole file unless it cannot be opened or isTooLarge (then nothing is read).
+[[nodiscard]] ReadFailure readMarkerFile(const QString& path, QByteArray& bytes);
+// The message of a failure, with the path in native separators; empty for None.
+QString readFailureText(ReadFailure failure, const QString& path);
+
+// qHash with seed 0 of the document's JSON with an empty meta.
+size_t markerHash(const Document& document);
+// The document holds a piece or a suppressed copy and its hash differs from savedHash.
+bool isModified(const Document& document, size_t savedHash);
+// The document holds no piece and no suppressed copy.
+bool isEmpty(const Document& document);
+
+// The name a saved marker takes: ".tlx" appended unless the name ends in it (any case).
+QString withMarkerSuffix(const QString& path);
+
+} // namespace marker_file
