@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,7 +29,8 @@ class Talvora : public ::testing::Test
     }
 
     // lang: the locale the program runs under (LANG); pt_BR.UTF-8 is found under LOCPATH.
-    Outcome run(const QStringList& args, const QString& lang = QStringLiteral("C.UTF-8"))
+    Outcome run(const QStringList& args, const QString& lang = QStringLiteral("C.UTF-8"),
+                bool display = true)
     {
         QFile::remove(dir_.filePath("relatorio_importacao.txt"));
         QProcess p;
@@ -39,6 +41,11 @@ class Talvora : public ::testing::Test
         env.insert("LOCPATH", QStringLiteral(TALVORA_TEST_LOCALES));
         env.remove("LC_ALL");
         env.remove("LC_NUMERIC");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        if (!display) {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(name);
+        }
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir_.path());
         p.start(QStringLiteral(TALVORA_EXE), args);
@@ -76,13 +83,30 @@ const QString kVertical =
     QStringLiteral("  • Fio no comprimento do tecido: %1 sem linha de fio: fio "
                    "assumido vertical no desenho (girada 90°).\n");
 
-TEST_F(Talvora, WithoutTheReportTheWindowIsNotBuiltYet)
+TEST_F(Talvora, WithoutADisplayItSaysHowToRunIt)
 {
-    const Outcome r = run({});
+    const Outcome r = run({}, QStringLiteral("C.UTF-8"), false);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.count('\n'), 1);
+    EXPECT_TRUE(r.err.contains("xvfb-run")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.reportFile.isEmpty());
+}
+
+// The window opens with an imported plot, at 1440 x 900 at most, and --screenshot saves it.
+TEST_F(Talvora, ScreenshotOfTheWindow)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+    const QString square = write("square.plt", kSquare);
+    const QString shot = dir_.filePath("janela.png");
+    const Outcome r = run({"--import", square, "--largura", "1600", "--screenshot", shot});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LE(picture.width(), 1440);
+    EXPECT_LE(picture.height(), 900);
+    EXPECT_GE(picture.width(), 800);
 }
 
 TEST_F(Talvora, ReportOfAPlotterSquare)

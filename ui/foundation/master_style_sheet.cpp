@@ -33,6 +33,9 @@ QToolButton#ModeButton:checked {
     color: #ffffff;
     border-bottom: 2px solid #38c7ff;
 }
+QToolButton#ModeButton:disabled {
+    color: #6a727c;
+}
 QToolButton#PaletteButton {
     background: #1f2328;
     border: 1px solid #2f363f;
@@ -233,7 +236,8 @@ QStatusBar {
 }
 QStatusBar QLabel {
     color: #aab4c0;
-    padding: 0 10px;
+    font-size: 12px;
+    padding: 0 6px;
 }
 QLabel#Utilization {
     color: #ffffff;

@@ -31,6 +31,9 @@ template <typename T> void answerNext(std::function<void(T*)> answer)
         if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
             return;
         dialog->setProperty("answered", true);
+        // Stopped at once: its deletion waits for an event loop further out, and until then a
+        // running timer would answer the next dialog too.
+        timer->stop();
         timer->deleteLater();
         answer(dialog);
     });

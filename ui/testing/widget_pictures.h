@@ -7,10 +7,11 @@
 
 namespace testing_support {
 
-inline QString picturePath(const QString& name)
+// folder: the test's folder under the build folder.
+inline QString picturePath(const QString& name, const QString& folder = QStringLiteral("ui/marker"))
 {
     const QString dir = qEnvironmentVariable("TALVORA_BUILD_DIR");
-    return (dir.isEmpty() ? QString() : dir + QStringLiteral("/ui/marker/")) + name;
+    return (dir.isEmpty() ? QString() : dir + QLatin1Char('/') + folder + QLatin1Char('/')) + name;
 }
 
 // The widget as it is drawn now, saved as a PNG under picturePath(name).

@@ -1,0 +1,100 @@
+#include "app/shell/action_table.h"
+
+#include "core/units/testing/qt_printers.h"
+#include "ui/marker/testing/gl_app.h"
+
+#include <QAction>
+#include <QUndoGroup>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Actions : public ::testing::Test
+{
+  protected:
+    static QApplication& app() { return testing_support::glApp(); }
+    QApplication& application = app(); // before any widget
+    QWidget window;
+    QUndoGroup undo;
+    ActionTable table{&window, &undo};
+};
+
+TEST_F(Actions, TooltipsNameTheShortcutAndTheHelpLine)
+{
+    struct Row
+    {
+        ActionId id;
+        QString tooltip;
+    };
+    const Row rows[] = {
+        {ActionId::SaveAs, "Salvar como…  (Ctrl+Shift+S)\nSalvar o encaixe com outro nome"},
+        {ActionId::Test200, "Gerar teste: 200 peças  (Ctrl+1)"},
+        {ActionId::Merge, "Unir encaixe…\nTraz um encaixe salvo para o fim deste (os dois ficam "
+                          "no mesmo risco)"},
+        // The key's name in the platform's words (Qt's Portuguese: "Shift+Esquerda").
+        {ActionId::PushLeft, "Encostar ←  (" +
+                                 QKeySequence("Shift+Left").toString(QKeySequence::NativeText) +
+                                 ")\nEncostar à esquerda"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tooltip.toStdString());
+        EXPECT_EQ(table.action(r.id)->toolTip(), r.tooltip);
+    }
+    EXPECT_EQ(ActionTable::tooltipFor("&Abrir", QKeySequence(), "Abrir"), "Abrir");
+    EXPECT_EQ(ActionTable::tooltipFor("Gi&rar", QKeySequence("R"), "Gira"), "Girar  (R)\nGira");
+}
+
+TEST_F(Actions, TheTableInCreationOrder)
+{
+    // 36 commands of makeAction with undo and redo between the manual and quitting.
+    const QList<QAction*>& all = table.all();
+    ASSERT_EQ(all.size(), 38);
+    EXPECT_EQ(all.front()->text(), "Abrir encaixe…");
+    EXPECT_EQ(all[34]->text(), "Manual passo a passo");
+    EXPECT_EQ(all[35], table.action(ActionId::Undo));
+    EXPECT_EQ(all[36], table.action(ActionId::Redo));
+    EXPECT_EQ(all.back()->text(), "Sair");
+    EXPECT_EQ(table.action(ActionId::Undo)->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(table.action(ActionId::Redo)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    EXPECT_TRUE(table.action(ActionId::Magnet)->isCheckable());
+    EXPECT_TRUE(table.action(ActionId::Magnet)->isChecked());
+    for (QAction* a : all)
+        EXPECT_EQ(a->parent(), &window) << a->text().toStdString();
+    EXPECT_TRUE(window.actions().contains(table.action(ActionId::Quit)));
+}
+
+TEST_F(Actions, ModeActions)
+{
+    const QList<QAction*>& modes = table.modeActions();
+    ASSERT_EQ(modes.size(), 4);
+    const QString texts[] = {"Modo Modelagem", "Gradação (seção da Modelagem)", "Modo Encaixe",
+                             "Modo Ficha técnica"};
+    QList<int> requested;
+    QObject::connect(&table, &ActionTable::modeRequested, [&](int m) { requested << m; });
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(modes[i]->text(), texts[i]);
+        EXPECT_EQ(modes[i]->shortcut(), QKeySequence(QStringLiteral("Alt+%1").arg(i + 1)));
+        modes[i]->trigger();
+    }
+    EXPECT_EQ(requested, (QList<int>{0, 1, 2, 3}));
+}
+
+TEST_F(Actions, EnablingFollowsTheMode)
+{
+    QAction* registered = table.makeAction("Conectar OneDrive…", {}, {}, ActionScope::Window);
+    table.enableForMode(0);
+    EXPECT_FALSE(table.action(ActionId::Save)->isEnabled());
+    EXPECT_FALSE(table.action(ActionId::Rotate)->isEnabled());
+    for (ActionId id : {ActionId::Palette, ActionId::Quit})
+        EXPECT_TRUE(table.action(id)->isEnabled());
+    EXPECT_TRUE(registered->isEnabled());
+    for (QAction* m : table.modeActions())
+        EXPECT_TRUE(m->isEnabled());
+    table.enableForMode(2);
+    EXPECT_TRUE(table.action(ActionId::Save)->isEnabled());
+}
+
+} // namespace

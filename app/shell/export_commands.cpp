@@ -1,0 +1,88 @@
+#include "app/shell/export_commands.h"
+
+#include "app/files/export_flow.h"
+#include "app/files/recent_files.h"
+#include "app/shell/file_dialogs.h"
+#include "app/shell/marker_tabs.h"
+#include "marker/document.h"
+#include "marker/print/marker_report.h"
+#include "ui/marker/side_panel.h"
+#include "ui/output/plt_export_dialog.h"
+
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+ExportCommands::ExportCommands(MarkerTabs* tabs, std::function<bool()> busy, QWidget* window)
+    : QObject(window), tabs_(tabs), busy_(std::move(busy)), window_(window)
+{
+}
+
+QString ExportCommands::exportBaseName() const
+{
+    const int tab = tabs_->tabWidget()->currentIndex();
+    const QString text = tab >= 0 ? tabs_->tabWidget()->tabText(tab) : QString();
+    const MarkerPage* page = tabs_->currentRecord();
+    if (!page)
+        return export_flow::exportBaseName(text, 0, QString());
+    const QString label = page->fabricBar ? page->fabricBar->tabText(page->fabricTab) : QString();
+    return export_flow::exportBaseName(text, page->fabric, label);
+}
+
+PrintJobInfo ExportCommands::reportInfo() const
+{
+    PrintJobInfo info;
+    info.markerName = tabs_->title();
+    if (const MarkerPage* page = tabs_->currentRecord())
+        info.filePath = page->filePath;
+    if (const SidePanel* panel = tabs_->currentSidePanel()) {
+        info.senseText = panel->senseText();
+        info.singleDirection = panel->sense() == 1;
+    }
+    return info;
+}
+
+void ExportCommands::exportMarker()
+{
+    Document* doc = tabs_->currentDocument();
+    if (busy_() || !doc || doc->pieces().empty())
+        return;
+    if (doc->conflictCount() >= 1) {
+        QMessageBox box(
+            QMessageBox::Warning, tr("Exportar PLT"),
+            tr("Há %1 peça(s) sobreposta(s). Exportar mesmo assim?").arg(doc->conflictCount()),
+            QMessageBox::Yes | QMessageBox::No, window_);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    PltExportDialog dialog(doc->fabricWidth(), tabs_->currentSidePanel()->labelHeight(), window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    export_flow::ExportChoice choice;
+    choice.plt = dialog.pltOptions();
+    if (dialog.markerInfoEnabled()) {
+        for (const QString& line : buildMarkerReport(*doc, reportInfo(), loadPltInfoOptions()))
+            choice.plt.infoLines.push_back(line.toStdString());
+    }
+    const std::vector<MarkerPiece> pieces = export_flow::exportedPieces(*doc);
+    choice.format = dialog.outputFormat();
+    choice.contents = dialog.contents();
+    choice.iso = dialog.isoProfile();
+    choice.faca = dialog.facaOptions();
+    choice.separateFiles = dialog.separateFiles();
+    const export_flow::SaveTarget target = export_flow::saveTarget(
+        choice.format, QString::fromStdString(choice.iso.extension), dialog.facaExtension());
+    const QString path = fileDialogs().saveFile(
+        window_, target.title,
+        recent_files::suggestion(exportBaseName() + QLatin1Char('.') + target.extension),
+        target.filter);
+    if (path.isEmpty())
+        return;
+    const export_flow::ExportOutcome outcome =
+        export_flow::writeExport(path, choice, pieces, doc->fabricWidth(), doc->usedLength());
+    if (outcome.ok)
+        emit statusMessage(outcome.status, 12000);
+    else
+        QMessageBox::critical(window_, outcome.errorTitle, outcome.error);
+}

@@ -1,0 +1,167 @@
+// The window's frame as the user meets it: mode buttons, context toolbar, title, tabs and the
+// pictures of the window in each theme.
+#include "app/shell/action_table.h"
+#include "app/shell/marker_metrics.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/page_stack.h"
+#include "app/shell/testing/window_fixture.h"
+#include "app/shell/top_bar.h"
+#include "core/units/testing/qt_printers.h"
+#include "core/units/units.h"
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+#include "ui/foundation/context_toolbar.h"
+#include "ui/foundation/theme.h"
+#include "ui/marker/canvas_widget.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using testing_support::WindowTest;
+
+using Frame = WindowTest;
+
+TEST_F(Frame, StartsOnTheMarkerPageWithOneEmptyTab)
+{
+    QButtonGroup* modes = window->topBar()->modeButtons();
+    ASSERT_EQ(modes->buttons().size(), 3);
+    const QString names[] = {"Modelagem", "Encaixe", "Ficha técnica"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(modes->buttons()[i]->text(), names[i]);
+    // The pages not built yet say so; their buttons and Alt+1, Alt+2, Alt+4 do nothing.
+    EXPECT_FALSE(modes->button(0)->isEnabled());
+    EXPECT_TRUE(modes->button(0)->toolTip().contains("ainda não faz parte"));
+    EXPECT_FALSE(modes->button(3)->isEnabled());
+    EXPECT_TRUE(modes->button(2)->isChecked());
+    EXPECT_FALSE(window->actions()->modeActions()[1]->isEnabled());
+    window->setMode(0);
+    EXPECT_EQ(window->mode(), 2);
+
+    QTabWidget* tabs = window->markerTabs()->tabWidget();
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Encaixe 1");
+    EXPECT_EQ(window->windowTitle(),
+              "Talvora - Sistema de Desenvolvimento de Vestuário — Encaixe 1");
+    EXPECT_NE(window->currentDocument(), nullptr);
+    EXPECT_NE(window->currentCanvas(), nullptr);
+    EXPECT_NE(window->currentSidePanel(), nullptr);
+    EXPECT_EQ(window->markerTabs()->metricsLabels()->widthLabel->text(), "Largura 150 cm");
+}
+
+TEST_F(Frame, ContextToolbarFollowsTheSelection)
+{
+    Document* doc = window->currentDocument();
+    marker_testing::place(
+        *doc, {marker_testing::square(100, 60, 60), marker_testing::square(100, 200, 60)});
+    MarkerTabs* tabs = window->markerTabs();
+    EXPECT_EQ(tabs->contextTitle(), "Encaixe");
+    EXPECT_EQ(tabs->contextActions().size(), 19);
+    EXPECT_FALSE(window->actions()->action(ActionId::Rotate)->isEnabled());
+    EXPECT_EQ(window->contextToolbar()->titleLabel()->text(), "Encaixe");
+    doc->select(1);
+    EXPECT_EQ(tabs->contextTitle(), "Peça");
+    EXPECT_EQ(tabs->contextActions().size(), 14);
+    EXPECT_EQ(window->contextToolbar()->titleLabel()->text(), "Peça");
+    for (ActionId id : {ActionId::Rotate, ActionId::Mirror, ActionId::PushLeft, ActionId::PushRight,
+                        ActionId::PushUp, ActionId::PushDown, ActionId::ClearSelection,
+                        ActionId::RemoveFromMarker})
+        EXPECT_TRUE(window->actions()->action(id)->isEnabled());
+    EXPECT_EQ(window->actions()->action(ActionId::RemoveFromMarker)->text(), "Suprimir peça");
+    doc->selectAll();
+    EXPECT_EQ(window->actions()->action(ActionId::RemoveFromMarker)->text(), "Suprimir 2 peças");
+    window->actions()->action(ActionId::ClearSelection)->trigger();
+    EXPECT_EQ(tabs->contextTitle(), "Encaixe");
+    EXPECT_FALSE(window->actions()->action(ActionId::Mirror)->isEnabled());
+}
+
+TEST_F(Frame, TabsAreNumberedForTheWindowsLifetime)
+{
+    QTabWidget* tabs = window->markerTabs()->tabWidget();
+    window->actions()->action(ActionId::New)->trigger();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "Encaixe 2");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    window->closeMarkerTab(1); // empty: no question
+    window->closeMarkerTab(0);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Encaixe 3");
+    EXPECT_NE(window->currentDocument(), nullptr);
+    window->actions()->action(ActionId::New)->trigger();
+    EXPECT_EQ(tabs->tabText(1), "Encaixe 4");
+}
+
+TEST_F(Frame, UnsavedTabsAsk)
+{
+    QTabWidget* tabs = window->markerTabs()->tabWidget();
+    marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
+    window->actions()->action(ActionId::New)->trigger();
+    marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
+    QStringList texts;
+    QString saveText;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        texts << box->text();
+        saveText = box->button(QMessageBox::Save)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->closeMarkerTab(0);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(texts, QStringList{"O encaixe \"Encaixe 1\" tem alterações que não foram salvas. "
+                                 "Salvar antes de fechar?"});
+    EXPECT_EQ(saveText.remove('&'), "Salvar");
+
+    // Closing the window asks for both tabs in order; cancelling the second keeps it open.
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        texts << box->text();
+        box->button(QMessageBox::Discard)->click();
+        testing_support::answerNext<QMessageBox>([&](QMessageBox* second) {
+            texts << second->text();
+            second->button(QMessageBox::Cancel)->click();
+        });
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(texts.size(), 3) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts[2].contains("Encaixe 2"));
+    testing_support::answerNext<QMessageBox>(
+        [](QMessageBox* box) { box->button(QMessageBox::Discard)->click(); });
+    testing_support::answerNext<QMessageBox>(
+        [](QMessageBox* box) { box->button(QMessageBox::Discard)->click(); });
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(Frame, UnitAndThemeButtonsFollowChangesMadeElsewhere)
+{
+    TopBar* bar = window->topBar();
+    units::setCurrent(units::Unit::Mm);
+    EXPECT_EQ(bar->unitButton()->text(), "mm  ▾");
+    units::setCurrent(units::Unit::Cm);
+    EXPECT_EQ(bar->unitButton()->text(), "cm  ▾");
+    theme::setTheme(theme::Kind::Dark);
+    EXPECT_EQ(bar->themeButton()->text(), "Escuro  ▾");
+    theme::setTheme(theme::Kind::Light);
+    EXPECT_EQ(bar->themeButton()->text(), "Claro  ▾");
+}
+
+// Pictures of the window with the example marker in each theme, for a person to look at.
+TEST_F(Frame, PicturesInEachTheme)
+{
+    ASSERT_TRUE(window->openMarkerFile(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx")));
+    window->currentDocument()->select(3);
+    const std::pair<theme::Kind, const char*> themes[] = {
+        {theme::Kind::Light, "janela_claro.png"},
+        {theme::Kind::Dark, "janela_escuro.png"},
+        {theme::Kind::Navy, "janela_marinho.png"}};
+    for (const auto& [kind, name] : themes) {
+        theme::setTheme(kind);
+        settle(300);
+        EXPECT_TRUE(window->grab().save(testing_support::shellPicture(name)));
+    }
+    theme::setTheme(theme::Kind::Light);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// Importing foreign pattern, plotter and cutter files into a marker: interactively through the
+// import dialog (the "Importar…" command, dropped files, the properties dialog's import) or
+// from the command line with a grade and no dialog. The reading and the pieces are app/files'
+// import_flow and the import libraries; this object picks the tab, hands the molds and copies
+// to the document and tells the user.
+//
+// An interactive import does nothing while a nesting run is in progress. GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class MarkerTabs;
+class QWidget;
+
+class ImportCommands : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // splitByFabric: the split with its question, run after an interactive import that brought
+    // pieces of several fabrics.
+    ImportCommands(MarkerTabs* tabs, std::function<bool()> busy, std::function<void(int)> setMode,
+                   std::function<void()> splitByFabric, QWidget* window);
+
+    // True when at least one piece entered the marker. grade: garments per canonical size
+    // (command line only); appendToCurrent: the dialog starts on "append to this tab".
+    bool importPieces(const QStringList& files, bool interactive,
+                      const std::map<std::string, int>& grade, bool appendToCurrent);
+    // "Importar…": the file dialog, then importPieces.
+    void importFromDialog();
+
+  signals:
+    void statusMessage(const QString& text, int ms);
+
+  private:
+    MarkerTabs* tabs_;
+    std::function<bool()> busy_;
+    std::function<void(int)> setMode_;
+    std::function<void()> splitByFabric_;
+    QWidget* window_;
+};

@@ -1,0 +1,232 @@
+// Import into a marker, export to the five output formats and drops on the window, through the
+// real window and its dialogs.
+#include "app/files/testing/import_fixtures.h"
+#include "app/shell/export_commands.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/start_steps.h"
+#include "app/shell/testing/window_fixture.h"
+#include "app/startup/startup_options.h"
+#include "core/settings/settings_store.h"
+#include "core/units/testing/qt_printers.h"
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+#include "ui/import/import_dialog.h"
+#include "ui/marker/mold_list.h"
+#include "ui/marker/side_panel.h"
+#include "ui/output/plt_export_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+using marker_testing::place;
+using marker_testing::rectangle;
+using testing_support::AamaPiece;
+using testing_support::WindowTest;
+
+class ImportExport : public WindowTest
+{
+  protected:
+    QString shirtDxf()
+    {
+        return testing_support::writeFixture(
+            dir, "camisa.dxf",
+            testing_support::aamaDxf(
+                {{"FRENTE", "P", 1}, {"FRENTE", "M", 1}, {"COSTAS", "P", 1}, {"COSTAS", "M", 1}}));
+    }
+    QTabWidget* tabs() const { return window->markerTabs()->tabWidget(); }
+};
+
+TEST_F(ImportExport, CommandLineImportWithGradeAndWidth)
+{
+    const QString dxf = shirtDxf();
+    const QString plt =
+        testing_support::writeFixture(dir, "golas.plt", testing_support::squaresPlt(2, 100));
+    const app::StartupOptions options =
+        app::parseStartupOptions({"--import", dxf, plt, "--grade", "P=2,M=3", "--largura", "1600"});
+    app::applyStartupRequests(*window, options);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Document* d = window->currentDocument();
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(tabs()->tabText(0), "camisa +1");
+    EXPECT_EQ(tabs()->tabToolTip(0), dxf + "\n" + plt);
+    EXPECT_EQ(d->fabricWidth(), 1600);
+    std::map<std::string, int> bySize;
+    for (const MarkerPiece& p : d->pieces())
+        ++bySize[p.size];
+    // Front and back: 2 garments of P, 3 of M; the plot's two squares have no size: 1 each.
+    EXPECT_EQ(bySize, (std::map<std::string, int>{{"", 2}, {"M", 6}, {"P", 4}}));
+    EXPECT_EQ(d->garments().at("CAMISA"), (std::map<std::string, int>{{"M", 3}, {"P", 2}}));
+    EXPECT_EQ(statusText(), "12 peça(s) importada(s).");
+}
+
+TEST_F(ImportExport, InteractiveImportThroughTheDialog)
+{
+    nextOpen = {shirtDxf()};
+    bool shown = false;
+    testing_support::answerNext<ImportDialog>([&](ImportDialog* dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->openMode(), 1); // the marker is empty: replace it
+        dialog->accept();
+    });
+    window->importFromDialog();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(titles.last(), "Importar moldes");
+    EXPECT_EQ(settings::value("lastDir").toString(), dir.path());
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(window->currentDocument()->pieces().size(), 4u);
+    EXPECT_EQ(tabs()->tabText(0), "camisa");
+    // With pieces in the tab the dialog starts on a new tab.
+    nextOpen = {shirtDxf()};
+    testing_support::answerNext<ImportDialog>([&](ImportDialog* dialog) {
+        EXPECT_EQ(dialog->openMode(), 0);
+        dialog->accept();
+    });
+    window->importFromDialog();
+    EXPECT_EQ(tabs()->count(), 2);
+    // Pieces of a lining ask right after the import whether to split by fabric.
+    const QString lined = testing_support::writeFixture(
+        dir, "forrada.dxf",
+        testing_support::aamaDxf({{"FRENTE", "M", 1}, {"FORRO FRENTE", "M", 1}}));
+    QString question;
+    testing_support::answerNext<ImportDialog>([&](ImportDialog* dialog) {
+        testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+            question = box->windowTitle();
+            box->button(QMessageBox::Yes)->click();
+        });
+        dialog->accept();
+    });
+    EXPECT_TRUE(window->importPieces({lined}, true, {}, false));
+    testing_support::waitFor([&] { return !question.isEmpty(); });
+    EXPECT_EQ(question, "Moldes de tecidos diferentes");
+    testing_support::waitFor([&] { return window->markerTabs()->fabricPages(2).size() == 2; });
+    EXPECT_EQ(window->markerTabs()->fabricPages(2).size(), 2u);
+}
+
+TEST_F(ImportExport, EachOutputFormatThroughTheDialogs)
+{
+    Document* d = window->currentDocument();
+    place(*d, {rectangle(300, 200, 200, 300, "FRENTE"), rectangle(300, 200, 2200, 1200, "COSTAS")});
+    window->markerTabs()->setTabTitle(0, "Saia/Longa");
+    struct Row
+    {
+        int format;
+        const char* suffix;
+        const char* status;
+    };
+    const Row rows[] = {
+        {0, "plt", "PLT salvo: 2 peças"},
+        {1, "plt", "PLT salvo: 2 peças"},
+        {2, "iso", "Arquivo ISO salvo: 2 peças"},
+        {3, "dxf", "DXF-AAMA salvo: 2 peças"},
+        {4, "txt", "Arquivo ISO Faca salvo: 2 peças"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        testing_support::answerNext<PltExportDialog>([&](PltExportDialog* dialog) {
+            auto* format = dialog->findChild<QComboBox*>("format");
+            format->setCurrentIndex(format->findData(r.format));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const QString path = dir.filePath(QStringLiteral("saida%1.%2").arg(r.format).arg(r.suffix));
+        nextSave = path;
+        window->exportMarker();
+        EXPECT_TRUE(suggestions.last().endsWith(QStringLiteral("/Saia_Longa.%1").arg(r.suffix)))
+            << suggestions.last().toStdString();
+        EXPECT_TRUE(QFileInfo(path).size() > 0);
+        EXPECT_TRUE(statusText().startsWith(r.status)) << statusText().toStdString();
+    }
+    // Overlapping pieces ask first; "Não" exports nothing.
+    d->applyState(1, d->pieces()[0].state);
+    QString question;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    nextSave = dir.filePath("nao.plt");
+    window->exportMarker();
+    EXPECT_EQ(question, "Há 2 peça(s) sobreposta(s). Exportar mesmo assim?");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao.plt")));
+}
+
+TEST_F(ImportExport, DroppedFilesOpenFirstThenImport)
+{
+    Document saved;
+    place(saved, {rectangle(300, 200, 200, 300), rectangle(300, 200, 600, 300)});
+    const QString tlx = dir.filePath("risco.Tlx");
+    {
+        QFile f(tlx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(saved.toJson({}));
+    }
+    const QString dxf = dir.filePath("FRENTE.DXF");
+    QFile::copy(shirtDxf(), dxf);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(dxf), QUrl::fromLocalFile(dir.filePath("ficha.fch")),
+                   QUrl::fromLocalFile(tlx)});
+    QDragEnterEvent enter(QPoint(600, 400), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(600, 400), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    bool imported = false;
+    testing_support::answerNext<ImportDialog>([&](ImportDialog* dialog) {
+        // The marker file is open already: the import comes second.
+        EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "risco");
+        imported = true;
+        dialog->accept();
+    });
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    testing_support::waitFor([&] { return imported && tabs()->count() == 2; });
+    EXPECT_EQ(tabs()->tabText(0), "risco");
+    EXPECT_EQ(tabs()->tabText(1), "FRENTE");
+    delete data;
+
+    // A drop of files the window does not take is refused.
+    QMimeData sheet;
+    sheet.setUrls({QUrl::fromLocalFile(dir.filePath("ficha.zqficha"))});
+    QDragEnterEvent refused(QPoint(600, 400), Qt::CopyAction, &sheet, Qt::LeftButton,
+                            Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(ImportExport, AMouldDroppedOnTheCanvasIsLaidByHand)
+{
+    Document* d = window->currentDocument();
+    d->setFabricWidth(1000);
+    place(*d, {rectangle(300, 200, 200, 1300, "FRENTE"), rectangle(300, 200, 600, 1300, "FRENTE")});
+    CanvasWidget* canvas = window->currentCanvas();
+    QMimeData data;
+    data.setData(kMoldMimeType, moldDragPayload("M", "FRENTE", ""));
+    const QPoint inCanvas = canvas->mapTo(window.get(), canvas->rect().center());
+    QDragEnterEvent enter(inCanvas, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent over(inCanvas, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &over);
+    EXPECT_TRUE(over.isAccepted());
+    QDropEvent drop(QPointF(inCanvas), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    const core::Vec2 at = canvas->toModel(QPointF(canvas->rect().center()));
+    const MarkerPiece& laid = d->pieces()[0];
+    EXPECT_TRUE(laid.state.fixed);
+    EXPECT_EQ(laid.state.x, std::max(at.x, 150.0));
+    EXPECT_EQ(d->undoStack()->undoText(), "Encaixar à mão");
+    // Over the side panel the drop is refused.
+    const QPoint onPanel = window->currentSidePanel()->mapTo(
+        window.get(), window->currentSidePanel()->rect().center());
+    QDragMoveEvent panel(onPanel, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &panel);
+    EXPECT_FALSE(panel.isAccepted());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The program's only top-level window: a top bar with the mode buttons and the program-wide
+// menus, the context toolbar under it, the page stack (pattern-making page, marker tabs,
+// technical sheet) and the status bar. The window is a frame: it builds the objects that own
+// the work in a fixed order and wires them, and each public method below forwards in a line or
+// two to its owner:
+//   ActionTable   the commands, their shortcuts and the command palette's list;
+//   PageStack     the pages, the mode switch, the context toolbar and the title;
+//   StatusBar     messages, the nesting progress and the pages' figures;
+//   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
+//                 acts on;
+//   NestController, PieceCommands, MarkerFileCommands, ImportCommands, ExportCommands,
+//   MarkerCommands  the marker's commands.
+// Only the window's own events live here: closing (stops a nesting run and waits for it, then
+// asks about unsaved documents), drops of files and moulds, and the first show.
+//
+// Places left for the parts that join the window later: the pattern-making page and the
+// technical sheet (PageStack::setPage), the cloud commands and badge, autosave and crash
+// recovery, the updater behind the status bar's update button, and the self tests.
+//
+// GUI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/geometry/vec2.h"
+
+class ActionTable;
+class CanvasWidget;
+class CommandPalette;
+class ContextToolbar;
+class Document;
+class ExportCommands;
+class ImportCommands;
+class MarkerCommands;
+class MarkerFileCommands;
+class MarkerTabs;
+class NestController;
+class PageStack;
+class PieceCommands;
+class QSplitter;
+class SidePanel;
+class StatusBar;
+class TopBar;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // --- the objects that own the work -----------------------------------------------------
+    ActionTable* actions() const { return actions_; }
+    PageStack* pages() const { return pages_; }
+    StatusBar* status() const { return status_; }
+    TopBar* topBar() const { return topBar_; }
+    ContextToolbar* contextToolbar() const { return contextToolbar_; }
+    CommandPalette* commandPalette() const { return commandPalette_; }
+    MarkerTabs* markerTabs() const { return markerTabs_; }
+    NestController* nest() const { return nest_; }
+    MarkerFileCommands* markerFiles() const { return markerFiles_; }
+    ImportCommands* imports() const { return imports_; }
+    ExportCommands* exports() const { return exports_; }
+    MarkerCommands* markerCommands() const { return markerCommands_; }
+    PieceCommands* pieceCommands() const { return pieceCommands_; }
+
+    // --- frame, modes, status ----------------------------------------------------------------
+    void setMode(int m);
+    int mode() const;
+    void updateContextToolbar();
+    void updateMetrics();
+    void updateTitle();
+    // Appends the line to runLog and prints it on standard output.
+    void logLine(const QString& text);
+    const QString& runLog() const { return runLog_; }
+    void openCommandPalette();
+    // The status bar's message for ms milliseconds.
+    void showStatus(const QString& text, int ms);
+
+    // --- marker tabs ----------------------------------------------------------------------------
+    Document* currentDocument() const;
+    CanvasWidget* currentCanvas() const;
+    SidePanel* currentSidePanel() const;
+    QSplitter* currentSplitter() const;
+    int addMarkerTab(const QString& name);
+    QString nextMarkerTabName();
+    void activateMarkerTab(int index);
+    void closeMarkerTab(int index);
+    bool confirmCloseMarkerTab(int index);
+    void setFabricWidth(double mm);
+    void fitToScreen();
+    void openBatch();
+
+    // --- nesting --------------------------------------------------------------------------
+    void startNest(double seconds, std::function<void()> done = {});
+    // A run is in progress, until its result is applied.
+    bool nestRunning() const;
+    void compareWidths();
+
+    // --- piece commands ---------------------------------------------------------------------
+    void toggleFixed();
+    void removeSelectionFromMarker();
+    void placeManually(const std::string& model, const std::string& piece, const std::string& size,
+                       core::Vec2 position);
+
+    // --- files ------------------------------------------------------------------------------
+    bool openMarkerFile(const QString& path);
+    void openMarkerDialog();
+    bool saveMarker(bool saveAs, const QString& path = QString());
+    void mergeMarker();
+    QByteArray markerFileBytes(int tab) const;
+    // Pattern files go to the pattern-making page; false (with a message) while it is missing.
+    bool openPatternFile(const QString& path);
+    bool importPieces(const QStringList& files, bool interactive,
+                      const std::map<std::string, int>& grade, bool appendToCurrent);
+    void importFromDialog();
+    void exportMarker();
+    QString exportBaseName() const;
+    void showProperties(int page);
+    void showModelProperties();
+    void printMarker();
+    void splitByFabric(bool ask);
+
+    // --- measurements and pictures --------------------------------------------------------
+    // Replaces the first marker by `pieces` generated test pieces and measures the canvas.
+    void startBenchmark(int pieces);
+    bool benchmarkMode() const { return benchmarkMode_; }
+    // Times the magnet's collision search on the current marker.
+    void benchmarkMagnet();
+    // A picture of the window saved at `path` 1.8 s from now, then the program ends.
+    void scheduleScreenshot(const QString& path, bool overlapDemo, double zoom);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void connectActions();
+    void connectMarkerTabs();
+    void benchmarkCanvas(CanvasWidget* canvas, const QString& summary, double averageFps,
+                         double worstOnePercentFps);
+    // The canvas point under a drop position in window coordinates, when it lies inside the
+    // current canvas.
+    bool canvasPointAt(const QPointF& windowPos, QPoint& canvasPoint) const;
+    void prepareScreenshot(const QString& path, bool overlapDemo, double zoom);
+
+    bool firstShowDone_ = false;
+    bool benchmarkMode_ = false;
+    QString runLog_;
+    MarkerTabs* markerTabs_ = nullptr;
+    ContextToolbar* contextToolbar_ = nullptr;
+    CommandPalette* commandPalette_ = nullptr;
+    ActionTable* actions_ = nullptr;
+    TopBar* topBar_ = nullptr;
+    PageStack* pages_ = nullptr;
+    StatusBar* status_ = nullptr;
+    NestController* nest_ = nullptr;
+    PieceCommands* pieceCommands_ = nullptr;
+    MarkerFileCommands* markerFiles_ = nullptr;
+    ImportCommands* imports_ = nullptr;
+    ExportCommands* exports_ = nullptr;
+    MarkerCommands* markerCommands_ = nullptr;
+};

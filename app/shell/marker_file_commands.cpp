@@ -1,0 +1,222 @@
+#include "app/shell/marker_file_commands.h"
+
+#include "app/files/marker_files.h"
+#include "app/files/recent_files.h"
+#include "app/shell/file_dialogs.h"
+#include "app/shell/marker_tabs.h"
+#include "marker/document.h"
+#include "ui/marker/canvas_widget.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Encaixe Talvora (*.tlx *.zqd)");
+
+} // namespace
+
+MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> busy,
+                                       std::function<void(int)> setMode,
+                                       std::function<bool(const QString&)> openPattern,
+                                       QWidget* window)
+    : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
+      openPattern_(std::move(openPattern)), window_(window)
+{
+}
+
+bool MarkerFileCommands::openMarkerFile(const QString& path)
+{
+    if (busy_())
+        return false;
+    const QFileInfo wanted(path);
+    for (const MarkerPage& p : tabs_->records()) {
+        if (!p.filePath.isEmpty() && QFileInfo(p.filePath) == wanted) {
+            tabs_->tabWidget()->setCurrentIndex(tabs_->tabIndexOf(p.tabPage));
+            return true;
+        }
+    }
+    QByteArray bytes;
+    const marker_file::ReadFailure failure = marker_file::readMarkerFile(path, bytes);
+    if (failure != marker_file::ReadFailure::None) {
+        QMessageBox::critical(window_, tr("Abrir encaixe"),
+                              marker_file::readFailureText(failure, path));
+        return false;
+    }
+    return loadEntries(path, bytes);
+}
+
+bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& bytes)
+{
+    const marker_file::MarkerFileContents contents = marker_file::readMarkerFileContents(bytes);
+    if (contents.pattern) {
+        const bool opened = openPattern_(path);
+        if (opened)
+            setMode_(0);
+        return opened;
+    }
+    setMode_(2);
+    if (contents.entries.empty()) {
+        QMessageBox::critical(window_, tr("Abrir encaixe"), tr("O arquivo não tem encaixes."));
+        return false;
+    }
+
+    // The tab: the current one when it is empty and has one page, else a new one.
+    const int current = tabs_->tabWidget()->currentIndex();
+    const Document* doc = tabs_->currentDocument();
+    if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1)
+        tabs_->addMarkerTab(QFileInfo(path).completeBaseName());
+    const int tab = tabs_->tabWidget()->currentIndex();
+    MarkerPage* first = tabs_->currentMarkerPage(tab);
+    first->fabric = contents.entries.front().fabric;
+    if (first->fabric >= 1)
+        first->fabricBar->setTabText(first->fabricTab, fabricTabText(first->fabric));
+    std::vector<MarkerPage*> targets{first};
+    for (size_t k = 1; k < contents.entries.size(); ++k) {
+        targets.push_back(tabs_->addFabricPage(first->tabPage, first->fabricStack, first->fabricBar,
+                                               contents.entries[k].fabric));
+    }
+
+    QString name;
+    for (size_t k = 0; k < targets.size(); ++k) {
+        MarkerPage* page = targets[k];
+        QJsonObject meta;
+        QString error;
+        if (!page->document->fromJson(contents.entries[k].marker, false, &meta, &error)) {
+            // The pages read so far do not hold the whole file: a save must not write over it
+            // without the rest, so they keep no path and count as changed; the pages made for
+            // the entries not read hold nothing and go.
+            for (size_t j = 0; j < k; ++j) {
+                targets[j]->filePath.clear();
+                targets[j]->savedHash = 0;
+            }
+            for (size_t j = targets.size(); j-- > std::max<size_t>(k, 1);)
+                tabs_->removeFabricPage(targets[j]);
+            QMessageBox::critical(window_, tr("Abrir encaixe"), error);
+            return false;
+        }
+        MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
+        if (k == 0)
+            name = marker_file::markerName(contents.top, meta, path);
+        page->filePath = path;
+        page->savedHash = marker_file::markerHash(*page->document);
+        page->canvas->zoomToFit();
+    }
+
+    tabs_->setTabTitle(tabs_->tabIndexOf(first->tabPage), name, QDir::toNativeSeparators(path));
+    tabs_->showRecord(*first);
+    if (tabs_->currentCanvas())
+        tabs_->currentCanvas()->zoomToFit();
+    QString text =
+        tr("Encaixe aberto: %1").arg(tr("%1 peças").arg(tabs_->currentDocument()->pieces().size()));
+    if (contents.entries.size() > 1)
+        text += tr(" · %1 tecidos").arg(contents.entries.size());
+    emit statusMessage(text + QStringLiteral(" · ") + QDir::toNativeSeparators(path), 8000);
+    return true;
+}
+
+void MarkerFileCommands::openMarkerDialog()
+{
+    if (busy_())
+        return;
+    const QStringList files =
+        fileDialogs().openFiles(window_, tr("Abrir encaixe"), recent_files::lastDir(), kFilter);
+    if (files.isEmpty())
+        return;
+    recent_files::rememberFolderOf(files.front());
+    for (const QString& f : files)
+        openMarkerFile(f);
+}
+
+bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
+{
+    const int tab = tabs_->tabWidget()->currentIndex();
+    const std::vector<MarkerPage*> pages = tabs_->fabricPages(tab);
+    if (pages.empty() || busy_())
+        return false;
+    if (std::all_of(pages.begin(), pages.end(),
+                    [](const MarkerPage* p) { return marker_file::isEmpty(*p->document); })) {
+        emit statusMessage(tr("Nada para salvar: o encaixe está vazio."), 6000);
+        return false;
+    }
+    for (const MarkerPage* p : pages) {
+        QString problem;
+        if (!marker_file::isEmpty(*p->document) && !p->document->checkForSave(&problem)) {
+            QMessageBox::critical(window_, tr("Salvar encaixe"), problem);
+            return false;
+        }
+    }
+    QString target = path.isEmpty() ? pages.front()->filePath : path;
+    if (path.isEmpty() && (saveAs || target.isEmpty())) {
+        const QString suggestion = target.isEmpty()
+                                       ? recent_files::suggestion(tabs_->tabWidget()->tabText(tab) +
+                                                                  QStringLiteral(".tlx"))
+                                       : target;
+        const QString chosen = fileDialogs().saveFile(window_, tr("Salvar encaixe"), suggestion,
+                                                      tr("Encaixe Talvora (*.tlx)"));
+        if (chosen.isEmpty())
+            return false;
+        target = marker_file::withMarkerSuffix(chosen);
+        recent_files::rememberFolderOf(target);
+    }
+
+    const QByteArray bytes = tabs_->markerFileBytes(tab);
+    QSaveFile file(target);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        QMessageBox::critical(window_, tr("Salvar encaixe"),
+                              tr("Não foi possível salvar em:\n%1\n\n%2")
+                                  .arg(QDir::toNativeSeparators(target), file.errorString()));
+        return false;
+    }
+    for (MarkerPage* p : pages) {
+        p->filePath = target;
+        p->savedHash = marker_file::markerHash(*p->document);
+    }
+    const QString old = tabs_->tabWidget()->tabText(tab);
+    tabs_->setTabTitle(
+        tab, old.startsWith(QLatin1String("Encaixe ")) ? QFileInfo(target).completeBaseName() : old,
+        QDir::toNativeSeparators(target));
+    emit statusMessage(tr("Encaixe salvo: %1").arg(QDir::toNativeSeparators(target)), 8000);
+    emit saved(target);
+    return true;
+}
+
+void MarkerFileCommands::mergeMarker()
+{
+    Document* doc = tabs_->currentDocument();
+    if (busy_() || !doc)
+        return;
+    const QString file = fileDialogs().openFile(window_, tr("Unir encaixe a este"),
+                                                recent_files::lastDir(), kFilter);
+    if (file.isEmpty())
+        return;
+    QByteArray bytes;
+    const marker_file::ReadFailure failure = marker_file::readMarkerFile(file, bytes);
+    if (failure == marker_file::ReadFailure::CannotOpen)
+        return;
+    if (failure == marker_file::ReadFailure::TooLarge) {
+        QMessageBox::critical(window_, tr("Unir encaixe"),
+                              marker_file::readFailureText(failure, file));
+        return;
+    }
+    const size_t before = doc->pieces().size();
+    QString error;
+    if (!doc->fromJson(bytes, true, nullptr, &error)) {
+        QMessageBox::critical(window_, tr("Unir encaixe"), error);
+        return;
+    }
+    if (tabs_->currentCanvas())
+        tabs_->currentCanvas()->zoomToFit();
+    emit statusMessage(tr("%1 peça(s) de %2 entraram depois do fim deste encaixe. Encaixe de novo "
+                          "para misturar os dois.")
+                           .arg(doc->pieces().size() - before)
+                           .arg(QFileInfo(file).fileName()),
+                       12000);
+}

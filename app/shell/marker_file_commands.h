@@ -1,0 +1,52 @@
+// The window's marker-file commands: open (also for files named on the command line, dropped,
+// or handed over by another instance), the open dialog, save and save as through a temporary
+// file, and merge of a saved marker after the end of the current one. The file forms, meta
+// and change hashes are app/files' marker_files; this object adds the dialogs, the messages,
+// the tab chosen or made for a file and the pages' paths and saved hashes.
+//
+// Every command does nothing while a nesting run is in progress (open and save return false).
+// Messages: critical boxes titled "Abrir encaixe", "Salvar encaixe" or "Unir encaixe"; results
+// in the status bar. GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MarkerTabs;
+class QWidget;
+
+class MarkerFileCommands : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // busy: a nesting run is in progress; setMode: the window's mode switch; openPattern: opens
+    // a pattern file on the pattern-making page (true when it did).
+    MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> busy,
+                       std::function<void(int)> setMode,
+                       std::function<bool(const QString&)> openPattern, QWidget* window);
+
+    // Opens one file; true when it was opened or was open already.
+    bool openMarkerFile(const QString& path);
+    void openMarkerDialog();
+    // Saves the current tab: to `path` when given, else to its file, asking for one with
+    // saveAs or when it has none. True when written.
+    bool saveMarker(bool saveAs, const QString& path = QString());
+    void mergeMarker();
+
+  signals:
+    void statusMessage(const QString& text, int ms);
+    // A marker file was written (the cloud uploads it when it lies in its folder).
+    void saved(const QString& path);
+
+  private:
+    bool loadEntries(const QString& path, const QByteArray& bytes);
+
+    MarkerTabs* tabs_;
+    std::function<bool()> busy_;
+    std::function<void(int)> setMode_;
+    std::function<bool(const QString&)> openPattern_;
+    QWidget* window_;
+};

@@ -1,0 +1,270 @@
+// Open, save and merge of marker files through the real window.
+#include "app/files/marker_files.h"
+#include "app/shell/marker_file_commands.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/testing/window_fixture.h"
+#include "core/units/testing/qt_printers.h"
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+#include "ui/marker/side_panel.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+using marker_testing::place;
+using marker_testing::square;
+using testing_support::WindowTest;
+
+class MarkerFiles : public WindowTest
+{
+  protected:
+    QTabWidget* tabs() const { return window->markerTabs()->tabWidget(); }
+    // Shirt pieces, a lining and an interlining: three fabrics.
+    void fillThreeFabrics()
+    {
+        Document* d = window->currentDocument();
+        place(*d, {square(100, 60, 60, "FRENTE"), square(120, 200, 80, "FRENTE"),
+                   square(80, 400, 60, "FORRO FRENTE"), square(60, 600, 60, "ENTRETELA GOLA")});
+    }
+    std::vector<size_t> hashes(int tab) const
+    {
+        std::vector<size_t> h;
+        for (const MarkerPage* p : window->markerTabs()->fabricPages(tab))
+            h.push_back(marker_file::markerHash(*p->document));
+        return h;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(MarkerFiles, SaveCloseReopenGivesTheSameMarkerInBothForms)
+{
+    fillThreeFabrics();
+    window->currentSidePanel()->setNestOptions(3, 1, false);
+    // A plain marker: saved as CAMISA.TLX, the default tab name follows the file.
+    nextSave = dir.filePath("CAMISA.TLX");
+    ASSERT_TRUE(window->saveMarker(false));
+    EXPECT_EQ(titles.last(), "Salvar encaixe");
+    EXPECT_EQ(suggestions.last(), "/Encaixe 1.tlx");
+    EXPECT_EQ(tabs()->tabText(0), "CAMISA");
+    EXPECT_FALSE(
+        window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    const std::vector<size_t> plain = hashes(0);
+    EXPECT_FALSE(
+        QJsonDocument::fromJson(read(nextSave.isEmpty() ? dir.filePath("CAMISA.TLX") : nextSave))
+            .object()
+            .contains("tecidos"));
+
+    // Split: three pages, saved as a container; the name is the user's now, so it stays.
+    window->splitByFabric(false);
+    ASSERT_EQ(window->markerTabs()->fabricPages(0).size(), 3u);
+    const std::vector<size_t> split = hashes(0);
+    ASSERT_TRUE(window->saveMarker(false)); // to its file, no dialog
+    EXPECT_EQ(titles.size(), 1);
+    const QJsonObject container =
+        QJsonDocument::fromJson(read(dir.filePath("CAMISA.TLX"))).object();
+    ASSERT_EQ(container["tecidos"].toArray().size(), 3);
+    EXPECT_EQ(container["tecidos"][2]["tecido"].toInt(), 3);
+
+    window->closeMarkerTab(0); // saved: no question
+    ASSERT_EQ(tabs()->count(), 1);
+    ASSERT_TRUE(window->openMarkerFile(dir.filePath("CAMISA.TLX")));
+    EXPECT_EQ(tabs()->count(), 1); // the empty tab was taken
+    EXPECT_EQ(tabs()->tabText(0), "CAMISA");
+    EXPECT_EQ(hashes(0), split);
+    const std::vector<MarkerPage*> pages = window->markerTabs()->fabricPages(0);
+    QTabBar* bar = pages.front()->fabricBar;
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->tabText(pages[1]->fabricTab), "Tecido 2");
+    for (const MarkerPage* p : pages) {
+        EXPECT_FALSE(MarkerTabs::isMarkerPageModified(*p));
+        EXPECT_EQ(p->sidePanel->params().gap, 3); // every page carries the split page's settings
+        EXPECT_FALSE(p->sidePanel->params().compact);
+    }
+    EXPECT_TRUE(statusText().startsWith("Encaixe aberto: 2 peças · 3 tecidos · "))
+        << statusText().toStdString();
+    // Opening it again only shows its tab; the plain form round trip was exact too.
+    window->actions()->action(ActionId::New)->trigger();
+    ASSERT_TRUE(window->openMarkerFile(dir.filePath("CAMISA.TLX")));
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_EQ(plain.size(), 1u);
+}
+
+TEST_F(MarkerFiles, NothingToSaveAndFailedWrites)
+{
+    EXPECT_FALSE(window->saveMarker(false));
+    EXPECT_EQ(statusText(), "Nada para salvar: o encaixe está vazio.");
+    EXPECT_TRUE(titles.isEmpty());
+    place(*window->currentDocument(), {square(100, 60, 60)});
+    nextSave = dir.filePath("nao/existe/x.tlx");
+    QString error;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        error = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(window->saveMarker(true));
+    EXPECT_TRUE(error.startsWith("Salvar encaixe|Não foi possível salvar em:\n" +
+                                 dir.filePath("nao/existe/x.tlx") + "\n\n"))
+        << error.toStdString();
+    EXPECT_TRUE(window->markerTabs()->currentRecord()->filePath.isEmpty());
+    nextSave.clear(); // a cancelled dialog
+    EXPECT_FALSE(window->saveMarker(true));
+}
+
+// A container whose second fabric cannot be read: the first page is there, but it does not
+// hold the whole file, so a save asks for a name instead of writing over the file without the
+// lost fabric.
+TEST_F(MarkerFiles, APartlyReadContainerKeepsNoPath)
+{
+    Document good;
+    place(good, {square(100, 60, 60), square(100, 200, 60)});
+    const QJsonObject marker = QJsonDocument::fromJson(good.toJson({})).object();
+    QJsonObject broken = marker;
+    broken["versao"] = 99;
+    const QJsonObject top{{"formato", "Talvora-encaixe"},
+                          {"versao", 1},
+                          {"tecidos", QJsonArray{QJsonObject{{"tecido", 1}, {"encaixe", marker}},
+                                                 QJsonObject{{"tecido", 2}, {"encaixe", broken}}}}};
+    const QString path = dir.filePath("dois.tlx");
+    write(path, QJsonDocument(top).toJson());
+    const QByteArray before = read(path);
+    QString error;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        error = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(window->openMarkerFile(path));
+    EXPECT_EQ(error,
+              "O encaixe foi salvo por uma versão mais nova do Talvora. Atualize o programa.");
+    ASSERT_EQ(window->markerTabs()->fabricPages(0).size(), 1u); // the unread fabric's page went
+    const MarkerPage* first = window->markerTabs()->fabricPages(0).front();
+    EXPECT_EQ(first->document->pieces().size(), 2u);
+    EXPECT_TRUE(first->filePath.isEmpty());
+    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*first));
+    nextSave.clear();
+    EXPECT_FALSE(window->saveMarker(false)); // asks for a name; cancelled
+    EXPECT_EQ(titles.last(), "Salvar encaixe");
+    EXPECT_EQ(read(path), before);
+}
+
+TEST_F(MarkerFiles, OpenErrors)
+{
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    };
+    const Row rows[] = {
+        {"no fabric", R"({"formato": "Talvora-encaixe", "versao": 1, "tecidos": []})",
+         "O arquivo não tem encaixes."},
+        {"a pattern", R"({"formato": "Talvora-modelagem", "versao": 1})",
+         "Este arquivo é uma modelagem"},
+        {"not JSON", "não é json", "O arquivo não é um encaixe válido"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString path = dir.filePath(QStringLiteral("%1.tlx").arg(r.what));
+        write(path, r.bytes);
+        QString text;
+        testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+            text = box->windowTitle() + "|" + box->text();
+            box->accept();
+        });
+        EXPECT_FALSE(window->openMarkerFile(path));
+        EXPECT_TRUE(text.startsWith("Abrir encaixe|" + r.message)) << text.toStdString();
+    }
+    EXPECT_EQ(tabs()->count(), 1);
+}
+
+TEST_F(MarkerFiles, MergeAddsAfterTheEndAndLeavesThePageChanged)
+{
+    Document other;
+    place(other, {square(100, 60, 60), square(100, 200, 60), square(100, 400, 60)});
+    const QString path = dir.filePath("outro.tlx");
+    write(path, other.toJson({}));
+    Document* d = window->currentDocument();
+    place(*d, {square(100, 60, 60), square(100, 200, 60)});
+    nextSave = dir.filePath("meu.tlx");
+    ASSERT_TRUE(window->saveMarker(false));
+    nextOpen = {path};
+    window->mergeMarker();
+    EXPECT_EQ(titles.last(), "Unir encaixe a este");
+    EXPECT_EQ(d->pieces().size(), 5u);
+    EXPECT_EQ(statusText(),
+              "3 peça(s) de outro.tlx entraram depois do fim deste encaixe. Encaixe de novo para "
+              "misturar os dois.");
+    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_EQ(window->markerTabs()->currentRecord()->filePath, dir.filePath("meu.tlx"));
+
+    // A file beyond the open's limit is refused with the open's message (nothing is read).
+    const QString big = dir.filePath("grande.tlx");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(marker_file::kMaxFileBytes + 1));
+    }
+    QString text;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        text = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    nextOpen = {big};
+    window->mergeMarker();
+    EXPECT_EQ(text, "Unir encaixe|Arquivo grande demais para um encaixe (mais de 300 MB):\n" + big);
+    EXPECT_EQ(d->pieces().size(), 5u);
+}
+
+TEST_F(MarkerFiles, SplitByFabricAndItsMessages)
+{
+    place(*window->currentDocument(), {square(100, 60, 60, "FRENTE")});
+    window->splitByFabric(false);
+    EXPECT_EQ(statusText(),
+              "Todos os moldes deste encaixe são do mesmo tecido. Para mudar, use Propriedades > "
+              "Molde > Propriedades > Tecido.");
+    window->actions()->action(ActionId::New)->trigger();
+    fillThreeFabrics();
+    QString question;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    window->splitByFabric(true);
+    EXPECT_TRUE(question.startsWith("Este modelo tem moldes de 3 tecidos:\n\n• Tecido 1: FRENTE\n• "
+                                    "Tecido 2: FORRO FRENTE\n• Tecido 3: ENTRETELA GOLA\n\n"))
+        << question.toStdString();
+    EXPECT_EQ(window->markerTabs()->fabricPages(1).size(), 1u);
+    window->splitByFabric(false);
+    const std::vector<MarkerPage*> pages = window->markerTabs()->fabricPages(1);
+    ASSERT_EQ(pages.size(), 3u);
+    const size_t counts[] = {2, 1, 1};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(pages[k]->fabric, int(k) + 1);
+        EXPECT_EQ(pages[k]->document->pieces().size(), counts[k]);
+        EXPECT_EQ(pages[k]->fabricBar->tabText(pages[k]->fabricTab),
+                  QStringLiteral("Tecido %1").arg(k + 1));
+    }
+    EXPECT_EQ(statusText(),
+              "3 tecidos neste encaixe: troque nas abas embaixo do risco e encaixe cada um (N).");
+    window->splitByFabric(false);
+    EXPECT_EQ(statusText(), "Este encaixe já está separado por tecido (abas embaixo do risco).");
+    EXPECT_EQ(window->exportBaseName(), "Encaixe 2 - Tecido 1");
+}
+
+} // namespace

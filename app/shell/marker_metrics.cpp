@@ -1,0 +1,84 @@
+#include "app/shell/marker_metrics.h"
+
+#include "core/units/units.h"
+#include "marker/document.h"
+#include "ui/marker/canvas_widget.h"
+
+#include <QLabel>
+#include <QLocale>
+
+namespace {
+
+QString fixed(double v, int decimals)
+{
+    return QLocale().toString(v, 'f', decimals);
+}
+
+} // namespace
+
+MarkerMetricTexts markerMetricTexts(const Document& d, bool liveShown)
+{
+    MarkerMetricTexts t;
+    const double used = d.usedLength();
+    t.efficiency = QObject::tr("Aproveitamento %1%").arg(fixed(d.efficiency() * 100, 2));
+    t.length = QObject::tr("Comprimento %1 cm").arg(fixed(used / 10, 2));
+    t.width = QObject::tr("Largura %1 cm").arg(fixed(d.fabricWidth() / 10, 0));
+    t.area = QObject::tr("Área %1 m²").arg(fixed(d.totalArea() / 1e6, 2));
+    int ok = 0;
+    for (const MarkerPiece& p : d.pieces())
+        ok += d.isPieceOk(p) ? 1 : 0;
+    t.placed = QObject::tr("Encaixadas %1/%2").arg(ok).arg(d.pieces().size());
+    if (d.conflictCount() >= 1 && !liveShown)
+        t.placed += QObject::tr(" · %1 sobrepostas").arg(d.conflictCount());
+    const int garments = d.garmentCount();
+    if (garments > 0 && used > 0)
+        t.consumption = QObject::tr("Consumo %1 cm/roupa").arg(fixed(used / 10 / garments, 2));
+    return t;
+}
+
+MarkerMetrics::MarkerMetrics(QObject* parent) : QObject(parent)
+{
+    for (QLabel** l : {&efficiencyLabel, &placedLabel, &lengthLabel, &widthLabel, &areaLabel,
+                       &consumptionLabel, &cursorLabel, &zoomLabel, &frameLabel})
+        *l = new QLabel;
+    efficiencyLabel->setObjectName(QStringLiteral("Utilization"));
+    cursorLabel->setMinimumWidth(190);
+    frameLabel->setMinimumWidth(150);
+}
+
+QList<QWidget*> MarkerMetrics::widgets() const
+{
+    return {efficiencyLabel,  placedLabel, lengthLabel, widthLabel, areaLabel,
+            consumptionLabel, cursorLabel, zoomLabel,   frameLabel};
+}
+
+void MarkerMetrics::update(const Document& document, bool liveShown)
+{
+    const MarkerMetricTexts t = markerMetricTexts(document, liveShown);
+    const std::pair<QLabel*, const QString*> rows[] = {{efficiencyLabel, &t.efficiency},
+                                                       {placedLabel, &t.placed},
+                                                       {lengthLabel, &t.length},
+                                                       {widthLabel, &t.width},
+                                                       {areaLabel, &t.area},
+                                                       {consumptionLabel, &t.consumption}};
+    for (const auto& [label, text] : rows) {
+        label->setText(*text);
+        label->ensurePolished();
+        label->setMinimumWidth(std::max(label->minimumWidth(), label->sizeHint().width()));
+    }
+}
+
+void MarkerMetrics::showCursor(double xMm, double yMm)
+{
+    cursorLabel->setText(tr("X %1  Y %2").arg(units::toText(xMm), units::format(yMm)));
+}
+
+void MarkerMetrics::showZoom(double pxPerMm)
+{
+    zoomLabel->setText(tr("Zoom %1 px/mm").arg(fixed(pxPerMm, 3)));
+}
+
+void MarkerMetrics::showFrameTime(const RenderStats& stats)
+{
+    frameLabel->setText(tr("Quadro %1 ms").arg(fixed(stats.frameMs, 2)));
+}

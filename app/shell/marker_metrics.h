@@ -1,0 +1,60 @@
+// The status-bar figures of the marker page: efficiency, pieces placed, used length, fabric
+// width, piece area and consumption per garment of the current fabric page, the cursor
+// position, the zoom and the canvas's frame time.
+//
+// Numbers follow the default locale (Brazilian Portuguese: decimal comma) in fixed notation;
+// the six metric labels never shrink once they grew, so the bar does not jump while numbers
+// change. GUI thread only.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Document;
+class QLabel;
+class QWidget;
+struct RenderStats;
+
+// The six metric texts of a marker.
+struct MarkerMetricTexts
+{
+    QString efficiency;  // "Aproveitamento 81,25%"
+    QString placed;      // "Encaixadas 30/32", then " · 2 sobrepostas" with overlaps
+    QString length;      // "Comprimento 234,56 cm"
+    QString width;       // "Largura 150 cm"
+    QString area;        // "Área 2,75 m²"
+    QString consumption; // "Consumo 78,19 cm/roupa"; empty without garments or length
+};
+// The texts for the document; overlaps are named only when `liveShown` is false (a live view of
+// a nesting run overlaps pieces on purpose).
+MarkerMetricTexts markerMetricTexts(const Document& document, bool liveShown);
+
+class MarkerMetrics : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit MarkerMetrics(QObject* parent);
+
+    // The nine labels in status-bar order (they get a parent when added to the bar).
+    QList<QWidget*> widgets() const;
+
+    void update(const Document& document, bool liveShown);
+    // "X 12,50  Y 3,00 cm": x without and y with the display unit.
+    void showCursor(double xMm, double yMm);
+    // "Zoom 0,500 px/mm".
+    void showZoom(double pxPerMm);
+    // "Quadro 1,25 ms": the average paint time per frame.
+    void showFrameTime(const RenderStats& stats);
+
+    QLabel* efficiencyLabel = nullptr;
+    QLabel* placedLabel = nullptr;
+    QLabel* lengthLabel = nullptr;
+    QLabel* widthLabel = nullptr;
+    QLabel* areaLabel = nullptr;
+    QLabel* consumptionLabel = nullptr;
+    QLabel* cursorLabel = nullptr;
+    QLabel* zoomLabel = nullptr;
+    QLabel* frameLabel = nullptr;
+};

@@ -1,0 +1,180 @@
+// The marker page of the window (mode Encaixe): a tab widget of marker tabs, each with one or
+// more fabric pages (MarkerPage), and the "current" fabric page every marker command acts on.
+// It builds tabs and pages, wires each page's document, canvas, side panel and mould list,
+// switches tabs and fabrics, closes tabs with the unsaved question, adapts the page splitters
+// to the screen, writes and reads the pages' marker-file meta, and gives the frame what the
+// Page interface asks (context commands, metrics, title, unsaved documents).
+//
+// Records live in a deque in creation order (all pages of all tabs), so a pointer to a record
+// stays valid until its tab closes. The page always has at least one tab. Tab numbering
+// ("Encaixe N") is monotonic for the window's lifetime.
+//
+// Signals (all on the GUI thread, from the user's gestures on a page or from the calls below):
+//   nestRequested, stopRequested, piecesDialogRequested: the side panel's buttons;
+//   moldRequested(document, model, piece, size): a size line of a mould list was clicked;
+//   pieceMenuRequested(global point): the current canvas asked for its context menu;
+//   benchmarkFinished(canvas, summary, average, worst 1 %): a canvas measurement ended;
+//   statusMessage(text, ms): a text for the status bar;
+//   changed(): the current page, its selection or its title changed.
+//
+// GUI thread only.
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell/marker_page.h"
+#include "app/shell/page.h"
+
+class ActionTable;
+class MarkerMetrics;
+class QPoint;
+class QTabWidget;
+class QUndoGroup;
+class QWidget;
+
+class MarkerTabs : public Page
+{
+    Q_OBJECT
+
+  public:
+    explicit MarkerTabs(QWidget* window);
+
+    // The table's actions are used by the context toolbar, the menus and the magnet's check
+    // mark; set once, before the first tab.
+    void setActions(ActionTable* actions);
+    // Whether a nesting run is in progress: closing tabs, switching fabrics and the context
+    // toolbar follow it.
+    void setBusyTest(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Saves the current tab for the unsaved question (the marker file flow); false when the
+    // save failed or was cancelled.
+    void setSaver(std::function<bool()> save) { save_ = std::move(save); }
+    // Whether a live view of a nesting run is shown (the metrics leave out overlaps then).
+    void setLiveTest(std::function<bool()> live) { live_ = std::move(live); }
+
+    QTabWidget* tabWidget() const { return tabs_; }
+    QUndoGroup* undoGroup() const { return undoGroup_; }
+    MarkerMetrics* metricsLabels() const { return metrics_; }
+
+    // --- tabs and pages --------------------------------------------------------------------
+    // A new tab with one fabric page (fabric 0), named and with the name as tooltip; made
+    // current; returns its index.
+    int addMarkerTab(const QString& name);
+    // A page of the given fabric number inside an existing tab; returns its record.
+    MarkerPage* addFabricPage(QWidget* tabPage, QStackedWidget* stack, QTabBar* bar, int fabric);
+    // Takes a fabric page out of its tab (not the tab's last one); its widgets and document go.
+    void removeFabricPage(MarkerPage* page);
+    // "Encaixe N" with the counter incremented first.
+    QString nextMarkerTabName();
+    // The shown fabric page of tab `index`, null when none.
+    MarkerPage* currentMarkerPage(int index) const;
+    // The records of tab `index` by ascending fabric number; empty for an invalid index.
+    std::vector<MarkerPage*> fabricPages(int index) const;
+    // The record whose document is the current one; null when none.
+    MarkerPage* currentRecord() const;
+    // The tab index whose page widget is tabPage; -1 when none.
+    int tabIndexOf(const QWidget* tabPage) const;
+    const std::deque<MarkerPage>& records() const { return pages_; }
+    std::deque<MarkerPage>& records() { return pages_; }
+
+    // Tells the frame that the page's title, context or commands may have changed.
+    void notifyChanged() { emit changed(); }
+    // The tab's text and tooltip (an empty tooltip keeps the old one); the title follows.
+    void setTabTitle(int index, const QString& text, const QString& tooltip = QString());
+    // Makes the shown fabric page of tab `index` the current one.
+    void activateMarkerTab(int index);
+    // Shows the fabric page (its fabric tab and stack entry) and makes its tab current.
+    void showRecord(const MarkerPage& page);
+    // "Fechar aba": refused during a run; asks when a page is modified; the last tab is
+    // replaced by a fresh one.
+    void closeMarkerTab(int index);
+    // The unsaved question of a tab; true when it may close.
+    bool confirmCloseMarkerTab(int index);
+    // Whether a page is modified (marker_file::isModified against its saved hash).
+    static bool isMarkerPageModified(const MarkerPage& page);
+    // The side panel sizes and splitter sizes for a screen of that width.
+    void fitToWidth(int screenWidth);
+    // Disables or enables the marker tab bar and the fabric bars (a nesting run).
+    void setTabsEnabled(bool enabled);
+    // While suspended no undo stack is active, so undo and redo do nothing (a nesting run).
+    void suspendUndo(bool suspended);
+
+    // --- the file's meta ---------------------------------------------------------------------
+    QJsonObject markerMeta(const MarkerPage& page) const;
+    QJsonObject currentMarkerMeta() const;
+    static void applyMarkerMeta(const QJsonObject& meta, SidePanel* panel);
+    // The marker file of tab `index`; empty for a tab without pages. Pages that hold nothing
+    // are left out: the reader refuses an empty marker, so the file would not reopen.
+    QByteArray markerFileBytes(int index) const;
+
+    // --- current page --------------------------------------------------------------------
+    Document* currentDocument() const { return currentDocument_; }
+    CanvasWidget* currentCanvas() const { return currentCanvas_; }
+    SidePanel* currentSidePanel() const { return currentSidePanel_; }
+    QSplitter* currentSplitter() const { return currentSplitter_; }
+    // Refreshes the status-bar metrics from the current document.
+    void updateMetrics();
+    // updateMetrics once the current event is handled: a burst of document signals (a nesting
+    // run's live view moves every piece) refreshes the figures once.
+    void requestMetrics();
+    // The "Tirar do encaixe" action's text after a selection change ("Suprimir peça",
+    // "Suprimir N peças").
+    void updateRemoveText();
+
+    // --- Page ------------------------------------------------------------------------------
+    QWidget* widget() override;
+    QString title() const override;
+    QString contextTitle() const override;
+    QList<QAction*> contextActions() const override;
+    bool contextEnabled() const override;
+    QList<QWidget*> metrics() const override;
+    QAction* undoAction() const override;
+    QAction* redoAction() const override;
+    QList<UnsavedDocument> unsavedDocuments() const override;
+    bool confirmCloseAll() override;
+    void setActive(bool active) override;
+    // The eight selection commands (turn, mirror, the four pushes, clear, remove) are enabled
+    // only while the page is shown with a current piece.
+    void updateCommands(bool shown) override;
+
+  signals:
+    void nestRequested();
+    void stopRequested();
+    void piecesDialogRequested();
+    void moldRequested(Document* document, std::string model, std::string piece, std::string size);
+    void pieceMenuRequested(const QPoint& globalPos);
+    void benchmarkFinished(CanvasWidget* canvas, const QString& summary, double averageFps,
+                           double worstOnePercentFps);
+    void statusMessage(const QString& text, int ms);
+
+  private:
+    void wirePage(MarkerPage& page);
+    void switchFabric(QWidget* tabPage, int fabricTab);
+    void showTabMenu(const QPoint& at);
+    bool isCurrent(const Document* document) const { return document == currentDocument_; }
+    bool busy() const { return busy_ && busy_(); }
+
+    QWidget* window_;
+    QTabWidget* tabs_;
+    QUndoGroup* undoGroup_;
+    MarkerMetrics* metrics_;
+    ActionTable* actions_ = nullptr;
+    std::deque<MarkerPage> pages_;
+    int tabCounter_ = 0;
+    bool active_ = false;
+    bool metricsPending_ = false;
+    bool undoSuspended_ = false;
+    std::function<bool()> busy_;
+    std::function<bool()> save_;
+    std::function<bool()> live_;
+    Document* currentDocument_ = nullptr;
+    CanvasWidget* currentCanvas_ = nullptr;
+    SidePanel* currentSidePanel_ = nullptr;
+    QSplitter* currentSplitter_ = nullptr;
+};

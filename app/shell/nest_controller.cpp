@@ -1,0 +1,250 @@
+#include "app/shell/nest_controller.h"
+
+#include "app/shell/live_view.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/status_bar.h"
+#include "core/units/units.h"
+#include "marker/document.h"
+#include "ui/foundation/context_toolbar.h"
+#include "ui/marker/canvas_widget.h"
+#include "ui/marker/side_panel.h"
+#include "workflow/nest_job.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+NestController::NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status,
+                               QWidget* window)
+    : QObject(window), tabs_(tabs), toolbar_(toolbar), status_(status), window_(window),
+      live_(new LiveViewAnimator(this)), progressTimer_(new QTimer(this)),
+      job_(new workflow::NestJob(this))
+{
+    progressTimer_->setInterval(33);
+    connect(progressTimer_, &QTimer::timeout, this, &NestController::tick);
+    connect(status_->nestStopButton(), &QPushButton::clicked, this, &NestController::stop);
+    connect(job_, &workflow::NestJob::finished, this, &NestController::finished);
+}
+
+NestController::~NestController()
+{
+    stopAndWait();
+}
+
+bool NestController::liveShown() const
+{
+    return live_->active();
+}
+
+bool NestController::workerRunning() const
+{
+    return job_->isRunning();
+}
+
+void NestController::stop()
+{
+    job_->stop();
+}
+
+void NestController::stopAndWait()
+{
+    if (!job_->isRunning())
+        return;
+    job_->stop();
+    job_->wait();
+}
+
+void NestController::finishNow()
+{
+    stopAndWait();
+    if (pendingApply_) {
+        std::function<void()> run = std::move(pendingApply_);
+        pendingApply_ = nullptr;
+        run();
+    }
+}
+
+void NestController::startNest(double seconds, std::function<void()> done)
+{
+    Document* doc = tabs_->currentDocument();
+    SidePanel* panel = tabs_->currentSidePanel();
+    CanvasWidget* canvas = tabs_->currentCanvas();
+    if (running_ || !doc || doc->pieces().empty())
+        return;
+    // From here on other commands wait, also while the question below is open.
+    running_ = true;
+    core::nest::Params params = panel->params();
+    if (seconds >= 0)
+        params.seconds = seconds;
+    params.repeatLength = doc->stripes().repeatLength;
+    params.repeatWidth = doc->stripes().repeatWidth;
+    params.repeatStartLength = doc->stripes().repeatStartLength;
+    params.repeatStartWidth = doc->stripes().repeatStartWidth;
+    seconds_ = params.seconds;
+    cores_ = params.seconds > 0 ? params.threads : 1;
+    startMs_ = QDateTime::currentMSecsSinceEpoch();
+
+    if (!doc->suppressed().empty() && seconds < 0) {
+        QMessageBox box(QMessageBox::Question, tr("Peças apagadas"),
+                        tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. Incluir no "
+                           "encaixe automático?")
+                            .arg(doc->suppressed().size()),
+                        QMessageBox::Yes | QMessageBox::No, window_);
+        box.setDefaultButton(QMessageBox::Yes);
+        if (box.exec() == QMessageBox::Yes)
+            doc->restoreSuppressed();
+    }
+    std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
+    if (items.empty()) {
+        running_ = false;
+        emit statusMessage(tr("Nenhuma peça no tecido para reencaixar."), 6000);
+        return;
+    }
+    std::set<int> movable;
+    for (const core::nest::Item& item : items) {
+        if (!item.fixed)
+            movable.insert(item.index);
+    }
+    workflow::NestJob::Options options;
+    options.liveView = panel->liveView();
+    if (options.liveView) {
+        const int pieces = std::max<int>(1, static_cast<int>(doc->pieces().size()));
+        params.liveDelayMs = std::clamp(2000 / pieces, 1, 60);
+    }
+    const size_t count = items.size();
+    run_ = {params, std::move(done), doc};
+    if (!job_->start(std::move(items), params, options)) {
+        running_ = false;
+        return;
+    }
+    if (options.liveView)
+        live_->start(doc, canvas, job_->liveView(), movable);
+
+    canvas->setEnabled(false);
+    toolbar_->setEnabled(false);
+    tabs_->setTabsEnabled(false);
+    tabs_->suspendUndo(true);
+    panel->setRunning(true);
+    status_->nestProgressBar()->setValue(0);
+    status_->nestProgressBar()->show();
+    status_->nestStopButton()->show();
+    progressTimer_->start();
+    emit statusMessage(
+        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(params.width)), 0);
+}
+
+void NestController::tick()
+{
+    status_->nestProgressBar()->setValue(job_->progress());
+    const double elapsed = (QDateTime::currentMSecsSinceEpoch() - startMs_) / 1000.0;
+    const double remaining = seconds_ > 0 ? std::max(0.0, seconds_ - elapsed) : 0.0;
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->showProgress(job_->progress(), job_->bestEfficiency(), job_->combinations(),
+                            remaining, cores_);
+    const QString text = live_->refresh(workerRunning(), job_->combinations());
+    if (!text.isEmpty())
+        emit statusMessage(text, 0);
+}
+
+void NestController::finished()
+{
+    const QString text = live_->refresh(false, job_->combinations());
+    if (!text.isEmpty())
+        emit statusMessage(text, 0);
+    int delay = 0;
+    if (live_->active())
+        delay = 30 + static_cast<int>(1000 * std::min(live_->remainingSeconds(), 1.0));
+    pendingApply_ = [this, result = job_->result(), run = std::move(run_)]() mutable {
+        apply(result, std::move(run));
+    };
+    run_ = {};
+    emit resultPending();
+    QTimer::singleShot(delay, this, [this] {
+        if (!pendingApply_)
+            return;
+        std::function<void()> run = std::move(pendingApply_);
+        pendingApply_ = nullptr;
+        run();
+    });
+}
+
+void NestController::setIdleWidgets()
+{
+    progressTimer_->stop();
+    status_->nestProgressBar()->hide();
+    status_->nestStopButton()->hide();
+    tabs_->setTabsEnabled(true);
+    tabs_->suspendUndo(false);
+    toolbar_->setEnabled(true);
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->setRunning(false);
+}
+
+void NestController::apply(const core::nest::Result& result, Run run)
+{
+    Document* document = run.document;
+    if (document != tabs_->currentDocument()) {
+        for (const MarkerPage& p : tabs_->records()) {
+            if (p.document == document) {
+                tabs_->showRecord(p);
+                break;
+            }
+        }
+    }
+    if (document != tabs_->currentDocument()) {
+        // The run's marker is no longer open: the result goes nowhere.
+        setIdleWidgets();
+        running_ = false;
+        return;
+    }
+    setIdleWidgets();
+    CanvasWidget* canvas = tabs_->currentCanvas();
+    canvas->setEnabled(true);
+    const bool noLiveLayout = !live_->finish();
+    if (result.ok) {
+        document->select(-1);
+        core::nest::Params params = run.params;
+        params.stop = nullptr;
+        params.progress = nullptr;
+        params.bestEfficiency = nullptr;
+        params.combinations = nullptr;
+        params.live = nullptr;
+        document->applyNestResult(result, params);
+        running_ = false;
+        if (noLiveLayout)
+            canvas->zoomToFit();
+        else
+            canvas->animateToMarker(700);
+        const QLocale locale;
+        emit statusMessage(tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
+                               .arg(locale.toString(result.efficiency * 100, 'f', 1))
+                               .arg(locale.toString(result.length / 1000, 'f', 3))
+                               .arg(result.placed)
+                               .arg(result.placements.size()),
+                           15000);
+    } else {
+        running_ = false;
+        canvas->update();
+        if (!result.message.empty()) {
+            QMessageBox::warning(window_, tr("Encaixe automático"),
+                                 tr("O encaixe não pôde ser calculado (%1). O risco anterior foi "
+                                    "mantido.\n\nTente com menos peças ou feche outros programas.")
+                                     .arg(QString::fromStdString(result.message)));
+        } else {
+            emit statusMessage(tr("Encaixe interrompido antes da primeira montagem completa: o "
+                                  "risco anterior foi mantido."),
+                               15000);
+        }
+    }
+    tabs_->updateMetrics();
+    tabs_->notifyChanged();
+    if (run.done)
+        run.done();
+}

@@ -1,0 +1,104 @@
+// Automatic nesting runs of the marker page ("Encaixar automaticamente"): one run at a time on
+// the current fabric page, on a worker thread, with the progress in the status bar and the side
+// panel, an optional live view (LiveViewAnimator), a stop that keeps the best layout found, and
+// the result applied as one undo step "Encaixe automático", or the previous marker kept with a
+// message.
+//
+// A run counts as running from startNest until its result has been applied or dropped, not
+// only while its worker thread lives: between the two the live view's last pieces land and the
+// marker holds a transient layout, so every command that tests running() (saving, exporting,
+// autosave, the piece commands, closing tabs) waits for the applied result.
+//
+// Threads: the run is a workflow::NestJob, which runs core::nest::run on its own thread with its
+// own copies of the items and parameters, owns the stop request, the counters and the live view,
+// and hands the result back once on the GUI thread. Destroying the controller (the window)
+// sets the stop request and waits for the run.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/nest/run_records.h"
+
+class ContextToolbar;
+class Document;
+class LiveViewAnimator;
+class MarkerTabs;
+class QTimer;
+class QWidget;
+class StatusBar;
+namespace workflow {
+class NestJob;
+}
+
+class NestController : public QObject
+{
+    Q_OBJECT
+
+  public:
+    NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status, QWidget* window);
+    ~NestController() override;
+
+    // Starts a run on the current fabric page. seconds < 0: interactive (the side panel's time
+    // budget, and the question about deleted pieces); >= 0: that budget, no question. `done` is
+    // called once the result was applied or rejected; it is dropped when no run starts or the
+    // run's marker was closed.
+    void startNest(double seconds, std::function<void()> done);
+    // The stop request: the engine ends with its best layout.
+    void stop();
+    // Sets the stop request and waits for the worker without a time limit.
+    void stopAndWait();
+    // stopAndWait, then the result is applied at once instead of after the last pieces landed:
+    // the window does this before it asks about unsaved markers.
+    void finishNow();
+
+    bool running() const { return running_; }
+    // The engine still runs (the result is not back yet).
+    bool workerRunning() const;
+    // A live view of the run is shown.
+    bool liveShown() const;
+    LiveViewAnimator* liveView() const { return live_; }
+
+    workflow::NestJob* job() const { return job_; }
+    double seconds() const { return seconds_; }
+    int cores() const { return cores_; }
+
+  signals:
+    void statusMessage(const QString& text, int ms);
+    // The engine has ended; the result is applied next (at once without a live view, else when
+    // the last pieces have landed). The run still counts as running.
+    void resultPending();
+
+  private:
+    // What a run needs when its result comes back.
+    struct Run
+    {
+        core::nest::Params params;
+        std::function<void()> done;
+        Document* document = nullptr;
+    };
+
+    void tick();
+    void finished();
+    void apply(const core::nest::Result& result, Run run);
+    void setIdleWidgets();
+
+    MarkerTabs* tabs_;
+    ContextToolbar* toolbar_;
+    StatusBar* status_;
+    QWidget* window_;
+    LiveViewAnimator* live_;
+    QTimer* progressTimer_;
+
+    workflow::NestJob* job_;
+    Run run_;
+    std::function<void()> pendingApply_; // the result waiting for the live view's last pieces
+    bool running_ = false;
+    double seconds_ = 0;
+    int cores_ = 1;
+    qint64 startMs_ = 0;
+};

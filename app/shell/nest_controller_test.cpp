@@ -1,0 +1,222 @@
+// Automatic nesting runs of the real window, with talvora-motor built in this tree and with
+// the internal engine.
+#include "app/shell/marker_tabs.h"
+#include "app/shell/nest_controller.h"
+#include "app/shell/testing/window_fixture.h"
+#include "core/nest/engine_client.h"
+#include "core/units/testing/qt_printers.h"
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+#include "ui/marker/canvas_widget.h"
+#include "ui/marker/side_panel.h"
+#include "workflow/nest_job.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTabWidget>
+
+namespace {
+
+using marker_testing::place;
+using marker_testing::rectangle;
+using testing_support::WindowTest;
+
+class Nesting : public WindowTest
+{
+  protected:
+    // `n` rectangles of a few sizes beside the fabric.
+    void fill(int n)
+    {
+        std::vector<MarkerPiece> pieces;
+        for (int i = 0; i < n; ++i) {
+            const double w = 120 + 40 * (i % 5);
+            const double h = 90 + 30 * (i % 3);
+            pieces.push_back(rectangle(w, h, 300 + 260.0 * i, 1800, "P" + std::to_string(i % 5)));
+        }
+        place(*window->currentDocument(), pieces);
+    }
+    // Starts a run and waits for its completion callback.
+    bool nestAndWait(double seconds, int timeoutMs = 120000)
+    {
+        bool done = false;
+        window->startNest(seconds, [&done] { done = true; });
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < timeoutMs)
+            settle(20);
+        return done;
+    }
+    static std::vector<PieceState> states(const Document& d)
+    {
+        std::vector<PieceState> s;
+        for (const MarkerPiece& p : d.pieces())
+            s.push_back(p.state);
+        return s;
+    }
+};
+
+TEST_F(Nesting, ThroughTalvoraMotorAsOneUndoStepWithoutOverlap)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(24);
+    Document* d = window->currentDocument();
+    const std::vector<PieceState> before = states(*d);
+    const int steps = d->undoStack()->count();
+    ASSERT_TRUE(window->currentSidePanel()->liveView());
+    ASSERT_TRUE(nestAndWait(3));
+    EXPECT_FALSE(window->nestRunning());
+    EXPECT_TRUE(d->lastNest().externalEngine) << d->lastNest().message;
+    EXPECT_EQ(d->conflictCount(), 0);
+    for (const MarkerPiece& p : d->pieces())
+        EXPECT_TRUE(d->isPieceOk(p)) << p.name;
+    EXPECT_EQ(d->undoStack()->count(), steps + 1);
+    EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
+    EXPECT_TRUE(statusText().startsWith("Encaixe: aproveitamento ")) << statusText().toStdString();
+    EXPECT_FALSE(window->nest()->liveShown());
+    EXPECT_EQ(window->currentCanvas()->displayLength(), -1);
+    EXPECT_TRUE(window->currentCanvas()->animatedPieces().empty());
+    // One undo brings every piece back where it was before the run (the live view's moves
+    // left no trace).
+    window->actions()->action(ActionId::Undo)->trigger();
+    EXPECT_EQ(states(*d), before);
+}
+
+TEST_F(Nesting, TheInternalEngineWhenZQMotorIsZero)
+{
+    QProcessEnvironment env;
+    env.insert("ZQ_MOTOR", "0");
+    EXPECT_TRUE(app::useEngineBesideProgram(QFileInfo(TALVORA_MOTOR_PATH).path(), env).isEmpty());
+    env.insert("ZQ_MOTOR", TALVORA_MOTOR_PATH);
+    EXPECT_EQ(app::enginePathFor(QString(), env), TALVORA_MOTOR_PATH);
+    fill(12);
+    Document* d = window->currentDocument();
+    ASSERT_TRUE(nestAndWait(2));
+    EXPECT_FALSE(d->lastNest().externalEngine);
+    EXPECT_EQ(d->conflictCount(), 0);
+    EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
+}
+
+TEST_F(Nesting, StopKeepsTheBestLayoutSoon)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(30);
+    Document* d = window->currentDocument();
+    bool done = false;
+    window->startNest(120, [&done] { done = true; });
+    ASSERT_TRUE(window->nestRunning());
+    // Once a first complete layout exists, "Parar" ends the run with it.
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    QElapsedTimer t;
+    t.start();
+    window->status()->nestStopButton()->click();
+    while (!done && t.elapsed() < 30000)
+        settle(20);
+    ASSERT_TRUE(done);
+    // The engine sees the stop within a second or two; the last pieces land within one more.
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
+    EXPECT_TRUE(d->lastNest().stopped);
+    EXPECT_EQ(d->conflictCount(), 0);
+}
+
+// While a run is in progress, from its start until its result is applied, every command leaves
+// the marker and its file alone.
+TEST_F(Nesting, EveryCommandWaitsForTheRun)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(20);
+    Document* d = window->currentDocument();
+    d->select(0);
+    const QString file = dir.filePath("x.tlx");
+    const QString other = dir.filePath("outro.tlx");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(d->toJson({}));
+    }
+    bool done = false;
+    window->startNest(60, [&done] { done = true; });
+    ASSERT_TRUE(window->nestRunning());
+    const size_t pieces = d->pieces().size();
+    const int steps = d->undoStack()->count();
+    QTabWidget* tabs = window->markerTabs()->tabWidget();
+
+    nextSave = file;
+    nextOpen = {other};
+    EXPECT_FALSE(window->saveMarker(false));
+    EXPECT_FALSE(window->saveMarker(true));
+    EXPECT_FALSE(window->openMarkerFile(other));
+    window->mergeMarker();
+    EXPECT_FALSE(window->importPieces({other}, true, {}, false));
+    window->exportMarker();
+    window->toggleFixed();
+    window->removeSelectionFromMarker();
+    window->closeMarkerTab(0);
+    EXPECT_EQ(statusText(), "Espere o encaixe automático terminar (ou clique em Parar) antes de "
+                            "fechar abas.");
+    window->showProperties(0);
+    window->printMarker();
+    window->splitByFabric(false);
+    window->compareWidths();
+    window->placeManually("M", "P0", "", {100, 100});
+    for (ActionId id : {ActionId::Open, ActionId::Save, ActionId::Rotate, ActionId::Mirror,
+                        ActionId::PushLeft, ActionId::Test200, ActionId::New, ActionId::CloseTab,
+                        ActionId::RestoreDeleted, ActionId::UnfixedOffFabric, ActionId::Undo,
+                        ActionId::Redo, ActionId::Properties, ActionId::Export})
+        window->actions()->action(id)->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(d->pieces().size(), pieces);
+    EXPECT_EQ(d->undoStack()->count(), steps);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(window->markerTabs()->fabricPages(0).size(), 1u);
+    window->startNest(1, {}); // a second run does not start
+    // Between the engine's end and the result, the marker holds the live view's layout: the
+    // run still counts, so saving waits for the applied result.
+    bool refused = false;
+    QObject::connect(window->nest(), &NestController::resultPending, [&] {
+        refused = window->nestRunning() && !window->saveMarker(false) && !QFileInfo::exists(file);
+    });
+    window->nest()->stop();
+    testing_support::waitFor([&] { return done; });
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(d->undoStack()->count(), steps + 1);
+    EXPECT_TRUE(window->saveMarker(false));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+TEST_F(Nesting, RunsThatDoNotStart)
+{
+    bool called = false;
+    window->startNest(1, [&called] { called = true; }); // an empty marker
+    EXPECT_FALSE(window->nestRunning());
+    fill(3);
+    Document* d = window->currentDocument();
+    // Only the pieces lying on the fabric take part, and none does.
+    window->currentSidePanel()->setPinnedMode(2);
+    window->startNest(1, [&called] { called = true; });
+    EXPECT_FALSE(window->nestRunning());
+    EXPECT_EQ(statusText(), "Nenhuma peça no tecido para reencaixar.");
+    settle(100);
+    EXPECT_FALSE(called);
+    // An interactive start asks about deleted pieces; a start from a script does not.
+    window->currentSidePanel()->setPinnedMode(0);
+    d->select(0);
+    d->suppressSelection();
+    QString question;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    window->startNest(-1, {});
+    EXPECT_EQ(question, "1 peça(s) deste encaixe foram apagadas e estão fora dele. Incluir no "
+                        "encaixe automático?");
+    window->nest()->stop();
+    testing_support::waitFor([this] { return !window->nestRunning(); });
+    EXPECT_EQ(d->suppressed().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "app/shell/start_steps.h"
+
+#include "app/shell/main_window.h"
+#include "app/startup/single_instance.h"
+#include "app/startup/start_up.h"
+#include "app/startup/startup_options.h"
+#include "ui/foundation/icons.h"
+#include "ui/import/import_dialog.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace app {
+
+QIcon programIcon()
+{
+    return icons::fromPainter(
+        [](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x1f, 0x6f, 0xb2));
+            p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+            p.setBrush(QColor(0xf4, 0xf6, 0xf8));
+            p.drawRect(QRectF(3.5, 6, 17, 12));
+            p.setBrush(QColor(0xe8, 0x59, 0x0c));
+            QPainterPath front;
+            front.moveTo(5, 7.5);
+            front.lineTo(10.5, 7.5);
+            front.lineTo(10.5, 16.5);
+            front.lineTo(5, 16.5);
+            front.closeSubpath();
+            p.drawPath(front);
+            p.setBrush(QColor(0x2f, 0x9e, 0x44));
+            p.drawEllipse(QRectF(12, 7.5, 7, 4.5));
+            p.setBrush(QColor(0x7b, 0x4f, 0xc9));
+            p.drawRect(QRectF(12, 13, 7, 3.5));
+        },
+        24);
+}
+
+int saveImportDialogPicture(const StartupOptions& options, const QProcessEnvironment& env)
+{
+    ImportDialog dialog(options.importPaths, options.fabricWidth > 0 ? options.fabricWidth : 1500.0,
+                        false, nullptr);
+    dialog.show();
+    if (env.contains(QStringLiteral("ZQ_IMPORT_TAB"))) {
+        const int tab = env.value(QStringLiteral("ZQ_IMPORT_TAB")).toInt();
+        for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>())
+            tabs->setCurrentIndex(tab);
+    }
+    QCoreApplication::processEvents();
+    dialog.grab().save(options.importShotPath);
+    return 0;
+}
+
+void showMainWindow(MainWindow& window, const StartupOptions& options,
+                    const QProcessEnvironment& env)
+{
+    std::optional<QRect> available;
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        available = s->availableGeometry();
+    window.resize(initialWindowSize(available));
+    if (opensMaximized(options, env))
+        window.showMaximized();
+    else
+        window.show();
+}
+
+void applyStartupRequests(MainWindow& window, const StartupOptions& options)
+{
+    if (options.benchmark)
+        window.startBenchmark(options.benchmarkPieces);
+    if (options.fabricWidth > 0)
+        window.setFabricWidth(options.fabricWidth);
+    if (!options.importPaths.isEmpty())
+        window.importPieces(options.importPaths, false, options.sizeGrade, false);
+    for (const QString& path : options.openPaths)
+        QTimer::singleShot(0, &window, [&window, path] { window.openMarkerFile(path); });
+    const QString shot = options.screenshotPath;
+    if (options.nestSeconds >= 0) {
+        // The screenshot series of the self tests is scheduled here, before the nesting.
+        const double seconds = options.nestSeconds;
+        const double zoom = options.zoom;
+        QTimer::singleShot(500, &window, [&window, seconds, shot, zoom] {
+            window.startNest(seconds, [&window, shot, zoom] {
+                if (!shot.isEmpty())
+                    window.scheduleScreenshot(shot, false, zoom);
+            });
+        });
+    } else if (!shot.isEmpty()) {
+        window.scheduleScreenshot(shot, options.importPaths.isEmpty(), 0);
+    }
+}
+
+QString instanceAddressFor(const QProcessEnvironment& env)
+{
+    return instanceAddress(instanceName(env));
+}
+
+bool handOffToRunningInstance(const StartupOptions& options, const QString& address)
+{
+    if (options.openPaths.isEmpty() || !options.importPaths.isEmpty() || address.isEmpty())
+        return false;
+    return app::handOffToRunningInstance(address, options.openPaths);
+}
+
+std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
+                                                 const QString& address)
+{
+    auto server = std::make_unique<QLocalServer>();
+    if (!listensForInstances(options) || address.isEmpty())
+        return server;
+    InstanceHandlers handlers;
+    handlers.open = [&window](const QString& path) { window.openMarkerFile(path); };
+    handlers.bringToFront = [&window] {
+        if (window.isMinimized())
+            window.showMaximized();
+        window.raise();
+        window.activateWindow();
+    };
+    (void)app::listenForInstances(server.get(), address, std::move(handlers));
+    return server;
+}
+
+void scheduleSelfTests(MainWindow& window, const StartupOptions& options,
+                       const QProcessEnvironment& env)
+{
+    (void)window;
+    (void)options;
+    (void)env;
+}
+
+} // namespace app

@@ -1,0 +1,61 @@
+// The start-up steps of Talvora that need the window or a widget: the picture of the import
+// dialog, the window's icon and first size and show, and the requests of the command line
+// carried out once the window is shown (benchmark, fabric width, import with a grade, files to
+// open, automatic nesting, screenshot). main() calls them in its order; the window tests call
+// the same functions, so they run what the program runs.
+//
+// The self tests join at scheduleSelfTests, which does nothing until they are part of the
+// program.
+//
+// GUI thread only.
+#pragma once
+
+#include <QIcon>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+class MainWindow;
+
+namespace app {
+
+struct StartupOptions;
+
+// The program's icon, drawn: a fabric strip with three pieces.
+QIcon programIcon();
+
+// Saves a picture of the import dialog for the --import files and returns 0 (a failed save is
+// not reported). ZQ_IMPORT_TAB selects that tab in every tab widget of the dialog.
+int saveImportDialogPicture(const StartupOptions& options, const QProcessEnvironment& env);
+
+// Sizes the window (at most 1440 x 900, 90 % of the screen) and shows it, maximized or not as
+// opensMaximized says.
+void showMainWindow(MainWindow& window, const StartupOptions& options,
+                    const QProcessEnvironment& env);
+
+// The command line's requests after the window is shown, in this order: the benchmark, the
+// fabric width (above 0), the import (without dialog, with the grade, replacing the first
+// marker), each file to open from a zero-delay timer, then the automatic nesting 500 ms later
+// (with the screenshot after it) or, without it, the screenshot.
+void applyStartupRequests(MainWindow& window, const StartupOptions& options);
+
+// The single-instance address of this user ("Talvora-" and the user name, in a folder only the
+// user may enter); empty when there is none.
+QString instanceAddressFor(const QProcessEnvironment& env);
+// Hands the files to open to an instance of the same user that is already running: only when
+// there are files to open and none to import. True when it took them (this process then ends).
+bool handOffToRunningInstance(const StartupOptions& options, const QString& address);
+// Listens for the files later starts hand over, unless this is a benchmark or a screenshot run
+// (or there is no address): each opens in the window, which then comes to the front (restored
+// maximized when it was minimized). The server lives until the returned object goes.
+std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
+                                                 const QString& address);
+// Schedules the built-in self tests that environment variables ask for. Nothing until the
+// self tests are part of the program.
+void scheduleSelfTests(MainWindow& window, const StartupOptions& options,
+                       const QProcessEnvironment& env);
+
+} // namespace app

@@ -1,0 +1,51 @@
+// The window's status bar: messages with their time-outs on the left, with the progress bar and
+// the "Parar" button of a nesting run; on the right the update button (hidden until an update
+// is announced), then the metric widgets of every page, each shown only while its page is the
+// current one. A message too long for the room the figures leave hides the figures until it is
+// cleared, so no message is cut to a few letters on a narrow window. No size grip.
+//
+// GUI thread only; the widgets are children of the window's QStatusBar.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Page;
+class QMainWindow;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+class StatusBar : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit StatusBar(QMainWindow* window);
+
+    QStatusBar* bar() const { return bar_; }
+    // The page's metrics() go to the right, after those of pages added before.
+    void addPage(Page* page);
+    // Shows the metrics of `current` and hides those of every other page.
+    void showPage(const Page* current);
+
+    // A message for ms milliseconds (0 keeps it until it is replaced).
+    void showMessage(const QString& text, int ms);
+    QString currentMessage() const;
+
+    QToolButton* updateButton() const { return updateButton_; }
+    QProgressBar* nestProgressBar() const { return nestProgressBar_; }
+    QPushButton* nestStopButton() const { return nestStopButton_; }
+
+  private:
+    void makeRoomFor(const QString& message);
+
+    QStatusBar* bar_;
+    const Page* current_ = nullptr;
+    QToolButton* updateButton_ = nullptr;
+    QProgressBar* nestProgressBar_ = nullptr;
+    QPushButton* nestStopButton_ = nullptr;
+    QList<Page*> pages_;
+};
