@@ -47,9 +47,28 @@
 // cursor), draft_canvas_selection.cpp, draft_canvas_tools.cpp (tool set and click dispatcher),
 // draft_canvas_typed.cpp (typed values and the coordinate locks), draft_canvas_hints.cpp (hints
 // and the typed-value box), draft_canvas_paint.cpp (the scene) and draft_canvas_lines.cpp (line
-// commands). The pieces on the canvas (their painting, clicks, floating boxes and commands) add
-// files of their own through the hooks of draft_canvas_pieces_pending.cpp, which declares each
-// of them empty until it is written.
+// commands). The pieces on the canvas have one file per responsibility too:
+// draft_canvas_piece_paint.cpp (pieces and seam links), draft_canvas_piece_clicks.cpp (pieces
+// from regions, notches, grading points and side picks), draft_canvas_piece_commands.cpp,
+// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dimension, dart),
+// draft_canvas_split_join.cpp (the piece tools' click handler with split, join and fan),
+// draft_canvas_walk.cpp, draft_canvas_seam_links.cpp (measure comparison and seam links),
+// draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
+// boxes, their drags and keys), draft_canvas_finish_rows.cpp and draft_canvas_piece_box.cpp (the
+// piece box's rows and what each tool shows of it), draft_canvas_previews.cpp (drawing-tool
+// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp.
+//
+// Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
+// "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
+// "Apagar cota", "Criar pence", "Transferir pence", "Dividir molde", "Unir moldes", "Abrir em
+// leque", "Pique nos dois", "Encostar molde", "Lado oposto", "Soltar lado oposto", "Converter em
+// costura", "Fechar na dobra", "Abrir na dobra", "Espelhar molde", "Girar molde", "Mover molde",
+// "Margem em contorno", "Separar tamanhos", "Molde em linhas", "Importar moldes", "Piques em
+// série", "Apagar piques", "Trocar piques", "Vincular costura", "Ajustar vínculo de costura",
+// "Mudar vínculo de costura", "Apagar vínculo de costura" and "Gradação" (grading edits with one
+// non-empty key within 1500 ms share a step). The comparison groups, the grading clipboard and
+// the options of the piece box are not part of the draft and are not undone; the options are
+// kept in the settings store (group modelagem/) as the user changes them.
 #pragma once
 
 #include <QLabel>
@@ -64,6 +83,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -77,6 +97,9 @@
 #include "pattern/snap.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/view_navigator.h"
+#include "pattern/ops/polyline_import.h"
+#include "pattern/piece_outline.h"
+#include "ui/drafting/model/compare_groups.h"
 #include "ui/drafting/model/coord_locks.h"
 #include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/draft_selection.h"
@@ -84,14 +107,26 @@
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/piece_tool_options.h"
+#include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
+#include "ui/drafting/model/walk_rules.h"
 
+class QFrame;
 class QPainter;
 class QPainterPath;
+class QTableWidgetItem;
+class QVBoxLayout;
 
 using PieceGeometry = drafting::PieceGeometry;
 using PiecePick = drafting::PiecePick;
 using NotchTarget = drafting::NotchTarget;
+using PointGrading = drafting::PointGrading;
+using NotchStyle = drafting::NotchStyle;
+using FinishOptions = drafting::FinishOptions;
+using FanDartOptions = drafting::FanDartOptions;
+using ComparePick = drafting::ComparePick;
+using PieceImportStats = pattern::ImportStats;
 
 class DraftCanvas : public QWidget
 {
@@ -102,6 +137,10 @@ class DraftCanvas : public QWidget
     using SnapOptions = pattern::SnapOptions;
     // Milliseconds since the epoch; the merge rule and the restore points read it.
     using Clock = std::function<qint64()>;
+    using DisplayFlags = drafting::DisplayFlags;
+    using PleatOptions = drafting::PleatOptions;
+    using InnerDartOptions = drafting::InnerDartOptions;
+    using WalkState = drafting::WalkState;
 
     struct RectangleOptions
     {
@@ -291,6 +330,133 @@ class DraftCanvas : public QWidget
     core::Vec2 selectionCentre() const;
     const pattern::LineClipboard& lineClipboard() const { return lineClipboard_; }
 
+    // ---- what the painter shows of the pieces (draft_canvas_piece_paint.cpp) ----
+    const DisplayFlags& displayFlags() const { return display_; }
+    void setDisplayFlags(const DisplayFlags& flags);
+    void setShowNames(bool on);
+    void setShowGrain(bool on);
+    // The outlines of every size around a graded piece.
+    bool showSizes() const { return showSizes_; }
+    void setShowSizes(bool on);
+    // The colour of size index i of the draft's size list against the base index, in the
+    // current theme (the comparison and grading boxes use it too).
+    static QColor sizeColour(int i, int base);
+
+    // ---- piece commands (draft_canvas_piece_commands.cpp) ----
+    // Each works on the selection, records one undo step under its label when it changes the
+    // draft (or, for those marked so, as soon as its precondition holds) and reports through
+    // measured; those with a QString* hand their failure back there instead.
+    int addOppositeSide(); // always a step
+    bool detachOppositeSide(); // always a step
+    bool convertToSeam(double allowance, QString* error);
+    bool closeOnFold(QString* error);
+    bool openOnFold(QString* error);
+    bool mirrorPiece(bool vertical);    // always a step; vertical: x is mirrored
+    bool rotatePiece(double degrees);   // always a step; counter-clockwise
+    void movePiece(core::Vec2 delta);   // always a step
+    bool allowanceToContour(QString* error);
+    int separateSizes(QString* error);
+    bool pieceToLines(QString* error);
+    PieceImportStats importPieces(const std::vector<pattern::PieceOutline>& outlines,
+                                  const std::vector<std::string>& sizes,
+                                  const std::string& baseSize); // always a step
+    int addNotchSeries(int count, double spacing, QString* error);
+    int removeNotches(bool notches, bool textNotches);
+    int retypeNotches(); // always a step
+    void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
+    const NotchStyle& notchStyle() const { return notchStyle_; }
+
+    // ---- marking tools (draft_canvas_marking.cpp) ----
+    // The side tools' edits; false when the piece or side does not exist (and, for the text,
+    // when the box's text is blank).
+    bool setSideAllowance(const QString& piece, int side);
+    bool setHem(const QString& piece, int side);
+    bool addTextNotch(const QString& piece, int side, double position);
+    // The dimension whose measure line passes within 12 px of p, -1 when none.
+    int dimensionAt(core::Vec2 p) const;
+    // Enter in the fan and dart rows, or their "Aplicar (Enter)".
+    void applyFanDartBox();
+    PleatOptions pleatOptions() const { return {pleatDepth_, pleatBox_}; }
+    void setPleatOptions(double depth, bool boxPleat);
+    const InnerDartOptions& innerDartOptions() const { return innerDart_; }
+    void setInnerDartOptions(double width, double length, double degrees);
+    int dartMode() const { return dartMode_; } // 0 none, 1 transferring a dart, 2 creating one
+    QString toolPiece() const { return toolPiece_; }
+
+    // ---- the floating boxes (draft_canvas_boxes.cpp, draft_canvas_finish_rows.cpp,
+    // draft_canvas_piece_box.cpp); children of the canvas named "CoordBox" ----
+    QFrame* coordBox() const;
+    QFrame* pieceBox() const;
+    QFrame* gradingBox() const;
+    // Shows the piece box's rows and buttons for the tool and step, with their texts.
+    void refreshPieceBox();
+    const FanDartOptions& fanDartOptions() const { return fanDart_; }
+    void setFanAngle(double degrees);
+    void setFanByMeasure(bool byOpening);
+    void saveFanDartSettings();
+    const FinishOptions& finishOptions() const { return finish_; }
+    double notchInset() const { return finish_.notchInset; }
+    void setAllowanceToolValue(double mm);
+    void setAllowanceToolFold(bool fold);
+    void setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds);
+    void setNotchInset(double mm);
+    void setTextNotchText(const QString& text);
+    void saveFinishSettings();
+
+    // ---- walking a piece (draft_canvas_walk.cpp) ----
+    bool walkStarted() const { return tool_ == Tool::WalkPiece && step_ == 2; }
+    const WalkState& walkState() const { return walk_; }
+    void setWalkDistance(double mm);
+    void invertWalk();
+    bool markWalkNotches();
+    bool attachWalkedPiece();
+    // The walk's report for a rich-text label (dark theme's colours); empty unless walking.
+    QString walkReport() const;
+
+    // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
+    bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
+    // True when the link ran without messages; false, without an undo step, for an unknown id.
+    bool applySeamLink(const QString& id, QString* message = nullptr);
+    bool editSeamLink(const pattern::SeamLink& link, QString* error = nullptr);
+    bool removeSeamLink(const QString& id);
+    bool linkFromGroups(pattern::SeamLink& out, QString* error = nullptr) const;
+    // The piece box's link button: the link from the groups, confirmed in the link editor.
+    void createLinkFromGroups();
+    void clearLinkGroups();
+    void toggleLinkGroup();
+    // Summed length in mm of group 0 or 1 in that size (empty: the base size).
+    double linkGroupLength(int group, const std::string& size) const;
+    double compareGroupLength(int group, const std::string& size) const
+    {
+        return linkGroupLength(group, size);
+    }
+    const ComparePick& comparePick() const { return compare_; }
+
+    // ---- point grading (draft_canvas_grading.cpp) ----
+    PointGrading pointGrading(const QString& pieceId, int vertex) const;
+    bool setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
+                         const QString& mergeKey = QString());
+    void copyPointGrading();
+    void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
+    void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
+    void fillGradingByIncrement(int axis, double increment);
+    void selectGradingPoint(const QString& pieceId, int vertex);
+    void resizeGradingBox(QSize size);
+    void refreshGradingBox();
+    QString gradingPiece() const { return gradingPiece_; }
+    int gradingVertex() const { return gradingVertex_; }
+    int gradingPoint() const { return gradingVertex_; }
+    std::pair<QString, int> gradingSelection() const { return {gradingPiece_, gradingVertex_}; }
+    const PointGrading& gradingClipboard() const { return gradingClipboard_; }
+    QSize gradingBoxSize() const { return gradingBoxSize_; }
+
+    // ---- previews (draft_canvas_previews.cpp, draft_canvas_piece_previews.cpp) ----
+    // Paints `frames` frames off screen at that size with the cursor sweeping across the middle;
+    // milliseconds per frame.
+    double benchmarkPaint(int frames, QSize size);
+    // The caption the cursor tag showed in the last painted frame.
+    QString previewCaption() const { return caption_; }
+
   signals:
     void cursorMoved(double xMm, double yMm, const QString& snap);
     void changed();
@@ -404,7 +570,7 @@ class DraftCanvas : public QWidget
     QPainterPath linePath(const pattern::DraftLine& line) const;
     void rebuildLinePaths();
 
-    // --- what the pieces on the canvas fill in (draft_canvas_pieces_pending.cpp) ---
+    // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
     void paintRegionHover(QPainter& painter);           // the Piece tool's region
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
@@ -419,25 +585,69 @@ class DraftCanvas : public QWidget
     void paintDimensionPreview(QPainter& painter);      // the Dimension tool's preview
     void paintInnerDartPreview(QPainter& painter);      // the inner-dart preview
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
-    int dimensionAt(core::Vec2 p) const;                // -1 when none
+    void paintPiece(QPainter& painter, const pattern::PatternPiece& piece, bool selected,
+                    std::uint64_t& drawingHash);
+    void paintGradingPoints(QPainter& painter, const pattern::PatternPiece& piece);
+    void paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,
+                         const PieceGeometry& g, const QColor& colour);
+    void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
+    void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
+                          const std::vector<int>& lines);
+    bool previewPieceOp(core::Vec2 mouse, pattern::PatternPiece& result, QString& caption);
+    double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
+
+    // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void pieceRegionClick(core::Vec2 p);                // Piece tool
     void notchClick(core::Vec2 p);                      // Notch tool
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
-    void markingToolClick(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
-    bool pieceToolKey(QKeyEvent* event);                              // walk and comparison keys
-    void pieceToolMouseMove(core::Vec2 p);                            // the walked distance
+    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
+    bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
+    void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
-    void refreshPieceBox();
-    void placePieceBox();
+    void placePleat();
+    void placeInnerDart();
+    void placeDimension(core::Vec2 position, const pattern::SnapHit& hit);
+    void dartClick(const PiecePick& pick);
+    void splitOrFanClick(const PiecePick& pick);
+    void joinClick(core::Vec2 p, const PiecePick& pick);
+    void walkClick(const PiecePick& pick);
+    void compareClick(core::Vec2 p, const PiecePick& pick);
+    // The piece of the region, linked to the drawing through the point inside it.
+    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const;
+    // One undo step `label` in which the piece with that id becomes `result` (id kept).
+    void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
+    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first
+    // new id goes to *firstId.
+    bool replacePieces(const char* label, const std::vector<std::string>& ids,
+                       std::vector<pattern::PatternPiece> pieces, QString* firstId);
+    // The selected piece (nullptr when none) with its id.
+    const pattern::PatternPiece* selectedPieceRecord() const;
+
+    // --- the floating boxes ---
+    struct Boxes; // their widgets, in ui/drafting/internal/floating_boxes.h
+    void buildFloatingBoxes(); // coordinate, piece and grading boxes
+    void buildCoordBox();
+    void buildPieceBox();
+    void buildGradingBox();
+    void buildFinishRows(QVBoxLayout* layout);
+    QWidget* addPieceBoxRow(const QString& label, QWidget* control, const QString& objectName);
     void placeCoordBox();
-    void refreshGradingBox();
+    void placePieceBox();
     void placeGradingBox();
-    void buildFloatingBoxes();                            // coordinate, piece and grading boxes
-    void syncCoordBox();                                  // the box's widgets follow its state
-    void focusCoordDx();                                  // the ΔX field takes the focus
+    void fitBoxToContents(QWidget* box);
+    void syncCoordBox();  // the box's widgets follow its state
+    void lockCoordField(int field);
+    void focusCoordDx();  // the ΔX field takes the focus
+    void focusFanDartField(int field);
     bool boxEventFilter(QObject* watched, QEvent* event); // keys and drags of the boxes
+    bool dragBox(QFrame* box, const char* key, QEvent* event);
+    bool gripEvent(QEvent* event);
+    void applyNotchControls();
+    void syncNotchControls();
+    void finishRowChanged();
+    void gradingCellEdited(QTableWidgetItem* item);
 
     // --- the draft and its history ---
     pattern::Draft draft_;
@@ -483,10 +693,29 @@ class DraftCanvas : public QWidget
     QString toolPiece_;
     core::Vec2 toolPiecePoint_;
     int dartVertex_ = -1;
-    int dartMode_ = 0; // 0 creating a dart, 1 transferring one
+    int dartMode_ = 0; // 0 none, 1 transferring a dart, 2 creating one
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
-    int activeLinkGroup_ = 0; // 0 or 1
+    int toolPieceSide_ = -1; // the first side of JoinPieces
+    int dimensionStartId_ = -1;
+    int dimensionEndId_ = -1;
+    InnerDartOptions innerDart_;
+    WalkState walk_;
+    ComparePick compare_;
+
+    // --- the pieces' options and display ---
+    DisplayFlags display_;
+    bool showSizes_ = true;
+    NotchStyle notchStyle_;
+    FinishOptions finish_;
+    FanDartOptions fanDart_;
+
+    // --- point grading ---
+    QString gradingPiece_;
+    int gradingVertex_ = -1;
+    PointGrading gradingClipboard_;
+    bool gradingFilling_ = false;
+    QSize gradingBoxSize_; // invalid: the box takes its own size
 
     // --- cursor ---
     core::Vec2 cursorPos_;
@@ -536,6 +765,10 @@ class DraftCanvas : public QWidget
     // --- painter caches ---
     std::vector<LinePath> linePaths_;
     bool linePathsDirty_ = true;
+    QString caption_; // the tool preview's caption of the frame being painted
+
+    // --- the floating boxes ---
+    std::unique_ptr<Boxes> boxes_;
 };
 
 template <typename Body> decltype(auto) DraftCanvas::runNamed(const char* label, Body&& body)

@@ -19,7 +19,7 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.rectFixed = rect_.fixed;
     c.circleFixed = circle_.fixed;
     c.dartTransferring = dartMode_ == 1;
-    c.compareGroup = activeLinkGroup_ + 1;
+    c.compareGroup = compare_.active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;
     c.pleatDepth = pleatDepth_;
     c.boxPleat = pleatBox_;

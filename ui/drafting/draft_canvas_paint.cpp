@@ -12,28 +12,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui/drafting/internal/paint_helpers.h"
 #include "ui/foundation/theme.h"
 #include "core/units/units.h"
 
+using drafting::paint::colour;
+using drafting::paint::pen;
+using drafting::paint::setFontSize;
+
 namespace {
-
-const QColor& colour(int entry)
-{
-    return theme::palette()[entry];
-}
-
-QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen p(colour(entry), width, style);
-    return p;
-}
-
-void setFontSize(QPainter& painter, double points)
-{
-    QFont font = painter.font();
-    font.setPointSizeF(points);
-    painter.setFont(font);
-}
 
 // Closed boxes that share a point (touching counts), unlike QRectF::intersects, which needs an
 // overlap of some area and so would drop horizontal and vertical lines.
@@ -73,6 +60,7 @@ void DraftCanvas::paintEvent(QPaintEvent*)
 void DraftCanvas::paintScene(QPainter& painter, QSize size)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
+    caption_.clear();
     painter.fillRect(QRect(QPoint(0, 0), size), colour(theme::DraftBg));
     paintGrid(painter, size);
     paintOrigin(painter, size);

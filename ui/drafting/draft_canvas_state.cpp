@@ -1,6 +1,7 @@
 // The canvas object: its construction, the edit pipeline every change of the draft goes
 // through, undo and redo, new drafts and tab states, and the restore points.
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/internal/floating_boxes.h"
 
 #include <QDateTime>
 
@@ -54,6 +55,7 @@ DraftCanvas::DraftCanvas(QWidget* parent)
     buildFloatingBoxes();
 }
 
+// Here, where the record of the floating boxes is complete.
 DraftCanvas::~DraftCanvas() = default;
 
 void DraftCanvas::setClock(Clock clock)

@@ -186,7 +186,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Pleat:
     case Tool::InnerDart:
     case Tool::Dimension:
-        markingToolClick(position, hit);
+        placeMarking(position, hit);
         break;
     }
     update();
@@ -421,17 +421,21 @@ bool DraftCanvas::commitShape()
     return made;
 }
 
+pattern::PatternPiece DraftCanvas::regionPiece(const pattern::Face& face, core::Vec2 inside) const
+{
+    pattern::PatternPiece piece = pattern::pieceFromFace(face, "", "", defaultAllowance_);
+    piece.ligado = true;
+    piece.pontoInterno = inside;
+    return piece;
+}
+
 std::string DraftCanvas::addRegionPiece(pattern::Draft& d, core::Vec2 inside) const
 {
     const std::vector<pattern::Face> faces = pattern::extractFaces(d, 0.01);
     const int face = pattern::faceAt(faces, inside);
     if (face < 0)
         return {};
-    pattern::PatternPiece piece =
-        pattern::pieceFromFace(faces[static_cast<size_t>(face)], "", "", defaultAllowance_);
-    piece.ligado = true;
-    piece.pontoInterno = inside;
-    return d.addPiece(std::move(piece));
+    return d.addPiece(regionPiece(faces[static_cast<size_t>(face)], inside));
 }
 
 void DraftCanvas::selectNewPiece(const std::string& id)

@@ -106,4 +106,17 @@ const PieceGeometry& PieceGeometryCache::get(const pattern::PatternPiece& piece)
     return entry;
 }
 
+const std::vector<std::vector<core::Vec2>>&
+PieceGeometryCache::innerLines(const pattern::PatternPiece& piece, std::uint64_t key,
+                               const std::function<std::vector<std::vector<core::Vec2>>()>& compute)
+{
+    get(piece);
+    PieceGeometry& entry = entries_[piece.id];
+    if (entry.innerLinesKey != key) {
+        entry.innerLines = compute();
+        entry.innerLinesKey = key;
+    }
+    return entry.innerLines;
+}
+
 } // namespace drafting

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,11 @@ class PieceGeometryCache
     // The entry of the piece's id, rebuilt first when the piece's hash differs from the entry's
     // or the entry has no seam line. The reference stays valid until clear().
     const PieceGeometry& get(const pattern::PatternPiece& piece);
+    // The piece's inner lines, kept in its entry under `key`: `compute` runs when the key differs
+    // from the stored one (a rebuild of the entry forgets the lines and their key).
+    const std::vector<std::vector<core::Vec2>>&
+    innerLines(const pattern::PatternPiece& piece, std::uint64_t key,
+               const std::function<std::vector<std::vector<core::Vec2>>()>& compute);
     // Forgets every entry (entries of removed pieces are kept until then).
     void clear() { entries_.clear(); }
     // Milliseconds the last rebuild took.

@@ -1,0 +1,539 @@
+// The floating boxes over the drawing: building the coordinate box and the piece box's frame
+// with its fan and dart fields, information label and buttons (its finishing rows are in
+// draft_canvas_finish_rows.cpp, the grading box in draft_canvas_grading.cpp); dragging any box
+// by its header, placing it where the user left it (as a fraction of the canvas, in the
+// settings) and keeping it inside; the grading box's grip; and the keys forwarded from the
+// boxes' fields.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/settings/settings_store.h"
+#include "core/units/units.h"
+#include "ui/drafting/internal/floating_boxes.h"
+#include "ui/drafting/model/floating_box_rules.h"
+
+namespace {
+
+const char* const kCoordKey = "modelagem/caixaCoord";
+const char* const kPieceKey = "modelagem/caixaMolde";
+const char* const kGradingKey = "modelagem/caixaGradacao";
+const char* const kGradingSizeKey = "modelagem/caixaGradacaoTam";
+
+QPoint roundedGlobal(const QMouseEvent* e)
+{
+    const QPointF g = e->globalPosition();
+    return {static_cast<int>(std::round(g.x())), static_cast<int>(std::round(g.y()))};
+}
+
+QLabel* makeHeader(QWidget* parent, QObject* filter)
+{
+    auto* header = new QLabel(parent);
+    header->setTextFormat(Qt::RichText);
+    header->setCursor(Qt::SizeAllCursor);
+    header->setToolTip(QCoreApplication::translate(
+        "DraftCanvas", "Arraste por aqui para mudar a caixa de lugar."));
+    header->installEventFilter(filter);
+    return header;
+}
+
+} // namespace
+
+QFrame* DraftCanvas::coordBox() const
+{
+    return boxes_ ? boxes_->coord : nullptr;
+}
+
+QFrame* DraftCanvas::pieceBox() const
+{
+    return boxes_ ? boxes_->piece : nullptr;
+}
+
+QFrame* DraftCanvas::gradingBox() const
+{
+    return boxes_ ? boxes_->grading : nullptr;
+}
+
+void DraftCanvas::buildFloatingBoxes()
+{
+    boxes_ = std::make_unique<Boxes>();
+    buildCoordBox();
+    buildPieceBox();
+    buildGradingBox();
+}
+
+void DraftCanvas::buildCoordBox()
+{
+    Boxes& b = *boxes_;
+    b.coord = new QFrame(this);
+    b.coord->setObjectName(QStringLiteral("CoordBox"));
+    auto* grid = new QGridLayout(b.coord);
+    grid->setContentsMargins(8, 6, 8, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    b.coord->setMinimumWidth(270);
+    b.coordHeader = makeHeader(b.coord, this);
+    b.coordHeader->setMinimumHeight(34);
+    grid->addWidget(b.coordHeader, 0, 0, 1, 4);
+    struct Row
+    {
+        const char* label;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {"ΔX", "Deslocamento na horizontal a partir da referência (direita +)."},
+        {"ΔY", "Deslocamento na vertical a partir da referência (para cima +)."},
+        {"Ângulo", "Ângulo a partir da referência (0° = direita, 90° = para cima)."},
+        {"Distância", "Distância da referência. Travada, mostra o círculo-guia e o ímã pega onde "
+                      "ele cruza as linhas."},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString label = tr(rows[i].label);
+        auto* lock = new QCheckBox(b.coord);
+        lock->setToolTip(tr("Travar %1: o cursor obedece a este valor.").arg(label));
+        QDoubleSpinBox* field = nullptr;
+        if (i == 2) {
+            field = new QDoubleSpinBox(b.coord);
+            field->setRange(-360, 360);
+            field->setDecimals(1);
+            field->setSuffix(QStringLiteral("°"));
+        } else {
+            field = new units::LengthSpin(b.coord, 0);
+            field->setRange(i == 3 ? 0 : -100000, 100000);
+        }
+        field->setToolTip(tr(rows[i].tip));
+        field->setMinimumWidth(110);
+        field->setKeyboardTracking(true);
+        field->installEventFilter(this);
+        grid->addWidget(lock, i + 1, 0);
+        grid->addWidget(new QLabel(label, b.coord), i + 1, 1);
+        grid->addWidget(field, i + 1, 2);
+        b.coordLock[static_cast<size_t>(i)] = lock;
+        b.coordField[static_cast<size_t>(i)] = field;
+        connect(field->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+                [this, i] { lockCoordField(i); });
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this, i, field] {
+            if (field->hasFocus())
+                lockCoordField(i);
+        });
+        connect(lock, &QCheckBox::toggled, this, [this, i](bool on) {
+            if (boxes_->coordFilling)
+                return;
+            bool* locks[] = {&locks_.lockDx, &locks_.lockDy, &locks_.lockAngle,
+                             &locks_.lockDistance};
+            *locks[i] = on;
+            updateCursor(mousePos_);
+        });
+    }
+    auto* buttons = new QHBoxLayout;
+    auto* clear = new QPushButton(tr("Limpar"), b.coord);
+    clear->setToolTip(tr("Destrava tudo."));
+    connect(clear, &QPushButton::clicked, this, &DraftCanvas::clearLocks);
+    auto* apply = new QPushButton(tr("Aplicar"), b.coord);
+    apply->setToolTip(tr("Põe o ponto no lugar travado (Enter num campo faz o mesmo)."));
+    connect(apply, &QPushButton::clicked, this, &DraftCanvas::applyCoordBox);
+    buttons->addWidget(clear);
+    buttons->addWidget(apply);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+    b.coord->adjustSize();
+    b.coord->hide();
+    connect(units::Notifier::instance(), &units::Notifier::changed, b.coord,
+            [box = b.coord] { box->adjustSize(); });
+}
+
+void DraftCanvas::lockCoordField(int field)
+{
+    Boxes& b = *boxes_;
+    if (b.coordFilling)
+        return;
+    const double value = b.coordField[static_cast<size_t>(field)]->value();
+    double* values[] = {&locks_.dx, &locks_.dy, &locks_.angle, &locks_.distance};
+    bool* locks[] = {&locks_.lockDx, &locks_.lockDy, &locks_.lockAngle, &locks_.lockDistance};
+    *values[field] = value;
+    *locks[field] = true;
+    QCheckBox* lock = b.coordLock[static_cast<size_t>(field)];
+    const bool blocked = lock->blockSignals(true);
+    lock->setChecked(true);
+    lock->blockSignals(blocked);
+    updateCursor(mousePos_);
+}
+
+void DraftCanvas::syncCoordBox()
+{
+    if (!boxes_ || !boxes_->coord)
+        return;
+    Boxes& b = *boxes_;
+    b.coordFilling = true;
+    const double values[] = {locks_.dx, locks_.dy, locks_.angle, locks_.distance};
+    const bool locks[] = {locks_.lockDx, locks_.lockDy, locks_.lockAngle, locks_.lockDistance};
+    for (size_t i = 0; i < 4; ++i) {
+        // A field keeps what is being typed in it: it is written only when its value differs.
+        if (b.coordField[i]->value() != values[i]) {
+            const bool blocked = b.coordField[i]->blockSignals(true);
+            b.coordField[i]->setValue(values[i]);
+            b.coordField[i]->blockSignals(blocked);
+        }
+        b.coordField[i]->setEnabled(coordEnabled_);
+        const bool blocked = b.coordLock[i]->blockSignals(true);
+        b.coordLock[i]->setChecked(locks[i]);
+        b.coordLock[i]->blockSignals(blocked);
+    }
+    if (b.coordHeader->text() != coordHeader_)
+        b.coordHeader->setText(coordHeader_);
+    if (b.coord->isVisibleTo(this) != coordShown_) {
+        b.coord->setVisible(coordShown_);
+        if (coordShown_)
+            b.coord->raise();
+    }
+    b.coordFilling = false;
+}
+
+void DraftCanvas::focusCoordDx()
+{
+    if (!boxes_ || !coordShown_) {
+        setFocus();
+        return;
+    }
+    QDoubleSpinBox* dx = boxes_->coordField[0];
+    dx->setFocus(Qt::OtherFocusReason);
+    dx->selectAll();
+}
+
+void DraftCanvas::buildPieceBox()
+{
+    Boxes& b = *boxes_;
+    const auto stored = [](const char* key, double fallback) {
+        return settings::value(QString::fromLatin1(key), fallback).toDouble();
+    };
+    fanDart_.fanAngle = stored("modelagem/lequeGraus", 10);
+    fanDart_.fanOpening = stored("modelagem/lequeAbertura", 50);
+    fanDart_.byMeasure =
+        settings::value(QStringLiteral("modelagem/lequePorMedida"), false).toBool();
+    fanDart_.dartWidth = stored("modelagem/penceAbertura", 20);
+    fanDart_.dartLength = stored("modelagem/penceComprimento", 100);
+
+    b.piece = new QFrame(this);
+    b.piece->setObjectName(QStringLiteral("CoordBox"));
+    auto* layout = new QVBoxLayout(b.piece);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    b.pieceHeader = makeHeader(b.piece, this);
+    b.pieceHeader->setWordWrap(true);
+    b.pieceHeader->setMinimumWidth(250);
+    layout->addWidget(b.pieceHeader);
+
+    struct Field
+    {
+        const char* name;
+        const char* label;
+        const char* tip;
+        double min, max, value;
+    };
+    const Field fields[] = {
+        {"lequeAngulo", "Abertura (ângulo)",
+         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90, fanDart_.fanAngle},
+        {"lequeAbertura", "ou abertura no fim",
+         "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000,
+         fanDart_.fanOpening},
+        {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500,
+         fanDart_.dartWidth},
+        {"penceComprimento", "Comprimento",
+         "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000,
+         fanDart_.dartLength},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Field& f = fields[i];
+        QDoubleSpinBox* field = nullptr;
+        if (i == Boxes::FanAngle) {
+            field = new QDoubleSpinBox;
+            field->setDecimals(1);
+            field->setSuffix(QStringLiteral("°"));
+        } else {
+            field = new units::LengthSpin(nullptr, 0);
+        }
+        field->setObjectName(QString::fromLatin1(f.name));
+        field->setRange(f.min, f.max);
+        field->setValue(f.value);
+        field->setToolTip(tr(f.tip));
+        field->setMinimumWidth(110);
+        field->setKeyboardTracking(true);
+        field->installEventFilter(this);
+        auto* row = new QWidget(b.piece);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(tr(f.label), row);
+        label->setMinimumWidth(130);
+        line->addWidget(label);
+        line->addWidget(field, 1);
+        layout->addWidget(row);
+        b.fanDartRow[static_cast<size_t>(i)] = row;
+        b.fanDartField[static_cast<size_t>(i)] = field;
+    }
+    buildFinishRows(layout);
+
+    b.info = new QLabel(b.piece);
+    b.info->setObjectName(QStringLiteral("caixaInfo"));
+    b.info->setTextFormat(Qt::RichText);
+    b.info->setWordWrap(true);
+    layout->addWidget(b.info);
+    b.apply = new QPushButton(tr("Aplicar (Enter)"), b.piece);
+    connect(b.apply, &QPushButton::clicked, this, &DraftCanvas::applyFanDartBox);
+    layout->addWidget(b.apply);
+    auto button = [&](const QString& text, auto action) {
+        auto* push = new QPushButton(text, b.piece);
+        push->setFocusPolicy(Qt::NoFocus);
+        connect(push, &QPushButton::clicked, this, action);
+        layout->addWidget(push);
+        return push;
+    };
+    b.walkInvert = button(tr("Inverter o sentido (Espaço)"), &DraftCanvas::invertWalk);
+    b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), &DraftCanvas::markWalkNotches);
+    b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), &DraftCanvas::attachWalkedPiece);
+    b.groupToggle = button(QString(), &DraftCanvas::toggleLinkGroup);
+    b.link =
+        button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &DraftCanvas::createLinkFromGroups);
+    b.link->setObjectName(QStringLiteral("vincularCostura"));
+    b.link->setToolTip(tr("Os lados do grupo 2 passam a acompanhar o comprimento do grupo 1: "
+                          "mudou o grupo 1, o molde do grupo 2 se ajusta sozinho (gola ← decote, "
+                          "manga ← cava, cós ← cintura, elástico…)"));
+    b.clearGroups = button(tr("Limpar"), &DraftCanvas::clearLinkGroups);
+
+    QDoubleSpinBox* const* f = b.fanDartField.data();
+    connect(f[Boxes::FanAngle], &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (boxes_->fanDartUpdating)
+            return;
+        fanDart_.fanAngle = v;
+        fanDart_.byMeasure = false;
+        saveFanDartSettings();
+        refreshPieceBox();
+        update();
+    });
+    connect(f[Boxes::FanOpening], &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (boxes_->fanDartUpdating)
+            return;
+        fanDart_.fanOpening = v;
+        fanDart_.byMeasure = true;
+        saveFanDartSettings();
+        refreshPieceBox();
+        update();
+    });
+    connect(f[Boxes::DartWidth], &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (boxes_->fanDartUpdating)
+            return;
+        fanDart_.dartWidth = v;
+        saveFanDartSettings();
+        update();
+    });
+    connect(f[Boxes::DartLength], &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (boxes_->fanDartUpdating)
+            return;
+        fanDart_.dartLength = v;
+        fanDart_.lengthTyped = true;
+        saveFanDartSettings();
+        update();
+    });
+    b.piece->hide();
+    b.piece->installEventFilter(this);
+    connect(units::Notifier::instance(), &units::Notifier::changed, this,
+            [this] { fitBoxToContents(boxes_->piece); });
+}
+
+void DraftCanvas::saveFanDartSettings()
+{
+    settings::setValues({{QStringLiteral("modelagem/lequeGraus"), fanDart_.fanAngle},
+                         {QStringLiteral("modelagem/lequeAbertura"), fanDart_.fanOpening},
+                         {QStringLiteral("modelagem/lequePorMedida"), fanDart_.byMeasure},
+                         {QStringLiteral("modelagem/penceAbertura"), fanDart_.dartWidth},
+                         {QStringLiteral("modelagem/penceComprimento"), fanDart_.dartLength}});
+}
+
+void DraftCanvas::setFanAngle(double degrees)
+{
+    fanDart_.fanAngle = degrees;
+    fanDart_.byMeasure = false;
+    if (boxes_) {
+        boxes_->fanDartUpdating = true;
+        boxes_->fanDartField[Boxes::FanAngle]->setValue(degrees);
+        boxes_->fanDartUpdating = false;
+    }
+    refreshPieceBox();
+    update();
+}
+
+void DraftCanvas::setFanByMeasure(bool byOpening)
+{
+    fanDart_.byMeasure = byOpening;
+    refreshPieceBox();
+    update();
+}
+
+void DraftCanvas::focusFanDartField(int field)
+{
+    if (!boxes_)
+        return;
+    QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(field)];
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+void DraftCanvas::fitBoxToContents(QWidget* box)
+{
+    if (!box)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (box->layout())
+        box->layout()->activate();
+    box->adjustSize();
+}
+
+void DraftCanvas::placeCoordBox()
+{
+    if (boxes_ && boxes_->coord)
+        boxes_->coord->move(drafting::boxPlace(size(), boxes_->coord->size(),
+                                               settings::value(QString::fromLatin1(kCoordKey))));
+}
+
+void DraftCanvas::placePieceBox()
+{
+    if (boxes_ && boxes_->piece)
+        boxes_->piece->move(drafting::boxPlace(size(), boxes_->piece->size(),
+                                               settings::value(QString::fromLatin1(kPieceKey))));
+}
+
+void DraftCanvas::placeGradingBox()
+{
+    if (boxes_ && boxes_->grading)
+        boxes_->grading->move(drafting::boxPlace(
+            size(), boxes_->grading->size(), settings::value(QString::fromLatin1(kGradingKey))));
+}
+
+bool DraftCanvas::dragBox(QFrame* box, const char* key, QEvent* event)
+{
+    Boxes::Drag& drag = box == boxes_->coord   ? boxes_->coordDrag
+                        : box == boxes_->piece ? boxes_->pieceDrag
+                                               : boxes_->gradingDrag;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        drag.grab = roundedGlobal(e) - box->pos();
+        drag.dragging = true;
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (!drag.dragging)
+            return false;
+        box->move(drafting::clampBoxPosition(
+            roundedGlobal(static_cast<QMouseEvent*>(event)) - drag.grab, size(), box->size()));
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!drag.dragging)
+            return false;
+        drag.dragging = false;
+        settings::setValue(QString::fromLatin1(key), drafting::boxFraction(box->pos(), size()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DraftCanvas::gripEvent(QEvent* event)
+{
+    Boxes& b = *boxes_;
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        gradingBoxSize_ = QSize();
+        settings::open()->remove(QString::fromLatin1(kGradingSizeKey));
+        refreshGradingBox();
+        return true;
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        b.resizePress = roundedGlobal(e);
+        b.resizeStart = b.grading->size();
+        b.resizing = true;
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!b.resizing)
+            return false;
+        const QPoint d = roundedGlobal(static_cast<QMouseEvent*>(event)) - b.resizePress;
+        gradingBoxSize_ =
+            drafting::gripBoxSize(b.resizeStart + QSize(d.x(), d.y()), b.grading->minimumSizeHint(),
+                                  QSize(width() - b.grading->x(), height() - b.grading->y()));
+        refreshGradingBox();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!b.resizing)
+            return false;
+        b.resizing = false;
+        settings::setValue(QString::fromLatin1(kGradingSizeKey), gradingBoxSize_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DraftCanvas::boxEventFilter(QObject* watched, QEvent* event)
+{
+    if (!boxes_)
+        return false;
+    Boxes& b = *boxes_;
+    if (watched == b.coordHeader)
+        return dragBox(b.coord, kCoordKey, event);
+    if (watched == b.pieceHeader)
+        return dragBox(b.piece, kPieceKey, event);
+    if (watched == b.gradingHeader)
+        return dragBox(b.grading, kGradingKey, event);
+    if (watched == b.grip)
+        return gripEvent(event);
+    if ((watched == b.piece || watched == b.grading) && event->type() == QEvent::Resize) {
+        // A box that grew with its content stays inside the canvas.
+        auto* box = static_cast<QWidget*>(watched);
+        const QPoint inside = drafting::clampBoxPosition(box->pos(), size(), box->size());
+        if (inside != box->pos())
+            box->move(inside);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key != Qt::Key_Escape && !enter)
+        return false;
+    for (QDoubleSpinBox* field : b.fanDartField) {
+        if (watched != field)
+            continue;
+        if (enter) {
+            applyFanDartBox();
+        } else {
+            cancelStep();
+            setFocus(Qt::OtherFocusReason);
+            update();
+        }
+        return true;
+    }
+    for (QDoubleSpinBox* field : b.coordField) {
+        if (watched != field)
+            continue;
+        if (enter) {
+            field->interpretText();
+            applyCoordBox();
+        } else {
+            resetCoordBox();
+            setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    return false;
+}

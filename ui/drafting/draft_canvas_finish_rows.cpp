@@ -1,0 +1,319 @@
+// The finishing and notch rows of the piece box: seam allowance, hem, notch shape and text-notch
+// options, read from and saved to the settings store, and the two buttons that convert the
+// allowance into the contour and delete the marks. Which rows show for which tool is
+// draft_canvas_piece_box.cpp's.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/settings/settings_store.h"
+#include "ui/drafting/internal/floating_boxes.h"
+
+namespace {
+
+const QString kNotchType = QStringLiteral("modelagem/piqueTipo");
+
+units::LengthSpin* makeLengthSpin(double value, double min, double max)
+{
+    auto* field = new units::LengthSpin(nullptr, 0);
+    field->setRange(min, max);
+    field->setValue(value);
+    field->setMinimumWidth(110);
+    return field;
+}
+
+} // namespace
+
+QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
+                                     const QString& objectName)
+{
+    auto* row = new QWidget(boxes_->piece);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (!label.isEmpty()) {
+        auto* text = new QLabel(label, row);
+        text->setMinimumWidth(130);
+        line->addWidget(text);
+    }
+    control->setObjectName(objectName);
+    line->addWidget(control, 1);
+    static_cast<QVBoxLayout*>(boxes_->piece->layout())->addWidget(row);
+    row->hide();
+    return row;
+}
+
+void DraftCanvas::buildFinishRows(QVBoxLayout*)
+{
+    Boxes& b = *boxes_;
+    FinishOptions& f = finish_;
+    const auto number = [](const char* key, double fallback) {
+        return settings::value(QString::fromLatin1(key), fallback).toDouble();
+    };
+    f.margin = number("modelagem/fMargem", f.margin);
+    f.fold = false;
+    f.hemFolds = settings::value(QStringLiteral("modelagem/fBarraDobras"), f.hemFolds).toInt();
+    f.hemWidth = number("modelagem/fBarra", f.hemWidth);
+    f.hemTurn = number("modelagem/fBarraVirada", f.hemTurn);
+    f.hemNotches = settings::value(QStringLiteral("modelagem/fBarraPiques"), f.hemNotches).toBool();
+    f.text = settings::value(QStringLiteral("modelagem/fTexto"), f.text).toString();
+    f.textHeight = number("modelagem/fTextoAltura", f.textHeight);
+    f.textInset = number("modelagem/fTextoDentro", f.textInset);
+    f.notchInset = number("modelagem/fPiqueDentro", f.notchInset);
+
+    auto saved = [this] { saveFinishSettings(); };
+    auto& row = b.finishRow;
+
+    b.margin = makeLengthSpin(f.margin, 0, 200);
+    row[Boxes::Margin] = addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
+    connect(b.margin, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.margin = v;
+        saved();
+    });
+
+    b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
+    row[Boxes::Fold] = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
+    connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
+        finish_.fold = on;
+        refreshPieceBox();
+    });
+
+    auto* convert = new QPushButton(tr("Converter a margem em contorno (molde selecionado)"));
+    convert->setFocusPolicy(Qt::NoFocus);
+    convert->setToolTip(tr("A linha de corte vira o contorno do molde, que fica sem margem. Piques "
+                           "e textos vão junto."));
+    row[Boxes::Convert] = addPieceBoxRow({}, convert, QStringLiteral("fConverter"));
+    connect(convert, &QPushButton::clicked, this, [this] {
+        QString error;
+        if (!allowanceToContour(&error) && !error.isEmpty())
+            emit measured(error);
+    });
+
+    b.hemFolds = new QComboBox;
+    b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
+    b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(f.hemFolds) - 1);
+    row[Boxes::HemFolds] = addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
+    connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
+        finish_.hemFolds = index + 1;
+        saved();
+        refreshPieceBox();
+    });
+
+    b.hemWidth = makeLengthSpin(f.hemWidth, 1, 300);
+    b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
+    row[Boxes::HemWidth] =
+        addPieceBoxRow(tr("Largura da barra"), b.hemWidth, QStringLiteral("fBarra"));
+    connect(b.hemWidth, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.hemWidth = v;
+        saved();
+    });
+
+    b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
+    b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
+    row[Boxes::HemTurn] =
+        addPieceBoxRow(tr("Virada (2ª dobra)"), b.hemTurn, QStringLiteral("fBarraVirada"));
+    connect(b.hemTurn, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.hemTurn = v;
+        saved();
+    });
+
+    b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
+    b.hemNotches->setChecked(f.hemNotches);
+    row[Boxes::HemNotches] = addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
+    connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
+        finish_.hemNotches = on;
+        saved();
+    });
+
+    b.notchShape = new QComboBox;
+    b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
+                            tr("X — marca dentro"), tr("Botão — círculo dentro")});
+    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
+    row[Boxes::NotchShape] =
+        addPieceBoxRow(tr("Forma"), b.notchShape, QStringLiteral("fPiqueForma"));
+    connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // X and button marks take their own sizes; back on a cut, a mark's size goes.
+        {
+            const QSignalBlocker block(boxes_->notchWidth);
+            if (index == 3)
+                boxes_->notchWidth->setValue(6);
+            else if (index == 4)
+                boxes_->notchWidth->setValue(12);
+            else if (boxes_->notchWidth->value() > 5)
+                boxes_->notchWidth->setValue(2);
+        }
+        applyNotchControls();
+    });
+
+    b.notchWidth = makeLengthSpin(notchStyle_.width, 0.5, 50);
+    row[Boxes::NotchWidth] =
+        addPieceBoxRow(tr("Largura / diâmetro"), b.notchWidth, QStringLiteral("fPiqueLargura"));
+    b.notchDepth = makeLengthSpin(notchStyle_.depth, 0.5, 50);
+    row[Boxes::NotchDepth] =
+        addPieceBoxRow(tr("Profundidade"), b.notchDepth, QStringLiteral("fPiqueProf"));
+    b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
+    row[Boxes::NotchDouble] = addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
+    b.notchDistance = makeLengthSpin(notchStyle_.distance, 1, 30);
+    row[Boxes::NotchDistance] = addPieceBoxRow(tr("Distância entre os dois"), b.notchDistance,
+                                               QStringLiteral("fPiqueDist"));
+    for (QDoubleSpinBox* field :
+         {static_cast<QDoubleSpinBox*>(b.notchWidth), static_cast<QDoubleSpinBox*>(b.notchDepth),
+          static_cast<QDoubleSpinBox*>(b.notchDistance)})
+        connect(field, &QDoubleSpinBox::valueChanged, this, &DraftCanvas::applyNotchControls);
+    connect(b.notchDouble, &QCheckBox::toggled, this, &DraftCanvas::applyNotchControls);
+
+    b.notchInset = makeLengthSpin(f.notchInset, 0, 300);
+    b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
+    row[Boxes::NotchInset] =
+        addPieceBoxRow(tr("Distância para dentro"), b.notchInset, QStringLiteral("fPiqueDentro"));
+    connect(b.notchInset, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.notchInset = v;
+        saved();
+    });
+
+    auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
+    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setToolTip(tr("Dos moldes selecionados (ou de todos, se nenhum estiver selecionado). "
+                         "Ctrl+Z desfaz."));
+    row[Boxes::ClearMarks] = addPieceBoxRow({}, clear, QStringLiteral("fApagarPiques"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        const int n = removeNotches(true, true);
+        emit measured(n > 0 ? tr("%1 marcação(ões) apagada(s).").arg(n)
+                            : tr("Nenhum pique para apagar."));
+    });
+
+    b.text = new QLineEdit(f.text);
+    b.text->setMaxLength(80);
+    row[Boxes::Text] = addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
+    connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
+        finish_.text = text;
+        saved();
+        update();
+    });
+    b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
+    row[Boxes::TextHeight] =
+        addPieceBoxRow(tr("Altura das letras"), b.textHeight, QStringLiteral("fTextoAltura"));
+    connect(b.textHeight, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.textHeight = v;
+        saved();
+        update();
+    });
+    b.textInset = makeLengthSpin(f.textInset, 0, 200);
+    row[Boxes::TextInset] =
+        addPieceBoxRow(tr("Distância da costura"), b.textInset, QStringLiteral("fTextoDentro"));
+    connect(b.textInset, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
+        finish_.textInset = v;
+        saved();
+        update();
+    });
+}
+
+void DraftCanvas::saveFinishSettings()
+{
+    const FinishOptions& f = finish_;
+    settings::setValues({{QStringLiteral("modelagem/fMargem"), f.margin},
+                         {QStringLiteral("modelagem/fBarraDobras"), f.hemFolds},
+                         {QStringLiteral("modelagem/fBarra"), f.hemWidth},
+                         {QStringLiteral("modelagem/fBarraVirada"), f.hemTurn},
+                         {QStringLiteral("modelagem/fBarraPiques"), f.hemNotches},
+                         {QStringLiteral("modelagem/fTexto"), f.text},
+                         {QStringLiteral("modelagem/fTextoAltura"), f.textHeight},
+                         {QStringLiteral("modelagem/fTextoDentro"), f.textInset},
+                         {QStringLiteral("modelagem/fPiqueDentro"), f.notchInset}});
+}
+
+void DraftCanvas::applyNotchControls()
+{
+    if (!boxes_ || boxes_->notchGuard)
+        return;
+    const Boxes& b = *boxes_;
+    const int index = b.notchShape->currentIndex();
+    notchStyle_ = {drafting::notchKindOfShape(index), b.notchWidth->value(), b.notchDepth->value(),
+                   b.notchDouble->isChecked(), b.notchDistance->value()};
+    settings::setValues({{kNotchType, std::clamp(index, 0, 4)},
+                         {QStringLiteral("modelagem/piqueLargura"), notchStyle_.width},
+                         {QStringLiteral("modelagem/piqueProfundidade"), notchStyle_.depth},
+                         {QStringLiteral("modelagem/piqueDuplo"), notchStyle_.doubled},
+                         {QStringLiteral("modelagem/piqueDistancia"), notchStyle_.distance}});
+    refreshPieceBox();
+}
+
+void DraftCanvas::syncNotchControls()
+{
+    if (!boxes_)
+        return;
+    Boxes& b = *boxes_;
+    b.notchGuard = true;
+    {
+        const QSignalBlocker shape(b.notchShape), width(b.notchWidth), depth(b.notchDepth),
+            distance(b.notchDistance), doubled(b.notchDouble);
+        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
+        b.notchDouble->setChecked(notchStyle_.doubled);
+        // A value being typed is not overwritten.
+        if (!b.notchWidth->hasFocus())
+            b.notchWidth->setValue(notchStyle_.width);
+        if (!b.notchDepth->hasFocus())
+            b.notchDepth->setValue(notchStyle_.depth);
+        if (!b.notchDistance->hasFocus())
+            b.notchDistance->setValue(notchStyle_.distance);
+    }
+    b.notchGuard = false;
+}
+
+void DraftCanvas::setAllowanceToolValue(double mm)
+{
+    finish_.margin = mm;
+    if (boxes_) {
+        const QSignalBlocker block(boxes_->margin);
+        boxes_->margin->setValue(mm);
+    }
+}
+
+void DraftCanvas::setAllowanceToolFold(bool fold)
+{
+    finish_.fold = fold;
+    if (boxes_) {
+        const QSignalBlocker block(boxes_->fold);
+        boxes_->fold->setChecked(fold);
+    }
+    refreshPieceBox();
+}
+
+void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds)
+{
+    finish_.hemWidth = width;
+    finish_.hemFolds = drafting::clampedHemFolds(folds);
+    finish_.hemTurn = turnUnder;
+    finish_.hemNotches = notchAtFolds;
+    if (boxes_) {
+        const QSignalBlocker a(boxes_->hemWidth), b(boxes_->hemFolds), c(boxes_->hemTurn),
+            d(boxes_->hemNotches);
+        boxes_->hemWidth->setValue(width);
+        boxes_->hemFolds->setCurrentIndex(finish_.hemFolds - 1);
+        boxes_->hemTurn->setValue(turnUnder);
+        boxes_->hemNotches->setChecked(notchAtFolds);
+    }
+    refreshPieceBox();
+}
+
+void DraftCanvas::setNotchInset(double mm)
+{
+    finish_.notchInset = mm;
+    if (boxes_) {
+        const QSignalBlocker block(boxes_->notchInset);
+        boxes_->notchInset->setValue(mm);
+    }
+}
+
+void DraftCanvas::setTextNotchText(const QString& text)
+{
+    finish_.text = text;
+    if (boxes_) {
+        const QSignalBlocker block(boxes_->text);
+        boxes_->text->setText(text);
+    }
+    update();
+}

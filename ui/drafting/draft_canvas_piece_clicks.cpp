@@ -1,0 +1,104 @@
+// The clicks of the tools that act on regions and piece contours rather than on drawing lines:
+// a closed region becomes a piece (Piece), a notch is put on or taken off a seam side (Notch),
+// the contour point to grade is chosen (Grade), and the side of a seam allowance, hem or text
+// notch is picked (their edits are in draft_canvas_marking.cpp). The dispatcher hands them the
+// unsnapped mouse position.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QLocale>
+
+#include "pattern/ops/piece_frame.h"
+#include "ui/drafting/model/piece_click_rules.h"
+
+void DraftCanvas::pieceRegionClick(core::Vec2 p)
+{
+    const std::vector<pattern::Face>& faces = regions();
+    const int index = pattern::faceAt(faces, p);
+    if (index < 0) {
+        emit measured(tr("Clique dentro de uma área fechada pelas linhas."));
+        return;
+    }
+    const pattern::Face face = faces[static_cast<size_t>(index)]; // the edit rebuilds the list
+    if (const int existing = drafting::pieceOfRegion(draft_, geometryCache_, face); existing >= 0) {
+        const pattern::PatternPiece& piece = draft_.pieces[static_cast<size_t>(existing)];
+        const QString name = QString::fromStdString(piece.nome);
+        selectPiece(QString::fromStdString(piece.id), -1);
+        emit measured(tr("Esse molde já existe: %1.").arg(name));
+        return;
+    }
+    const std::string id =
+        runNamed("Molde", [&](pattern::Draft& d) { return d.addPiece(regionPiece(face, p)); });
+    const pattern::PatternPiece* piece = draft_.findPiece(id);
+    if (!piece)
+        return;
+    const QString name = QString::fromStdString(piece->nome);
+    const qsizetype sides = static_cast<qsizetype>(piece->arestas.size());
+    selectPiece(QString::fromStdString(id), -1);
+    emit measured(tr("Molde criado: %1 (%2 lados, %3 cm²).")
+                      .arg(name)
+                      .arg(sides)
+                      .arg(QLocale().toString(face.area / 100, 'f', 1)));
+}
+
+void DraftCanvas::notchClick(core::Vec2 p)
+{
+    const NotchTarget target = notchTargetAt(p);
+    const std::string id = target.piece.toStdString();
+    const pattern::PatternPiece* piece = draft_.findPiece(id);
+    if (!piece || target.side < 0 || static_cast<size_t>(target.side) >= piece->arestas.size()) {
+        emit measured(tr("Clique na linha de costura de um molde."));
+        return;
+    }
+    if (target.notch < 0) {
+        const pattern::PieceNotch notch = drafting::styledNotch(
+            notchStyle_, finish_.notchInset, piece->arestas[static_cast<size_t>(target.side)].id,
+            target.along);
+        runNamed("Pique", [&](pattern::Draft& d) { d.findPiece(id)->piques.push_back(notch); });
+    } else {
+        runNamed("Tirar pique", [&](pattern::Draft& d) {
+            std::vector<pattern::PieceNotch>& notches = d.findPiece(id)->piques;
+            if (static_cast<size_t>(target.notch) < notches.size())
+                notches.erase(notches.begin() + target.notch);
+        });
+    }
+    selectPiece(target.piece, target.side);
+    hoverNotch_ = notchTargetAt(mousePos_);
+}
+
+void DraftCanvas::gradeClick(core::Vec2 p)
+{
+    if (draft_.sizes.size() < 2) {
+        emit sizesRequested();
+        return;
+    }
+    const PiecePick pick = pickPiecePoint(p);
+    if (pick.piece.isEmpty() || pick.vertex < 0) {
+        emit measured(tr("Clique num ponto numerado do contorno de um molde."));
+        return;
+    }
+    gradingPiece_ = pick.piece;
+    gradingVertex_ = pick.vertex;
+    selectPiece(pick.piece, -1);
+    refreshGradingBox();
+    update();
+}
+
+void DraftCanvas::sideToolClick(core::Vec2 p)
+{
+    const PiecePick pick = pickPiecePoint(p);
+    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
+    if (!piece) {
+        emit measured(tr("Clique num lado de um molde."));
+        return;
+    }
+    double t = 0;
+    const int side = pattern::pieceops::nearestOnContour(*piece, p, &t);
+    if (side < 0)
+        return;
+    if (tool_ == Tool::SeamAllowance)
+        setSideAllowance(pick.piece, side);
+    else if (tool_ == Tool::Hem)
+        setHem(pick.piece, side);
+    else if (tool_ == Tool::TextNotch)
+        addTextNotch(pick.piece, side, drafting::distanceAlongSide(*piece, side, t));
+}

@@ -1,0 +1,116 @@
+#include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/testing/piece_scenes.h"
+
+#include "ui/foundation/theme.h"
+
+namespace {
+
+using testing_support::box;
+using testing_support::CanvasTest;
+using testing_support::namedPiece;
+
+class PiecePainter : public CanvasTest
+{
+  protected:
+    // As the theme menu does it: the boxes write their texts again.
+    void applyTheme(theme::Kind kind)
+    {
+        theme::apply(qApp, kind);
+        emit theme::Notifier::instance()->changed();
+    }
+    void TearDown() override
+    {
+        theme::apply(qApp, theme::Kind::Light);
+        CanvasTest::TearDown();
+    }
+};
+
+TEST_F(PiecePainter, PicturesOfAGarmentInTheThreeThemes)
+{
+    units::setCurrent(units::Unit::Cm);
+    canvas->setDraft(testing_support::garment());
+    canvas->selectPiece(QString::fromStdString(draft().pieces[1].id), 1);
+    canvas->fitToView();
+    const struct
+    {
+        theme::Kind kind;
+        const char* file;
+    } themes[] = {{theme::Kind::Dark, "pieces_escuro.png"},
+                  {theme::Kind::Light, "pieces_claro.png"},
+                  {theme::Kind::Navy, "pieces_marinho.png"}};
+    for (const auto& t : themes) {
+        applyTheme(t.kind);
+        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(t.file)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the rectangle within `tolerance` of the colour.
+int pixelsNear(const QImage& image, const QRect& area, const QColor& c, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            count += std::abs(p.red() - c.red()) <= tolerance &&
+                             std::abs(p.green() - c.green()) <= tolerance &&
+                             std::abs(p.blue() - c.blue()) <= tolerance
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+TEST_F(PiecePainter, SelectionAccentAndTheSeamLineFlag)
+{
+    pattern::Draft d;
+    d.addPiece(namedPiece("Com margem", box(3, 3, 100, 100), 10)); // lines off the grid's
+    canvas->setDraft(d);
+    canvas->setZoom(2, {50, 50});
+    const QPointF seam = canvas->toScreen({103, 80});
+    const QRect seamBand(int(seam.x()) - 2, int(seam.y()), 5, 100);
+    const QColor fill = picture().pixelColor(int(seam.x()) - 8, int(seam.y()) + 50);
+    // Pixels of the band that stand out from the piece's fill.
+    auto marked = [&](const QImage& image) {
+        return seamBand.width() * seamBand.height() - pixelsNear(image, seamBand, fill, 25);
+    };
+    EXPECT_GT(marked(picture()), 20) << "the dashed seam line";
+    DraftCanvas::DisplayFlags flags;
+    flags.seam = false;
+    canvas->setDisplayFlags(flags);
+    EXPECT_EQ(marked(picture()), 0);
+
+    const QColor accent = theme::palette()[theme::DraftInk];
+    const QPointF cut = canvas->toScreen({113, 50});
+    const QRect edge(int(cut.x()) - 1, int(cut.y()) - 20, 3, 40);
+    EXPECT_EQ(pixelsNear(picture(), edge, accent, 70), 0);
+    canvas->selectPiece(QString::fromStdString(draft().pieces[0].id), -1);
+    EXPECT_GT(pixelsNear(picture(), edge, accent, 70), 20);
+}
+
+TEST_F(PiecePainter, PictureOfTheGradingPoints)
+{
+    units::setCurrent(units::Unit::Cm);
+    canvas->setDraft(testing_support::garment());
+    canvas->setTool(DraftCanvas::Tool::Grade);
+    canvas->selectGradingPoint(QString::fromStdString(draft().pieces[1].id), 2);
+    canvas->setZoom(1.6, {440, 220});
+    for (theme::Kind kind : {theme::Kind::Dark, theme::Kind::Light}) {
+        applyTheme(kind);
+        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
+            kind == theme::Kind::Dark ? "grading_escuro.png" : "grading_claro.png")));
+    }
+}
+
+TEST_F(PiecePainter, PictureOfTheNotchesUpClose)
+{
+    canvas->setDraft(testing_support::garment());
+    canvas->setZoom(2.4, {130, 205});
+    applyTheme(theme::Kind::Dark);
+    EXPECT_TRUE(picture().save(testing_support::draftingPicturePath("notches_escuro.png")));
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The previews of the drawing tools before their click (the segment, curve, rectangle, circle,
+// arc, parallel, perpendicular or point they would make, the piece of a line a trim would take
+// away, the end an extension would move), the coordinate box's guides and reference, the
+// Dimension tool's preview, the cursor tag with the step's caption, and the paint benchmark.
+// Everything is computed afresh each frame on small scratch drafts.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/units/units.h"
+#include "pattern/curve.h"
+#include "pattern/ops/line_construction.h"
+#include "pattern/ops/line_editing.h"
+#include "ui/drafting/internal/floating_boxes.h"
+#include "ui/drafting/internal/paint_helpers.h"
+#include "ui/drafting/model/marking_rules.h"
+
+using drafting::paint::colour;
+using drafting::paint::pen;
+using drafting::paint::setFontSize;
+
+namespace {
+
+QPen previewPen()
+{
+    return pen(colour(theme::DraftInk, 200), 1.4, Qt::DashLine);
+}
+
+QPen shapePen()
+{
+    return pen(colour(theme::DraftInk, 200), 1.6, Qt::DashLine);
+}
+
+void drawCross(QPainter& painter, QPointF c, double arm)
+{
+    painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+    painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+}
+
+} // namespace
+
+void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
+                                   const std::vector<int>& lines)
+{
+    painter.setPen(pen(colour(theme::DraftInk, 200), 1.6));
+    std::vector<core::Vec2> points;
+    for (int id : lines)
+        if (const pattern::DraftLine* line = scratch.findLine(id)) {
+            points.clear();
+            scratch.lineToPolyline(*line, points, 0.05);
+            painter.drawPolyline(toScreenPolygon(points));
+        }
+}
+
+void DraftCanvas::paintToolPreviews(QPainter& painter)
+{
+    if (!mouseInside_ && step_ == 0)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    const QPointF c = toScreen(cursorPos_);
+    const QPointF a = toScreen(anchor_);
+    const pattern::DraftLine* line = draft_.findLine(toolLine_);
+    auto markLine = [&](const pattern::DraftLine& l) {
+        painter.setPen(pen(theme::DraftInk, 2.4));
+        painter.drawPolyline(lineScreenPolyline(l));
+    };
+    switch (tool_) {
+    case Tool::Line:
+    case Tool::Arc:
+        if (step_ == 1) {
+            painter.setPen(previewPen());
+            painter.drawLine(a, c);
+        } else if (tool_ == Tool::Arc && step_ == 2) {
+            pattern::Draft scratch;
+            const int start = scratch.addPoint(anchor_);
+            const int end = scratch.addPoint(secondPoint_);
+            drawPreviewLines(painter, scratch,
+                             pattern::addArcThrough(scratch, start, cursorPos_, end));
+            const double twice = core::cross(secondPoint_ - anchor_, cursorPos_ - anchor_);
+            if (std::abs(twice) > 1e-9) {
+                // The circumscribed circle's radius: |ab|·|bc|·|ca| / (2·|cross|).
+                const double r = (secondPoint_ - anchor_).length() *
+                                 (cursorPos_ - secondPoint_).length() *
+                                 (anchor_ - cursorPos_).length() / (2 * std::abs(twice));
+                caption_ = tr("raio %1").arg(units::format(r));
+            }
+        }
+        break;
+    case Tool::Curve: {
+        if (curvePoints_.empty())
+            break;
+        pattern::Draft scratch;
+        std::vector<int> ids;
+        for (core::Vec2 p : curvePoints_)
+            ids.push_back(scratch.addPoint(p));
+        if ((cursorPos_ - curvePoints_.back()).length() > 1e-9)
+            ids.push_back(scratch.addPoint(cursorPos_));
+        drawPreviewLines(painter, scratch, pattern::addCurveThrough(scratch, ids));
+        painter.setPen(pen(colour(theme::DraftInk, 200), 1.2));
+        for (core::Vec2 p : curvePoints_)
+            painter.drawEllipse(toScreen(p), 3.5, 3.5);
+        caption_ = tr("%1 pontos · Enter termina").arg(curvePoints_.size());
+        break;
+    }
+    case Tool::Rectangle:
+        if (step_ != 1)
+            break;
+        if (rect_.fixed) {
+            const double x = anchor_.x + (mousePos_.x >= anchor_.x ? rect_.width : -rect_.width);
+            const double y = anchor_.y + (mousePos_.y >= anchor_.y ? rect_.height : -rect_.height);
+            const QPointF far = toScreen({x, y});
+            painter.setPen(shapePen());
+            painter.drawPolygon(
+                QPolygonF({a, QPointF(far.x(), a.y()), far, QPointF(a.x(), far.y())}));
+            caption_ = tr("%1 × %2%3 · mova o mouse para o lado · clique ou Enter")
+                           .arg(units::format(rect_.width), units::format(rect_.height),
+                                rect_.asPiece ? tr(" · com molde") : QString());
+        } else {
+            painter.setPen(previewPen());
+            painter.drawPolygon(QPolygonF({a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())}));
+            caption_ = tr("%1 × %2").arg(units::format(std::abs(cursorPos_.x - anchor_.x)),
+                                         units::format(std::abs(cursorPos_.y - anchor_.y)));
+        }
+        break;
+    case Tool::Circle:
+        if (step_ == 1) {
+            const double r = circle_.fixed ? circle_.radius : (cursorPos_ - anchor_).length();
+            painter.setPen(shapePen());
+            painter.drawEllipse(a, r * view_.scale, r * view_.scale);
+            caption_ = tr("raio %1 · Ø %2%3 · clique ou Enter")
+                           .arg(units::format(r), units::format(2 * r),
+                                circle_.asPiece ? tr(" · com molde") : QString());
+        }
+        break;
+    case Tool::Measure:
+        if (step_ == 1) {
+            painter.setPen(pen(theme::DraftMarked, 1.2, Qt::DashLine));
+            painter.drawLine(toScreen(measureA_), c);
+        }
+        break;
+    case Tool::Parallel: {
+        if (step_ != 1 || !line)
+            break;
+        markLine(*line);
+        core::Vec2 foot;
+        const double t = pattern::nearestOnLine(draft_, *line, mousePos_, &foot);
+        const core::Vec2 tangent = draft_.lineTangent(*line, t);
+        const double sigma =
+            (mousePos_.y - foot.y) * tangent.x - (mousePos_.x - foot.x) * tangent.y >= 0 ? 1 : -1;
+        QPolygonF offset;
+        for (int j = 0; j <= 64; ++j) {
+            const double u = j / 64.0;
+            const core::Vec2 tu = draft_.lineTangent(*line, u);
+            offset.append(toScreen(draft_.pointOnLine(*line, u) +
+                                   core::Vec2{-tu.y, tu.x} * (sigma * parallel_.distance)));
+        }
+        painter.setPen(previewPen());
+        painter.drawPolyline(offset);
+        caption_ = tr("paralela a %1 (digite outra medida)").arg(units::format(parallel_.distance));
+        break;
+    }
+    case Tool::PointOnLine: {
+        if (step_ != 1 || !line)
+            break;
+        markLine(*line);
+        core::Vec2 foot;
+        const double t = pattern::nearestOnLine(draft_, *line, cursorPos_, &foot);
+        const core::Vec2 end = draft_.pointPos(measureFromEnd_ ? line->b : line->a);
+        painter.setPen(pen(theme::DraftMarked, 1.6));
+        painter.drawEllipse(toScreen(end), 5, 5);
+        painter.drawEllipse(toScreen(foot), 4, 4);
+        const double length = draft_.lineLength(*line);
+        const double d = draft_.lengthAt(*line, t);
+        caption_ = tr("%1 da ponta marcada (de %2)  ·  /N divide")
+                       .arg(units::format(measureFromEnd_ ? length - d : d), units::format(length));
+        break;
+    }
+    case Tool::Square: {
+        if (step_ != 1 || !line)
+            break;
+        const core::Vec2 tangent =
+            draft_.lineTangent(*line, pattern::nearestOnLine(draft_, *line, toolPoint_));
+        const double d =
+            (cursorPos_.y - toolPoint_.y) * tangent.x - (cursorPos_.x - toolPoint_.x) * tangent.y;
+        painter.setPen(previewPen());
+        painter.drawLine(toScreen(toolPoint_),
+                         toScreen(toolPoint_ + core::Vec2{-tangent.y, tangent.x} * d));
+        painter.setPen(pen(theme::DraftMarked, 1.6));
+        painter.drawEllipse(toScreen(toolPoint_), 4, 4);
+        caption_ = tr("esquadro %1").arg(units::format(std::abs(d)));
+        break;
+    }
+    case Tool::Trim: {
+        const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
+        if (!hovered)
+            break;
+        const std::vector<double> crossings = pattern::lineCrossings(draft_, hovered->id);
+        if (crossings.empty()) {
+            caption_ = tr("sem cruzamento: nada para aparar");
+            break;
+        }
+        const double t = pattern::nearestOnLine(draft_, *hovered, mousePos_);
+        double lo = 0, hi = 1;
+        for (double x : crossings) {
+            if (x > t)
+                hi = std::min(hi, x);
+            if (x < t)
+                lo = std::max(lo, x);
+        }
+        QPolygonF piece;
+        for (int j = 0; j <= 48; ++j)
+            piece.append(toScreen(draft_.pointOnLine(*hovered, lo + j * (hi - lo) / 48)));
+        painter.setPen(pen(theme::CutAway, 3));
+        painter.drawPolyline(piece);
+        caption_ = tr("este pedaço sai");
+        break;
+    }
+    case Tool::Extend: {
+        const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
+        if (!hovered)
+            break;
+        const core::Vec2 pa = draft_.pointPos(hovered->a);
+        const core::Vec2 pb = draft_.pointPos(hovered->b);
+        const core::Vec2 end = (mousePos_ - pb).length() < (mousePos_ - pa).length() ? pb : pa;
+        painter.setPen(pen(theme::DraftMarked, 1.8));
+        painter.drawEllipse(toScreen(end), 6, 6);
+        caption_ = hovered->tipo == pattern::LineKind::Curva
+                       ? tr("curva: use Ajustar comprimento")
+                       : tr("clique: até a próxima linha  ·  digite: quanto esticar");
+        break;
+    }
+    case Tool::Corner:
+        if (step_ == 1 && line) {
+            markLine(*line);
+            caption_ = cornerRadius_ > 0
+                           ? tr("segunda reta · raio %1").arg(units::format(cornerRadius_))
+                           : tr("segunda reta · canto vivo");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DraftCanvas::paintCoordGuides(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    core::Vec2 reference;
+    const bool hasReference = lockReference(reference);
+    const QPointF r = toScreen(reference);
+    if (boxes_ && boxes_->coord && hasReference && (locks_.lockDistance || locks_.lockAngle)) {
+        painter.setPen(pen(theme::DraftPointMark, 1, Qt::DashLine));
+        if (locks_.lockDistance)
+            painter.drawEllipse(r, locks_.distance * view_.scale, locks_.distance * view_.scale);
+        if (locks_.lockAngle) {
+            const double alpha = locks_.angle * std::numbers::pi / 180;
+            painter.drawLine(r, r + 4000 * QPointF(std::cos(alpha), -std::sin(alpha)));
+        }
+    }
+    setFontSize(painter, 8.5);
+    if ((tool_ == Tool::Rectangle || tool_ == Tool::Circle) && step_ == 1) {
+        const QPointF a = toScreen(anchor_);
+        painter.setPen(pen(theme::DraftPointMark, 2));
+        drawCross(painter, a, 9);
+        painter.drawText(QPointF(a.x() + 8, a.y() + 16),
+                         tool_ == Tool::Circle ? tr("centro") : tr("ponto inicial"));
+    }
+    if (coordShown_ && hasReference) {
+        painter.setPen(pen(theme::DraftPointMark, 2));
+        drawCross(painter, r, 9);
+        painter.drawText(QPointF(r.x() + 8, r.y() + 16), tr("referência"));
+        if (anyLockOn()) {
+            const QPointF t = toScreen(constrainByLocks(reference, mousePos_, nullptr));
+            painter.setPen(pen(theme::DraftMarked, 2));
+            painter.drawEllipse(t, 7, 7);
+            drawCross(painter, t, 11);
+            painter.setPen(pen(theme::DraftMarked, 1, Qt::DashLine));
+            painter.drawLine(r, t);
+        }
+    }
+    if (measureShown_ && tool_ == Tool::Measure && step_ == 0) {
+        painter.setPen(pen(theme::DraftMarked, 1.4));
+        painter.drawLine(toScreen(measureA_), toScreen(measureB_));
+    }
+}
+
+void DraftCanvas::paintDimensionPreview(QPainter& painter)
+{
+    if (step_ == 1) {
+        drawDimension(painter, anchor_, cursorPos_, 0, true);
+    } else if (step_ == 2 && (secondPoint_ - anchor_).length() >= 1e-12) {
+        drawDimension(painter, anchor_, secondPoint_,
+                      drafting::dimensionOffset(anchor_, secondPoint_, mousePos_), true);
+    }
+}
+
+void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
+{
+    const QPointF c = toScreen(cursorPos_);
+    const QColor& text = colour(theme::DraftMeasureText);
+    if (tool_ == Tool::Line || (tool_ == Tool::Curve && curvePoints_.size() < 2)) {
+        if (step_ == 1 && mouseInside_)
+            drawTag(
+                painter, c,
+                tr("%1  ∠ %2°")
+                    .arg(units::format((cursorPos_ - anchor_).length()),
+                         QLocale().toString(pattern::angleDegrees(anchor_, cursorPos_), 'f', 1)),
+                text, size);
+        return;
+    }
+    if (tool_ == Tool::Measure && step_ == 1 && mouseInside_) {
+        drawTag(painter, c, units::format((cursorPos_ - measureA_).length()),
+                colour(theme::DraftMarked), size);
+        return;
+    }
+    if (tool_ == Tool::Arc && step_ == 1 && mouseInside_) {
+        drawTag(painter, c, tr("corda %1").arg(units::format((cursorPos_ - anchor_).length())),
+                text, size);
+        return;
+    }
+    if (!caption_.isEmpty() && mouseInside_)
+        drawTag(painter, toScreen(mousePos_), caption_, text, size);
+}
+
+double DraftCanvas::benchmarkPaint(int frames, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QSize before = this->size();
+    resize(size);
+    view_.size = size;
+    fitToView();
+    const int n = std::max(1, frames);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        QPainter painter(&image);
+        updateCursor(toModel(QPointF(size.width() * (0.2 + 0.6 * i / n), size.height() * 0.5)));
+        paintScene(painter, size);
+        painter.end();
+    }
+    const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    resize(before);
+    return elapsed / n;
+}

@@ -1,0 +1,195 @@
+// Walking a piece along another's seam (WalkPiece): the clicks that choose the fixed piece's
+// start and the moving piece's matching point, the walk that follows the mouse and the arrow
+// keys, the report in the piece box, notches marked on both pieces, and leaving the walked piece
+// where it came to be. Nothing is recorded before markWalkNotches or attachWalkedPiece.
+#include "ui/drafting/draft_canvas.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+#include "core/units/units.h"
+#include "pattern/ops/piece_cut.h"
+#include "pattern/ops/piece_spread.h"
+#include "ui/drafting/internal/floating_boxes.h"
+#include "ui/foundation/theme.h"
+
+void DraftCanvas::walkClick(const PiecePick& pick)
+{
+    if (step_ == 2) {
+        cancelStep();
+        emit measured(tr("Caminhada terminada (o molde não mudou de lugar). Enter deixaria ele "
+                         "encostado."));
+        update();
+        return;
+    }
+    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
+    if (!piece) {
+        emit measured(tr("Clique no contorno de um molde."));
+        return;
+    }
+    const double at = pattern::pieceops::contourPath(*piece).project(pick.pos);
+    if (step_ == 0) {
+        walk_.fixedPiece = pick.piece;
+        walk_.fixedStart = at;
+        step_ = 1;
+    } else {
+        if (pick.piece == walk_.fixedPiece) {
+            emit measured(tr("Clique no contorno do OUTRO molde."));
+            return;
+        }
+        walk_.movingPiece = pick.piece;
+        walk_.movingStart = at;
+        walk_.direction = -1;
+        walk_.distance = 0;
+        step_ = 2;
+    }
+    refreshPieceBox();
+    update();
+}
+
+void DraftCanvas::pieceToolMouseMove(core::Vec2 p)
+{
+    if (!walkStarted())
+        return;
+    if (const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString()))
+        setWalkDistance(
+            drafting::walkDistanceTo(pattern::pieceops::contourPath(*fixed), walk_.fixedStart, p));
+}
+
+bool DraftCanvas::pieceToolKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (tool_ == Tool::CompareMeasures && (enter || key == Qt::Key_Space)) {
+        toggleLinkGroup();
+        return true;
+    }
+    if (!walkStarted())
+        return false;
+    if (enter) {
+        attachWalkedPiece();
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        invertWalk();
+        return true;
+    }
+    if (key == Qt::Key_Insert) {
+        markWalkNotches();
+        return true;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const double step = (mods & Qt::ShiftModifier)     ? 10.0
+                        : (mods & Qt::ControlModifier) ? 0.1
+                                                       : 1.0;
+    if (key == Qt::Key_Up || key == Qt::Key_Right) {
+        setWalkDistance(walk_.distance + step);
+        return true;
+    }
+    if (key == Qt::Key_Down || key == Qt::Key_Left) {
+        setWalkDistance(walk_.distance - step);
+        return true;
+    }
+    return false;
+}
+
+void DraftCanvas::resetPieceToolState()
+{
+    toolPieceSide_ = -1;
+    dimensionStartId_ = dimensionEndId_ = -1;
+    fanDart_.lengthTyped = false;
+    walk_ = WalkState{};
+}
+
+void DraftCanvas::setWalkDistance(double mm)
+{
+    walk_.distance = mm;
+    if (boxes_ && boxes_->info && tool_ == Tool::WalkPiece) {
+        boxes_->info->setText(theme::recolor(walkReport()));
+        fitBoxToContents(boxes_->piece);
+    }
+    update();
+}
+
+void DraftCanvas::invertWalk()
+{
+    if (!walkStarted())
+        return;
+    walk_.direction = -walk_.direction;
+    setWalkDistance(walk_.distance);
+    emit measured(walk_.direction < 0 ? tr("O outro molde anda do lado de fora.")
+                                      : tr("Sentido invertido: o outro molde anda por cima."));
+}
+
+bool DraftCanvas::markWalkNotches()
+{
+    if (!walkStarted())
+        return false;
+    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
+    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
+    if (!fixed || !moving)
+        return false;
+    const drafting::WalkNotchPlace a =
+        drafting::walkFixedPlace(pattern::pieceops::contourPath(*fixed), walk_);
+    const drafting::WalkNotchPlace b =
+        drafting::walkMovingPlace(pattern::pieceops::contourPath(*moving), walk_);
+    // The style's shape and size; the rest as a new notch record has it.
+    auto notchAt = [this](const pattern::PatternPiece& piece, drafting::WalkNotchPlace place) {
+        pattern::PieceNotch n;
+        n.aresta = place.edge < piece.arestas.size() ? piece.arestas[place.edge].id : std::string();
+        n.pos = place.offset;
+        n.tipo = static_cast<pattern::NotchKind>(notchStyle_.type);
+        n.largura = notchStyle_.width;
+        n.profundidade = notchStyle_.depth;
+        return n;
+    };
+    const pattern::PieceNotch onFixed = notchAt(*fixed, a);
+    const pattern::PieceNotch onMoving = notchAt(*moving, b);
+    const std::string fixedId = fixed->id, movingId = moving->id;
+    runNamed("Pique nos dois", [&](pattern::Draft& d) {
+        d.findPiece(fixedId)->piques.push_back(onFixed);
+        d.findPiece(movingId)->piques.push_back(onMoving);
+    });
+    emit measured(tr("Pique marcado nos dois moldes, a %1 do começo da costura.")
+                      .arg(units::format(std::abs(walk_.distance))));
+    setWalkDistance(walk_.distance);
+    return true;
+}
+
+bool DraftCanvas::attachWalkedPiece()
+{
+    if (!walkStarted())
+        return false;
+    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
+    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
+    if (!fixed || !moving)
+        return false;
+    const pattern::pieceops::RigidMove m =
+        pattern::pieceops::walkTransform(pattern::pieceops::contourPath(*fixed), walk_.fixedStart,
+                                         pattern::pieceops::contourPath(*moving), walk_.movingStart,
+                                         walk_.distance, walk_.direction);
+    const std::string id = moving->id;
+    runNamed("Encostar molde", [&](pattern::Draft& d) {
+        pattern::PatternPiece& piece = *d.findPiece(id);
+        pattern::pieceops::rotate(piece, {0, 0}, m.angle);
+        pattern::pieceops::translate(piece, {m.dx, m.dy});
+        piece.deslocamento = {0, 0};
+    });
+    cancelStep();
+    emit measured(tr("O molde ficou encostado nessa posição."));
+    update();
+    return true;
+}
+
+QString DraftCanvas::walkReport() const
+{
+    if (!walkStarted())
+        return {};
+    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
+    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
+    if (!fixed || !moving)
+        return {};
+    return drafting::walkReportText(*fixed, pattern::pieceops::contourPath(*fixed), *moving,
+                                    pattern::pieceops::contourPath(*moving), walk_);
+}

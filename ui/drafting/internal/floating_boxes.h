@@ -1,0 +1,106 @@
+// The widgets of the drafting canvas's three floating boxes (coordinates, piece options,
+// grading), which the canvas owns as Qt children, and what it keeps while one is dragged by its
+// header or the grading box is stretched by its grip. Only the canvas's own files use this.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPoint>
+#include <QPushButton>
+#include <QSize>
+#include <QTableWidget>
+
+#include <array>
+
+#include "ui/drafting/draft_canvas.h"
+#include "ui/foundation/length_spin.h"
+
+struct DraftCanvas::Boxes
+{
+    struct Drag
+    {
+        QPoint grab; // the mouse's global position minus the box's position at the press
+        bool dragging = false;
+    };
+
+    // The coordinate box: ΔX, ΔY, angle and distance, each with its lock.
+    QFrame* coord = nullptr;
+    QLabel* coordHeader = nullptr;
+    std::array<QDoubleSpinBox*, 4> coordField{};
+    std::array<QCheckBox*, 4> coordLock{};
+    bool coordFilling = false; // the program is writing the fields
+    Drag coordDrag;
+
+    // The piece box.
+    QFrame* piece = nullptr;
+    QLabel* pieceHeader = nullptr;
+    enum FanDartField { FanAngle, FanOpening, DartWidth, DartLength };
+    std::array<QWidget*, 4> fanDartRow{};
+    std::array<QDoubleSpinBox*, 4> fanDartField{};
+    bool fanDartUpdating = false; // the program is writing the fan and dart fields
+    QLabel* info = nullptr;
+    QPushButton* apply = nullptr;
+    QPushButton* walkInvert = nullptr;
+    QPushButton* walkNotch = nullptr;
+    QPushButton* walkAttach = nullptr;
+    QPushButton* groupToggle = nullptr;
+    QPushButton* link = nullptr;
+    QPushButton* clearGroups = nullptr;
+    Drag pieceDrag;
+
+    // The finishing and notch rows of the piece box, in the order they are added.
+    enum FinishRow {
+        Margin,
+        Fold,
+        Convert,
+        HemFolds,
+        HemWidth,
+        HemTurn,
+        HemNotches,
+        NotchShape,
+        NotchWidth,
+        NotchDepth,
+        NotchDouble,
+        NotchDistance,
+        NotchInset,
+        ClearMarks,
+        Text,
+        TextHeight,
+        TextInset,
+        FinishRowCount
+    };
+    std::array<QWidget*, FinishRowCount> finishRow{};
+    units::LengthSpin* margin = nullptr;
+    QCheckBox* fold = nullptr;
+    QComboBox* hemFolds = nullptr;
+    units::LengthSpin* hemWidth = nullptr;
+    units::LengthSpin* hemTurn = nullptr;
+    QCheckBox* hemNotches = nullptr;
+    QComboBox* notchShape = nullptr;
+    units::LengthSpin* notchWidth = nullptr;
+    units::LengthSpin* notchDepth = nullptr;
+    QCheckBox* notchDouble = nullptr;
+    units::LengthSpin* notchDistance = nullptr;
+    units::LengthSpin* notchInset = nullptr;
+    QLineEdit* text = nullptr;
+    units::LengthSpin* textHeight = nullptr;
+    units::LengthSpin* textInset = nullptr;
+    bool notchGuard = false; // the program is writing the notch rows
+
+    // The grading box.
+    QFrame* grading = nullptr;
+    QLabel* gradingHeader = nullptr;
+    QPushButton* sizes = nullptr;
+    QWidget* gradingContent = nullptr;
+    QTableWidget* table = nullptr;
+    units::LengthSpin* increment = nullptr;
+    QLabel* grip = nullptr;
+    Drag gradingDrag;
+    QPoint resizePress;
+    QSize resizeStart;
+    bool resizing = false;
+};
