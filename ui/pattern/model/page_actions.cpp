@@ -1,0 +1,318 @@
+#include "ui/pattern/model/page_actions.h"
+
+#include <algorithm>
+
+namespace pattern_page {
+
+namespace {
+
+// The drawn icons by their number in icons::Id (ui/foundation/icons.h), which this library
+// does not link.
+namespace icon {
+constexpr int New = 0, Open = 1, Save = 2, Import = 3, Export = 5, Properties = 7, Restore = 10,
+              Fit = 11, Magnet = 12, Undo = 13, Redo = 14, Remove = 21, Select = 25, Line = 26,
+              Curve = 27, Measure = 28, Piece = 29, Notch = 30, Rect = 31, Parallel = 32,
+              PointOn = 33, Perp = 34, Arc = 35, Trim = 36, Extend = 37, Corner = 38,
+              CoordPoint = 39, Circle = 40, SendMarker = 41, MoldList = 42, SplitPiece = 43,
+              JoinPieces = 44, Spread = 45, MoveDart = 46, WalkPiece = 47, CompareLen = 48,
+              Grade = 49, Sizes = 50, ShowSizes = 51, SeamTool = 52, HemTool = 53, TextNotch = 54,
+              ShowMenu = 55, Opposite = 56, Pleat = 57, InnerDart = 58, Dimension = 59, Paste = 60,
+              Copy = 61, Cut = 62, Photo = 63, SeamLinks = 64;
+} // namespace icon
+
+constexpr QKeySequence::StandardKey kNone = QKeySequence::UnknownKey;
+
+using A = ActionId;
+
+// A command: no tool, not checkable unless said.
+ActionRow command(A id, const char* text, QKeySequence::StandardKey standard, const char* keys,
+                  int iconId, const char* help, bool checkable = false)
+{
+    return {id, text, standard, keys, iconId, help, -1, checkable};
+}
+
+ActionRow tool(A id, int toolId, const char* text, const char* keys, int iconId, const char* help)
+{
+    return {id, text, kNone, keys, iconId, help, toolId, true};
+}
+
+std::vector<ActionRow> makeRows()
+{
+    std::vector<ActionRow> rows = {
+        command(A::NewDraft, "Nova modelagem", QKeySequence::New, nullptr, icon::New,
+                "Começar uma modelagem em branco"),
+        command(A::OpenDraft, "Abrir modelagem…", QKeySequence::Open, nullptr, icon::Open,
+                "Abrir uma modelagem salva (.mod)"),
+        command(A::ImportPieces, "Importar moldes (PLT/DXF)…", kNone, "Ctrl+I", icon::Import,
+                "Trazer moldes de outro sistema (PLT, HPGL, DXF) para a modelagem, como linhas "
+                "editáveis"),
+        command(A::Save, "Salvar", QKeySequence::Save, nullptr, icon::Save,
+                "Salvar a modelagem (.mod)"),
+        command(A::SaveAs, "Salvar como…", kNone, "Ctrl+Shift+S", icon::Save,
+                "Salva a modelagem com outro nome ou em outra pasta (.mod)"),
+        command(A::Undo, "Desfazer", QKeySequence::Undo, nullptr, icon::Undo,
+                "Volta o último passo"),
+        command(A::Redo, "Refazer", kNone, "Ctrl+Y", icon::Redo,
+                "Faz de novo o passo que foi desfeito"),
+        tool(A::Select, 0, "Selecionar / mover ponto", "S", icon::Select,
+             "Clique numa linha, ponto ou molde para selecionar; arraste um ponto para mudar de "
+             "lugar"),
+        tool(A::Line, 1, "Reta", "L", icon::Line, "Reta com medida digitada"),
+        tool(A::Curve, 2, "Curva", "C", icon::Curve, "Curva pelos pontos clicados (Enter termina)"),
+        tool(A::Measure, 3, "Medir", "M", icon::Measure,
+             "Medir distância e ângulo entre dois pontos"),
+        command(A::Delete, "Apagar", QKeySequence::Delete, nullptr, icon::Remove,
+                "Apagar o que está selecionado (linhas, pontos ou moldes)"),
+        command(A::SelectAll, "Selecionar todas as linhas", kNone, "Ctrl+A", icon::Select,
+                "Seleciona todas as linhas e pontos do desenho (os moldes não entram) — depois "
+                "Delete apaga"),
+        command(A::Fit, "Ajustar à tela", kNone, "F", icon::Fit,
+                "Mostra o desenho inteiro na tela"),
+        command(A::Magnet, "Ímã", kNone, "F9", icon::Magnet, "Ligar/desligar todos os ímãs", true),
+        tool(A::Rectangle, 6, "Retângulo", "R", icon::Rect,
+             "Retângulo por medida (largura;altura)"),
+        tool(A::Parallel, 7, "Paralela", "A", icon::Parallel,
+             "Paralela a uma linha, a uma distância"),
+        tool(A::PointOnLine, 8, "Ponto na linha", "O", icon::PointOn,
+             "Ponto a uma distância da ponta, ou dividir em N partes"),
+        tool(A::Square, 9, "Esquadro", "Q", icon::Perp,
+             "Reta perpendicular saindo de um ponto da linha"),
+        tool(A::Arc, 10, "Arco", "Shift+C", icon::Arc, "Arco por 3 pontos ou por raio"),
+        tool(A::Trim, 11, "Aparar", "T", icon::Trim, "Tirar o pedaço da linha entre cruzamentos"),
+        tool(A::Extend, 12, "Estender", "E", icon::Extend,
+             "Esticar a reta até outra linha ou por medida"),
+        tool(A::Corner, 13, "Canto", "K", icon::Corner,
+             "Fechar o canto entre duas retas (vivo ou arredondado)"),
+        tool(A::Circle, 15, "Círculo", "I", icon::Circle, "Círculo pelo centro e raio"),
+        tool(A::SplitPiece, 16, "Dividir molde", "D", icon::SplitPiece,
+             "Corta o molde em dois por uma reta (dois pontos do contorno)"),
+        tool(A::JoinPieces, 17, "Unir moldes", "U", icon::JoinPieces,
+             "Junta dois moldes pelo lado em comum"),
+        command(A::Opposite, "Lado oposto", kNone, "Shift+M", icon::Opposite,
+                "Cria ao lado o molde espelhado (lado esquerdo/direito) que acompanha o original: "
+                "mudou o original, ele muda junto. Molde em par vira os dois moldes à vista."),
+        tool(A::Fan, 18, "Abrir em leque", "G", icon::Spread,
+             "Corta e abre o molde em leque (godê, folga), girando num ponto fixo"),
+        tool(A::WalkPiece, 20, "Caminhar molde", "W", icon::WalkPiece,
+             "Encosta um molde no outro e caminha pela costura: confere piques e medidas"),
+        tool(A::CompareMeasures, 21, "Comparar medidas", "H", icon::CompareLen,
+             "Soma lados de dois grupos e mostra a diferença (ex.: cava × cabeça da manga)"),
+        command(A::SeamLinks, "Vínculos de costura…", kNone, "Shift+H", icon::SeamLinks,
+                "Um molde acompanha o comprimento de outro (gola ← decote, manga ← cava, cós ← "
+                "cintura, elástico ← perna): mudou a origem, o destino se ajusta sozinho, também "
+                "na gradação"),
+        tool(A::SeamAllowance, 23, "Margem de costura", "J", icon::SeamTool,
+             "Clique nos lados que recebem a margem da caixa (ou viram dobra)"),
+        tool(A::Hem, 24, "Barra", "B", icon::HemTool,
+             "Clique no lado da barra: dobras, largura e piques na caixa"),
+        tool(A::TextNotch, 25, "Pique texto", "Shift+N", icon::TextNotch,
+             "Escreve um texto ao longo do lado do molde (ex.: 1 cm para bainha)"),
+        command(A::ShowMenu, "Mostrar…", kNone, nullptr, icon::ShowMenu,
+                "Escolha o que aparece nos moldes"),
+        tool(A::Grade, 22, "Graduar", "Y", icon::Grade,
+             "Diz quanto cada ponto do molde anda em cada tamanho (P, M, G…)"),
+        command(A::Sizes, "Tamanhos…", kNone, "Ctrl+T", icon::Sizes,
+                "Tamanhos da gradação e o tamanho base"),
+        command(A::ShowSizes, "Mostrar os tamanhos", kNone, "Shift+Y", icon::ShowSizes,
+                "Mostra os contornos de todos os tamanhos em volta do base", true),
+        tool(A::Dart, 19, "Pence (criar ou transferir)", "V", icon::MoveDart,
+             "Clique no contorno para criar uma pence; clique num bico para mudar a pence de "
+             "lugar"),
+        tool(A::PointByCoord, 14, "Ponto por coordenada", "X", icon::CoordPoint,
+             "Ponto a partir de uma referência: ΔX/ΔY ou ângulo e distância"),
+        tool(A::Piece, 4, "Molde", "P", icon::Piece,
+             "Molde: clique numa área fechada pelas linhas"),
+        tool(A::Notch, 5, "Pique", "N", icon::Notch, "Pique na linha de costura do molde"),
+        command(A::ExportPlt, "Exportar PLT dos moldes…", kNone, "Ctrl+E", icon::Export,
+                "Grava os moldes num arquivo PLT para plotter ou outro programa"),
+        command(A::SendToMarker, "Enviar moldes para o Encaixe", kNone, "Ctrl+Shift+E",
+                icon::SendMarker,
+                "Leva os moldes (margem, piques, fio, quantidade, par e linhas internas) para o "
+                "Encaixe"),
+        tool(A::Pleat, 26, "Prega", "Shift+P", icon::Pleat,
+             "Prega faca ou macho: dois cliques no contorno (a linha da dobra); o molde abre o "
+             "fundo da prega"),
+        tool(A::InnerDart, 27, "Pence interna", "Shift+V", icon::InnerDart,
+             "Pence fechada dentro do molde (losango com furos), num clique"),
+        tool(A::Dimension, 28, "Cota", "Shift+T", icon::Dimension,
+             "Medida que fica no desenho: dois pontos e o lugar do texto. Clique numa cota para "
+             "apagar"),
+        command(A::CopyLines, "Copiar linhas", QKeySequence::Copy, nullptr, icon::Copy,
+                "Copiar as linhas selecionadas"),
+        command(A::CutLines, "Recortar linhas", QKeySequence::Cut, nullptr, icon::Cut,
+                "Recortar as linhas selecionadas"),
+        command(A::PasteLines, "Colar linhas", QKeySequence::Paste, nullptr, icon::Paste,
+                "Colar as linhas copiadas, ao lado"),
+        command(A::InvertSelection, "Inverter seleção", kNone, "Ctrl+Shift+I", icon::Select,
+                "As linhas não selecionadas passam a ser as selecionadas"),
+        command(A::ConvertToSeam, "Converter em costura…", kNone, nullptr, icon::SeamTool,
+                "O contorno do molde passa a ser a linha de corte: a costura entra para dentro na "
+                "medida da margem"),
+        command(A::PieceToLines, "Molde → linhas", kNone, nullptr, icon::Line,
+                "O contorno do molde (importado ou solto) vira linhas do desenho, e o molde fica "
+                "ligado a elas"),
+        command(
+            A::NotchSeries, "Piques em série…", kNone, nullptr, icon::Notch,
+            "Vários piques no lado selecionado: dividindo em partes iguais ou a cada tantos cm"),
+        command(A::RetypeNotches, "Trocar tipo dos piques", kNone, nullptr, icon::Notch,
+                "Todos os piques dos moldes selecionados passam para o tipo e tamanho atuais do "
+                "pique"),
+        command(A::DigitizePhoto, "Digitalizar foto…", kNone, "Ctrl+Shift+D", icon::Photo,
+                "Tira os moldes de uma foto (papel sobre fundo escuro, no quadro de "
+                "digitalização): contorno, cantos, curvas e piques viram moldes da modelagem"),
+        command(A::SeparateSizes, "Separar tamanhos", kNone, nullptr, icon::Sizes,
+                "Cria um molde de cada tamanho (sem gradação), à direita"),
+        command(A::GradingRules, "Regras de gradação…", kNone, nullptr, icon::Grade,
+                "Guardar a regra do ponto com um nome e aplicar em outros pontos ou modelagens"),
+        command(A::ModelData, "Propriedades do modelo…", kNone, nullptr, icon::Properties,
+                "Referência, coleção, cliente, autor, tecido e observações (vão no arquivo)"),
+        command(A::RestorePoints, "Pontos de restauração…", kNone, nullptr, icon::Restore,
+                "Guardar como está agora e voltar a esse ponto depois"),
+        command(A::RemoveDimensions, "Apagar todas as cotas", kNone, nullptr, icon::Remove,
+                "Remove todas as cotas do desenho (Ctrl+Z desfaz)"),
+        command(A::PieceList, "Lista de moldes", kNone, nullptr, icon::MoldList,
+                "Mostrar/esconder a lista de moldes", true),
+    };
+    return rows;
+}
+
+Entry act(A id)
+{
+    return {false, id};
+}
+
+const Entry kSeparator{true, A::Select};
+
+} // namespace
+
+const std::vector<ActionRow>& actionRows()
+{
+    static const std::vector<ActionRow> rows = makeRows();
+    return rows;
+}
+
+const ActionRow& actionRow(ActionId id)
+{
+    return actionRows()[static_cast<std::size_t>(static_cast<int>(id) - 1)];
+}
+
+QKeySequence shortcutOf(const ActionRow& row)
+{
+    if (row.standardKey != QKeySequence::UnknownKey)
+        return QKeySequence(row.standardKey);
+    return row.keys ? QKeySequence(QString::fromUtf8(row.keys)) : QKeySequence();
+}
+
+ActionId actionOfTool(int toolId)
+{
+    for (const ActionRow& row : actionRows())
+        if (row.tool >= 0 && row.tool == toolId)
+            return row.id;
+    return A::Select;
+}
+
+QString sectionName(int section)
+{
+    static const char* const names[] = {"Traçado", "Moldes", "Acabamento", "Gradação", "Conferir"};
+    return section >= 0 && section < kSectionCount ? QString::fromUtf8(names[section]) : QString();
+}
+
+QString sectionTooltip(int section)
+{
+    static const char* const tips[] = {
+        "Retas, curvas, formas e construção (paralela, perpendicular, aparar…)",
+        "Criar molde e mexer nele: dividir, unir, leque, pence",
+        "Margem de costura, barra, piques e pique texto",
+        "Tamanhos e regras de gradação",
+        "Medir, caminhar um molde no outro, comparar medidas, vínculos de costura",
+    };
+    return section >= 0 && section < kSectionCount ? QString::fromUtf8(tips[section]) : QString();
+}
+
+Entries sectionEntries(int section)
+{
+    switch (section) {
+    case 0:
+        return {act(A::Select),   act(A::Line),        act(A::Curve),  act(A::Rectangle),
+                act(A::Circle),   act(A::Arc),         kSeparator,     act(A::PointByCoord),
+                act(A::Parallel), act(A::PointOnLine), act(A::Square), act(A::Trim),
+                act(A::Extend),   act(A::Corner)};
+    case 1:
+        return {act(A::Select),
+                act(A::Piece),
+                act(A::DigitizePhoto),
+                kSeparator,
+                act(A::SplitPiece),
+                act(A::JoinPieces),
+                act(A::Fan),
+                act(A::Dart),
+                act(A::Pleat),
+                act(A::InnerDart),
+                kSeparator,
+                act(A::Opposite),
+                act(A::SeamLinks),
+                act(A::ConvertToSeam),
+                act(A::PieceToLines)};
+    case 2:
+        return {act(A::Select), act(A::SeamAllowance), act(A::Hem),           kSeparator,
+                act(A::Notch),  act(A::NotchSeries),   act(A::RetypeNotches), act(A::TextNotch)};
+    case 3:
+        return {act(A::Select), act(A::Grade),        act(A::Sizes),        act(A::ShowSizes),
+                kSeparator,     act(A::GradingRules), act(A::SeparateSizes)};
+    case 4:
+        return {act(A::Select),    act(A::Measure),         act(A::Dimension),
+                act(A::WalkPiece), act(A::CompareMeasures), act(A::SeamLinks)};
+    default:
+        return {};
+    }
+}
+
+int sectionOf(ActionId id)
+{
+    for (int s = 0; s < kSectionCount; ++s) {
+        const Entries entries = sectionEntries(s);
+        if (std::any_of(entries.begin(), entries.end(),
+                        [id](const Entry& e) { return !e.separator && e.id == id; }))
+            return s;
+    }
+    return -1;
+}
+
+Entries fileGroup()
+{
+    return {act(A::NewDraft),      act(A::OpenDraft), act(A::ImportPieces),
+            act(A::DigitizePhoto), act(A::Save),      act(A::ExportPlt),
+            act(A::SendToMarker),  act(A::PieceList), act(A::ModelData),
+            act(A::RestorePoints), kSeparator};
+}
+
+Entries editGroup()
+{
+    return {kSeparator,  act(A::Delete), act(A::Magnet), act(A::ShowMenu),
+            act(A::Fit), kSeparator,     act(A::Undo),   act(A::Redo)};
+}
+
+bool isPendingCommand(ActionId id)
+{
+    switch (id) {
+    case A::ImportPieces:
+    case A::SeamLinks:
+    case A::Sizes:
+    case A::ExportPlt:
+    case A::NotchSeries:
+    case A::DigitizePhoto:
+    case A::GradingRules:
+    case A::ModelData:
+    case A::RestorePoints:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString pendingNote()
+{
+    return QStringLiteral("(ainda não disponível nesta versão)");
+}
+
+} // namespace pattern_page

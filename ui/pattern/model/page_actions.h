@@ -1,0 +1,135 @@
+// The commands of the pattern-making page as one table: each of the 62 actions with its stable
+// id (its place in the page's action list), text, shortcut, drawn icon, help text and, for the
+// 29 drafting tools, the canvas tool it chooses; and the five sections that group them in the
+// main window's context toolbar, with the fixed file and edit groups around them.
+//
+// The page makes its actions from these rows in id order (1 to 44 in its constructor, 45 to 61
+// with the line tool panels, 62 with the piece list), so the table, the palette and the
+// shortcuts never disagree. Plain data; any thread.
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <vector>
+
+namespace pattern_page {
+
+enum class ActionId : int {
+    NewDraft = 1,
+    OpenDraft,
+    ImportPieces,
+    Save,
+    SaveAs,
+    Undo,
+    Redo,
+    Select, // 8
+    Line,
+    Curve,
+    Measure,
+    Delete, // 12
+    SelectAll,
+    Fit,
+    Magnet,
+    Rectangle, // 16
+    Parallel,
+    PointOnLine,
+    Square,
+    Arc,
+    Trim,
+    Extend,
+    Corner,
+    Circle,
+    SplitPiece, // 25
+    JoinPieces,
+    Opposite,
+    Fan,
+    WalkPiece,
+    CompareMeasures, // 30
+    SeamLinks,
+    SeamAllowance,
+    Hem,
+    TextNotch,
+    ShowMenu, // 35
+    Grade,
+    Sizes,
+    ShowSizes,
+    Dart,
+    PointByCoord, // 40
+    Piece,
+    Notch,
+    ExportPlt,
+    SendToMarker, // 44
+    Pleat,
+    InnerDart,
+    Dimension,
+    CopyLines,
+    CutLines,
+    PasteLines, // 50
+    InvertSelection,
+    ConvertToSeam,
+    PieceToLines,
+    NotchSeries,
+    RetypeNotches, // 55
+    DigitizePhoto,
+    SeparateSizes,
+    GradingRules,
+    ModelData,
+    RestorePoints, // 60
+    RemoveDimensions,
+    PieceList, // 62
+};
+
+inline constexpr int kActionCount = 62;
+inline constexpr int kConstructorActions = 44; // ids 1 to 44
+inline constexpr int kLineToolActions = 17;    // ids 45 to 61
+inline constexpr int kToolCount = 29;
+
+struct ActionRow
+{
+    ActionId id;
+    const char* text;
+    // The platform's standard sequence for a role, or else a fixed one ("Shift+C"); neither
+    // for a command without a shortcut.
+    QKeySequence::StandardKey standardKey;
+    const char* keys;
+    int icon;         // icons::Id
+    const char* help; // the tooltip's text
+    int tool;         // the canvas tool (DraftCanvas::Tool) it chooses, -1 for a command
+    bool checkable;
+};
+
+// The 62 rows, in id order.
+const std::vector<ActionRow>& actionRows();
+const ActionRow& actionRow(ActionId id);
+// The shortcut of a row (empty for none).
+QKeySequence shortcutOf(const ActionRow& row);
+// The action of canvas tool t, or Select for a tool without one.
+ActionId actionOfTool(int tool);
+
+// The entries of a section or group: an action, or a separator.
+struct Entry
+{
+    bool separator = false;
+    ActionId id = ActionId::Select;
+};
+using Entries = std::vector<Entry>;
+
+inline constexpr int kSectionCount = 5;
+// "Traçado", "Moldes", "Acabamento", "Gradação", "Conferir"; their tooltips.
+QString sectionName(int section);
+QString sectionTooltip(int section);
+// The actions of section i (empty outside 0 to 4).
+Entries sectionEntries(int section);
+// The first section, from 0 upward, that holds the action; -1 when none does.
+int sectionOf(ActionId id);
+// The fixed file group (ending in a separator) and edit group (starting with one).
+Entries fileGroup();
+Entries editGroup();
+
+// The commands whose dialogs are not part of the page yet: their actions stay disabled, with
+// a note in the tooltip, until they are.
+bool isPendingCommand(ActionId id);
+QString pendingNote();
+
+} // namespace pattern_page

@@ -1,0 +1,96 @@
+#include "ui/pattern/model/page_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "core/units/testing/qt_printers.h"
+
+#include <set>
+
+namespace {
+
+using namespace pattern_page;
+
+TEST(PageActions, OneRowPerActionInListOrder)
+{
+    const auto& rows = actionRows();
+    ASSERT_EQ(static_cast<int>(rows.size()), kActionCount);
+    std::set<int> tools;
+    std::set<QString> texts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ActionRow& row = rows[i];
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(static_cast<int>(row.id), static_cast<int>(i) + 1);
+        EXPECT_TRUE(row.help && *row.help);
+        EXPECT_TRUE(texts.insert(QString::fromUtf8(row.text)).second);
+        if (row.tool >= 0) {
+            EXPECT_TRUE(row.checkable);
+            EXPECT_TRUE(tools.insert(row.tool).second);
+            EXPECT_EQ(actionOfTool(row.tool), row.id);
+        }
+    }
+    EXPECT_EQ(static_cast<int>(tools.size()), kToolCount);
+    EXPECT_EQ(*tools.begin(), 0);
+    EXPECT_EQ(*tools.rbegin(), kToolCount - 1);
+    // The constructor's rows hold the tools 0 to 25, the line tool rows 26 to 28.
+    for (const ActionRow& row : rows) {
+        if (row.tool >= 26) {
+            EXPECT_GT(static_cast<int>(row.id), kConstructorActions);
+        }
+    }
+}
+
+// The standard sequences (New, Undo, Paste, …) come from the platform theme and are checked
+// on the page's actions, where an application exists.
+TEST(PageActions, FixedShortcuts)
+{
+    const struct
+    {
+        ActionId id;
+        QKeySequence key;
+    } cases[] = {
+        {ActionId::Line, QKeySequence(Qt::Key_L)},
+        {ActionId::Arc, QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {ActionId::Sizes, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {ActionId::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {ActionId::ShowMenu, QKeySequence()},
+        {ActionId::ConvertToSeam, QKeySequence()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortcutOf(actionRow(c.id)), c.key) << actionRow(c.id).text;
+    EXPECT_EQ(actionOfTool(99), ActionId::Select);
+    EXPECT_EQ(actionRow(ActionId::Undo).standardKey, QKeySequence::Undo);
+}
+
+TEST(PageActions, SectionsAndGroups)
+{
+    const Entries grading = sectionEntries(3);
+    const std::vector<ActionId> expected = {ActionId::Select, ActionId::Grade, ActionId::Sizes,
+                                            ActionId::ShowSizes};
+    ASSERT_EQ(grading.size(), 7u);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(grading[i].id, expected[i]);
+    EXPECT_TRUE(grading[4].separator);
+    EXPECT_EQ(grading[6].id, ActionId::SeparateSizes);
+    EXPECT_TRUE(sectionEntries(5).empty());
+    EXPECT_TRUE(sectionEntries(-1).empty());
+    EXPECT_EQ(fileGroup().size(), 11u);
+    EXPECT_TRUE(fileGroup().back().separator);
+    EXPECT_EQ(editGroup().size(), 8u);
+
+    // "Selecionar / mover ponto" is in every section, every other tool in exactly one.
+    for (const ActionRow& row : actionRows()) {
+        if (row.tool < 0)
+            continue;
+        int sections = 0;
+        for (int s = 0; s < kSectionCount; ++s)
+            for (const Entry& e : sectionEntries(s))
+                sections += !e.separator && e.id == row.id;
+        EXPECT_EQ(sections, row.id == ActionId::Select ? kSectionCount : 1) << row.text;
+    }
+    EXPECT_EQ(sectionOf(ActionId::SeamAllowance), 2);
+    EXPECT_EQ(sectionOf(ActionId::WalkPiece), 4);
+    EXPECT_EQ(sectionOf(ActionId::SeamLinks), 1);
+    EXPECT_EQ(sectionOf(ActionId::SaveAs), -1);
+}
+
+} // namespace

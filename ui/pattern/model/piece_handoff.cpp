@@ -1,0 +1,194 @@
+#include "ui/pattern/model/piece_handoff.h"
+
+#include "core/geometry/geom.h"
+#include "pattern/piece_from_faces.h"
+#include "pattern/piece_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace pattern_page {
+
+namespace {
+
+using Polyline = std::vector<core::Vec2>;
+
+// The base-size geometry from the caller, a graded copy's afresh (kept in `scratch`).
+const drafting::PieceGeometry& geometryIn(const pattern::PatternPiece& piece, bool graded,
+                                          const BaseGeometry& baseGeometry,
+                                          drafting::PieceGeometry& scratch)
+{
+    if (!graded)
+        return baseGeometry(piece);
+    scratch = drafting::buildPieceGeometry(piece);
+    return scratch;
+}
+
+bool isBaseSize(const pattern::Draft& draft, const std::string& size)
+{
+    return size.empty() || size == draft.baseSize;
+}
+
+// Grain along +x, y negated, then centred on the cut outline's box.
+class MarkerFrame
+{
+  public:
+    MarkerFrame(const pattern::GrainLine& grain, const Polyline& cut)
+    {
+        const core::Vec2 d = grain.b - grain.a;
+        const double phi = d.length() > 1e-9 ? std::atan2(-d.y, d.x) : 0.0;
+        c_ = std::cos(phi);
+        s_ = std::sin(phi);
+        const core::geom::Bounds box = core::geom::bbox(turned(cut));
+        centre_ = {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
+    }
+
+    Polyline map(const Polyline& points) const
+    {
+        Polyline out = turned(points);
+        for (core::Vec2& p : out)
+            p -= centre_;
+        return out;
+    }
+
+  private:
+    Polyline turned(const Polyline& points) const
+    {
+        Polyline out;
+        out.reserve(points.size());
+        for (core::Vec2 p : points)
+            out.push_back({c_ * p.x - s_ * p.y, -(s_ * p.x + c_ * p.y)});
+        return out;
+    }
+
+    double c_ = 1;
+    double s_ = 0;
+    core::Vec2 centre_;
+};
+
+bool hasAllowance(const Polyline& cut, const Polyline& seam)
+{
+    return std::abs(std::abs(core::geom::signedArea(cut)) -
+                    std::abs(core::geom::signedArea(seam))) > 0.01;
+}
+
+Polyline foldAxisOf(const pattern::PatternPiece& piece)
+{
+    return {piece.dobraA, piece.dobraB};
+}
+
+MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPiece& piece,
+                           const drafting::PieceGeometry& g)
+{
+    const MarkerFrame frame(piece.fio, g.cut);
+    MarkerPieceSpec spec;
+    spec.name = piece.nome;
+    spec.outline = frame.map(g.cut);
+    auto addLine = [&](const Polyline& line) {
+        if (line.size() >= 2)
+            spec.innerLines.push_back(frame.map(line));
+    };
+    if (hasAllowance(g.cut, g.seam) && !g.seam.empty()) {
+        Polyline closed = g.seam;
+        closed.push_back(g.seam.front());
+        addLine(closed);
+    }
+    for (const Polyline& mark : g.marks)
+        addLine(mark);
+    for (const Polyline& inner : pattern::pieceInnerLines(draft, piece))
+        addLine(inner);
+    if (piece.dobraAberta)
+        addLine(foldAxisOf(piece));
+    spec.count = std::max(1, piece.quantidade) * (piece.par ? 2 : 1);
+    spec.paired = piece.par;
+    // The piece's own half-turn permission: not kept in the draft, so always granted.
+    spec.turn180 = true;
+    return spec;
+}
+
+} // namespace
+
+std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
+                                                const std::string& size,
+                                                const std::vector<std::string>* selectedIds,
+                                                const BaseGeometry& baseGeometry)
+{
+    const bool base = isBaseSize(draft, size);
+    std::vector<MarkerPieceSpec> specs;
+    drafting::PieceGeometry scratch;
+    for (const pattern::PatternPiece& original : draft.pieces) {
+        if (selectedIds &&
+            std::find(selectedIds->begin(), selectedIds->end(), original.id) == selectedIds->end())
+            continue;
+        std::optional<pattern::PatternPiece> graded;
+        if (!base)
+            graded = pattern::pieceInSize(original, size);
+        const pattern::PatternPiece& piece = graded ? *graded : original;
+        const drafting::PieceGeometry& g = geometryIn(piece, !base, baseGeometry, scratch);
+        if (g.cut.size() < 3)
+            continue;
+        specs.push_back(markerSpec(draft, piece, g));
+    }
+    return specs;
+}
+
+PieceMeasures measurePoints(const std::vector<core::Vec2>& points)
+{
+    PieceMeasures m;
+    const core::geom::Bounds box = core::geom::bbox(points);
+    if (!box.empty()) {
+        m.height = box.maxY - box.minY;
+        m.width = box.maxX - box.minX;
+    }
+    if (points.size() >= 3) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            m.perimeter += (points[(i + 1) % points.size()] - points[i]).length();
+    }
+    m.area = std::abs(core::geom::signedArea(points));
+    return m;
+}
+
+std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
+                                        const BaseGeometry& baseGeometry)
+{
+    std::vector<TechSheetMould> moulds;
+    for (const pattern::PatternPiece& piece : draft.pieces) {
+        const drafting::PieceGeometry& g = baseGeometry(piece);
+        if (g.cut.size() < 3)
+            continue;
+        TechSheetMould m;
+        m.id = piece.id;
+        m.nome = piece.nome;
+        m.tecido = piece.tecido;
+        m.porPeca = std::max(1, piece.quantidade);
+        m.par = piece.par;
+        m.margem = piece.margem;
+        m.corte = g.cut;
+        m.costura = g.seam.size() >= 3 ? g.seam : g.cut;
+        m.linhas = g.marks;
+        for (Polyline& inner : pattern::pieceInnerLines(draft, piece))
+            m.linhas.push_back(std::move(inner));
+        if (piece.dobraAberta)
+            m.linhas.push_back(foldAxisOf(piece));
+        m.fio = {piece.fio.a, piece.fio.b};
+        m.hasGrain = (piece.fio.b - piece.fio.a).length() > 1e-6;
+        m.straightGrain = piece.fio.modo == pattern::GrainMode::Reto;
+        m.openFold = piece.dobraAberta;
+        m.foldAxis = {piece.dobraA, piece.dobraB};
+        if (draft.sizes.empty()) {
+            m.medidas[draft.baseSize] = measurePoints(m.costura);
+        } else {
+            for (const std::string& size : draft.sizes) {
+                m.medidas[size] = size == draft.baseSize
+                                      ? measurePoints(m.costura)
+                                      : measurePoints(pattern::pieceOutline(
+                                            pattern::pieceInSize(piece, size), 0.05));
+            }
+        }
+        moulds.push_back(std::move(m));
+    }
+    return moulds;
+}
+
+} // namespace pattern_page

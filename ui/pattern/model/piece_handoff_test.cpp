@@ -1,0 +1,227 @@
+#include "ui/pattern/model/piece_handoff.h"
+
+#include <gtest/gtest.h>
+
+#include "core/geometry/geom.h"
+#include "pattern/ops/testing/piece_fixture.h"
+
+#include <unordered_map>
+
+namespace {
+
+using pattern::testing::polygonPiece;
+using pattern_page::markerPiecesOfSize;
+using pattern_page::sheetPieces;
+
+pattern::PatternPiece square(const std::string& id, double side, double margin)
+{
+    pattern::PatternPiece p = polygonPiece({{0, 0}, {side, 0}, {side, side}, {0, side}}, margin);
+    p.id = id;
+    p.nome = "Molde " + id;
+    p.fio = {{side / 2, 10}, {side / 2, side - 10}, pattern::GrainMode::Reto};
+    return p;
+}
+
+// Geometry built once per piece id, as the canvas's cache hands it.
+struct Cache
+{
+    std::unordered_map<std::string, drafting::PieceGeometry> entries;
+    int builds = 0;
+    pattern_page::BaseGeometry fn()
+    {
+        return [this](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
+            auto it = entries.find(p.id);
+            if (it == entries.end()) {
+                ++builds;
+                it = entries.emplace(p.id, drafting::buildPieceGeometry(p)).first;
+            }
+            return it->second;
+        };
+    }
+};
+
+core::geom::Bounds box(const std::vector<core::Vec2>& points)
+{
+    return core::geom::bbox(points);
+}
+
+TEST(MarkerPieces, GrainTurnedAlongXAndOutlineCentred)
+{
+    pattern::Draft d;
+    pattern::PatternPiece p = polygonPiece({{0, 0}, {40, 0}, {40, 100}, {0, 100}}, 0);
+    p.fio = {{0, 0}, {0, 100}, pattern::GrainMode::Reto};
+    d.pieces.push_back(p);
+    Cache cache;
+    const auto specs = markerPiecesOfSize(d, "", nullptr, cache.fn());
+    ASSERT_EQ(specs.size(), 1u);
+    // A vertical grain maps (x, y) to (y, x): the 40 × 100 piece lies 100 along x.
+    const core::geom::Bounds b = box(specs[0].outline);
+    EXPECT_NEAR(b.maxX - b.minX, 100, 1e-9);
+    EXPECT_NEAR(b.maxY - b.minY, 40, 1e-9);
+    EXPECT_NEAR(b.minX + b.maxX, 0, 1e-9);
+    EXPECT_NEAR(b.minY + b.maxY, 0, 1e-9);
+    // Corner (40, 100) lands at (100, 40) before centring on (50, 20).
+    bool found = false;
+    for (core::Vec2 q : specs[0].outline)
+        found = found || ((q - core::Vec2{50, 20}).length() < 1e-9);
+    EXPECT_TRUE(found);
+    // Allowance 0: the seam line is the cut outline and is not repeated as an inner line.
+    EXPECT_TRUE(specs[0].innerLines.empty());
+}
+
+TEST(MarkerPieces, NoGrainOnlyFlipsY)
+{
+    pattern::Draft d;
+    pattern::PatternPiece p = polygonPiece({{0, 0}, {60, 0}, {60, 20}}, 0);
+    p.fio = {{5, 5}, {5, 5}, pattern::GrainMode::Reto};
+    d.pieces.push_back(p);
+    Cache cache;
+    const auto specs = markerPiecesOfSize(d, "", nullptr, cache.fn());
+    ASSERT_EQ(specs.size(), 1u);
+    // The box centre (30, -10) of the flipped triangle is taken off: (60, 20) → (30, -10).
+    bool found = false;
+    for (core::Vec2 q : specs[0].outline)
+        found = found || ((q - core::Vec2{30, -10}).length() < 1e-9);
+    EXPECT_TRUE(found);
+    const auto moulds = sheetPieces(d, cache.fn());
+    ASSERT_EQ(moulds.size(), 1u);
+    EXPECT_FALSE(moulds[0].hasGrain);
+}
+
+TEST(MarkerPieces, CountsQuantityAndPairs)
+{
+    struct Case
+    {
+        int quantity;
+        bool pair;
+        int count;
+        int perGarment;
+    };
+    const Case cases[] = {{0, false, 1, 1}, {-2, true, 2, 1}, {1, false, 1, 1}, {3, true, 6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        pattern::Draft d;
+        pattern::PatternPiece p = square("m1", 50, 10);
+        p.quantidade = c.quantity;
+        p.par = c.pair;
+        d.pieces.push_back(p);
+        Cache cache;
+        const auto specs = markerPiecesOfSize(d, "", nullptr, cache.fn());
+        ASSERT_EQ(specs.size(), 1u);
+        EXPECT_EQ(specs[0].count, c.count);
+        EXPECT_EQ(specs[0].paired, c.pair);
+        EXPECT_TRUE(specs[0].turn180);
+        EXPECT_EQ(sheetPieces(d, cache.fn())[0].porPeca, c.perGarment);
+    }
+}
+
+TEST(MarkerPieces, SelectionSizesAndDegeneratePieces)
+{
+    pattern::Draft d;
+    d.pieces = {square("m1", 50, 10), square("m2", 60, 10), square("m3", 70, 10)};
+    pattern::PatternPiece flat = polygonPiece({{0, 0}, {10, 0}}, 0); // two edges: no outline
+    flat.id = "m4";
+    d.pieces.push_back(flat);
+    d.setSizes({"P", "M", "G"}, "M");
+    // m2 grows 10 mm to the right in G at its corners on x = 60.
+    d.pieces[1].graduacao = {{"v2", {{"G", {10, 0}}}}, {"v3", {{"G", {10, 0}}}}};
+    Cache cache;
+
+    const auto all = markerPiecesOfSize(d, "", nullptr, cache.fn());
+    ASSERT_EQ(all.size(), 3u); // m4 has fewer than 3 cut points
+    const auto base = markerPiecesOfSize(d, "M", nullptr, cache.fn());
+    ASSERT_EQ(base.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(base[i].outline, all[i].outline);
+
+    const std::vector<std::string> none;
+    EXPECT_TRUE(markerPiecesOfSize(d, "", &none, cache.fn()).empty());
+    const std::vector<std::string> two = {"m3", "m1"};
+    const auto chosen = markerPiecesOfSize(d, "", &two, cache.fn());
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].name, "Molde m1"); // draft order
+    EXPECT_EQ(chosen[1].name, "Molde m3");
+
+    const int builds = cache.builds;
+    const auto large = markerPiecesOfSize(d, "G", nullptr, cache.fn());
+    EXPECT_EQ(cache.builds, builds); // graded copies do not go through the cache
+    ASSERT_EQ(large.size(), 3u);
+    // The grain is vertical, so the piece's width runs along y in the marker frame.
+    const core::geom::Bounds b = box(large[1].outline);
+    EXPECT_NEAR(b.maxY - b.minY, 90, 1e-6); // 70 + 2 × 10 allowance
+}
+
+TEST(MarkerPieces, InnerLinesInOrder)
+{
+    pattern::Draft d;
+    pattern::PatternPiece p = square("m1", 100, 10);
+    pattern::PieceNotch notch;
+    notch.aresta = "a1";
+    notch.pos = 50;
+    p.piques.push_back(notch);
+    pattern::PieceMark mark;
+    mark.pontos = {{20, 20}, {80, 80}};
+    p.marcasInternas.push_back(mark);
+    p.dobraAberta = true;
+    p.dobraA = {0, 0};
+    p.dobraB = {0, 100};
+    d.pieces.push_back(p);
+    Cache cache;
+    const auto spec = markerPiecesOfSize(d, "", nullptr, cache.fn()).at(0);
+    // The closed seam line, the notch's stroke, the free-line mark, the fold axis.
+    ASSERT_EQ(spec.innerLines.size(), 4u);
+    EXPECT_EQ(spec.innerLines[0].size(), 5u);
+    EXPECT_EQ(spec.innerLines[0].front(), spec.innerLines[0].back());
+    EXPECT_EQ(spec.innerLines[3].size(), 2u);
+    // Every line is in the outline's frame: the fold axis (0, 0)-(0, 100) of a piece with a
+    // vertical grain runs along x at the piece's side.
+    EXPECT_NEAR(std::abs(spec.innerLines[3][0].x - spec.innerLines[3][1].x), 100, 1e-9);
+}
+
+TEST(SheetPieces, MeasuresPerSize)
+{
+    pattern::Draft d;
+    d.pieces = {square("m1", 100, 0)};
+    Cache cache;
+    auto moulds = sheetPieces(d, cache.fn());
+    ASSERT_EQ(moulds.size(), 1u);
+    ASSERT_EQ(moulds[0].medidas.size(), 1u);
+    const PieceMeasures m = moulds[0].medidas.at(d.baseSize);
+    EXPECT_NEAR(m.height, 100, 1e-9);
+    EXPECT_NEAR(m.width, 100, 1e-9);
+    EXPECT_NEAR(m.perimeter, 400, 1e-9);
+    EXPECT_NEAR(m.area, 10000, 1e-9);
+    EXPECT_EQ(moulds[0].costura, moulds[0].corte);
+    EXPECT_TRUE(moulds[0].straightGrain);
+
+    d.setSizes({"P", "M", "G"}, "M");
+    d.pieces[0].graduacao = {{"v2", {{"G", {20, 0}}}}, {"v3", {{"G", {20, 0}}}}};
+    moulds = sheetPieces(d, cache.fn());
+    ASSERT_EQ(moulds[0].medidas.size(), 3u);
+    EXPECT_NEAR(moulds[0].medidas.at("M").width, 100, 1e-9);
+    EXPECT_NEAR(moulds[0].medidas.at("G").width, 120, 1e-9);
+    EXPECT_NEAR(moulds[0].medidas.at("G").area, 12000, 1e-6);
+}
+
+TEST(SheetPieces, DraftCoordinatesAndLines)
+{
+    pattern::Draft d;
+    pattern::PatternPiece p = square("m1", 100, 10);
+    p.tecido = 2;
+    p.fio.modo = pattern::GrainMode::Vies45;
+    d.pieces.push_back(p);
+    Cache cache;
+    const TechSheetMould m = sheetPieces(d, cache.fn()).at(0);
+    EXPECT_EQ(m.id, "m1");
+    EXPECT_EQ(m.tecido, 2);
+    EXPECT_DOUBLE_EQ(m.margem, 10);
+    EXPECT_FALSE(m.straightGrain);
+    EXPECT_TRUE(m.hasGrain);
+    const core::geom::Bounds cut = box(m.corte);
+    EXPECT_NEAR(cut.minX, -10, 1e-9); // not moved or turned
+    EXPECT_NEAR(cut.maxY, 110, 1e-9);
+    EXPECT_EQ(m.costura.size(), 4u);
+    EXPECT_TRUE(m.linhas.empty()); // the seam line is costura, not a line
+}
+
+} // namespace
