@@ -1,5 +1,6 @@
-// The document's core: construction, states with their undo commands, the conflict rule and
-// its neighbourhood refresh, the rebuild after structural changes and the fabric setters.
+// The document's core: construction, applying a piece's state (what its undo commands do), the
+// conflict rule and its neighbourhood refresh, the rebuild after structural changes and the
+// fabric setters.
 #include "marker/document.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 
 #include "core/sizes/size_names.h"
-#include "marker/set_piece_state_command.h"
 
 namespace {
 
@@ -147,28 +147,6 @@ void Document::applyState(int i, const PieceState& s)
     refreshConflicts(i, old);
     emit pieceChanged(i);
     emit metricsChanged();
-}
-
-void Document::setPieceState(int i, const PieceState& before, const PieceState& after,
-                             const QString& text)
-{
-    if (before == after || i < 0 || i >= static_cast<int>(pieces_.size()))
-        return;
-    undoStack_.push(new SetPieceStateCommand(this, i, before, after, text));
-}
-
-void Document::setPieceStates(const std::vector<StateChange>& changes, const QString& text)
-{
-    if (changes.empty())
-        return;
-    if (changes.size() == 1) {
-        setPieceState(changes[0].index, changes[0].before, changes[0].after, text);
-        return;
-    }
-    undoStack_.beginMacro(text);
-    for (const StateChange& c : changes)
-        setPieceState(c.index, c.before, c.after, text);
-    undoStack_.endMacro();
 }
 
 void Document::resetPieces()

@@ -1,11 +1,13 @@
-// Selection, the point hit test, and the edits that change where and how pieces lie: move,
-// mirror, half turn, fix, slide until contact and the parking rows beyond the far selvage.
+// Selection, the point hit test, and the edits that change where and how pieces lie: the undo
+// commands they all go through (setPieceState), move, mirror, half turn, fix, slide until
+// contact and the parking rows beyond the far selvage.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/set_piece_state_command.h"
 
 namespace {
 
@@ -19,6 +21,30 @@ using core::geom::shifted;
 constexpr double kMaxSlide = 5000;
 
 } // namespace
+
+// --- undoable state changes --------------------------------------------------------------
+
+void Document::setPieceState(int i, const PieceState& before, const PieceState& after,
+                             const QString& text)
+{
+    if (before == after || i < 0 || i >= static_cast<int>(pieces_.size()))
+        return;
+    undoStack_.push(new SetPieceStateCommand(this, i, before, after, text));
+}
+
+void Document::setPieceStates(const std::vector<StateChange>& changes, const QString& text)
+{
+    if (changes.empty())
+        return;
+    if (changes.size() == 1) {
+        setPieceState(changes[0].index, changes[0].before, changes[0].after, text);
+        return;
+    }
+    undoStack_.beginMacro(text);
+    for (const StateChange& c : changes)
+        setPieceState(c.index, c.before, c.after, text);
+    undoStack_.endMacro();
+}
 
 // --- selection ---------------------------------------------------------------------------
 
