@@ -64,8 +64,13 @@ bool LossCollector::insert(const varnel::SimplePolygon& shape, const varnel::Haz
     // The other item's poles run in the outer loop here.
     const float remaining = bound == kInf ? kInf : bound - total;
     // Past the remaining budget the exact loss is not needed: the evaluation stops here.
-    const float l = weighted_pair_overlap_within(
-        *hazard.shape, shape, tracker_->pair_weight(moving_index_, other), remaining);
+    if (!moving_laid_out_) {
+        moving_poles_.load(shape);
+        moving_laid_out_ = true;
+    }
+    const float l =
+        weighted_pair_overlap_within(*hazard.shape, shape, moving_poles_,
+                                     tracker_->pair_weight(moving_index_, other), remaining);
     if (remaining < l)
         return true;
     total += l;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/quenby/src/quantify/collision_loss.h"
 #include "engine/quenby/src/quantify/tracker.h"
 #include "engine/varnel/src/collision_detection/collector.h"
 #include "engine/varnel/src/collision_detection/placement_score.h"
@@ -61,11 +62,15 @@ class LossCollector final : public varnel::LossCollectorBase
 
     // Charge of one newly detected hazard, shape the moving item's shape at the candidate.
     bool insert(const varnel::SimplePolygon& shape, const varnel::Hazard& hazard) override;
+    void begin() override { moving_laid_out_ = false; }
 
   private:
     const OverlapTracker* tracker_;
     std::uint64_t moving_index_;
     varnel::Rect container_box_;
+    // The moving shape's poles at the candidate, laid out at the first pair of an evaluation.
+    PoleLanes moving_poles_;
+    bool moving_laid_out_ = false;
 };
 
 class SharedEvaluation;

@@ -41,35 +41,6 @@ namespace {
 // term is computed with the scalar IEEE operations (distance as Point::distance computes it,
 // the same division and selects).
 constexpr std::size_t kLanes = 8;
-// Inner poles are handled in groups of up to this many (a multiple of the lanes, so that a
-// group boundary never changes the lane of a pole).
-constexpr std::size_t kChunk = 64;
-
-// Up to kChunk inner poles as x, y and radius arrays, padded to a multiple of the lanes with
-// copies of the last pole whose terms are masked to zero.
-struct PoleChunk
-{
-    alignas(32) float x[kChunk];
-    alignas(32) float y[kChunk];
-    alignas(32) float r[kChunk];
-    alignas(32) std::uint32_t keep[kChunk]; // all ones for a real pole, 0 for padding
-    std::size_t n = 0;                      // poles held
-    std::size_t padded = 0;                 // n rounded up to a multiple of the lanes
-
-    void load(const std::vector<varnel::Circle>& poles, std::size_t first, std::size_t count)
-    {
-        n = count;
-        padded = (count + kLanes - 1) / kLanes * kLanes;
-        for (std::size_t j = 0; j < padded; ++j) {
-            const varnel::Circle& c = poles[first + std::min(j, count - 1)];
-            x[j] = c.center.x;
-            y[j] = c.center.y;
-            r[j] = c.radius;
-            keep[j] = j < count ? ~std::uint32_t{0} : 0u;
-        }
-    }
-};
-
 // Eight lane sums; total() adds them as the fixed tree.
 struct Lanes
 {
@@ -81,13 +52,13 @@ struct Lanes
     }
 };
 
-// The kernels below add the terms of the outer poles, one after the other, against one chunk of
-// inner poles to the lane sums. When `passed` is given, after each outer pole they ask
+// The kernels below add the terms of the outer poles, one after the other, against the inner
+// poles to the lane sums. When `passed` is given, after each outer pole they ask
 // passed(total) and stop when it says so, returning true.
 
 // The scalar form, also the reference the vector forms are tested against.
 template <class Passed>
-bool add_rows_scalar(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps,
+bool add_rows_scalar(std::span<const varnel::Circle> outer, const PoleLanes& q, float eps,
                      Lanes& lanes, const Passed* passed)
 {
     const float eps2 = eps * eps;
@@ -120,7 +91,7 @@ inline float lanes_total(__m128 lo, __m128 hi)
 // Four lanes at a time: every lane does the scalar operations (the distance as
 // Point::distance computes it, the same division and selects); padding lanes are masked to 0.
 template <class Passed>
-bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps,
+bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleLanes& q, float eps,
                   Lanes& lanes, const Passed* passed)
 {
     const __m128 veps = _mm_set1_ps(eps);
@@ -135,10 +106,10 @@ bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleChunk& q, flo
         const __m128 py = _mm_set1_ps(p.center.y);
         const __m128 pr = _mm_set1_ps(p.radius);
         auto terms = [&](std::size_t j) {
-            const __m128 dx = _mm_sub_ps(px, _mm_load_ps(q.x + j));
-            const __m128 dy = _mm_sub_ps(py, _mm_load_ps(q.y + j));
+            const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(q.x.data() + j));
+            const __m128 dy = _mm_sub_ps(py, _mm_loadu_ps(q.y.data() + j));
             const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
-            const __m128 r = _mm_load_ps(q.r + j);
+            const __m128 r = _mm_loadu_ps(q.r.data() + j);
             const __m128 pd = _mm_sub_ps(_mm_add_ps(pr, r), dist);
             const __m128 deep = _mm_cmpge_ps(pd, veps);
             const __m128 den =
@@ -147,9 +118,9 @@ bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleChunk& q, flo
             const __m128 d = _mm_or_ps(_mm_and_ps(deep, pd), _mm_andnot_ps(deep, shallow));
             // _mm_min_ps(a, b) is a < b ? a : b, the same pick as std::min(p.radius, q.radius).
             const __m128 t = _mm_mul_ps(_mm_min_ps(r, pr), d);
-            return _mm_and_ps(t, _mm_load_ps(reinterpret_cast<const float*>(q.keep + j)));
+            return _mm_and_ps(t, _mm_loadu_ps(reinterpret_cast<const float*>(q.keep.data() + j)));
         };
-        for (std::size_t j = 0; j < q.padded; j += kLanes) {
+        for (std::size_t j = 0; j < q.x.size(); j += kLanes) {
             lo = _mm_add_ps(lo, terms(j));
             hi = _mm_add_ps(hi, terms(j + 4));
         }
@@ -169,7 +140,7 @@ bool add_rows_sse(std::span<const varnel::Circle> outer, const PoleChunk& q, flo
 // the target adds AVX alone).
 template <class Passed>
 __attribute__((target("avx"))) bool add_rows_avx(std::span<const varnel::Circle> outer,
-                                                 const PoleChunk& q, float eps, Lanes& lanes,
+                                                 const PoleLanes& q, float eps, Lanes& lanes,
                                                  const Passed* passed)
 {
     const __m256 veps = _mm256_set1_ps(eps);
@@ -182,12 +153,12 @@ __attribute__((target("avx"))) bool add_rows_avx(std::span<const varnel::Circle>
         const __m256 px = _mm256_set1_ps(p.center.x);
         const __m256 py = _mm256_set1_ps(p.center.y);
         const __m256 pr = _mm256_set1_ps(p.radius);
-        for (std::size_t j = 0; j < q.padded; j += kLanes) {
-            const __m256 dx = _mm256_sub_ps(px, _mm256_load_ps(q.x + j));
-            const __m256 dy = _mm256_sub_ps(py, _mm256_load_ps(q.y + j));
+        for (std::size_t j = 0; j < q.x.size(); j += kLanes) {
+            const __m256 dx = _mm256_sub_ps(px, _mm256_loadu_ps(q.x.data() + j));
+            const __m256 dy = _mm256_sub_ps(py, _mm256_loadu_ps(q.y.data() + j));
             const __m256 dist =
                 _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
-            const __m256 r = _mm256_load_ps(q.r + j);
+            const __m256 r = _mm256_loadu_ps(q.r.data() + j);
             const __m256 pd = _mm256_sub_ps(_mm256_add_ps(pr, r), dist);
             const __m256 deep = _mm256_cmp_ps(pd, veps, _CMP_GE_OS); // as _mm_cmpge_ps
             const __m256 den = _mm256_or_ps(_mm256_and_ps(deep, one),
@@ -196,7 +167,8 @@ __attribute__((target("avx"))) bool add_rows_avx(std::span<const varnel::Circle>
             const __m256 d = _mm256_or_ps(_mm256_and_ps(deep, pd), _mm256_andnot_ps(deep, shallow));
             const __m256 t = _mm256_mul_ps(_mm256_min_ps(r, pr), d);
             acc = _mm256_add_ps(
-                acc, _mm256_and_ps(t, _mm256_load_ps(reinterpret_cast<const float*>(q.keep + j))));
+                acc, _mm256_and_ps(
+                         t, _mm256_loadu_ps(reinterpret_cast<const float*>(q.keep.data() + j))));
         }
         if (passed != nullptr &&
             (*passed)(lanes_total(_mm256_castps256_ps128(acc), _mm256_extractf128_ps(acc, 1)))) {
@@ -220,7 +192,7 @@ bool have_avx()
 std::atomic<int> g_forced_kernel{-1};
 
 template <class Passed>
-bool add_rows(std::span<const varnel::Circle> outer, const PoleChunk& q, float eps, Lanes& lanes,
+bool add_rows(std::span<const varnel::Circle> outer, const PoleLanes& q, float eps, Lanes& lanes,
               const Passed* passed)
 {
     const int forced = g_forced_kernel.load(std::memory_order_relaxed);
@@ -235,20 +207,19 @@ bool add_rows(std::span<const varnel::Circle> outer, const PoleChunk& q, float e
     return add_rows_scalar(outer, q, eps, lanes, passed);
 }
 
-// The pole sum of pair_overlap, scaled: sqrt(eps^2 + pi * s) * penalty * weight. With a finite
-// `limit` the sum stops after any outer pole whose partial result already exceeds it: every term
-// is >= 0, so no lane sum ever decreases, the tree of the lanes is monotonic in each of them and
-// so is every step after it; the whole result would exceed the limit too. The value returned
-// then is that partial result.
-float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b, float weight,
-                      float limit)
+// The pole sum of pair_overlap, scaled: sqrt(eps^2 + pi * s) * penalty * weight, with the poles
+// of b laid out in `lanes_b`. With a finite `limit` the sum stops after any outer pole whose
+// partial result already exceeds it: every term is >= 0, so no lane sum ever decreases, the tree
+// of the lanes is monotonic in each of them and so is every step after it; the whole result would
+// exceed the limit too. The value returned then is that partial result.
+float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
+                      const PoleLanes& lanes_b, float weight, float limit)
 {
     const auto& pa = a.surrogate_ref().poles;
-    const auto& pb = b.surrogate_ref().poles;
     const float eps = 0.01f * std::max(a.diameter, b.diameter);
     const float penalty = shape_penalty(a, b);
     auto result = [&](float s) { return std::sqrt(eps * eps + kPi * s) * penalty * weight; };
-    if (pb.empty())
+    if (lanes_b.n == 0)
         return result(0.0f);
     const bool bounded = limit != std::numeric_limits<float>::infinity();
     // Below `check_from` the partial result cannot pass the limit yet (the margin is far wider
@@ -263,36 +234,62 @@ float scaled_pole_sum(const varnel::SimplePolygon& a, const varnel::SimplePolygo
             static_cast<float>((target * target - e * e) / static_cast<double>(kPi) * (1.0 - 1e-4));
     }
     const auto passed = [&](float s) { return s > check_from && limit < result(s); };
-    const decltype(passed)* check = bounded ? &passed : nullptr;
-    PoleChunk q;
     Lanes lanes;
-    if (pb.size() <= kChunk) {
-        q.load(pb, 0, pb.size());
-        add_rows(std::span<const varnel::Circle>(pa), q, eps, lanes, check);
-    } else {
-        for (const varnel::Circle& p : pa) {
-            for (std::size_t first = 0; first < pb.size(); first += kChunk) {
-                q.load(pb, first, std::min(kChunk, pb.size() - first));
-                add_rows(std::span<const varnel::Circle>(&p, 1), q, eps, lanes, check);
-            }
-            if (check != nullptr && passed(lanes.total()))
-                break;
-        }
-    }
+    add_rows(std::span<const varnel::Circle>(pa), lanes_b, eps, lanes, bounded ? &passed : nullptr);
     return result(lanes.total());
+}
+
+// For the callers that meet a shape once: its poles laid out in this thread's scratch.
+const PoleLanes& scratch_lanes(const varnel::SimplePolygon& b)
+{
+    thread_local PoleLanes lanes;
+    lanes.load(b);
+    return lanes;
 }
 
 } // namespace
 
+void PoleLanes::load(const varnel::SimplePolygon& shape)
+{
+    const std::vector<varnel::Circle>& poles = shape.surrogate_ref().poles;
+    const std::size_t count = poles.size();
+    const std::size_t padded = (count + kLanes - 1) / kLanes * kLanes;
+    if (count != n || x.size() != padded) { // the same shape again keeps sizes and masks
+        n = count;
+        x.resize(padded);
+        y.resize(padded);
+        r.resize(padded);
+        keep.assign(padded, 0u);
+        std::fill_n(keep.begin(), count, ~std::uint32_t{0});
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        x[j] = poles[j].center.x;
+        y[j] = poles[j].center.y;
+        r[j] = poles[j].radius;
+    }
+    // The padding repeats the last pole: finite values, whose terms the masks drop.
+    for (std::size_t j = count; j < padded; ++j) {
+        x[j] = x[count - 1];
+        y[j] = y[count - 1];
+        r[j] = r[count - 1];
+    }
+}
+
 float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b)
 {
-    return scaled_pole_sum(a, b, 1.0f, std::numeric_limits<float>::infinity());
+    return scaled_pole_sum(a, b, scratch_lanes(b), 1.0f, std::numeric_limits<float>::infinity());
 }
 
 float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
                                    float weight, float limit)
 {
-    return scaled_pole_sum(a, b, weight, limit);
+    return scaled_pole_sum(a, b, scratch_lanes(b), weight, limit);
+}
+
+float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
+                                   const PoleLanes& b_lanes, float weight, float limit)
+{
+    return scaled_pole_sum(a, b, b_lanes, weight, limit);
 }
 
 void internal::force_loss_kernel(std::optional<LossKernel> kernel)

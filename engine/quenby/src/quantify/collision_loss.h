@@ -10,7 +10,9 @@
 // Units: millimetres for lengths, square millimetres under the roots.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/varnel/src/geometry/primitives.h"
 #include "engine/varnel/src/geometry/simple_polygon.h"
@@ -31,6 +33,23 @@ float pair_overlap(const varnel::SimplePolygon& a, const varnel::SimplePolygon& 
 // to know that the limit is passed skips the rest of the sum. `weight` must be >= 0.
 float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
                                    float weight, float limit);
+
+// The poles of one shape laid out for the pole sum (x, y and radius arrays, padded to whole
+// lanes), so that a shape met by many others in a row, as the moving item of an evaluation is, is
+// laid out once.
+struct PoleLanes
+{
+    std::vector<float> x, y, r;
+    std::vector<std::uint32_t> keep; // all ones for a pole, 0 for the padding after the last
+    std::size_t n = 0;               // poles
+
+    // The poles of the shape's surrogate ("surrogate not generated" without one).
+    void load(const varnel::SimplePolygon& shape);
+};
+
+// weighted_pair_overlap_within with b's poles already laid out in `b_lanes`.
+float weighted_pair_overlap_within(const varnel::SimplePolygon& a, const varnel::SimplePolygon& b,
+                                   const PoleLanes& b_lanes, float weight, float limit);
 
 // Overlap of a shape with the outside of the container whose outer collision shape has the
 // bounding box `container` (a NaN component of the container box yields the shape box's).

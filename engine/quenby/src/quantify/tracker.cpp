@@ -72,24 +72,29 @@ void OverlapTracker::rekey_item(const varnel::Layout& layout, PlacedItemKey old_
     recompute_item(layout, new_key);
 }
 
+template <class F> float OverlapTracker::row_sum(std::uint64_t e, F&& term) const
+{
+    // The row of e in pair order j = 0 .. n-1: down column e of the rows above it (cell (j, e)
+    // steps by n - j - 1), then along its own row.
+    float s = 0.0f;
+    std::uint64_t at = e;
+    for (std::uint64_t j = 0; j < e; ++j) {
+        s += term(pairs_[at]);
+        at += n_ - j - 1;
+    }
+    for (std::uint64_t j = e; j < n_; ++j, ++at)
+        s += term(pairs_[at]);
+    return s + term(exterior_[e]);
+}
+
 float OverlapTracker::overlap_of(PlacedItemKey key) const
 {
-    const std::uint64_t e = index_[key];
-    float s = 0.0f;
-    for (std::uint64_t j = 0; j < n_; ++j)
-        s += pairs_[cell(e, j)].overlap;
-    return s + exterior_[e].overlap;
+    return row_sum(index_[key], [](const OverlapEntry& c) { return c.overlap; });
 }
 
 float OverlapTracker::weighted_overlap_of(PlacedItemKey key) const
 {
-    const std::uint64_t e = index_[key];
-    float s = 0.0f;
-    for (std::uint64_t j = 0; j < n_; ++j) {
-        const OverlapEntry& c = pairs_[cell(e, j)];
-        s += c.overlap * c.weight;
-    }
-    return s + exterior_[e].overlap * exterior_[e].weight;
+    return row_sum(index_[key], [](const OverlapEntry& c) { return c.overlap * c.weight; });
 }
 
 float OverlapTracker::total_overlap() const

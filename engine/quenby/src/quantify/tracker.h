@@ -65,6 +65,8 @@ class OverlapTracker
     float exterior_weight(std::uint64_t i) const { return exterior_[i].weight; }
 
   private:
+    // Sum of term(entry) over the pair row of index e in order, then its exterior entry.
+    template <class F> float row_sum(std::uint64_t e, F&& term) const;
     std::uint64_t cell(std::uint64_t i, std::uint64_t j) const
     {
         const std::uint64_t a = i < j ? i : j;

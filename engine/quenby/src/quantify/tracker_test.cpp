@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/quenby/src/quantify/collision_loss.h"
 #include "engine/quenby/src/quantify/testing/problems.h"
 
@@ -142,6 +144,32 @@ TEST(OverlapTracker, CopiesAreIndependentValues)
     EXPECT_EQ(t.pair(0, 1).weight, 1.0f);
     EXPECT_GT(copy.pair(0, 1).weight, 1.0f);
     EXPECT_EQ(copy.total_overlap(), t.total_overlap());
+}
+
+// An item's sums walk its row of the triangle: they equal the plain sums over pair(e, j) in
+// index order, bit for bit, for every item of a crowded layout.
+TEST(OverlapTracker, ItemSumsAreThePlainSumsOverItsRow)
+{
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> x(3, 40);
+    std::uniform_real_distribution<float> y(3, 17);
+    varnel::SPProblem p = make_problem(40, 20, {{rect_item(0, 5, 4), 30}});
+    for (int k = 0; k < 30; ++k)
+        p.place_item(0, at(x(rng), y(rng)));
+    OverlapTracker t = OverlapTracker::build(p.layout());
+    t.update_weights();
+    for (const varnel::PlacedItemKey key : keys_of(p.layout())) {
+        const std::uint64_t e = t.index_of(key);
+        float plain = 0.0f;
+        float weighted = 0.0f;
+        for (std::uint64_t j = 0; j < t.size(); ++j) {
+            plain += t.pair(e, j).overlap;
+            weighted += t.pair(e, j).overlap * t.pair(e, j).weight;
+        }
+        EXPECT_EQ(t.overlap_of(key), plain + t.exterior(e).overlap);
+        EXPECT_EQ(t.weighted_overlap_of(key),
+                  weighted + t.exterior(e).overlap * t.exterior(e).weight);
+    }
 }
 
 } // namespace

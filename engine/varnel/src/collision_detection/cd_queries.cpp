@@ -95,6 +95,7 @@ PlacementScore CDEngine::collect_placement_collisions(const SimplePolygon& shape
     const std::size_t base_count = detected.len();
     lc.total = 0.0f;
     lc.bound = loss_bound;
+    lc.begin();
 
     // Inserts a detected hazard and charges it; true when the query must stop.
     auto charge = [&](HazardKey key, const Hazard& h) {

@@ -119,6 +119,9 @@ class LossCollectorBase
     // `detected`; shape is the moving item's shape at the candidate placement. Returns true
     // when the running loss has passed the bound (the query then answers Rejected at once).
     virtual bool insert(const SimplePolygon& shape, const Hazard& hazard) = 0;
+    // Called at the start of every evaluation, after the fields below were reset, before the
+    // first insert; the moving shape has its new place from here on.
+    virtual void begin() {}
 
     HazardCollector detected;
     HazardKey own_key;       // the moving item's own hazard
