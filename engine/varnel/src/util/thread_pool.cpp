@@ -125,14 +125,9 @@ void TaskShare::open(std::size_t count, Task task, void* context)
 
 std::optional<std::size_t> TaskShare::claim()
 {
-    std::uint64_t w = word_.load(std::memory_order_relaxed);
-    for (;;) {
-        const std::uint64_t next = w & kIndexMask;
-        if (next >= ((w >> kIndexBits) & kIndexMask))
-            return std::nullopt;
-        if (word_.compare_exchange_weak(w, w + 1, std::memory_order_relaxed))
-            return static_cast<std::size_t>(next);
-    }
+    if (const std::optional<std::uint64_t> taken = take())
+        return static_cast<std::size_t>(*taken & kIndexMask);
+    return std::nullopt;
 }
 
 void TaskShare::complete(std::size_t index)
