@@ -12,6 +12,7 @@
 #include "app/shell/piece_commands.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
+#include "app/shell/window_services.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/command_palette.h"
@@ -98,7 +99,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     addMarkerTab(nextMarkerTabName());
     setMode(pages_->page(0) ? 0 : 2);
-    // Autosave and crash recovery are set up here.
+    services_ = new WindowServices(this);
+    services_->setUp();
     updateMetrics();
 }
 
@@ -205,10 +207,7 @@ void MainWindow::connectActions()
     });
     always(A::Palette, [this] { openCommandPalette(); });
     always(A::Quit, [this] { close(); });
-    // The manual comes with its own part of the program; until then its command says so.
-    QAction* manual = actions_->action(A::Manual);
-    manual->setEnabled(false);
-    manual->setStatusTip(tr("O manual ainda não faz parte desta versão do programa."));
+    // The manual, like the other help commands, is wired by WindowServices.
 }
 
 // --- frame, modes, status --------------------------------------------------------------------
@@ -253,6 +252,58 @@ void MainWindow::openCommandPalette()
 void MainWindow::showStatus(const QString& text, int ms)
 {
     status_->showMessage(text, ms);
+}
+
+// --- autosave, recovery, support, help and updates -----------------------------------------
+
+int MainWindow::writeBackups()
+{
+    return services_->recovery()->writeBackups();
+}
+
+QStringList MainWindow::orphanSessions() const
+{
+    return services_->recovery()->orphanSessions();
+}
+
+void MainWindow::offerRecovery()
+{
+    services_->recovery()->offerRecovery();
+}
+
+int MainWindow::restoreBackups(const QString& sessionFolder)
+{
+    return services_->recovery()->restoreBackups(sessionFolder);
+}
+
+QString MainWindow::sessionDir() const
+{
+    return services_->recovery()->sessionDir();
+}
+
+void MainWindow::sendSupportBundle()
+{
+    services_->recovery()->sendSupportBundle();
+}
+
+QString MainWindow::lastSupportBundle() const
+{
+    return services_->recovery()->lastSupportBundle();
+}
+
+void MainWindow::openManual()
+{
+    services_->openManual();
+}
+
+void MainWindow::showAbout()
+{
+    services_->showAbout();
+}
+
+void MainWindow::runInstaller(const QString& installerPath, const QString& version)
+{
+    services_->runInstaller(installerPath, version);
 }
 
 // --- marker tabs --------------------------------------------------------------------------

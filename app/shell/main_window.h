@@ -9,13 +9,14 @@
 //   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
 //                 acts on;
 //   NestController, PieceCommands, MarkerFileCommands, ImportCommands, ExportCommands,
-//   MarkerCommands  the marker's commands.
+//   MarkerCommands  the marker's commands;
+//   WindowServices  autosave and crash recovery, the support bundle, the help menu's manual,
+//                 about box and mail, and the updater.
 // Only the window's own events live here: closing (stops a nesting run and waits for it, then
 // asks about unsaved documents), drops of files and moulds, and the first show.
 //
 // Places left for the parts that join the window later: the pattern-making page and the
-// technical sheet (PageStack::setPage), the cloud commands and badge, autosave and crash
-// recovery, the updater behind the status bar's update button, and the self tests.
+// technical sheet (PageStack::setPage), the cloud commands and badge, and the self tests.
 //
 // GUI thread only.
 #pragma once
@@ -47,6 +48,7 @@ class QSplitter;
 class SidePanel;
 class StatusBar;
 class TopBar;
+class WindowServices;
 
 class MainWindow : public QMainWindow
 {
@@ -70,6 +72,7 @@ class MainWindow : public QMainWindow
     ExportCommands* exports() const { return exports_; }
     MarkerCommands* markerCommands() const { return markerCommands_; }
     PieceCommands* pieceCommands() const { return pieceCommands_; }
+    WindowServices* services() const { return services_; }
 
     // --- frame, modes, status ----------------------------------------------------------------
     void setMode(int m);
@@ -128,6 +131,23 @@ class MainWindow : public QMainWindow
     void printMarker();
     void splitByFabric(bool ask);
 
+    // --- autosave, recovery, support, help and updates (WindowServices) -------------------
+    // One autosave now; the number of copies in the index.
+    int writeBackups();
+    // The session folders of instances that died with copies to offer.
+    QStringList orphanSessions() const;
+    void offerRecovery();
+    // Reopens the copies of one session folder; how many reopened.
+    int restoreBackups(const QString& sessionFolder);
+    // This instance's session folder; empty once the session has ended.
+    QString sessionDir() const;
+    void sendSupportBundle();
+    // The last support bundle written; empty before the first.
+    QString lastSupportBundle() const;
+    void openManual();
+    void showAbout();
+    void runInstaller(const QString& installerPath, const QString& version);
+
     // --- measurements and pictures --------------------------------------------------------
     // Replaces the first marker by `pieces` generated test pieces and measures the canvas.
     void startBenchmark(int pieces);
@@ -170,4 +190,5 @@ class MainWindow : public QMainWindow
     ImportCommands* imports_ = nullptr;
     ExportCommands* exports_ = nullptr;
     MarkerCommands* markerCommands_ = nullptr;
+    WindowServices* services_ = nullptr;
 };
