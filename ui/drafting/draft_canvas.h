@@ -216,7 +216,8 @@ class DraftCanvas : public QWidget
     // The drawing and every piece filling 88 % of the widget.
     void fitToView();
     void showPiece(const QString& id, bool zoom);
-    // A mouse move and a left click of the current tool at a model point.
+    // A mouse move (the walk follows it too) and a left click of the current tool at a model
+    // point.
     void hoverAt(core::Vec2 p);
     void clickAt(core::Vec2 p);
     void setSnapEnabled(bool on);

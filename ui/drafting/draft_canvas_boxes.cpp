@@ -185,8 +185,12 @@ void DraftCanvas::syncCoordBox()
         b.coordLock[i]->setChecked(locks[i]);
         b.coordLock[i]->blockSignals(blocked);
     }
-    if (b.coordHeader->text() != coordHeader_)
+    if (b.coordHeader->text() != coordHeader_) {
         b.coordHeader->setText(coordHeader_);
+        // The box grows with a longer header, and keeps its width while the numbers change.
+        if (b.coordHeader->sizeHint().width() > b.coordHeader->width())
+            b.coord->adjustSize();
+    }
     if (b.coord->isVisibleTo(this) != coordShown_) {
         b.coord->setVisible(coordShown_);
         if (coordShown_)

@@ -101,6 +101,7 @@ void DraftCanvas::hoverAt(core::Vec2 p)
 {
     mouseInside_ = true;
     updateCursor(p);
+    pieceToolMouseMove(p);
 }
 
 void DraftCanvas::clickAt(core::Vec2 p)
