@@ -625,6 +625,10 @@ class DraftCanvas : public QWidget
                        std::vector<pattern::PatternPiece> pieces, QString* firstId);
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
+    // The piece of the step under way; when it no longer exists the step ends and it is null.
+    const pattern::PatternPiece* toolPieceOrCancel();
+    // The fixed and the moving piece of a walk under way, both null unless walking with both.
+    std::pair<const pattern::PatternPiece*, const pattern::PatternPiece*> walkPieces() const;
 
     // --- the floating boxes ---
     struct Boxes; // their widgets, in ui/drafting/internal/floating_boxes.h

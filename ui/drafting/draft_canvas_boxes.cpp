@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
@@ -309,40 +310,33 @@ void DraftCanvas::buildPieceBox()
                           "manga ← cava, cós ← cintura, elástico…)"));
     b.clearGroups = button(tr("Limpar"), &DraftCanvas::clearLinkGroups);
 
-    QDoubleSpinBox* const* f = b.fanDartField.data();
-    connect(f[Boxes::FanAngle], &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (boxes_->fanDartUpdating)
-            return;
-        fanDart_.fanAngle = v;
-        fanDart_.byMeasure = false;
-        saveFanDartSettings();
-        refreshPieceBox();
-        update();
-    });
-    connect(f[Boxes::FanOpening], &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (boxes_->fanDartUpdating)
-            return;
-        fanDart_.fanOpening = v;
-        fanDart_.byMeasure = true;
-        saveFanDartSettings();
-        refreshPieceBox();
-        update();
-    });
-    connect(f[Boxes::DartWidth], &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (boxes_->fanDartUpdating)
-            return;
-        fanDart_.dartWidth = v;
-        saveFanDartSettings();
-        update();
-    });
-    connect(f[Boxes::DartLength], &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (boxes_->fanDartUpdating)
-            return;
-        fanDart_.dartLength = v;
-        fanDart_.lengthTyped = true;
-        saveFanDartSettings();
-        update();
-    });
+    // What each field's value does; the fan's two fields also say which of them is given.
+    const std::function<void(double)> effects[] = {
+        [this](double v) {
+            fanDart_.fanAngle = v;
+            fanDart_.byMeasure = false;
+        },
+        [this](double v) {
+            fanDart_.fanOpening = v;
+            fanDart_.byMeasure = true;
+        },
+        [this](double v) { fanDart_.dartWidth = v; },
+        [this](double v) {
+            fanDart_.dartLength = v;
+            fanDart_.lengthTyped = true;
+        },
+    };
+    for (int i = 0; i < 4; ++i)
+        connect(b.fanDartField[static_cast<size_t>(i)], &QDoubleSpinBox::valueChanged, this,
+                [this, i, effect = effects[i]](double v) {
+                    if (boxes_->fanDartUpdating)
+                        return;
+                    effect(v);
+                    saveFanDartSettings();
+                    if (i == Boxes::FanAngle || i == Boxes::FanOpening)
+                        refreshPieceBox();
+                    update();
+                });
     b.piece->hide();
     b.piece->installEventFilter(this);
     connect(units::Notifier::instance(), &units::Notifier::changed, this,

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "core/settings/settings_store.h"
-#include "ui/foundation/theme.h"
+#include "ui/drafting/testing/theme_pictures.h"
 
 namespace {
 
@@ -297,16 +297,8 @@ TEST_F(Boxes, PicturesOfTheBoxesInTheThreeThemes)
              c.hoverAt({760, 180});
          }},
     };
-    const struct
-    {
-        theme::Kind kind;
-        const char* key;
-    } themes[] = {{theme::Kind::Dark, "escuro"},
-                  {theme::Kind::Light, "claro"},
-                  {theme::Kind::Navy, "marinho"}};
-    for (const auto& t : themes) {
-        theme::apply(qApp, t.kind);
-        emit theme::Notifier::instance()->changed();
+    for (const auto& t : testing_support::kPictureThemes) {
+        testing_support::applyPictureTheme(t.kind);
         for (const auto& v : views) {
             canvas->setTool(Tool::Select);
             v.set(*canvas);

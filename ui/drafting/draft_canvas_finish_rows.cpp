@@ -65,14 +65,19 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     f.notchInset = number("modelagem/fPiqueDentro", f.notchInset);
 
     auto saved = [this] { saveFinishSettings(); };
+    // A length row that keeps its value in the options and the settings.
+    auto keep = [this](units::LengthSpin* field, double FinishOptions::*value) {
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this, value](double v) {
+            finish_.*value = v;
+            saveFinishSettings();
+            update();
+        });
+    };
     auto& row = b.finishRow;
 
     b.margin = makeLengthSpin(f.margin, 0, 200);
     row[Boxes::Margin] = addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
-    connect(b.margin, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.margin = v;
-        saved();
-    });
+    keep(b.margin, &FinishOptions::margin);
 
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
     row[Boxes::Fold] = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
@@ -106,19 +111,13 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
     row[Boxes::HemWidth] =
         addPieceBoxRow(tr("Largura da barra"), b.hemWidth, QStringLiteral("fBarra"));
-    connect(b.hemWidth, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.hemWidth = v;
-        saved();
-    });
+    keep(b.hemWidth, &FinishOptions::hemWidth);
 
     b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
     b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
     row[Boxes::HemTurn] =
         addPieceBoxRow(tr("Virada (2ª dobra)"), b.hemTurn, QStringLiteral("fBarraVirada"));
-    connect(b.hemTurn, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.hemTurn = v;
-        saved();
-    });
+    keep(b.hemTurn, &FinishOptions::hemTurn);
 
     b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
     b.hemNotches->setChecked(f.hemNotches);
@@ -169,10 +168,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
     row[Boxes::NotchInset] =
         addPieceBoxRow(tr("Distância para dentro"), b.notchInset, QStringLiteral("fPiqueDentro"));
-    connect(b.notchInset, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.notchInset = v;
-        saved();
-    });
+    keep(b.notchInset, &FinishOptions::notchInset);
 
     auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
     clear->setFocusPolicy(Qt::NoFocus);
@@ -196,19 +192,11 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
     row[Boxes::TextHeight] =
         addPieceBoxRow(tr("Altura das letras"), b.textHeight, QStringLiteral("fTextoAltura"));
-    connect(b.textHeight, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.textHeight = v;
-        saved();
-        update();
-    });
+    keep(b.textHeight, &FinishOptions::textHeight);
     b.textInset = makeLengthSpin(f.textInset, 0, 200);
     row[Boxes::TextInset] =
         addPieceBoxRow(tr("Distância da costura"), b.textInset, QStringLiteral("fTextoDentro"));
-    connect(b.textInset, &QDoubleSpinBox::valueChanged, this, [this, saved](double v) {
-        finish_.textInset = v;
-        saved();
-        update();
-    });
+    keep(b.textInset, &FinishOptions::textInset);
 }
 
 void DraftCanvas::saveFinishSettings()

@@ -78,6 +78,14 @@ bool DraftCanvas::addTextNotch(const QString& pieceId, int side, double position
     return true;
 }
 
+const pattern::PatternPiece* DraftCanvas::toolPieceOrCancel()
+{
+    const pattern::PatternPiece* piece = draft_.findPiece(toolPiece_.toStdString());
+    if (!piece)
+        cancelStep();
+    return piece;
+}
+
 void DraftCanvas::placeMarking(core::Vec2 position, const pattern::SnapHit& hit)
 {
     if (tool_ == Tool::Pleat)
@@ -103,11 +111,9 @@ void DraftCanvas::placePleat()
         update();
         return;
     }
-    const pattern::PatternPiece* piece = draft_.findPiece(toolPiece_.toStdString());
-    if (!piece) {
-        cancelStep();
+    const pattern::PatternPiece* piece = toolPieceOrCancel();
+    if (!piece)
         return;
-    }
     const PiecePick pick = pickPiecePoint(mousePos_, toolPiece_);
     if (pick.piece.isEmpty()) {
         emit measured(tr("Clique no contorno do mesmo molde."));
@@ -227,11 +233,9 @@ void DraftCanvas::dartClick(const PiecePick& pick)
         update();
         return;
     }
-    const pattern::PatternPiece* piece = draft_.findPiece(toolPiece_.toStdString());
-    if (!piece) {
-        cancelStep();
+    const pattern::PatternPiece* piece = toolPieceOrCancel();
+    if (!piece)
         return;
-    }
     const QString id = toolPiece_;
     pattern::PatternPiece result;
     std::string error;
@@ -276,11 +280,9 @@ void DraftCanvas::applyFanDartBox()
         for (QDoubleSpinBox* field : boxes_->fanDartField)
             field->interpretText();
     if (tool_ == Tool::Dart && dartMode_ == 2) {
-        const pattern::PatternPiece* piece = draft_.findPiece(toolPiece_.toStdString());
-        if (!piece) {
-            cancelStep();
+        const pattern::PatternPiece* piece = toolPieceOrCancel();
+        if (!piece)
             return;
-        }
         const core::Vec2 apex =
             drafting::dartApexByLength(*piece, toolPiecePoint_, fanDart_.dartLength);
         pattern::PatternPiece result;

@@ -13,12 +13,8 @@ namespace {
 using testing_support::box;
 using testing_support::CanvasTest;
 using testing_support::namedPiece;
+using testing_support::outlineArea;
 using Tool = DraftCanvas::Tool;
-
-double area(const pattern::PatternPiece& piece)
-{
-    return std::abs(core::geom::signedArea(pattern::pieceOutline(piece, 0.05)));
-}
 
 class Marking : public CanvasTest
 {
@@ -94,7 +90,7 @@ TEST_F(Marking, PleatsOpenTwiceOrFourTimesTheirDepth)
         SCOPED_TRACE(c.label);
         twoPieces(Tool::Pleat);
         canvas->setPleatOptions(15, c.boxPleat);
-        const double before = area(first());
+        const double before = outlineArea(first());
         canvas->clickAt({150, 600});
         canvas->clickAt({600, 100}); // another piece's contour: refused
         EXPECT_EQ(messages.last(), QString::fromUtf8("Clique no contorno do mesmo molde."));
@@ -102,7 +98,7 @@ TEST_F(Marking, PleatsOpenTwiceOrFourTimesTheirDepth)
         canvas->clickAt({150, 0});
         EXPECT_EQ(lastLabel(), c.label);
         EXPECT_EQ(canvas->step(), 0);
-        EXPECT_NEAR(area(first()) - before, (c.boxPleat ? 4 : 2) * 15 * 600, 1);
+        EXPECT_NEAR(outlineArea(first()) - before, (c.boxPleat ? 4 : 2) * 15 * 600, 1);
         EXPECT_TRUE(messages.last().contains(QString::fromUtf8("(abre %1 no molde)").arg(c.opens)))
             << messages.last().toStdString();
     }
@@ -115,12 +111,12 @@ TEST_F(Marking, InnerDartInsideAPieceOnly)
     canvas->clickAt({900, 900});
     EXPECT_EQ(messages.last(),
               QString::fromUtf8("Clique dentro de um molde, onde fica o meio da pence."));
-    const double before = area(first());
+    const double before = outlineArea(first());
     canvas->clickAt({150, 300});
     EXPECT_EQ(lastLabel(), "Pence interna");
     EXPECT_EQ(undoCount(), 1u);
     EXPECT_GE(first().marcasInternas.size(), 1u);
-    EXPECT_NEAR(area(first()), before, 1e-6) << "the outline stays";
+    EXPECT_NEAR(outlineArea(first()), before, 1e-6) << "the outline stays";
 }
 
 TEST_F(Marking, DimensionsByThreeClicksAndDeletedByOne)

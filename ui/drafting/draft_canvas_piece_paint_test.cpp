@@ -1,7 +1,7 @@
 #include "ui/drafting/testing/canvas_fixture.h"
 #include "ui/drafting/testing/piece_scenes.h"
 
-#include "ui/foundation/theme.h"
+#include "ui/drafting/testing/theme_pictures.h"
 
 namespace {
 
@@ -12,12 +12,6 @@ using testing_support::namedPiece;
 class PiecePainter : public CanvasTest
 {
   protected:
-    // As the theme menu does it: the boxes write their texts again.
-    void applyTheme(theme::Kind kind)
-    {
-        theme::apply(qApp, kind);
-        emit theme::Notifier::instance()->changed();
-    }
     void TearDown() override
     {
         theme::apply(qApp, theme::Kind::Light);
@@ -31,16 +25,10 @@ TEST_F(PiecePainter, PicturesOfAGarmentInTheThreeThemes)
     canvas->setDraft(testing_support::garment());
     canvas->selectPiece(QString::fromStdString(draft().pieces[1].id), 1);
     canvas->fitToView();
-    const struct
-    {
-        theme::Kind kind;
-        const char* file;
-    } themes[] = {{theme::Kind::Dark, "pieces_escuro.png"},
-                  {theme::Kind::Light, "pieces_claro.png"},
-                  {theme::Kind::Navy, "pieces_marinho.png"}};
-    for (const auto& t : themes) {
-        applyTheme(t.kind);
-        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(t.file)));
+    for (const auto& t : testing_support::kPictureThemes) {
+        testing_support::applyPictureTheme(t.kind);
+        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
+            QStringLiteral("pieces_%1.png").arg(QLatin1String(t.key)))));
     }
 }
 
@@ -99,7 +87,7 @@ TEST_F(PiecePainter, PictureOfTheGradingPoints)
     canvas->selectGradingPoint(QString::fromStdString(draft().pieces[1].id), 2);
     canvas->setZoom(1.6, {440, 220});
     for (theme::Kind kind : {theme::Kind::Dark, theme::Kind::Light}) {
-        applyTheme(kind);
+        testing_support::applyPictureTheme(kind);
         EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
             kind == theme::Kind::Dark ? "grading_escuro.png" : "grading_claro.png")));
     }
@@ -109,7 +97,7 @@ TEST_F(PiecePainter, PictureOfTheNotchesUpClose)
 {
     canvas->setDraft(testing_support::garment());
     canvas->setZoom(2.4, {130, 205});
-    applyTheme(theme::Kind::Dark);
+    testing_support::applyPictureTheme(theme::Kind::Dark);
     EXPECT_TRUE(picture().save(testing_support::draftingPicturePath("notches_escuro.png")));
 }
 

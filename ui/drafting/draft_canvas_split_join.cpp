@@ -47,12 +47,9 @@ double DraftCanvas::fanAngle(core::Vec2 fixed, core::Vec2 at) const
 
 void DraftCanvas::splitOrFanClick(const PiecePick& pick)
 {
-    const pattern::PatternPiece* piece =
-        step_ == 1 ? draft_.findPiece(toolPiece_.toStdString()) : nullptr;
-    if (step_ == 1 && !piece) {
-        cancelStep();
+    const pattern::PatternPiece* piece = step_ == 1 ? toolPieceOrCancel() : nullptr;
+    if (step_ == 1 && !piece)
         return;
-    }
     if (pick.piece.isEmpty()) {
         emit measured(step_ == 1 ? tr("Clique no contorno do mesmo molde.")
                                  : tr("Clique no contorno de um molde."));
@@ -108,10 +105,8 @@ void DraftCanvas::joinClick(core::Vec2 p, const PiecePick& pick)
     int side = pick.side;
     if (picked && pick.vertex >= 0)
         side = pattern::pieceops::nearestOnContour(*picked, p);
-    if (step_ == 1 && !draft_.findPiece(toolPiece_.toStdString())) {
-        cancelStep();
+    if (step_ == 1 && !toolPieceOrCancel())
         return;
-    }
     if (!picked || side < 0) {
         emit measured(step_ == 1 ? tr("Clique no lado do outro molde.")
                                  : tr("Clique no lado de um molde."));

@@ -16,12 +16,8 @@ namespace {
 using testing_support::box;
 using testing_support::CanvasTest;
 using testing_support::namedPiece;
+using testing_support::outlineArea;
 using Tool = DraftCanvas::Tool;
-
-double area(const pattern::PatternPiece& piece)
-{
-    return std::abs(core::geom::signedArea(pattern::pieceOutline(piece, 0.05)));
-}
 
 class PieceTools : public CanvasTest
 {
@@ -111,12 +107,12 @@ TEST_F(PieceTools, FanByAngleOrByItsOpening)
         canvas->setFanByMeasure(c.byOpening);
         if (c.byOpening)
             canvas->findChild<QDoubleSpinBox*>(QStringLiteral("lequeAbertura"))->setValue(c.value);
-        const double before = area(draft().pieces[0]);
+        const double before = outlineArea(draft().pieces[0]);
         canvas->clickAt({100, 300});
         canvas->clickAt({100, 0});
         EXPECT_TRUE(messages.last().startsWith(QString::fromUtf8(c.message)))
             << messages.last().toStdString();
-        EXPECT_NEAR(area(draft().pieces[0]) - before, c.added, 1);
+        EXPECT_NEAR(outlineArea(draft().pieces[0]) - before, c.added, 1);
     }
 }
 

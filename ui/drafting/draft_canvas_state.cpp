@@ -55,8 +55,16 @@ DraftCanvas::DraftCanvas(QWidget* parent)
     buildFloatingBoxes();
 }
 
-// Here, where the record of the floating boxes is complete.
-DraftCanvas::~DraftCanvas() = default;
+// Here, where the record of the floating boxes is complete. The boxes go first, while the
+// record their signals reach is still there.
+DraftCanvas::~DraftCanvas()
+{
+    if (boxes_) {
+        delete boxes_->coord;
+        delete boxes_->piece;
+        delete boxes_->grading;
+    }
+}
 
 void DraftCanvas::setClock(Clock clock)
 {

@@ -14,6 +14,16 @@
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/foundation/theme.h"
 
+std::pair<const pattern::PatternPiece*, const pattern::PatternPiece*>
+DraftCanvas::walkPieces() const
+{
+    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
+    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
+    if (!walkStarted() || !fixed || !moving)
+        return {nullptr, nullptr};
+    return {fixed, moving};
+}
+
 void DraftCanvas::walkClick(const PiecePick& pick)
 {
     if (step_ == 2) {
@@ -124,11 +134,8 @@ void DraftCanvas::invertWalk()
 
 bool DraftCanvas::markWalkNotches()
 {
-    if (!walkStarted())
-        return false;
-    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
-    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
-    if (!fixed || !moving)
+    const auto [fixed, moving] = walkPieces();
+    if (!fixed)
         return false;
     const drafting::WalkNotchPlace a =
         drafting::walkFixedPlace(pattern::pieceops::contourPath(*fixed), walk_);
@@ -159,11 +166,8 @@ bool DraftCanvas::markWalkNotches()
 
 bool DraftCanvas::attachWalkedPiece()
 {
-    if (!walkStarted())
-        return false;
-    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
-    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
-    if (!fixed || !moving)
+    const auto [fixed, moving] = walkPieces();
+    if (!fixed)
         return false;
     const pattern::pieceops::RigidMove m =
         pattern::pieceops::walkTransform(pattern::pieceops::contourPath(*fixed), walk_.fixedStart,
@@ -184,11 +188,8 @@ bool DraftCanvas::attachWalkedPiece()
 
 QString DraftCanvas::walkReport() const
 {
-    if (!walkStarted())
-        return {};
-    const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString());
-    const pattern::PatternPiece* moving = draft_.findPiece(walk_.movingPiece.toStdString());
-    if (!fixed || !moving)
+    const auto [fixed, moving] = walkPieces();
+    if (!fixed)
         return {};
     return drafting::walkReportText(*fixed, pattern::pieceops::contourPath(*fixed), *moving,
                                     pattern::pieceops::contourPath(*moving), walk_);

@@ -3,13 +3,16 @@
 // graded piece and seam links in each of their states.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/geometry/geom.h"
 #include "core/geometry/vec2.h"
 #include "pattern/draft.h"
 #include "pattern/ops/line_construction.h"
 #include "pattern/ops/testing/piece_fixture.h"
+#include "pattern/piece_geometry.h"
 
 namespace testing_support {
 
@@ -30,6 +33,12 @@ namedPiece(const std::string& name, const std::vector<core::Vec2>& corners, doub
     p.fio.a = {(x0 + x1) / 2, y0 + (y1 - y0) * 0.2};
     p.fio.b = {(x0 + x1) / 2, y0 + (y1 - y0) * 0.8};
     return p;
+}
+
+// The area of the piece's contour, mm².
+inline double outlineArea(const pattern::PatternPiece& piece)
+{
+    return std::abs(core::geom::signedArea(pattern::pieceOutline(piece, 0.05)));
 }
 
 inline std::vector<core::Vec2> box(double x, double y, double w, double h)

@@ -1,0 +1,143 @@
+#include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/testing/piece_scenes.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "pattern/piece_geometry.h"
+#include "ui/testing/dialog_driving.h"
+#include "ui/testing/widget_lookup.h"
+
+namespace {
+
+using testing_support::box;
+using testing_support::CanvasTest;
+using testing_support::namedPiece;
+using Tool = DraftCanvas::Tool;
+
+// A neckline of two pieces (120 + 80 mm along their tops) and a collar 150 mm long.
+class SeamLinks : public CanvasTest
+{
+  protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        pattern::Draft d;
+        d.addPiece(namedPiece("Frente", box(0, 0, 120, 200)));
+        d.addPiece(namedPiece("Costas", box(200, 0, 80, 200)));
+        d.addPiece(namedPiece("Gola", box(0, 300, 150, 40)));
+        canvas->setDraft(d);
+        canvas->setZoom(1, {200, 150});
+        canvas->setTool(Tool::CompareMeasures);
+        messages.clear();
+    }
+    std::string id(int i) const { return draft().pieces[size_t(i)].id; }
+    // The collar follows both tops.
+    pattern::SeamLink collarLink() const
+    {
+        pattern::SeamLink link;
+        link.id = "v999";
+        link.origem = {{id(0), "a3", false}, {id(1), "a3", false}};
+        link.destinoMolde = id(2);
+        link.destinoLados = {"a1"};
+        return link;
+    }
+    QString info() const { return canvas->findChild<QLabel*>(QStringLiteral("caixaInfo"))->text(); }
+};
+
+TEST_F(SeamLinks, SidesArePickedIntoTwoGroupsAndCompared)
+{
+    units::setCurrent(units::Unit::Mm);
+    canvas->clickAt({60, 200});
+    canvas->clickAt({240, 200});
+    canvas->clickAt({240, 200}); // again: out
+    canvas->clickAt({240, 200});
+    EXPECT_EQ(canvas->comparePick().groups[0].size(), 2u);
+    key(Qt::Key_Space);
+    EXPECT_EQ(canvas->comparePick().active, 1);
+    canvas->clickAt({75, 300});
+    EXPECT_DOUBLE_EQ(canvas->linkGroupLength(0, {}), 200);
+    EXPECT_DOUBLE_EQ(canvas->compareGroupLength(1, {}), 150);
+    EXPECT_TRUE(info().contains(QStringLiteral("Diferen")));
+    EXPECT_TRUE(info().contains(QStringLiteral("-50,0 mm"))) << info().toStdString();
+    auto* link = canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"));
+    EXPECT_TRUE(link->isEnabled());
+    canvas->clickAt({60, 200}); // a side of group 1 picked in group 2 moves there
+    EXPECT_EQ(canvas->comparePick().groups[0].size(), 1u);
+    EXPECT_EQ(canvas->comparePick().groups[1].size(), 2u);
+    canvas->clickAt({500, 500});
+    EXPECT_EQ(messages.last(), QString::fromUtf8("Clique num lado de um molde."));
+    canvas->clearLinkGroups();
+    EXPECT_TRUE(canvas->comparePick().groups[1].empty());
+    EXPECT_EQ(canvas->comparePick().active, 0);
+    EXPECT_FALSE(link->isEnabled());
+    EXPECT_EQ(undoCount(), 0u) << "picking records nothing";
+}
+
+TEST_F(SeamLinks, AddApplyChangeAndRemoveEachOneStep)
+{
+    QString error, made;
+    ASSERT_TRUE(canvas->addSeamLink(collarLink(), &error, &made)) << error.toStdString();
+    EXPECT_NE(made, QStringLiteral("v999")) << "always a fresh id";
+    EXPECT_EQ(lastLabel(), "Vincular costura");
+    EXPECT_NEAR(pattern::edgeLength(draft().pieces[2], 0), 200, 0.05) << "the collar follows";
+    EXPECT_EQ(draft().links[0].nome, "Gola ← Frente + Costas");
+
+    const std::size_t steps = undoCount();
+    EXPECT_FALSE(canvas->applySeamLink(QStringLiteral("nenhum")));
+    EXPECT_EQ(undoCount(), steps);
+    QString message = QStringLiteral("untouched");
+    EXPECT_TRUE(canvas->applySeamLink(made, &message));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(lastLabel(), "Ajustar vínculo de costura");
+
+    pattern::SeamLink changed = draft().links[0];
+    changed.folga = 10;
+    ASSERT_TRUE(canvas->editSeamLink(changed, &error));
+    EXPECT_EQ(lastLabel(), "Mudar vínculo de costura");
+    EXPECT_NEAR(pattern::edgeLength(draft().pieces[2], 0), 210, 0.05);
+    changed.id = "gone";
+    EXPECT_FALSE(canvas->editSeamLink(changed, &error));
+    EXPECT_EQ(error, QString::fromUtf8("Esse vínculo não existe mais."));
+    changed = draft().links[0];
+    changed.fator = 0;
+    EXPECT_FALSE(canvas->editSeamLink(changed, &error));
+    EXPECT_EQ(error, QString::fromUtf8("o fator precisa ser maior que zero"));
+
+    EXPECT_TRUE(canvas->removeSeamLink(made));
+    EXPECT_EQ(lastLabel(), "Apagar vínculo de costura");
+    EXPECT_FALSE(canvas->removeSeamLink(made));
+    pattern::SeamLink none = collarLink();
+    none.origem.clear();
+    EXPECT_FALSE(canvas->addSeamLink(none, &error));
+    EXPECT_EQ(error, QString::fromUtf8("escolha pelo menos um lado de origem"));
+}
+
+TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
+{
+    canvas->clickAt({60, 200});
+    canvas->clickAt({240, 200});
+    canvas->toggleLinkGroup();
+    canvas->clickAt({75, 300});
+    testing_support::answerNext<QDialog>([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Vincular costura"));
+        dialog->reject();
+    });
+    canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"))->click();
+    EXPECT_TRUE(draft().links.empty());
+    EXPECT_EQ(canvas->comparePick().groups[1].size(), 1u) << "a cancel keeps the groups";
+    testing_support::answerNext<QDialog>([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("  Gola no decote "));
+        testing_support::withText<QPushButton>(dialog, QString::fromUtf8("Vincular"))->click();
+    });
+    canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"))->click();
+    ASSERT_EQ(draft().links.size(), 1u);
+    EXPECT_EQ(draft().links[0].nome, "Gola no decote");
+    EXPECT_EQ(messages.last(), QString::fromUtf8("Vínculo criado: Gola no decote. Mudou a origem, "
+                                                 "o destino se ajusta sozinho."));
+    EXPECT_TRUE(canvas->comparePick().groups[0].empty());
+}
+
+} // namespace
