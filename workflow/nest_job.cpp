@@ -42,7 +42,7 @@ bool NestJob::launch(Body body, core::nest::Params params, Options options, std:
     params.live = live_.get();
     if (!live_)
         params.liveDelayMs = 0;
-    outcome_ = std::make_shared<std::any>();
+    outcome_ = std::make_shared<Outcome>();
     fallback_ = std::move(fallback);
     value_.reset();
 
@@ -51,11 +51,12 @@ bool NestJob::launch(Body body, core::nest::Params params, Options options, std:
             // The live view is shared so that it outlives the run whatever the owner drops.
             (void)live;
             try {
-                *outcome = body(params);
+                outcome->value = body(params);
             } catch (...) {
                 // Only the failure value itself could not be made: report() uses the one made
                 // before the start.
             }
+            outcome->written.store(true, std::memory_order_release);
         });
     connect(
         thread_, &QThread::started, this,
@@ -77,7 +78,9 @@ void NestJob::report(uint64_t run)
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
-    value_ = outcome_->has_value() ? std::move(*outcome_) : std::move(fallback_);
+    const bool written = outcome_->written.load(std::memory_order_acquire);
+    value_ = written && outcome_->value.has_value() ? std::move(outcome_->value)
+                                                    : std::move(fallback_);
     outcome_.reset();
     fallback_.reset();
     running_ = false;

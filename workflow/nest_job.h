@@ -141,7 +141,15 @@ class NestJob : public QObject
     std::atomic<int> combinations_{0};
     std::shared_ptr<core::nest::LiveView> live_;
     // Written once by the run's thread before it ends, read after it has ended.
-    std::shared_ptr<std::any> outcome_;
+    // What the thread hands back. `written` is stored last with release order and loaded with
+    // acquire order after QThread::wait(): the wait alone orders the two threads through Qt's
+    // own futex, which the thread sanitizer cannot see.
+    struct Outcome
+    {
+        std::any value;
+        std::atomic<bool> written{false};
+    };
+    std::shared_ptr<Outcome> outcome_;
     std::any fallback_; // the value when even the failure could not be made on the thread
     std::any value_;
 };

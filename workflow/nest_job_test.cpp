@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -126,10 +127,21 @@ TEST_F(NestJobTest, LiveViewIsFreshForEachRunAndFilledByTheEngine)
         EXPECT_GT(first->version, 0);
         EXPECT_EQ(first->placed, 3);
     }
-    // A handler may start the next run; its channels start again from 0.
-    ASSERT_TRUE(job.start(items(), params, {.liveView = true}));
+    // The next run's channels start again from 0. The run waits to be released, so that the
+    // check cannot see it already at work.
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(job.startWork<Result>(
+        [&release](const Params&) {
+            while (!release.load())
+                QThread::yieldCurrentThread();
+            return Result{};
+        },
+        &NestJob::failedRun, params, {.liveView = true}));
     EXPECT_NE(job.liveView(), first);
+    EXPECT_NE(job.liveView(), nullptr);
     EXPECT_EQ(job.progress(), 0);
+    EXPECT_EQ(job.bestEfficiency(), 0);
+    release.store(true);
     ASSERT_TRUE(waitFor([&] { return reports.count == 2; }));
 }
 
