@@ -67,12 +67,6 @@ class MarkerFrame
     core::Vec2 centre_;
 };
 
-bool hasAllowance(const Polyline& cut, const Polyline& seam)
-{
-    return std::abs(std::abs(core::geom::signedArea(cut)) -
-                    std::abs(core::geom::signedArea(seam))) > 0.01;
-}
-
 Polyline foldAxisOf(const pattern::PatternPiece& piece)
 {
     return {piece.dobraA, piece.dobraB};
@@ -89,7 +83,7 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
         if (line.size() >= 2)
             spec.innerLines.push_back(frame.map(line));
     };
-    if (hasAllowance(g.cut, g.seam) && !g.seam.empty()) {
+    if (hasSeamAllowance(g.cut, g.seam) && !g.seam.empty()) {
         Polyline closed = g.seam;
         closed.push_back(g.seam.front());
         addLine(closed);
@@ -108,6 +102,12 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
 }
 
 } // namespace
+
+bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core::Vec2>& seam)
+{
+    return std::abs(std::abs(core::geom::signedArea(cut)) - std::abs(core::geom::signedArea(seam))) >
+           0.01;
+}
 
 std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
                                                 const std::string& size,

@@ -46,6 +46,10 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
                                         const BaseGeometry& baseGeometry);
 
+// Whether a piece has a seam allowance: the absolute areas of its cut outline and seam line
+// differ by more than 0.01 mm².
+bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core::Vec2>& seam);
+
 // Height and width of the bounding box, closed perimeter (0 below 3 points) and absolute
 // shoelace area of a point list.
 PieceMeasures measurePoints(const std::vector<core::Vec2>& points);

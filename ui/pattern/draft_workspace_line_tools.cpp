@@ -1,0 +1,239 @@
+// The line and piece tool panels: typed move, rotate, scale and mirror of the selected lines
+// with the line clipboard's buttons, the pleat and inner-dart settings, the 17 actions made
+// with them, and the enabled state of the commands that depend on the selection.
+#include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/internal/wrapping_check_box.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/settings/settings_store.h"
+#include "ui/foundation/length_spin.h"
+
+using pattern_page::ActionId;
+
+namespace {
+
+QString key(const char* name)
+{
+    return QStringLiteral("modelagem/") + QLatin1String(name);
+}
+
+units::LengthSpin* lengthBox(QWidget* parent, double minimum, double maximum, double value)
+{
+    auto* box = new units::LengthSpin(parent, 0);
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QDoubleSpinBox* numberBox(double minimum, double maximum, double value, const QString& suffix)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, maximum);
+    box->setDecimals(2);
+    box->setSuffix(suffix);
+    box->setValue(value);
+    return box;
+}
+
+QPushButton* pushButton(const QString& text, const QString& tip = QString())
+{
+    auto* b = new QPushButton(text);
+    b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
+{
+    // 1. and 2. The last three tools and the line clipboard commands.
+    for (ActionId id : {ActionId::Pleat, ActionId::InnerDart, ActionId::Dimension})
+        connectAction(id, makeRowAction(id));
+    addToolsToGroup(26, 28);
+    for (ActionId id :
+         {ActionId::CopyLines, ActionId::CutLines, ActionId::PasteLines, ActionId::InvertSelection})
+        connectAction(id, makeRowAction(id));
+
+    // 3. "Linhas selecionadas".
+    LineTools& l = lineTools_;
+    l.lines = new QGroupBox(QStringLiteral("Linhas selecionadas"));
+    auto* box = new QVBoxLayout(l.lines);
+    l.linesLabel = new QLabel;
+    l.linesLabel->setWordWrap(true);
+    box->addWidget(l.linesLabel);
+    l.copy =
+        new pattern_page::WrappingCheckBox(QStringLiteral("Fazer uma cópia (as originais ficam)"));
+    box->addWidget(l.copy);
+    auto* row = new QHBoxLayout;
+    l.dx = lengthBox(l.lines, -100000, 100000, 0);
+    l.dy = lengthBox(l.lines, -100000, 100000, 0);
+    QPushButton* move = pushButton(QStringLiteral("Mover"));
+    row->addWidget(new QLabel(QStringLiteral("ΔX")));
+    row->addWidget(l.dx, 1);
+    row->addWidget(new QLabel(QStringLiteral("ΔY")));
+    row->addWidget(l.dy, 1);
+    row->addWidget(move);
+    box->addLayout(row);
+    row = new QHBoxLayout;
+    l.angle = numberBox(-360, 360, 90, QStringLiteral("°"));
+    QPushButton* rotate = pushButton(
+        QStringLiteral("Girar"),
+        QStringLiteral(
+            "Gira em volta do centro das linhas selecionadas (positivo = anti-horário)"));
+    l.percent = numberBox(1, 10000, 100, QStringLiteral(" %"));
+    QPushButton* scale =
+        pushButton(QStringLiteral("Dimensionar"),
+                   QStringLiteral("Aumenta ou diminui em volta do centro (100% = igual)"));
+    row->addWidget(l.angle, 1);
+    row->addWidget(rotate);
+    row->addWidget(l.percent, 1);
+    row->addWidget(scale);
+    box->addLayout(row);
+    row = new QHBoxLayout;
+    QPushButton* mirrorX = pushButton(
+        QStringLiteral("Espelhar ↔"),
+        QStringLiteral("Com \"cópia\": a cópia fica encostada à direita (o outro lado do molde)"));
+    QPushButton* mirrorY = pushButton(QStringLiteral("Espelhar ↕"));
+    row->addWidget(mirrorX);
+    row->addWidget(mirrorY);
+    box->addLayout(row);
+    row = new QHBoxLayout;
+    for (ActionId id : {ActionId::CopyLines, ActionId::CutLines, ActionId::PasteLines,
+                        ActionId::InvertSelection}) {
+        auto* tool = new QToolButton;
+        tool->setDefaultAction(action(id));
+        tool->setAutoRaise(true);
+        row->addWidget(tool);
+    }
+    row->addStretch();
+    box->addLayout(row);
+    DraftCanvas* c = canvas_;
+    connect(move, &QPushButton::clicked, this, [this, c] {
+        c->moveLines({lineTools_.dx->value(), lineTools_.dy->value()},
+                     lineTools_.copy->isChecked());
+    });
+    connect(rotate, &QPushButton::clicked, this,
+            [this, c] { c->rotateLines(lineTools_.angle->value(), lineTools_.copy->isChecked()); });
+    connect(scale, &QPushButton::clicked, this, [this, c] {
+        c->scaleLines(lineTools_.percent->value(), lineTools_.copy->isChecked());
+    });
+    connect(mirrorX, &QPushButton::clicked, this,
+            [this, c] { c->mirrorLines(true, lineTools_.copy->isChecked()); });
+    connect(mirrorY, &QPushButton::clicked, this,
+            [this, c] { c->mirrorLines(false, lineTools_.copy->isChecked()); });
+    layout->addWidget(l.lines);
+    l.lines->hide();
+
+    // 4. "Prega".
+    l.pleat = new QGroupBox(QStringLiteral("Prega"));
+    auto* form = new QFormLayout(l.pleat);
+    l.pleatKind = new QComboBox;
+    l.pleatKind->addItems({QStringLiteral("Faca (dobra para um lado)"),
+                           QStringLiteral("Macho (dobra para os dois lados)")});
+    l.pleatKind->setCurrentIndex(settings::value(key("pregaMacho"), false).toBool() ? 1 : 0);
+    l.pleatDepth = lengthBox(l.pleat, 1, 1000, settings::value(key("pregaFundo"), 15.0).toDouble());
+    auto* pleatNote = new QLabel(QStringLiteral(
+        "O molde abre 2× o fundo (faca) ou 4× (macho). Clique o começo e o fim da linha da prega "
+        "no contorno; o lado do 2º clique é o que se afasta."));
+    pleatNote->setWordWrap(true);
+    form->addRow(QStringLiteral("Tipo"), l.pleatKind);
+    form->addRow(QStringLiteral("Fundo"), l.pleatDepth);
+    form->addRow(pleatNote);
+    connect(l.pleatDepth, &QDoubleSpinBox::valueChanged, this, &DraftWorkspace::applyPleatOptions);
+    connect(l.pleatKind, &QComboBox::currentIndexChanged, this, &DraftWorkspace::applyPleatOptions);
+    applyPleatOptions();
+    layout->addWidget(l.pleat);
+    l.pleat->hide();
+
+    // 5. "Pence interna".
+    l.innerDart = new QGroupBox(QStringLiteral("Pence interna"));
+    form = new QFormLayout(l.innerDart);
+    l.dartWidth =
+        lengthBox(l.innerDart, 1, 1000, settings::value(key("penceIntLargura"), 30.0).toDouble());
+    l.dartLength = lengthBox(l.innerDart, 2, 3000,
+                             settings::value(key("penceIntComprimento"), 140.0).toDouble());
+    l.dartAngle = numberBox(-180, 180, settings::value(key("penceIntAngulo"), 90.0).toDouble(),
+                            QStringLiteral("°"));
+    form->addRow(QStringLiteral("Largura"), l.dartWidth);
+    form->addRow(QStringLiteral("Comprimento"), l.dartLength);
+    form->addRow(QStringLiteral("Ângulo (90° = em pé)"), l.dartAngle);
+    for (QDoubleSpinBox* f : {static_cast<QDoubleSpinBox*>(l.dartWidth),
+                              static_cast<QDoubleSpinBox*>(l.dartLength), l.dartAngle})
+        connect(f, &QDoubleSpinBox::valueChanged, this, &DraftWorkspace::applyInnerDartOptions);
+    applyInnerDartOptions();
+    layout->addWidget(l.innerDart);
+    l.innerDart->hide();
+
+    // 6. The piece and page commands 52 to 61.
+    for (int i = static_cast<int>(ActionId::ConvertToSeam);
+         i <= static_cast<int>(ActionId::RemoveDimensions); ++i) {
+        const auto id = static_cast<ActionId>(i);
+        connectAction(id, makeRowAction(id));
+    }
+
+    // 7.
+    for (auto signal : {&DraftCanvas::selectionChanged, &DraftCanvas::changed})
+        connect(canvas_, signal, this, &DraftWorkspace::updateLineTools);
+    connect(canvas_, &DraftCanvas::toolChanged, this, &DraftWorkspace::updateLineTools);
+    updateLineTools();
+}
+
+void DraftWorkspace::applyPleatOptions()
+{
+    const double depth = lineTools_.pleatDepth->value();
+    const bool boxPleat = lineTools_.pleatKind->currentIndex() == 1;
+    canvas_->setPleatOptions(depth, boxPleat);
+    canvas_->update();
+    settings::setValues({{key("pregaFundo"), depth}, {key("pregaMacho"), boxPleat}});
+}
+
+void DraftWorkspace::applyInnerDartOptions()
+{
+    const LineTools& l = lineTools_;
+    canvas_->setInnerDartOptions(l.dartWidth->value(), l.dartLength->value(), l.dartAngle->value());
+    canvas_->update();
+    settings::setValues({{key("penceIntLargura"), l.dartWidth->value()},
+                         {key("penceIntComprimento"), l.dartLength->value()},
+                         {key("penceIntAngulo"), l.dartAngle->value()}});
+}
+
+void DraftWorkspace::updateLineTools()
+{
+    const LineTools& l = lineTools_;
+    if (!l.lines)
+        return;
+    const DraftCanvas::Tool t = canvas_->tool();
+    const int lines = static_cast<int>(canvas_->selectedLines().size());
+    const int points = static_cast<int>(canvas_->pointSelection().size());
+    l.lines->setVisible(t == DraftCanvas::Tool::Select && lines + points >= 1);
+    l.linesLabel->setText(
+        QStringLiteral("%1 linha(s)%2. Mova, gire, dimensione ou espelhe (Ctrl+Z desfaz).")
+            .arg(lines)
+            .arg(points > 0 ? QStringLiteral(" e %1 ponto(s)").arg(points) : QString()));
+    l.pleat->setVisible(t == DraftCanvas::Tool::Pleat);
+    l.innerDart->setVisible(t == DraftCanvas::Tool::InnerDart);
+    if (!isActive())
+        return;
+    const bool piece = !canvas_->selectedPieceId().isEmpty();
+    for (ActionId id : {ActionId::ConvertToSeam, ActionId::PieceToLines, ActionId::RetypeNotches})
+        action(id)->setEnabled(piece);
+    action(ActionId::NotchSeries)
+        ->setEnabled(piece && canvas_->selectedEdge() >= 0 &&
+                     !pattern_page::isPendingCommand(ActionId::NotchSeries));
+    action(ActionId::SeparateSizes)->setEnabled(piece && canvas_->draft().sizes.size() >= 2);
+    action(ActionId::CopyLines)->setEnabled(lines + points >= 1);
+    action(ActionId::CutLines)->setEnabled(lines + points >= 1);
+    const pattern::LineClipboard& clip = canvas_->lineClipboard();
+    action(ActionId::PasteLines)->setEnabled(!clip.lines.empty() || !clip.points.empty());
+    action(ActionId::RemoveDimensions)->setEnabled(!canvas_->draft().dimensions.empty());
+}

@@ -1,0 +1,392 @@
+// The option panels of the side panel: shapes and typed sizes, magnets, the piece panel with its
+// merge keys and rules, the edge table, the selection texts and the line tool panels.
+#include "ui/pattern/testing/workspace_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "core/settings/settings_store.h"
+#include "ui/foundation/length_spin.h"
+
+namespace {
+
+using pattern_page::ActionId;
+using testing_support::WorkspaceTest;
+
+class Panels : public WorkspaceTest
+{
+  protected:
+    QGroupBox* group(const QString& title) const
+    {
+        for (QGroupBox* g : ws->findChildren<QGroupBox*>())
+            if (g->title() == title)
+                return g;
+        ADD_FAILURE() << "no group " << title.toStdString();
+        return nullptr;
+    }
+    template <typename T> T* in(const QString& title, int index = 0) const
+    {
+        const QList<T*> found = group(title)->findChildren<T*>();
+        return index < found.size() ? found[index] : nullptr;
+    }
+    QCheckBox* check(const QString& title, const QString& text) const
+    {
+        for (QCheckBox* c : group(title)->findChildren<QCheckBox*>())
+            if (c->text() == text)
+                return c;
+        ADD_FAILURE() << "no check box " << text.toStdString();
+        return nullptr;
+    }
+    bool shown(const QString& title) const { return group(title)->isVisibleTo(ws.get()); }
+    void key(QWidget* w, int k) { QTest::keyClick(w, static_cast<Qt::Key>(k)); }
+    // The canvas's clock, moved by hand.
+    void useClock()
+    {
+        canvas().setClock([this] { return now; });
+    }
+    qint64 now = 1000000;
+};
+
+TEST_F(Panels, ShapePanelsStartFromDefaultsAndFollowTheTool)
+{
+    auto* width = named<units::LengthSpin>("rectLargura");
+    auto* height = named<units::LengthSpin>("rectAltura");
+    EXPECT_DOUBLE_EQ(width->value(), 500);
+    EXPECT_DOUBLE_EQ(height->value(), 500);
+    EXPECT_TRUE(
+        check(QStringLiteral("Retângulo"), QStringLiteral("Usar estas medidas"))->isChecked());
+    EXPECT_FALSE(
+        check(QStringLiteral("Retângulo"), QStringLiteral("Criar o molde junto"))->isChecked());
+    EXPECT_DOUBLE_EQ(in<units::LengthSpin>(QStringLiteral("Círculo"))->value(), 100);
+    EXPECT_DOUBLE_EQ(in<units::LengthSpin>(QStringLiteral("Paralela"))->value(), 10);
+    EXPECT_EQ(in<units::LengthSpin>(QStringLiteral("Canto"))->text(), QStringLiteral("canto vivo"));
+
+    action(ActionId::Rectangle)->trigger();
+    EXPECT_TRUE(shown(QStringLiteral("Retângulo")));
+    EXPECT_FALSE(shown(QStringLiteral("Círculo")));
+    action(ActionId::Line)->trigger();
+    for (const char* title : {"Retângulo", "Círculo", "Paralela", "Canto"})
+        EXPECT_FALSE(shown(QString::fromUtf8(title))) << title;
+
+    // Fixed size off disables both fields and is kept for the next run.
+    check(QStringLiteral("Retângulo"), QStringLiteral("Usar estas medidas"))->setChecked(false);
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_FALSE(height->isEnabled());
+    EXPECT_FALSE(canvas().rectangleOptions().fixed);
+    make();
+    EXPECT_FALSE(named<units::LengthSpin>("rectLargura")->isEnabled());
+}
+
+TEST_F(Panels, ATypedRectangleCommitsOnEnterAndCancelsOnEscape)
+{
+    units::setCurrent(units::Unit::Mm);
+    auto* width = named<units::LengthSpin>("rectLargura");
+    auto* height = named<units::LengthSpin>("rectAltura");
+    action(ActionId::Rectangle)->trigger();
+    canvas().hoverAt({100, 100});
+    canvas().clickAt({0, 0});
+    ASSERT_EQ(canvas().step(), 1);
+    EXPECT_TRUE(width->hasFocus());
+    EXPECT_EQ(width->findChild<QLineEdit*>()->selectedText(), width->cleanText());
+    key(width, Qt::Key_Escape);
+    EXPECT_EQ(canvas().step(), 0);
+    EXPECT_TRUE(canvas().hasFocus());
+    EXPECT_TRUE(draft().lines.empty());
+
+    canvas().clickAt({0, 0});
+    width->findChild<QLineEdit*>()->setText(QStringLiteral("300"));
+    height->setFocus();
+    height->findChild<QLineEdit*>()->setText(QStringLiteral("200"));
+    key(height, Qt::Key_Return);
+    EXPECT_EQ(draft().lines.size(), 4u);
+    EXPECT_DOUBLE_EQ(canvas().rectangleOptions().width, 300);
+    const core::geom::Bounds box = draft().bounds();
+    EXPECT_NEAR(box.maxX, 300, 1e-9); // towards the cursor's side of the anchor
+    EXPECT_NEAR(box.maxY, 200, 1e-9);
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/retAltura")).toDouble(), 200);
+}
+
+TEST_F(Panels, DistancesFromTheCanvasAreShownNotSentBack)
+{
+    emit canvas().parallelDistChanged(25);
+    EXPECT_DOUBLE_EQ(in<units::LengthSpin>(QStringLiteral("Paralela"))->value(), 25);
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/paralela")).toDouble(), 25);
+    EXPECT_DOUBLE_EQ(canvas().parallelOptions().distance, 10); // the canvas's own value stays
+    emit canvas().cornerRadiusChanged(6);
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/raioCanto")).toDouble(), 6);
+}
+
+TEST_F(Panels, LineLengthAdjustment)
+{
+    pattern::Draft d;
+    const int a = d.addPoint({0, 0});
+    const int straight = d.addLine(a, d.addPoint({100, 0}));
+    const int curve = d.addCurve(a, d.addPoint({0, 100}), {-30, 30}, {-30, 70});
+    canvas().setDraft(d);
+    const QString title = QStringLiteral("Ajustar comprimento");
+    EXPECT_FALSE(shown(title));
+    auto* mode = in<QComboBox>(title);
+    canvas().select(curve, -1);
+    ASSERT_TRUE(shown(title));
+    ASSERT_EQ(mode->count(), 3);
+    EXPECT_EQ(mode->itemData(0).toInt(), 0);
+    canvas().select(straight, -1);
+    ASSERT_EQ(mode->count(), 2); // the curve's mode falls back to the first offered
+    EXPECT_EQ(mode->currentData().toInt(), 1);
+    EXPECT_DOUBLE_EQ(in<units::LengthSpin>(title)->value(), 100);
+    in<units::LengthSpin>(title)->setValue(150);
+    in<QPushButton>(title)->click();
+    EXPECT_NEAR(draft().lineLength(*draft().findLine(straight)), 150, 1e-6);
+    canvas().select(-1, -1);
+    EXPECT_FALSE(shown(title));
+}
+
+TEST_F(Panels, MagnetSettingsAreLoadedWithoutWritingAndKept)
+{
+    EXPECT_FALSE(settings::contains(QStringLiteral("modelagem/ima/ponta")));
+    EXPECT_TRUE(action(ActionId::Magnet)->isChecked());
+    EXPECT_TRUE(canvas().snapEnabled());
+    const QString title = QStringLiteral("Ímãs (alcance de 8 px)");
+    check(title, QStringLiteral("Grade"))->setChecked(false);
+    EXPECT_FALSE(canvas().snapOptions().grid);
+    QTest::keyClick(&canvas(), Qt::Key_F9);
+    EXPECT_FALSE(canvas().snapEnabled());
+    make();
+    EXPECT_FALSE(check(title, QStringLiteral("Grade"))->isChecked());
+    EXPECT_TRUE(check(title, QStringLiteral("Ponta"))->isChecked());
+    EXPECT_FALSE(action(ActionId::Magnet)->isChecked());
+    EXPECT_FALSE(canvas().snapEnabled());
+    EXPECT_FALSE(canvas().snapOptions().grid);
+    auto* step = in<units::LengthSpin>(title);
+    EXPECT_DOUBLE_EQ(step->minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(step->maximum(), 500);
+}
+
+TEST_F(Panels, StoredValuesAreClampedAndStoredBack)
+{
+    settings::setValues({{QStringLiteral("modelagem/pregaFundo"), 0.5},
+                         {QStringLiteral("modelagem/penceIntAngulo"), 200},
+                         {QStringLiteral("modelagem/piqueLargura"), 25},
+                         {QStringLiteral("modelagem/piqueTipo"), 2}});
+    make();
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/pregaFundo")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(canvas().pleatOptions().depth, 1);
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/penceIntAngulo")).toDouble(), 180);
+    EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/piqueLargura")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(canvas().notchStyle().width, 20);
+    EXPECT_EQ(canvas().notchStyle().type, static_cast<int>(pattern::NotchKind::V));
+    in<QComboBox>(QStringLiteral("Prega"))->setCurrentIndex(1);
+    EXPECT_TRUE(canvas().pleatOptions().box);
+    EXPECT_TRUE(settings::value(QStringLiteral("modelagem/pregaMacho")).toBool());
+}
+
+TEST_F(Panels, PieceEditsMergeWithinOnePause)
+{
+    useClock();
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300)),
+               testing_support::namedPiece("Costas", testing_support::box(300, 0, 200, 300))});
+    auto* allowance = in<units::LengthSpin>(QStringLiteral("Molde"));
+    auto* quantity = in<QSpinBox>(QStringLiteral("Molde"));
+    const std::size_t start = undoCount();
+    for (double v : {11.0, 12.0, 13.0}) { // 1.4 s apart: one step
+        allowance->setValue(v);
+        now += 1400;
+    }
+    EXPECT_EQ(undoCount(), start + 1);
+    now += 200; // a pause of 1.6 s starts a new step
+    allowance->setValue(14);
+    EXPECT_EQ(undoCount(), start + 2);
+    quantity->setValue(2); // another key
+    now += 100;
+    allowance->setValue(15);
+    EXPECT_EQ(undoCount(), start + 4);
+    EXPECT_EQ(canvas().history().undoEntries.back().label, "Margem do molde");
+
+    // The edge's allowance in the "Aresta" group and in the table share one step.
+    canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 2);
+    const std::size_t before = undoCount();
+    in<units::LengthSpin>(QStringLiteral("Aresta"))->setValue(20);
+    now += 1000;
+    auto* table = named<QTableWidget>("tabelaArestas");
+    static_cast<QDoubleSpinBox*>(table->cellWidget(2, 1))->setValue(25);
+    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_DOUBLE_EQ(draft().pieces[0].arestas[2].margem, 25);
+}
+
+TEST_F(Panels, PieceRules)
+{
+    pattern::PatternPiece p =
+        testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300));
+    p.arestas[1].margem = 15;
+    p.fio = {{100, 100}, {100, 105}, pattern::GrainMode::Reto};
+    putPieces({p});
+    const QString piece = QStringLiteral("Molde");
+    QCheckBox* none = check(piece, QStringLiteral("Sem margem"));
+    none->setChecked(true); // every edge back to the piece's allowance, which is 0
+    EXPECT_DOUBLE_EQ(draft().pieces[0].margem, 0);
+    EXPECT_DOUBLE_EQ(draft().pieces[0].arestas[1].margem, -1);
+    none->setChecked(false); // the "Molde novo" allowance, 10
+    EXPECT_DOUBLE_EQ(draft().pieces[0].margem, 10);
+
+    in<QComboBox>(piece)->setCurrentIndex(2); // "Atravessado (horizontal)"
+    const pattern::GrainLine& g = draft().pieces[0].fio;
+    EXPECT_NEAR((g.b - g.a).length(), 20, 1e-9);
+    EXPECT_NEAR(g.a.y, g.b.y, 1e-9);
+    EXPECT_EQ(g.modo, pattern::GrainMode::Livre);
+
+    // "Barra com 1 dobra" on an edge that uses the piece's allowance of 10 gives it 30.
+    canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
+    in<QComboBox>(QStringLiteral("Aresta"), 1)->setCurrentIndex(1);
+    EXPECT_DOUBLE_EQ(draft().pieces[0].arestas[0].margem, 30);
+    EXPECT_EQ(draft().pieces[0].arestas[0].barraDobras, 1);
+
+    // "Sem margem" of "Molde novo" off brings back at least 0.5 mm.
+    settings::setValue(QStringLiteral("modelagem/margemAntes"), 0.2);
+    QCheckBox* newNone = check(QStringLiteral("Molde novo"), QStringLiteral("Sem margem"));
+    newNone->setChecked(true);
+    EXPECT_DOUBLE_EQ(canvas().newPieceAllowance(), 0);
+    settings::setValue(QStringLiteral("modelagem/margemAntes"), 0.2);
+    newNone->setChecked(false);
+    EXPECT_DOUBLE_EQ(canvas().newPieceAllowance(), 0.5);
+}
+
+TEST_F(Panels, PanelsShowForTheSelectionAndTool)
+{
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300)),
+               testing_support::namedPiece("Costas", testing_support::box(300, 0, 200, 300))});
+    EXPECT_TRUE(shown(QStringLiteral("Molde")));
+    EXPECT_TRUE(shown(QStringLiteral("Girar e espelhar")));
+    EXPECT_FALSE(shown(QStringLiteral("Aresta")));
+    canvas().selectPieces({QString::fromStdString(draft().pieces[0].id),
+                           QString::fromStdString(draft().pieces[1].id)});
+    EXPECT_FALSE(shown(QStringLiteral("Molde")));
+    EXPECT_FALSE(shown(QStringLiteral("Lados do molde")));
+    EXPECT_EQ(named<QTableWidget>("tabelaArestas")->rowCount(), 0);
+    EXPECT_TRUE(in<QLabel>(QStringLiteral("Girar e espelhar"))
+                    ->text()
+                    .startsWith(QStringLiteral("<b>2 moldes selecionados</b>")));
+    action(ActionId::Piece)->trigger();
+    EXPECT_FALSE(shown(QStringLiteral("Girar e espelhar")));
+    EXPECT_TRUE(shown(QStringLiteral("Molde novo")));
+
+    // A name being typed is not overwritten by a refresh.
+    action(ActionId::Select)->trigger();
+    canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), -1);
+    QLineEdit* name = in<QLineEdit>(QStringLiteral("Molde"));
+    name->setFocus();
+    name->setText(QStringLiteral("Fren"));
+    in<QSpinBox>(QStringLiteral("Molde"))->setValue(3); // an edit refreshes the panel
+    EXPECT_EQ(name->text(), QStringLiteral("Fren"));
+}
+
+TEST_F(Panels, EdgeTableRowsAndHeight)
+{
+    std::vector<core::Vec2> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back({200 * std::cos(i * 0.5236), 200 * std::sin(i * 0.5236)});
+    pattern::PatternPiece p =
+        testing_support::namedPiece("Gola", testing_support::box(0, 0, 125, 50));
+    p.arestas[1].costura = false;
+    p.arestas[2].barraDobras = 5;
+    putPieces({testing_support::namedPiece("Doze", twelve), p});
+    auto* table = named<QTableWidget>("tabelaArestas");
+    ASSERT_EQ(table->rowCount(), 12);
+    int rows = 0;
+    for (int r = 0; r < 8; ++r)
+        rows += table->rowHeight(r);
+    EXPECT_LT(table->height(), rows + 9 * table->rowHeight(0) / 2 + 60);
+    EXPECT_GE(table->height(), rows + table->horizontalHeader()->sizeHint().height());
+    EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+
+    canvas().selectPiece(QString::fromStdString(draft().pieces[1].id), -1);
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("1 · 12,50"));
+    EXPECT_EQ(table->item(0, 0)->toolTip(), QStringLiteral("Lado 1 (reta): 12,50 cm"));
+    auto* fold = static_cast<units::LengthSpin*>(table->cellWidget(1, 1));
+    EXPECT_EQ(fold->text(), QStringLiteral("sem"));
+    EXPECT_FALSE(fold->isEnabled());
+    EXPECT_EQ(fold->toolTip(), QStringLiteral("Dobra: sem margem"));
+    EXPECT_EQ(static_cast<QComboBox*>(table->cellWidget(2, 3))->currentText(),
+              QStringLiteral("2 dobras"));
+    static_cast<QComboBox*>(table->cellWidget(1, 3))->setCurrentIndex(1); // sewn again
+    EXPECT_TRUE(draft().pieces[1].arestas[1].costura);
+    EXPECT_DOUBLE_EQ(draft().pieces[1].arestas[1].margem, -1); // its allowance is untouched
+
+    units::setCurrent(units::Unit::Mm); // the rows are rebuilt in the new unit
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("1 · 125,0"));
+
+    // Focusing a row's field selects its edge on the canvas, after the focus event.
+    QWidget* field = table->cellWidget(3, 1);
+    field->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return canvas().selectedEdge() == 3; }, 5000));
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(Panels, SelectionTextAndPointButtons)
+{
+    pattern::Draft d;
+    const int a = d.addPoint({0, 0});
+    const int b = d.addPoint({0, 100});
+    const int line = d.addLine(a, b);
+    d.addLine(b, d.addPoint({50, 100}));
+    canvas().setDraft(d);
+    const QString title = QStringLiteral("Seleção");
+    QLabel* label = in<QLabel>(title);
+    EXPECT_EQ(label->text(), QStringLiteral("Nada selecionado."));
+    canvas().select(line, -1);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("Ângulo: 90,0°")));
+    EXPECT_TRUE(
+        check(title, QStringLiteral("Linha auxiliar (não fecha molde)"))->isVisibleTo(ws.get()));
+    canvas().select(-1, b);
+    for (QPushButton* button : group(title)->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->isVisibleTo(ws.get()));
+    canvas().select(-1, a);
+    for (QPushButton* button : group(title)->findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isVisibleTo(ws.get()));
+    units::setCurrent(units::Unit::Mm);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("X 0,0 mm")));
+}
+
+TEST_F(Panels, LineToolsPanelAndCommands)
+{
+    canvas().setDraft(testing_support::rectangleOfLines());
+    const QString title = QStringLiteral("Linhas selecionadas");
+    EXPECT_FALSE(shown(title));
+    EXPECT_FALSE(action(ActionId::PasteLines)->isEnabled());
+    canvas().select(draft().lines[0].id, -1);
+    ASSERT_TRUE(shown(title));
+    EXPECT_EQ(in<QLabel>(title)->text(),
+              QStringLiteral("1 linha(s). Mova, gire, dimensione ou espelhe (Ctrl+Z desfaz)."));
+    action(ActionId::Line)->trigger();
+    EXPECT_FALSE(shown(title));
+    action(ActionId::Select)->trigger();
+    canvas().selectInRect({-10, -10}, {410, 10}, true, false);
+    EXPECT_TRUE(in<QLabel>(title)->text().startsWith(QStringLiteral("3 linha(s).")));
+
+    // "Girar" with a copy: one step, the copies selected.
+    check(title, QStringLiteral("Fazer uma cópia (as originais ficam)"))->setChecked(true);
+    const std::size_t steps = undoCount();
+    for (QPushButton* b : group(title)->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Girar"))
+            b->click();
+    EXPECT_EQ(draft().lines.size(), 7u);
+    EXPECT_EQ(undoCount(), steps + 1);
+    action(ActionId::CopyLines)->trigger();
+    EXPECT_TRUE(action(ActionId::PasteLines)->isEnabled());
+
+    // "Separar tamanhos" needs two sizes; "Piques em série…" a side.
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
+    EXPECT_FALSE(action(ActionId::SeparateSizes)->isEnabled());
+    EXPECT_TRUE(action(ActionId::RetypeNotches)->isEnabled());
+    EXPECT_FALSE(action(ActionId::RemoveDimensions)->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The page as a whole: sections and their following of the tool, the context toolbar's list,
+// the panel proportions, the status line, the display toggles and activation.
+#include "ui/pattern/testing/workspace_fixture.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
+
+#include "core/settings/settings_store.h"
+
+namespace {
+
+using pattern_page::ActionId;
+using testing_support::WorkspaceTest;
+
+class Page : public WorkspaceTest
+{
+};
+
+TEST_F(Page, StoredSectionIsClamped)
+{
+    const struct
+    {
+        QVariant stored;
+        int shown;
+    } cases[] = {{7, 4}, {-2, 0}, {QVariant(), 0}, {2, 2}};
+    for (const auto& c : cases) {
+        testing_support::clearSettings();
+        if (c.stored.isValid())
+            settings::setValue(QStringLiteral("modelagem/secao"), c.stored);
+        make(false);
+        EXPECT_EQ(ws->section(), c.shown) << c.stored.toInt();
+    }
+    ws->setSection(9);
+    EXPECT_EQ(ws->section(), 4);
+}
+
+TEST_F(Page, SectionFollowsTheChosenTool)
+{
+    QSignalSpy refills(ws.get(), &DraftWorkspace::contextActionsChanged);
+    ASSERT_EQ(ws->section(), 0);
+    QTest::keyClick(&canvas(), Qt::Key_J); // "Margem de costura"
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::SeamAllowance);
+    EXPECT_EQ(ws->section(), 2);
+    EXPECT_EQ(settings::value(QStringLiteral("modelagem/secao")).toInt(), 2);
+    EXPECT_EQ(refills.count(), 1);
+    QTest::keyClick(&canvas(), Qt::Key_S); // Select is in every section
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Select);
+    EXPECT_EQ(ws->section(), 2);
+    // A tool the canvas chooses itself checks its action and moves the section too.
+    canvas().setTool(DraftCanvas::Tool::WalkPiece);
+    EXPECT_TRUE(action(ActionId::WalkPiece)->isChecked());
+    EXPECT_EQ(ws->section(), 4);
+}
+
+TEST_F(Page, ContextActionsOfTheGradingSection)
+{
+    ws->setSection(3);
+    QStringList texts;
+    for (QAction* a : ws->contextActions())
+        texts << (a ? a->text() : QStringLiteral("—"));
+    const QStringList expected = {"Nova modelagem",
+                                  "Abrir modelagem…",
+                                  "Importar moldes (PLT/DXF)…",
+                                  "Digitalizar foto…",
+                                  "Salvar",
+                                  "Exportar PLT dos moldes…",
+                                  "Enviar moldes para o Encaixe",
+                                  "Lista de moldes",
+                                  "Propriedades do modelo…",
+                                  "Pontos de restauração…",
+                                  "—",
+                                  "Selecionar / mover ponto",
+                                  "Graduar",
+                                  "Tamanhos…",
+                                  "Mostrar os tamanhos",
+                                  "—",
+                                  "Regras de gradação…",
+                                  "Separar tamanhos",
+                                  "—",
+                                  "Apagar",
+                                  "Ímã",
+                                  "Mostrar…",
+                                  "Ajustar à tela",
+                                  "—",
+                                  "Desfazer",
+                                  "Refazer"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(ws->sectionActions(5).isEmpty());
+}
+
+TEST_F(Page, FitToWidthSetsThePanelProportions)
+{
+    auto* splitter = ws->findChild<QSplitter*>();
+    auto* list = named<QListWidget>("listaMoldes");
+    const struct
+    {
+        int width;
+        QList<int> sizes;
+        int sideMinimum, listMinimum, icon;
+    } cases[] = {{1000, {190, 570, 240}, 240, 130, 36},
+                 {1500, {195, 1005, 300}, 270, 150, 52},
+                 {2560, {230, 2010, 320}, 270, 150, 52}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        // A page as wide as the three panels, so that the splitter keeps them as given.
+        ws->resize(c.sizes[0] + c.sizes[1] + c.sizes[2] + 2 * splitter->handleWidth(), 900);
+        QCoreApplication::processEvents();
+        ws->fitToWidth(c.width);
+        EXPECT_EQ(splitter->sizes(), c.sizes);
+        EXPECT_EQ(ws->findChild<QScrollArea*>()->minimumWidth(), c.sideMinimum);
+        EXPECT_EQ(splitter->widget(0)->minimumWidth(), c.listMinimum);
+        EXPECT_EQ(list->iconSize(), QSize(c.icon, c.icon));
+    }
+    ws->fitToWidth(0);
+    EXPECT_EQ(splitter->sizes(), cases[2].sizes);
+}
+
+TEST_F(Page, StatusLineJoinsCursorSnapAndLiveMeasure)
+{
+    QSignalSpy status(ws.get(), &DraftWorkspace::cursorText);
+    emit canvas().cursorMoved(125, 40, QString());
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("X 12,50  Y 4,00 cm"));
+    emit canvas().liveLength(QStringLiteral("L 3,00 cm"));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("X 12,50  Y 4,00 cm  ·  L 3,00 cm"));
+    emit canvas().cursorMoved(125, 40, QStringLiteral("ponta"));
+    EXPECT_EQ(status.last().at(0).toString(),
+              QStringLiteral("X 12,50  Y 4,00 cm  ·  ímã: ponta  ·  L 3,00 cm"));
+    emit canvas().liveLength(QString());
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("X 12,50  Y 4,00 cm  ·  ímã: ponta"));
+}
+
+// Opens "Mostrar…", toggles the entry with that text and closes the menu.
+void toggleInDisplayMenu(DraftWorkspace& ws, const QString& entry)
+{
+    QTimer::singleShot(0, [entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == entry)
+                a->trigger();
+        menu->close();
+    });
+    ws.showDisplayMenu();
+}
+
+TEST_F(Page, DisplayTogglesAreKeptAndFollowTheSizesAction)
+{
+    EXPECT_FALSE(canvas().displayFlags().perimeter);
+    EXPECT_TRUE(canvas().displayFlags().seam);
+    toggleInDisplayMenu(*ws, QStringLiteral("Costura de volta (perímetro)"));
+    EXPECT_TRUE(canvas().displayFlags().perimeter);
+    toggleInDisplayMenu(*ws, QStringLiteral("Tamanhos da gradação"));
+    EXPECT_FALSE(action(ActionId::ShowSizes)->isChecked());
+    EXPECT_FALSE(canvas().showSizes());
+    make();
+    EXPECT_TRUE(canvas().displayFlags().perimeter);
+    EXPECT_TRUE(canvas().displayFlags().seam);
+    EXPECT_FALSE(action(ActionId::ShowSizes)->isChecked());
+    EXPECT_FALSE(canvas().showSizes());
+}
+
+TEST_F(Page, ShortcutsWorkOnlyWhileActive)
+{
+    QTest::keyClick(&canvas(), Qt::Key_L);
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Line);
+    canvas().setDraft(testing_support::rectangleOfLines());
+    canvas().selectAll();
+    ws->setActive(false);
+    for (QAction* a : ws->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    QTest::keyClick(&canvas(), Qt::Key_S);
+    QTest::keyClick(&canvas(), Qt::Key_Delete);
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Line);
+    EXPECT_EQ(draft().lines.size(), 4u);
+    ws->setActive(true);
+    EXPECT_TRUE(canvas().hasFocus());
+    QTest::keyClick(&canvas(), Qt::Key_S);
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Select);
+}
+
+} // namespace
