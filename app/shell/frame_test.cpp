@@ -26,21 +26,22 @@ using testing_support::WindowTest;
 
 using Frame = WindowTest;
 
-TEST_F(Frame, StartsOnTheMarkerPageWithOneEmptyTab)
+TEST_F(Frame, StartsOnThePatternPageWithOneEmptyMarkerTab)
 {
     QButtonGroup* modes = window->topBar()->modeButtons();
     ASSERT_EQ(modes->buttons().size(), 3);
     const QString names[] = {"Modelagem", "Encaixe", "Ficha técnica"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(modes->buttons()[i]->text(), names[i]);
-    // The pages not built yet say so; their buttons and Alt+1, Alt+2, Alt+4 do nothing.
-    EXPECT_FALSE(modes->button(0)->isEnabled());
-    EXPECT_TRUE(modes->button(0)->toolTip().contains("ainda não faz parte"));
+    EXPECT_EQ(startMode, 0);
+    EXPECT_TRUE(modes->button(0)->isEnabled());
+    EXPECT_TRUE(window->actions()->modeActions()[1]->isEnabled());
+    // The page not built yet says so; its button and Alt+4 do nothing.
     EXPECT_FALSE(modes->button(3)->isEnabled());
-    EXPECT_TRUE(modes->button(2)->isChecked());
-    EXPECT_FALSE(window->actions()->modeActions()[1]->isEnabled());
-    window->setMode(0);
+    EXPECT_TRUE(modes->button(3)->toolTip().contains("ainda não faz parte"));
+    window->setMode(3);
     EXPECT_EQ(window->mode(), 2);
+    EXPECT_TRUE(modes->button(2)->isChecked());
 
     QTabWidget* tabs = window->markerTabs()->tabWidget();
     ASSERT_EQ(tabs->count(), 1);

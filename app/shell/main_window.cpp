@@ -9,6 +9,7 @@
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/page_stack.h"
+#include "app/shell/pattern_page.h"
 #include "app/shell/piece_commands.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
@@ -20,6 +21,7 @@
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/mold_list.h"
 #include "ui/marker/side_panel.h"
+#include "ui/pattern/draft_workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,8 +64,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     column->addWidget(pages_->stack(), 1);
     setCentralWidget(central);
     pages_->setPage(2, markerTabs_);
-    // The pattern-making page and the technical sheet join here (setPage(0) and setPage(3)),
-    // with the signals of the pattern-making page.
+    patternPage_ = new PatternPage(this);
+    pages_->setPage(0, patternPage_);
+    // The technical sheet joins here (setPage(3)).
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
@@ -96,6 +99,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(markerCommands_, &MarkerCommands::statusMessage, this, &MainWindow::showStatus);
     connectMarkerTabs();
     connectActions();
+    // A marker file chosen in the pattern page's open dialog opens on the marker page.
+    connect(draftWorkspace(), &DraftWorkspace::openMarkerRequested, this,
+            [this](const QString& path) {
+                setMode(2);
+                openMarkerFile(path);
+            });
 
     addMarkerTab(nextMarkerTabName());
     setMode(pages_->page(0) ? 0 : 2);
@@ -246,7 +255,21 @@ void MainWindow::logLine(const QString& text)
 
 void MainWindow::openCommandPalette()
 {
-    commandPalette_->popup(actions_->all());
+    if (mode() != 0) {
+        commandPalette_->popup(actions_->all());
+        return;
+    }
+    // On the pattern page: its own commands, the modes and the commands of the whole window.
+    QList<QAction*> list = draftWorkspace()->actions();
+    list += actions_->modeActions();
+    list << actions_->action(ActionId::Manual) << services_->autosaveAction()
+         << services_->supportAction() << actions_->action(ActionId::Quit);
+    commandPalette_->popup(list);
+}
+
+DraftWorkspace* MainWindow::draftWorkspace() const
+{
+    return patternPage_->workspace();
 }
 
 void MainWindow::showStatus(const QString& text, int ms)
@@ -366,7 +389,7 @@ void MainWindow::fitToScreen()
         return;
     const QRect available = s->availableGeometry();
     markerTabs_->fitToWidth(available.width());
-    // The pattern-making page adapts its panels here too.
+    draftWorkspace()->fitToWidth(available.width());
     if (!isMaximized() && !isFullScreen() &&
         (width() > available.width() || height() > available.height())) {
         const QSize size = this->size().boundedTo(available.size());
@@ -440,12 +463,7 @@ QByteArray MainWindow::markerFileBytes(int tab) const
 
 bool MainWindow::openPatternFile(const QString& path)
 {
-    // The pattern-making page opens pattern files once it is part of the window.
-    QMessageBox::critical(this, tr("Abrir encaixe"),
-                          tr("Este arquivo é uma modelagem; a página Modelagem ainda não faz parte "
-                             "desta versão do programa:\n%1")
-                              .arg(QDir::toNativeSeparators(path)));
-    return false;
+    return draftWorkspace()->openFile(path);
 }
 
 bool MainWindow::importPieces(const QStringList& files, bool interactive,

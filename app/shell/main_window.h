@@ -15,8 +15,8 @@
 // Only the window's own events live here: closing (stops a nesting run and waits for it, then
 // asks about unsaved documents), drops of files and moulds, and the first show.
 //
-// Places left for the parts that join the window later: the pattern-making page and the
-// technical sheet (PageStack::setPage), the cloud commands and badge, and the self tests.
+// Places left for the parts that join the window later: the technical sheet
+// (PageStack::setPage), the cloud commands and badge, and the self tests.
 //
 // GUI thread only.
 #pragma once
@@ -43,6 +43,8 @@ class MarkerFileCommands;
 class MarkerTabs;
 class NestController;
 class PageStack;
+class PatternPage;
+class DraftWorkspace;
 class PieceCommands;
 class QSplitter;
 class SidePanel;
@@ -73,6 +75,9 @@ class MainWindow : public QMainWindow
     MarkerCommands* markerCommands() const { return markerCommands_; }
     PieceCommands* pieceCommands() const { return pieceCommands_; }
     WindowServices* services() const { return services_; }
+    // The pattern-making page (mode Modelagem) and its workspace.
+    PatternPage* patternPage() const { return patternPage_; }
+    DraftWorkspace* draftWorkspace() const;
 
     // --- frame, modes, status ----------------------------------------------------------------
     void setMode(int m);
@@ -119,7 +124,8 @@ class MainWindow : public QMainWindow
     bool saveMarker(bool saveAs, const QString& path = QString());
     void mergeMarker();
     QByteArray markerFileBytes(int tab) const;
-    // Pattern files go to the pattern-making page; false (with a message) while it is missing.
+    // Pattern files go to the pattern-making page (a draft tab of their own, or the one that
+    // shows them already); false with the page's message when the file cannot be read.
     bool openPatternFile(const QString& path);
     bool importPieces(const QStringList& files, bool interactive,
                       const std::map<std::string, int>& grade, bool appendToCurrent);
@@ -191,4 +197,5 @@ class MainWindow : public QMainWindow
     ExportCommands* exports_ = nullptr;
     MarkerCommands* markerCommands_ = nullptr;
     WindowServices* services_ = nullptr;
+    PatternPage* patternPage_ = nullptr;
 };

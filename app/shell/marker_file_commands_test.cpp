@@ -174,8 +174,6 @@ TEST_F(MarkerFiles, OpenErrors)
     const Row rows[] = {
         {"no fabric", R"({"formato": "Talvora-encaixe", "versao": 1, "tecidos": []})",
          "O arquivo não tem encaixes."},
-        {"a pattern", R"({"formato": "Talvora-modelagem", "versao": 1})",
-         "Este arquivo é uma modelagem"},
         {"not JSON", "não é json", "O arquivo não é um encaixe válido"},
     };
     for (const Row& r : rows) {

@@ -49,7 +49,8 @@ class PageStack : public QObject
     void updateTitle();
 
   private:
-    static int slotOf(int mode) { return mode == 0 ? 0 : mode == 2 ? 1 : 2; }
+    // Gradação (1) is the pattern page's mode too.
+    static int slotOf(int mode) { return mode <= 1 ? 0 : mode == 2 ? 1 : 2; }
 
     QWidget* window_;
     QStackedWidget* stack_;

@@ -6,6 +6,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
+#include "app/shell/pattern_page.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
 #include "app/startup/start_up.h"
@@ -13,6 +14,7 @@
 #include "app/update/installer.h"
 #include "app/update/window/update_dialogs.h"
 #include "ui/foundation/localize.h"
+#include "ui/pattern/draft_workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,7 +145,10 @@ void WindowServices::runInstaller(const QString& installerPath, const QString& v
 
 QList<recovery::OpenDocument> WindowServices::unsavedDrafts()
 {
-    return {}; // the pattern-making page gives its drafts once it is part of the window
+    QList<recovery::OpenDocument> docs;
+    for (const UnsavedDocument& d : window_->patternPage()->unsavedDocuments())
+        docs.append({d.number, d.bytes, d.original, d.name});
+    return docs;
 }
 
 QList<recovery::OpenDocument> WindowServices::markerTabs(bool modifiedOnly)
@@ -170,7 +175,7 @@ bool WindowServices::nestingRuns()
 
 QString WindowServices::currentPatternFile()
 {
-    return {};
+    return window_->draftWorkspace()->currentFile();
 }
 
 QWidget* WindowServices::dialogParent()
@@ -186,7 +191,7 @@ void WindowServices::showStatus(const QString& text, int timeoutMs)
 bool WindowServices::reopenCopy(const recovery::RecoveryItem& item, const QString& path)
 {
     if (item.tipo == recovery::kDraftKind)
-        return false; // kept until the pattern-making page can reopen it
+        return window_->draftWorkspace()->openRecovered(path, item.original);
     MarkerTabs* tabs = window_->markerTabs();
     QTabWidget* widget = tabs->tabWidget();
     const int before = widget->count();

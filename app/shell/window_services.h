@@ -10,8 +10,9 @@
 // update checks 20 s after start and then every 6 hours (not in test runs, and only while
 // "atualizacao/avisar" is on).
 //
-// Documents: the marker tabs, in tab order (a tab counts as modified when one of its fabric
-// pages is); the pattern-making page has none to give yet.
+// Documents: the pattern page's modified drafts (a recovered one reopens in a draft tab of
+// its own, modified until it is saved) and the marker tabs, in tab order (a tab counts as
+// modified when one of its fabric pages is).
 //
 // GUI thread only. A child of the window.
 #pragma once

@@ -76,7 +76,7 @@ TEST_F(Services, AutosaveCopiesModifiedMarkersAndRecoveryReopensThem)
     EXPECT_EQ(index.itens[0].nome, QStringLiteral("Camisa"));
 
     // The same copies reopened as another instance would: a new tab, modified, titled by the
-    // index, its own file kept; the pattern draft stays in the folder for a later start.
+    // index, its own file kept; a pattern copy that cannot be read stays in the folder.
     const QString left = dir.filePath(QStringLiteral("recuperacao/20260314-092600-11"));
     QDir().mkpath(left);
     ASSERT_TRUE(

@@ -1,6 +1,7 @@
 // The page as a whole: construction in its fixed order, the sections and their following of the
 // tool, the status line, the display toggles, the panel proportions and activation.
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/internal/panel_forms.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -28,6 +29,10 @@
 #include "ui/pattern/model/page_rules.h"
 
 using pattern_page::ActionId;
+
+using pattern_page::addFieldRow;
+using pattern_page::formGroup;
+using pattern_page::lengthField;
 
 namespace {
 
@@ -211,7 +216,7 @@ QGroupBox* DraftWorkspace::buildMagnetGroup()
     gridStep_->setRange(0.5, 500);
     gridStep_->setValue(10);
     connect(gridStep_, &QDoubleSpinBox::valueChanged, this, &DraftWorkspace::saveMagnetSettings);
-    form->addRow(QStringLiteral("Passo da grade"), gridStep_);
+    addFieldRow(form, QStringLiteral("Passo da grade"), gridStep_);
     layout->addLayout(form);
     layout->addWidget(roleLabel(
         QStringLiteral("Prioridade: ponta › interseção › meio › perpendicular › tangente › grade."),

@@ -2,6 +2,7 @@
 // with the line clipboard's buttons, the pleat and inner-dart settings, the 17 actions made
 // with them, and the enabled state of the commands that depend on the selection.
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/internal/panel_forms.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -20,19 +21,15 @@
 
 using pattern_page::ActionId;
 
+using pattern_page::addFieldRow;
+using pattern_page::formGroup;
+using pattern_page::lengthField;
+
 namespace {
 
 QString key(const char* name)
 {
     return QStringLiteral("modelagem/") + QLatin1String(name);
-}
-
-units::LengthSpin* lengthBox(QWidget* parent, double minimum, double maximum, double value)
-{
-    auto* box = new units::LengthSpin(parent, 0);
-    box->setRange(minimum, maximum);
-    box->setValue(value);
-    return box;
 }
 
 QDoubleSpinBox* numberBox(double minimum, double maximum, double value, const QString& suffix)
@@ -75,8 +72,8 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
         new pattern_page::WrappingCheckBox(QStringLiteral("Fazer uma cópia (as originais ficam)"));
     box->addWidget(l.copy);
     auto* row = new QHBoxLayout;
-    l.dx = lengthBox(l.lines, -100000, 100000, 0);
-    l.dy = lengthBox(l.lines, -100000, 100000, 0);
+    l.dx = lengthField(l.lines, -100000, 100000, 0);
+    l.dy = lengthField(l.lines, -100000, 100000, 0);
     QPushButton* move = pushButton(QStringLiteral("Mover"));
     row->addWidget(new QLabel(QStringLiteral("ΔX")));
     row->addWidget(l.dx, 1);
@@ -141,13 +138,14 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     l.pleatKind->addItems({QStringLiteral("Faca (dobra para um lado)"),
                            QStringLiteral("Macho (dobra para os dois lados)")});
     l.pleatKind->setCurrentIndex(settings::value(key("pregaMacho"), false).toBool() ? 1 : 0);
-    l.pleatDepth = lengthBox(l.pleat, 1, 1000, settings::value(key("pregaFundo"), 15.0).toDouble());
+    l.pleatDepth =
+        lengthField(l.pleat, 1, 1000, settings::value(key("pregaFundo"), 15.0).toDouble());
     auto* pleatNote = new QLabel(QStringLiteral(
         "O molde abre 2× o fundo (faca) ou 4× (macho). Clique o começo e o fim da linha da prega "
         "no contorno; o lado do 2º clique é o que se afasta."));
     pleatNote->setWordWrap(true);
-    form->addRow(QStringLiteral("Tipo"), l.pleatKind);
-    form->addRow(QStringLiteral("Fundo"), l.pleatDepth);
+    addFieldRow(form, QStringLiteral("Tipo"), l.pleatKind);
+    addFieldRow(form, QStringLiteral("Fundo"), l.pleatDepth);
     form->addRow(pleatNote);
     connect(l.pleatDepth, &QDoubleSpinBox::valueChanged, this, &DraftWorkspace::applyPleatOptions);
     connect(l.pleatKind, &QComboBox::currentIndexChanged, this, &DraftWorkspace::applyPleatOptions);
@@ -159,14 +157,14 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     l.innerDart = new QGroupBox(QStringLiteral("Pence interna"));
     form = new QFormLayout(l.innerDart);
     l.dartWidth =
-        lengthBox(l.innerDart, 1, 1000, settings::value(key("penceIntLargura"), 30.0).toDouble());
-    l.dartLength = lengthBox(l.innerDart, 2, 3000,
-                             settings::value(key("penceIntComprimento"), 140.0).toDouble());
+        lengthField(l.innerDart, 1, 1000, settings::value(key("penceIntLargura"), 30.0).toDouble());
+    l.dartLength = lengthField(l.innerDart, 2, 3000,
+                               settings::value(key("penceIntComprimento"), 140.0).toDouble());
     l.dartAngle = numberBox(-180, 180, settings::value(key("penceIntAngulo"), 90.0).toDouble(),
                             QStringLiteral("°"));
-    form->addRow(QStringLiteral("Largura"), l.dartWidth);
-    form->addRow(QStringLiteral("Comprimento"), l.dartLength);
-    form->addRow(QStringLiteral("Ângulo (90° = em pé)"), l.dartAngle);
+    addFieldRow(form, QStringLiteral("Largura"), l.dartWidth);
+    addFieldRow(form, QStringLiteral("Comprimento"), l.dartLength);
+    addFieldRow(form, QStringLiteral("Ângulo (90° = em pé)"), l.dartAngle);
     for (QDoubleSpinBox* f : {static_cast<QDoubleSpinBox*>(l.dartWidth),
                               static_cast<QDoubleSpinBox*>(l.dartLength), l.dartAngle})
         connect(f, &QDoubleSpinBox::valueChanged, this, &DraftWorkspace::applyInnerDartOptions);

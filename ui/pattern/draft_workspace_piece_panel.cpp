@@ -2,6 +2,7 @@
 // and the rotate and mirror commands; the notch style at start; "Converter em costura".
 // Every change is one edit of the selected piece through DraftCanvas::editSelectedPiece.
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/internal/panel_forms.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -25,19 +26,15 @@
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/page_rules.h"
 
+using pattern_page::addFieldRow;
+using pattern_page::formGroup;
+using pattern_page::lengthField;
+
 namespace {
 
 QString key(const char* name)
 {
     return QStringLiteral("modelagem/") + QLatin1String(name);
-}
-
-QGroupBox* formGroup(const QString& title, QFormLayout*& form)
-{
-    auto* group = new QGroupBox(title);
-    form = new QFormLayout(group);
-    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    return group;
 }
 
 units::LengthSpin* allowanceField(QWidget* parent, double maximum, const QString& special)
@@ -82,7 +79,7 @@ void DraftWorkspace::buildNewPieceGroup(QVBoxLayout* layout)
     p.newNoAllowance = new pattern_page::WrappingCheckBox(QStringLiteral("Sem margem"));
     p.newNoAllowance->setToolTip(QStringLiteral(
         "Moldes que já têm a costura embutida: o corte fica na própria linha do molde."));
-    form->addRow(QStringLiteral("Margem de costura"), p.newAllowance);
+    addFieldRow(form, QStringLiteral("Margem de costura"), p.newAllowance);
     form->addRow(p.newNoAllowance);
     canvas_->setDefaultAllowance(p.newAllowance->value());
     p.newNoAllowance->setChecked(p.newAllowance->value() == 0);
@@ -150,15 +147,15 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
     p.closeFold = new QPushButton(QStringLiteral("Fechar na dobra (volta à metade)"));
     p.closeFold->setToolTip(QStringLiteral(
         "O molde foi aberto na dobra: volta a ser a metade, com o lado da dobra sem margem."));
-    form->addRow(QStringLiteral("Nome"), p.name);
-    form->addRow(QStringLiteral("Margem de costura (todas as arestas)"), p.allowance);
+    addFieldRow(form, QStringLiteral("Nome"), p.name);
+    addFieldRow(form, QStringLiteral("Margem de costura (todas as arestas)"), p.allowance);
     form->addRow(p.noAllowance);
-    form->addRow(QStringLiteral("Peças por roupa"), p.quantity);
+    addFieldRow(form, QStringLiteral("Peças por roupa"), p.quantity);
     form->addRow(p.pair);
     form->addRow(p.innerLines);
     form->addRow(p.linked);
     form->addRow(p.lostWarning);
-    form->addRow(QStringLiteral("Fio"), p.grain);
+    addFieldRow(form, QStringLiteral("Fio"), p.grain);
     form->addRow(p.toContour);
     form->addRow(p.closeFold);
 
@@ -278,11 +275,11 @@ void DraftWorkspace::buildEdgeGroup(QVBoxLayout* layout)
         "Espelha o molde neste lado reto e junta as duas metades (ex.: centro da frente)."));
     form->addRow(p.edgeHeader);
     form->addRow(p.edgeSameAsPiece);
-    form->addRow(QStringLiteral("Margem de costura"), p.edgeAllowance);
-    form->addRow(QStringLiteral("Canto"), p.edgeCorner);
+    addFieldRow(form, QStringLiteral("Margem de costura"), p.edgeAllowance);
+    addFieldRow(form, QStringLiteral("Canto"), p.edgeCorner);
     form->addRow(p.edgeFold);
-    form->addRow(QStringLiteral("Barra"), p.edgeHem);
-    form->addRow(QStringLiteral("Virada (2ª dobra)"), p.edgeTurn);
+    addFieldRow(form, QStringLiteral("Barra"), p.edgeHem);
+    addFieldRow(form, QStringLiteral("Virada (2ª dobra)"), p.edgeTurn);
     form->addRow(p.openFold);
 
     auto edgeKey = [this](const char* prefix) {

@@ -1,6 +1,7 @@
 // The shape tool panels (rectangle, circle, parallel, corner, line length), the one-value length
 // dialog, and the magnet settings.
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/internal/panel_forms.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -24,6 +25,10 @@
 #include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
 
+using pattern_page::addFieldRow;
+using pattern_page::formGroup;
+using pattern_page::lengthField;
+
 namespace {
 
 QString key(const char* name)
@@ -39,23 +44,6 @@ double storedMm(const char* name, double fallback)
 bool storedFlag(const char* name, bool fallback)
 {
     return settings::value(key(name), fallback).toBool();
-}
-
-// A titled group whose form puts each label above its field.
-QGroupBox* formGroup(const QString& title, QFormLayout*& form)
-{
-    auto* group = new QGroupBox(title);
-    form = new QFormLayout(group);
-    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    return group;
-}
-
-units::LengthSpin* lengthField(QWidget* parent, double minimum, double maximum, double value)
-{
-    auto* field = new units::LengthSpin(parent, 0);
-    field->setRange(minimum, maximum);
-    field->setValue(value);
-    return field;
 }
 
 QCheckBox* checkBox(const QString& text, bool checked, const QString& tip = QString())
@@ -94,8 +82,8 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
         checkBox(QStringLiteral("Criar o molde junto"), storedFlag("retMolde", false),
                  QStringLiteral(
                      "Cria o retângulo e o molde dele de uma vez, com a margem dos moldes novos."));
-    form->addRow(QStringLiteral("Largura (X)"), s.rectWidth);
-    form->addRow(QStringLiteral("Altura (Y)"), s.rectHeight);
+    addFieldRow(form, QStringLiteral("Largura (X)"), s.rectWidth);
+    addFieldRow(form, QStringLiteral("Altura (Y)"), s.rectHeight);
     form->addRow(s.rectFixed);
     form->addRow(s.rectPiece);
     for (QDoubleSpinBox* f : {s.rectWidth, s.rectHeight})
@@ -113,7 +101,7 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
             "Ligado: clique o centro, digite o raio aqui e Enter (ou clique). Desligado: o raio "
             "vai até o mouse."));
     s.circlePiece = checkBox(QStringLiteral("Criar o molde junto"), storedFlag("circMolde", false));
-    form->addRow(QStringLiteral("Raio"), s.circleRadius);
+    addFieldRow(form, QStringLiteral("Raio"), s.circleRadius);
     form->addRow(s.circleFixed);
     form->addRow(s.circlePiece);
     connect(s.circleRadius, &QDoubleSpinBox::valueChanged, this,
@@ -130,7 +118,7 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
     s.parallelAuxiliary =
         checkBox(QStringLiteral("Como linha auxiliar"), storedFlag("paralelaAux", false),
                  QStringLiteral("A paralela sai tracejada: guia que não fecha molde."));
-    form->addRow(QStringLiteral("Distância"), s.parallelDistance);
+    addFieldRow(form, QStringLiteral("Distância"), s.parallelDistance);
     form->addRow(s.parallelAuxiliary);
     canvas_->setParallelAuxiliary(s.parallelAuxiliary->isChecked());
     canvas_->setParallelDistance(s.parallelDistance->value());
@@ -152,7 +140,7 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
     s.corner = formGroup(QStringLiteral("Canto"), form);
     s.cornerRadius = lengthField(s.corner, 0, 1000, storedMm("raioCanto", 0));
     s.cornerRadius->setSpecialValueText(QStringLiteral("canto vivo"));
-    form->addRow(QStringLiteral("Raio (0 = canto vivo)"), s.cornerRadius);
+    addFieldRow(form, QStringLiteral("Raio (0 = canto vivo)"), s.cornerRadius);
     canvas_->setCornerRadius(s.cornerRadius->value());
     connect(s.cornerRadius, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
         canvas_->setCornerRadius(mm);
@@ -190,8 +178,8 @@ void DraftWorkspace::buildLengthGroup(QVBoxLayout* layout)
     s.lengthMessage->setWordWrap(true);
     s.lengthMessage->setStyleSheet(theme::recolor(QStringLiteral("color: #ff8f8f;")));
     s.lengthMessage->hide();
-    form->addRow(QStringLiteral("Comprimento"), s.lengthValue);
-    form->addRow(QStringLiteral("Como"), s.lengthMode);
+    addFieldRow(form, QStringLiteral("Comprimento"), s.lengthValue);
+    addFieldRow(form, QStringLiteral("Como"), s.lengthMode);
     form->addRow(s.lengthApply);
     form->addRow(s.lengthMessage);
     connect(s.lengthApply, &QPushButton::clicked, this, [this] {

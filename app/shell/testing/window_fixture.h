@@ -72,6 +72,9 @@ class WindowTest : public ::testing::Test
         window->resize(1440, 900);
         window->show();
         waitFor([this] { return window->isVisible(); });
+        // The program starts on the pattern page; the marker tests start on the marker page.
+        startMode = window->mode();
+        window->setMode(2);
     }
 
     void TearDown() override { window.reset(); }
@@ -92,6 +95,7 @@ class WindowTest : public ::testing::Test
     QString nextSave;     // the next save dialog's answer
     QStringList titles;   // the titles of the file dialogs shown
     QStringList suggestions;
+    int startMode = -1; // the mode the window opened in
 };
 
 } // namespace testing_support

@@ -1,0 +1,43 @@
+// The pattern-making page in the window's page stack: the DraftWorkspace (mode Modelagem, and
+// its grading section for the mode Gradação) behind the Page interface, with the status-bar
+// label that shows the workspace's cursor text.
+//
+// The workspace's titleChanged and contextActionsChanged tell the frame (changed()), so the
+// window title and the context toolbar follow the draft and the section.
+//
+// GUI thread only.
+#pragma once
+
+#include "app/shell/page.h"
+
+class DraftWorkspace;
+class QLabel;
+
+class PatternPage : public Page
+{
+    Q_OBJECT
+
+  public:
+    explicit PatternPage(QWidget* window);
+
+    DraftWorkspace* workspace() const { return workspace_; }
+    QLabel* cursorLabel() const { return cursorLabel_; }
+
+    QWidget* widget() override;
+    QString title() const override;
+    QString contextTitle() const override;
+    QList<QAction*> contextActions() const override;
+    QList<QWidget*> metrics() const override;
+    QAction* undoAction() const override;
+    QAction* redoAction() const override;
+    // One copy per modified draft, as saving it would write it ("modelagem", .mod).
+    QList<UnsavedDocument> unsavedDocuments() const override;
+    bool confirmCloseAll() override;
+    void setActive(bool active) override;
+    // The mode Gradação shows the grading section.
+    void enterMode(int mode) override;
+
+  private:
+    DraftWorkspace* workspace_;
+    QLabel* cursorLabel_;
+};

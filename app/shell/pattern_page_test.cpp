@@ -1,0 +1,202 @@
+// The pattern-making page in the window: modes Modelagem and Gradação, its commands live only
+// on its page, the context toolbar, title, status text and palette, files opened from either
+// page, the close question, and pictures of the page with a shirt in each theme.
+#include "app/recovery/recovery.h"
+#include "app/shell/action_table.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/pattern_page.h"
+#include "app/shell/testing/window_fixture.h"
+#include "app/shell/top_bar.h"
+#include "marker/document.h"
+#include "pattern/file/draft_file.h"
+#include "ui/drafting/testing/piece_scenes.h"
+#include "ui/foundation/command_palette.h"
+#include "ui/foundation/context_toolbar.h"
+#include "ui/foundation/theme.h"
+#include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/testing/shirt_draft.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+using testing_support::WindowTest;
+using A = pattern_page::ActionId;
+
+class PatternPageInWindow : public WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // The page's shortcuts work in the active window.
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        testing_support::waitFor([this] { return window->isActiveWindow(); });
+    }
+    DraftWorkspace* ws() const { return window->draftWorkspace(); }
+    QAction* page(A id) const { return ws()->action(id); }
+    void addPoint()
+    {
+        ws()->canvas()->runEdit("Ponto", [](pattern::Draft& d, std::string&) {
+            d.addPoint({1, 1});
+            return true;
+        });
+    }
+};
+
+TEST_F(PatternPageInWindow, ModesActivateThePage)
+{
+    window->actions()->modeActions()[1]->trigger(); // "Gradação (seção da Modelagem)"
+    EXPECT_EQ(window->mode(), 0);
+    EXPECT_EQ(ws()->section(), 3);
+    EXPECT_TRUE(window->topBar()->modeButtons()->button(0)->isChecked());
+    EXPECT_TRUE(page(A::Line)->isEnabled());
+    EXPECT_FALSE(window->actions()->action(ActionId::Rotate)->isEnabled());
+    EXPECT_EQ(window->contextToolbar()->titleLabel()->text(), "Modelagem");
+    EXPECT_EQ(window->windowTitle(),
+              "Talvora - Sistema de Desenvolvimento de Vestuário — Modelagem sem nome");
+
+    // The page's shortcuts act on the draft, and Ctrl+Z undoes its step.
+    QTest::keyClick(ws()->canvas(), Qt::Key_L);
+    EXPECT_EQ(ws()->canvas()->tool(), DraftCanvas::Tool::Line);
+    EXPECT_EQ(ws()->section(), 0);
+    addPoint();
+    EXPECT_EQ(window->windowTitle(),
+              "Talvora - Sistema de Desenvolvimento de Vestuário — Modelagem sem nome *");
+    QTest::keyClick(ws()->canvas(), Qt::Key_Escape);
+    QTest::keyClick(ws()->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(ws()->currentDraft()->points.empty());
+
+    window->setMode(2);
+    for (QAction* a : ws()->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    window->setMode(0);
+    EXPECT_TRUE(page(A::Select)->isEnabled());
+}
+
+TEST_F(PatternPageInWindow, ToolbarTitleStatusAndPalette)
+{
+    window->setMode(0);
+    QTest::keyClick(ws()->canvas(), Qt::Key_J);
+    EXPECT_EQ(ws()->section(), 2);
+    QList<QAction*> shown;
+    for (QAction* a : window->contextToolbar()->actions())
+        if (!a->isSeparator() && !a->text().isEmpty() && a->text() != "Modelagem")
+            shown << a;
+    EXPECT_TRUE(shown.contains(page(A::SeamAllowance)));
+    EXPECT_FALSE(shown.contains(page(A::Line)));
+
+    QLabel* cursor = window->patternPage()->cursorLabel();
+    emit ws()->canvas()->cursorMoved(125, 40, QString());
+    EXPECT_EQ(cursor->text(), "X 12,50  Y 4,00 cm");
+    EXPECT_TRUE(cursor->isVisibleTo(window.get()));
+    window->setMode(2);
+    EXPECT_FALSE(cursor->isVisibleTo(window.get()));
+
+    window->setMode(0);
+    window->openCommandPalette();
+    QStringList listed;
+    QListWidget* list = window->commandPalette()->list();
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    window->commandPalette()->hide();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [](const QString& t) { return t.startsWith("Pique texto"); }));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [](const QString& t) { return t.startsWith("Modo Encaixe"); }));
+    EXPECT_FALSE(std::any_of(listed.begin(), listed.end(),
+                             [](const QString& t) { return t.startsWith("Girar 180°"); }));
+}
+
+TEST_F(PatternPageInWindow, FilesFindTheirPage)
+{
+    pattern::Draft d = testing_support::rectangleOfLines();
+    const QString path = dir.filePath("saia.mod");
+    QString error;
+    ASSERT_TRUE(pattern::writeDraftFile(path, d, &error));
+    // A pattern file opened as a marker (a drop, the command line, the marker's open dialog).
+    ASSERT_TRUE(window->openMarkerFile(path));
+    EXPECT_EQ(window->mode(), 0);
+    EXPECT_EQ(ws()->currentFile(), path);
+    EXPECT_EQ(ws()->currentDraft()->lines.size(), 4u);
+
+    // A marker chosen in the pattern page's open dialog opens on the marker page.
+    emit ws()->openMarkerRequested(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
+    EXPECT_EQ(window->mode(), 2);
+    EXPECT_FALSE(window->currentDocument()->pieces().empty());
+}
+
+TEST_F(PatternPageInWindow, ClosingAsksAboutModifiedDrafts)
+{
+    window->setMode(0);
+    addPoint();
+    EXPECT_EQ(window->patternPage()->unsavedDocuments().size(), 1);
+    EXPECT_EQ(window->patternPage()->unsavedDocuments().front().suffix, "mod");
+    QString asked;
+    testing_support::answerNext<QMessageBox>([&asked](QMessageBox* box) {
+        asked = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(asked.startsWith("A modelagem \"sem nome\" tem alterações não salvas."));
+}
+
+TEST_F(PatternPageInWindow, AutosaveCopiesDraftsAndRecoveryReopensThem)
+{
+    addPoint();
+    EXPECT_EQ(window->writeBackups(), 1);
+    recovery::RecoveryIndex index;
+    ASSERT_TRUE(recovery::readIndex(window->sessionDir(), &index));
+    ASSERT_EQ(index.itens.size(), 1);
+    EXPECT_EQ(index.itens[0].tipo, QStringLiteral("modelagem"));
+
+    // A copy left by another session reopens in a draft tab of its own, modified.
+    const QString left = dir.filePath(QStringLiteral("recuperacao/20260314-092600-11"));
+    QDir().mkpath(left);
+    QString error;
+    ASSERT_TRUE(pattern::writeDraftFile(QDir(left).filePath("modelagem_1.mod"),
+                                        testing_support::rectangleOfLines(), &error));
+    QFile indexFile(QDir(left).filePath(recovery::kIndexFile));
+    ASSERT_TRUE(indexFile.open(QIODevice::WriteOnly));
+    indexFile.write(recovery::indexJson(
+        {QDateTime::currentDateTime(), {{"modelagem", "modelagem_1.mod", "/m/saia.mod", "saia"}}}));
+    indexFile.close();
+    EXPECT_EQ(window->restoreBackups(left), 1);
+    EXPECT_EQ(ws()->draftCount(), 2);
+    EXPECT_EQ(ws()->currentFile(), QStringLiteral("/m/saia.mod"));
+    EXPECT_TRUE(ws()->isModified());
+    EXPECT_EQ(ws()->currentDraft()->lines.size(), 4u);
+}
+
+// Pictures of the pattern page with a shirt in the window, for a person to look at.
+TEST_F(PatternPageInWindow, PicturesInEachTheme)
+{
+    window->setMode(0);
+    testing_support::draftShirt(*ws());
+    ws()->setSection(1);
+    settle(200);
+    ws()->canvas()->fitToView();
+    const std::pair<theme::Kind, const char*> themes[] = {
+        {theme::Kind::Light, "modelagem_janela_claro.png"},
+        {theme::Kind::Dark, "modelagem_janela_escuro.png"},
+        {theme::Kind::Navy, "modelagem_janela_marinho.png"}};
+    for (const auto& [kind, name] : themes) {
+        theme::setTheme(kind);
+        settle(300);
+        EXPECT_TRUE(window->grab().save(testing_support::shellPicture(name)));
+    }
+    theme::setTheme(theme::Kind::Light);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// The building blocks of the side panel's option groups: a titled group whose form puts each
+// label above its field, rows whose labels wrap in a narrow panel, and length fields.
+//
+// GUI thread only.
+#pragma once
+
+#include <QString>
+
+class QFormLayout;
+class QGroupBox;
+class QWidget;
+
+namespace units {
+class LengthSpin;
+}
+
+namespace pattern_page {
+
+// A group box titled `title` with a form that wraps every row (label above its field).
+QGroupBox* formGroup(const QString& title, QFormLayout*& form);
+// A row of the form whose label wraps onto further lines when the panel is narrow.
+void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
+// A length field (mm, shown in the display unit) with that range and value.
+units::LengthSpin* lengthField(QWidget* parent, double minimum, double maximum, double value);
+
+} // namespace pattern_page
