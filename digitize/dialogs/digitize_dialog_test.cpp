@@ -168,6 +168,21 @@ TEST_F(DigitizeDialogTest, WithoutTheBoardTheTypedPhotoWidthSetsTheScale)
     EXPECT_DOUBLE_EQ(d.pixelsPerCm(), 10.0);
 }
 
+TEST_F(DigitizeDialogTest, PiecesOverTheEdgeOfThePhotoAreCountedOut)
+{
+    settings::setValue("digitalizar/quadro", false);
+    DigitizeDialog d;
+    // A 20 × 15 cm piece that runs off the photo's left edge.
+    d.setPhoto(flatScene(60, 40, {rectanglePiece(-1, 10, 20, 15)}).photo, "borda");
+    d.detect();
+    EXPECT_EQ(d.digitizeResult().dropped, 1);
+    const QString text = statusLabel(d)->text();
+    EXPECT_TRUE(text.startsWith("Nenhum molde inteiro na área útil.<br><span style='color:#C0392B'>"
+                                "<b>1 molde(s) ficaram de fora</b>"))
+        << text.toStdString();
+    EXPECT_FALSE(acceptButton(d)->isEnabled());
+}
+
 TEST_F(DigitizeDialogTest, OutlineSettingsAreStoredOnlyWhenAccepted)
 {
     settings::setValue("digitalizar/tipoQuadro", 7); // not a board type
