@@ -1,0 +1,114 @@
+// The technical sheet painted as A4 portrait pages: page 1 ("FICHA TÉCNICA") with the report
+// header band, the garment's fields, the front and back drawings and a true-to-scale grid of
+// the moulds; the continuation pages after it (continuation_pages.h); the same footer on every
+// page. The same painters serve the on-screen preview, the printer and the PDF writer.
+//
+// Page geometry. Every page's content is 190 × 277 mm (A4 less 10 mm margins). Painters take
+// the content rectangle in device units and the scale s = content width / 190 (device units
+// per mm); every length below is in mm on paper and multiplied by s; y points down. Mould
+// points are in mm with y up and are turned at the grid.
+//
+// Fonts are the application's default font at pixel size max(4, round(h × s)) for a height of
+// h mm; colours are fixed (not the theme's). Every primitive painter saves the painter's state
+// on entry and restores it on exit.
+//
+// GUI thread: fonts, the default locale, the display unit and the print header settings.
+#pragma once
+
+#include "techsheet/tech_sheet.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+
+namespace techsheet {
+
+// The fixed colours of the sheet.
+namespace colors {
+inline const QColor ink{20, 33, 61};          // titles, values, outlines, table text
+inline const QColor grey{107, 114, 128};      // footer, labels, subtitles, captions
+inline const QColor line{200, 205, 214};      // boxes, cells, rules
+inline const QColor band{238, 241, 246};      // table header band, text-box title band
+inline const QColor accent{228, 87, 46};      // "Ref.", accent bars, grain, dimensions
+inline const QColor mouldFill{251, 238, 232}; // inside of a mould's cut outline
+} // namespace colors
+
+inline constexpr double kContentWidthMm = 190;
+inline constexpr double kContentHeightMm = 277;
+
+// The application's font of h mm at scale s, bold (700) or normal (400).
+QFont sheetFont(double hMm, double s, bool bold);
+// A solid pen of width max(0.4, 0.2 × s), square caps and bevel joins.
+QPen thinPen(const QColor& color, double s);
+
+// Paints every page onto a paged device (a printer or PDF writer set to A4 portrait with 10 mm
+// margins): the content is the device's whole paint rectangle. False when the painter could
+// not begin on the device or did not finish.
+[[nodiscard]] bool renderPages(QPaintDevice* device, const TechSheet& sheet);
+// Page i (from 0) into content: antialiasing on, page 0 by drawFirstPage, the others by
+// drawContinuationPage with i − 1, then the footer.
+void drawPage(QPainter& p, const QRectF& content, const TechSheet& sheet, int index);
+// 1 + the continuation pages of paginate; at least 2.
+int pageCount(const TechSheet& sheet);
+
+void drawFirstPage(QPainter& p, const QRectF& content, const TechSheet& sheet, double s);
+// A rule 4 mm above the bottom; "Ficha técnica[ · referência] · dd/MM/yyyy" on the left,
+// "Página i+1 de n" on the right.
+void drawFooter(QPainter& p, const QRectF& content, double s, const TechSheet& sheet,
+                int pageIndex);
+// The page title and "Ref. %1"; returns the y below them.
+double drawSheetTitle(QPainter& p, const QRectF& content, double top, double s,
+                      const TechSheet& sheet, const QString& title);
+// A bold section title, its grey subtitle and the accent bar; returns the height taken.
+double drawSectionTitle(QPainter& p, double x, double y, double s, const QString& title,
+                        const QString& subtitle);
+// A white cell with its label in upper case and its value ("—" when empty).
+void drawFieldCell(QPainter& p, const QRectF& cell, double s, const QString& label,
+                   const QString& value);
+
+// The value of key in dados; empty when absent.
+QString fieldText(const TechSheet& sheet, const std::string& key);
+// The sizes joined by " · "; with none, the base size; with neither, "sem grade".
+QString sizeGridText(const TechSheet& sheet);
+
+// (minX, minY, maxX, maxY) of a point list; an empty list gives (0, 0, −1, −1).
+struct PointBox
+{
+    double minX = 0, minY = 0, maxX = -1, maxY = -1;
+};
+PointBox pointBounds(const std::vector<core::Vec2>& points);
+
+// One cell of the moulds grid: mm on paper from the grid's top-left corner.
+struct MouldCell
+{
+    const TechSheetMould* mould = nullptr;
+    double w = 0, h = 0, x = 0, y = 0;
+    bool placed = false; // set by a layout with apply
+};
+
+// Lays the cells in rows at `scale` (paper mm per mould mm) within availW × availH mm, tallest
+// first; a cell is max(30, width × scale + 12) × (height × scale + 17.5) mm. False when one does
+// not fit; with apply the cells are placed up to the one that failed and the rest stay
+// unplaced.
+bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, double availW,
+                      double availH);
+// The scale of the grid: 1/2000 when even that fails; otherwise the best fit found by bisection
+// between 1/2000 and 1/2, rounded down to the first standard scale 1/2 … 1/100 not above it, or
+// the best fit itself below 1/100.
+double chooseMouldScale(std::vector<MouldCell>& cells, double availW, double availH);
+// "Escala 1:%1": 1 / scale without decimals within 0.01 of a whole number, else with one.
+QString scaleNote(double scale);
+// One mould cell with its outlines, grain, name, cut line and measures.
+void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, QPointF origin,
+                   const std::string& baseSize);
+
+} // namespace techsheet

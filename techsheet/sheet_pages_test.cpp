@@ -1,0 +1,228 @@
+// Page 1 of the sheet and the primitives every page shares, read from a recording device.
+#include "techsheet/sheet_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLocale>
+#include <QPainter>
+
+#include "marker/print/testing/print_app.h"
+#include "marker/print/testing/recording_device.h"
+#include "techsheet/testing/shirt_sheet.h"
+
+namespace {
+
+using print_testing::Drawn;
+using print_testing::RecordingDevice;
+using techsheet::MouldCell;
+
+// The content area of an A4 portrait page at 300 dots per inch.
+constexpr int kContentW = 2244;
+constexpr int kContentH = 3272;
+
+TechSheetMould rectangleMould(double w, double h, double margin = 0)
+{
+    TechSheetMould m;
+    m.nome = "R";
+    m.corte = {
+        {-margin, -margin}, {w + margin, -margin}, {w + margin, h + margin}, {-margin, h + margin}};
+    m.costura = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    return m;
+}
+
+std::vector<MouldCell> cellsOf(const std::vector<TechSheetMould>& moulds)
+{
+    std::vector<MouldCell> cells;
+    for (const TechSheetMould& m : moulds)
+        cells.push_back({&m});
+    return cells;
+}
+
+QStringList textsOf(const RecordingDevice& device)
+{
+    QStringList out;
+    for (const Drawn& d : device.of(Drawn::Text))
+        out << d.text;
+    return out;
+}
+
+// Page `index` of the sheet as painted.
+std::unique_ptr<RecordingDevice> paint(const TechSheet& sheet, int index = 0)
+{
+    auto device = std::make_unique<RecordingDevice>(kContentW, kContentH);
+    QPainter p(device.get());
+    techsheet::drawPage(p, QRectF(0, 0, kContentW, kContentH), sheet, index);
+    return device;
+}
+
+class SheetPages : public ::testing::Test
+{
+  protected:
+    void SetUp() override { print_testing::printApp(); }
+};
+
+TEST_F(SheetPages, ScaleIsTheLargestStandardOneThatFits)
+{
+    // Three 180 mm squares in one row of 190 mm fit at 1:4 (3 × 57 + 8 mm) but not at 1:3.5,
+    // and a second row does not fit under 100 mm.
+    const std::vector<TechSheetMould> three(3, rectangleMould(180, 180));
+    std::vector<MouldCell> cells = cellsOf(three);
+    EXPECT_DOUBLE_EQ(techsheet::chooseMouldScale(cells, 190, 100), 0.25);
+    EXPECT_TRUE(techsheet::layoutMouldCells(cells, 0.25, false, 190, 100));
+    EXPECT_FALSE(techsheet::layoutMouldCells(cells, 1 / 3.5, false, 190, 100));
+    // A 20 m piece fits only below 1:100: the best fit is used as it is.
+    const std::vector<TechSheetMould> one = {rectangleMould(20000, 300)};
+    cells = cellsOf(one);
+    EXPECT_NEAR(1 / techsheet::chooseMouldScale(cells, 190, 100), 20000 / 178.0, 1e-6);
+
+    struct Note
+    {
+        double denominator;
+        const char* text;
+    };
+    for (const Note& n : {Note{4, "Escala 1:4"}, Note{112.53, "Escala 1:112,5"},
+                          Note{250.004, "Escala 1:250"}, Note{2000, "Escala 1:2.000"}}) {
+        SCOPED_TRACE(n.text);
+        EXPECT_EQ(techsheet::scaleNote(1 / n.denominator), QString::fromUtf8(n.text));
+    }
+}
+
+TEST_F(SheetPages, RowsFillLeftToRightTallestFirst)
+{
+    const std::vector<TechSheetMould> moulds = {rectangleMould(100, 100), rectangleMould(100, 400),
+                                                rectangleMould(1000, 100)};
+    std::vector<MouldCell> cells = cellsOf(moulds);
+    // At 1:10 the third cell is 112 mm wide: too wide for 100 mm.
+    EXPECT_FALSE(techsheet::layoutMouldCells(cells, 0.1, false, 100, 200));
+    // At 1:20 the cells are 30 × 22.5, 30 × 37.5 (placed first, the tallest) and 62 × 22.5.
+    ASSERT_TRUE(techsheet::layoutMouldCells(cells, 0.05, true, 200, 200));
+    EXPECT_EQ(cells[1].x, 0);
+    EXPECT_EQ(cells[0].x, 34);
+    EXPECT_EQ(cells[2].x, 68);
+    EXPECT_EQ(cells[2].w, 62);
+    EXPECT_EQ(cells[1].h, 37.5);
+    // At 180 mm the third wraps under the row of the tallest.
+    ASSERT_TRUE(techsheet::layoutMouldCells(cells, 0.05, true, 120, 200));
+    EXPECT_EQ(cells[2].x, 0);
+    EXPECT_EQ(cells[2].y, 40.5);
+}
+
+TEST_F(SheetPages, FirstPageOfTheShirt)
+{
+    const TechSheet sheet = techsheet::testing::shirtSheet();
+    const auto device = paint(sheet);
+    const QStringList texts = textsOf(*device);
+    for (const char* expected :
+         {"FICHA TÉCNICA", "Ref. CL-2041", "REFERÊNCIA", "CL-2041", "MODELISTA", "Ana Souza",
+          "GRADE", "P · M · G", "TAMANHO BASE", "MOLDES",
+          "tamanho M · medidas na linha de costura (cm)", "Frente", "Cortar 2 (par) · tecido 1",
+          "Punho", "Cortar 2 · tecido 1", "Escala 1:10"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_FALSE(texts.contains("DESENHO TÉCNICO"));
+    // One filled cut outline and one dashed seam line per mould (all have an allowance).
+    int cuts = 0, seams = 0;
+    for (const Drawn& d : device->of(Drawn::Polygon)) {
+        if (d.brush.color() == techsheet::colors::mouldFill)
+            ++cuts;
+        else if (d.pen.style() == Qt::CustomDashLine)
+            ++seams;
+    }
+    EXPECT_EQ(cuts, 5);
+    EXPECT_EQ(seams, 5);
+}
+
+TEST_F(SheetPages, EmptyFieldsAndNoAllowance)
+{
+    TechSheet sheet;
+    sheet.moldes = {rectangleMould(200, 100)};
+    sheet.moldes[0].par = true;
+    const auto device = paint(sheet);
+    const QStringList texts = textsOf(*device);
+    EXPECT_TRUE(texts.contains("sem grade"));
+    EXPECT_TRUE(texts.contains("—"));
+    EXPECT_TRUE(texts.contains("tamanho único · medidas na linha de costura (cm)"));
+    EXPECT_TRUE(texts.contains("Cortar 2 (par) · tecido 1"));
+    EXPECT_FALSE(texts.join('|').contains("Ref."));
+    const QString today = QLocale().toString(QDate::currentDate(), "dd/MM/yyyy");
+    EXPECT_TRUE(texts.contains("Ficha técnica · " + today));
+    for (const Drawn& d : device->of(Drawn::Polygon))
+        EXPECT_NE(d.pen.style(), Qt::CustomDashLine);
+    // The measures come from the seam line: 20,00 cm by 10,00 cm.
+    EXPECT_TRUE(texts.contains("20,00 cm"));
+    EXPECT_TRUE(texts.contains("10,00 cm"));
+}
+
+TEST_F(SheetPages, DrawingsGetOneBoxEach)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.backDrawing = QImage(300, 200, QImage::Format_RGB32);
+    sheet.backDrawing.fill(Qt::darkCyan);
+    auto device = paint(sheet);
+    QStringList texts = textsOf(*device);
+    EXPECT_TRUE(texts.contains("DESENHO TÉCNICO"));
+    EXPECT_TRUE(texts.contains("COSTAS"));
+    EXPECT_FALSE(texts.contains("FRENTE"));
+    const double s = kContentW / 190.0;
+    std::vector<Drawn> drawings;
+    for (const Drawn& d : device->of(Drawn::Image))
+        if (d.imageSize == QSize(300, 200))
+            drawings.push_back(d);
+    ASSERT_EQ(drawings.size(), 1u);
+    // One box across the page: its inner area is 60 mm high, so the drawing is 90 × 60 mm.
+    EXPECT_NEAR(drawings[0].rect.height(), 60 * s, 1);
+    EXPECT_NEAR(drawings[0].rect.center().x(), kContentW / 2.0, 1);
+
+    sheet.frontDrawing = sheet.backDrawing;
+    device = paint(sheet);
+    texts = textsOf(*device);
+    EXPECT_LT(texts.indexOf("FRENTE"), texts.indexOf("COSTAS"));
+}
+
+TEST_F(SheetPages, MouldsWithoutPlaceStayOffThePage)
+{
+    // 100 small moulds: cells of 30 × 17.5 mm even at 1:2000, far more than page 1 holds.
+    TechSheet sheet;
+    for (int i = 0; i < 100; ++i) {
+        sheet.moldes.push_back(rectangleMould(100, 100));
+        sheet.moldes.back().nome = "M" + std::to_string(i);
+    }
+    std::vector<MouldCell> cells = cellsOf(sheet.moldes);
+    EXPECT_FALSE(techsheet::layoutMouldCells(cells, 1.0 / 2000, true, 190, 200));
+    const auto placed =
+        std::count_if(cells.begin(), cells.end(), [](const MouldCell& c) { return c.placed; });
+    EXPECT_GT(placed, 0);
+    EXPECT_LT(placed, 100);
+
+    const auto device = paint(sheet);
+    const QStringList texts = textsOf(*device);
+    int names = 0, cuts = 0;
+    for (const QString& t : texts)
+        names += t.startsWith('M') && t.size() <= 3 ? 1 : 0;
+    for (const Drawn& d : device->of(Drawn::Polygon))
+        cuts += d.brush.color() == techsheet::colors::mouldFill ? 1 : 0;
+    EXPECT_EQ(cuts, names);
+    EXPECT_LT(cuts, 100);
+    EXPECT_GT(cuts, 20);
+    EXPECT_TRUE(texts.contains("Escala 1:2.000"));
+    // No two cut outlines start at the same place.
+    std::set<std::pair<int, int>> corners;
+    for (const Drawn& d : device->of(Drawn::Polygon)) {
+        if (d.brush.color() == techsheet::colors::mouldFill) {
+            EXPECT_TRUE(corners.insert({qRound(d.points[0].x()), qRound(d.points[0].y())}).second);
+        }
+    }
+}
+
+TEST_F(SheetPages, FooterCountsThePages)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    const int n = techsheet::pageCount(sheet);
+    ASSERT_GE(n, 2);
+    const auto device = paint(sheet, 1);
+    EXPECT_TRUE(textsOf(*device).contains(QStringLiteral("Página 2 de %1").arg(n)));
+    EXPECT_EQ(techsheet::pointBounds({}).maxX, -1);
+}
+
+} // namespace

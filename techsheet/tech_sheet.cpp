@@ -1,0 +1,233 @@
+#include "techsheet/tech_sheet.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace techsheet {
+namespace {
+
+const QString kFormat = QStringLiteral("Talvora-ficha");
+const QString kFormerFormat = QStringLiteral("Ferunda-ficha");
+
+QString notASheet()
+{
+    return QStringLiteral("Este arquivo não é uma ficha técnica.");
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("Arquivo grande demais para uma ficha técnica (mais de 200 MB).");
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string s(const QString& q)
+{
+    return q.toStdString();
+}
+
+QJsonObject mouldToJson(const TechSheetMould& m)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("id"), q(m.id));
+    o.insert(QLatin1String("nome"), q(m.nome));
+    o.insert(QLatin1String("tecido"), m.tecido);
+    o.insert(QLatin1String("porPeca"), m.porPeca);
+    o.insert(QLatin1String("par"), m.par);
+    o.insert(QLatin1String("margem"), m.margem);
+    o.insert(QLatin1String("corte"), pointsToJson(m.corte));
+    o.insert(QLatin1String("costura"), pointsToJson(m.costura));
+    QJsonArray lines;
+    for (const auto& line : m.linhas)
+        lines.append(pointsToJson(line));
+    o.insert(QLatin1String("linhas"), lines);
+    if (m.hasGrain)
+        o.insert(QLatin1String("fio"), QJsonArray{m.fio.a.x, m.fio.a.y, m.fio.b.x, m.fio.b.y});
+    QJsonObject measures;
+    for (const auto& [size, v] : m.medidas)
+        measures.insert(q(size), QJsonArray{v.height, v.width, v.perimeter, v.area});
+    o.insert(QLatin1String("medidas"), measures);
+    return o;
+}
+
+// A whole number that fits an int, else `fallback`.
+int wholeNumber(const QJsonValue& v, int fallback)
+{
+    return v.isDouble() ? v.toInt(fallback) : fallback;
+}
+
+TechSheetMould mouldFromJson(const QJsonObject& o)
+{
+    TechSheetMould m;
+    m.id = s(o.value(QLatin1String("id")).toString());
+    m.nome = s(o.value(QLatin1String("nome")).toString());
+    m.tecido = wholeNumber(o.value(QLatin1String("tecido")), 1);
+    m.porPeca = wholeNumber(o.value(QLatin1String("porPeca")), 1);
+    m.par = o.value(QLatin1String("par")).toBool(false);
+    m.margem = o.value(QLatin1String("margem")).toDouble(0);
+    m.corte = pointsFromJson(o.value(QLatin1String("corte")));
+    m.costura = pointsFromJson(o.value(QLatin1String("costura")));
+    for (const QJsonValue& line : o.value(QLatin1String("linhas")).toArray())
+        m.linhas.push_back(pointsFromJson(line));
+    const QJsonArray grain = o.value(QLatin1String("fio")).toArray();
+    if (grain.size() == 4) {
+        m.fio.a = {grain[0].toDouble(0), grain[1].toDouble(0)};
+        m.fio.b = {grain[2].toDouble(0), grain[3].toDouble(0)};
+        m.hasGrain = true;
+    }
+    const QJsonObject measures = o.value(QLatin1String("medidas")).toObject();
+    for (auto it = measures.begin(); it != measures.end(); ++it) {
+        const QJsonArray v = it.value().toArray();
+        if (v.size() < 4)
+            continue;
+        m.medidas[s(it.key())] = {v[0].toDouble(0), v[1].toDouble(0), v[2].toDouble(0),
+                                  v[3].toDouble(0)};
+    }
+    return m;
+}
+
+} // namespace
+
+QJsonArray pointsToJson(const std::vector<core::Vec2>& points)
+{
+    QJsonArray out;
+    for (const core::Vec2& p : points)
+        out.append(QJsonArray{p.x, p.y});
+    return out;
+}
+
+std::vector<core::Vec2> pointsFromJson(const QJsonValue& value)
+{
+    std::vector<core::Vec2> out;
+    for (const QJsonValue& e : value.toArray()) {
+        const QJsonArray a = e.toArray();
+        if (e.isArray() && a.size() >= 2)
+            out.push_back({a[0].toDouble(0), a[1].toDouble(0)});
+    }
+    return out;
+}
+
+QByteArray save(const TechSheet& sheet)
+{
+    QJsonObject root;
+    root.insert(QLatin1String("formato"), kFormat);
+    root.insert(QLatin1String("versao"), 1);
+    root.insert(QLatin1String("salvo"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    root.insert(QLatin1String("modelagem"), sheet.modelagem);
+    QJsonObject fields;
+    for (const auto& [key, value] : sheet.dados)
+        fields.insert(q(key), q(value));
+    root.insert(QLatin1String("dados"), fields);
+    QJsonArray sizes;
+    for (const std::string& size : sheet.tamanhos)
+        sizes.append(q(size));
+    root.insert(QLatin1String("tamanhos"), sizes);
+    root.insert(QLatin1String("base"), q(sheet.base));
+    QJsonArray moulds;
+    for (const TechSheetMould& m : sheet.moldes)
+        moulds.append(mouldToJson(m));
+    root.insert(QLatin1String("moldes"), moulds);
+    if (sheet.hasMarker) {
+        QJsonObject marker;
+        marker.insert(QLatin1String("nome"), sheet.nome);
+        marker.insert(QLatin1String("largura"), sheet.largura);
+        marker.insert(QLatin1String("comprimento"), sheet.comprimento);
+        marker.insert(QLatin1String("aproveitamento"), sheet.aproveitamento);
+        marker.insert(QLatin1String("porPeca"), sheet.porPeca);
+        marker.insert(QLatin1String("pecas"), sheet.pecas);
+        root.insert(QLatin1String("encaixe"), marker);
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool load(const QByteArray& bytes, TechSheet& sheet, QString* error)
+{
+    if (bytes.size() > kMaxFileBytes)
+        return fail(error, tooLarge());
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || doc.isNull())
+        return fail(error, notASheet());
+    const QJsonObject root = doc.object();
+    const QString format = root.value(QLatin1String("formato")).toString();
+    if (format != kFormat && format != kFormerFormat)
+        return fail(error, notASheet());
+
+    TechSheet out;
+    out.modelagem = root.value(QLatin1String("modelagem")).toString();
+    const QJsonObject fields = root.value(QLatin1String("dados")).toObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        out.dados[s(it.key())] = s(it.value().toString());
+    for (const QJsonValue& size : root.value(QLatin1String("tamanhos")).toArray())
+        out.tamanhos.push_back(s(size.toString()));
+    out.base = s(root.value(QLatin1String("base")).toString());
+    for (const QJsonValue& e : root.value(QLatin1String("moldes")).toArray()) {
+        TechSheetMould m = mouldFromJson(e.toObject());
+        if (m.corte.size() >= 3)
+            out.moldes.push_back(std::move(m));
+    }
+    const QJsonObject marker = root.value(QLatin1String("encaixe")).toObject();
+    if (!marker.isEmpty()) {
+        out.hasMarker = true;
+        out.nome = marker.value(QLatin1String("nome")).toString();
+        out.largura = marker.value(QLatin1String("largura")).toDouble(0);
+        out.comprimento = marker.value(QLatin1String("comprimento")).toDouble(0);
+        out.aproveitamento = marker.value(QLatin1String("aproveitamento")).toDouble(0);
+        out.porPeca = marker.value(QLatin1String("porPeca")).toDouble(0);
+        out.pecas = wholeNumber(marker.value(QLatin1String("pecas")), 0);
+    }
+    sheet = std::move(out);
+    return true;
+}
+
+bool readFile(const QString& path, TechSheet& sheet, QString* error)
+{
+    if (error)
+        error->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > kMaxFileBytes)
+        return fail(error, tooLarge());
+    return load(file.readAll(), sheet, error);
+}
+
+std::string encodeImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage copy = image;
+    if (copy.width() > 1200 || copy.height() > 1200)
+        copy = copy.scaled(1200, 1200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (copy.hasAlphaChannel())
+        copy.save(&buffer, "PNG");
+    else
+        copy.save(&buffer, "JPEG", 88);
+    return bytes.toBase64().toStdString();
+}
+
+QImage imageFromField(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(text)));
+}
+
+} // namespace techsheet

@@ -1,0 +1,246 @@
+// The sheet record and its .fch file: what reads, what is refused and what a round trip keeps.
+#include "techsheet/tech_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "marker/print/testing/print_app.h"
+#include "techsheet/testing/shirt_sheet.h"
+
+namespace {
+
+using techsheet::load;
+
+// A sheet file of one mould whose members are given as JSON text.
+QByteArray withMould(const char* members)
+{
+    return QByteArray(R"({"formato":"Talvora-ficha","moldes":[{"corte":[[0,0],[10,0],[0,10]],)") +
+           members + "}]}";
+}
+
+TEST(SheetFile, RefusesWhatIsNoSheetAndKeepsTheTarget)
+{
+    const char* inputs[] = {"[1, 2]",
+                            "{not json",
+                            "",
+                            R"({"versao": 1})",
+                            R"({"formato": "Talvora-modelagem"})",
+                            R"({"formato": "talvora-ficha"})"};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        TechSheet sheet;
+        sheet.base = "M";
+        QString error;
+        EXPECT_FALSE(load(QByteArray(input), sheet, &error));
+        EXPECT_EQ(error, QStringLiteral("Este arquivo não é uma ficha técnica."));
+        EXPECT_EQ(sheet.base, "M");
+    }
+}
+
+TEST(SheetFile, FormerProductsSheetReadsAndSavesAsCurrent)
+{
+    TechSheet sheet;
+    ASSERT_TRUE(load(R"({"formato":"Ferunda-ficha","base":"G","tamanhos":["P","G",3]})", sheet));
+    EXPECT_EQ(sheet.base, "G");
+    EXPECT_EQ(sheet.tamanhos, (std::vector<std::string>{"P", "G", ""}));
+    const QJsonObject saved = QJsonDocument::fromJson(techsheet::save(sheet)).object();
+    EXPECT_EQ(saved.value("formato").toString(), "Talvora-ficha");
+    EXPECT_EQ(saved.value("versao").toInt(), 1);
+    EXPECT_TRUE(
+        QDateTime::fromString(saved.value("salvo").toString(), "yyyy-MM-dd'T'HH:mm:ss").isValid());
+}
+
+TEST(SheetFile, MouldMembersTolerated)
+{
+    struct Case
+    {
+        const char* members;
+        size_t moulds; // moulds kept
+        std::function<void(const TechSheetMould&)> check;
+    };
+    const Case cases[] = {
+        {R"("costura":[])", 1, [](const TechSheetMould& m) { EXPECT_TRUE(m.costura.empty()); }},
+        {R"("fio":[1,2,3])", 1, [](const TechSheetMould& m) { EXPECT_FALSE(m.hasGrain); }},
+        {R"("fio":[1,2,3,4,5])", 1, [](const TechSheetMould& m) { EXPECT_FALSE(m.hasGrain); }},
+        {R"("fio":[5,5,5,5])", 1,
+         [](const TechSheetMould& m) {
+             EXPECT_TRUE(m.hasGrain);
+             EXPECT_EQ(m.fio.a, (core::Vec2{5, 5}));
+         }},
+        {R"("fio":["a",2,3,4])", 1,
+         [](const TechSheetMould& m) {
+             EXPECT_EQ(m.fio.a, (core::Vec2{0, 2}));
+         }},
+        {R"("medidas":{"P":[1,2,3],"M":[1,2,3,4,5],"G":"x"})", 1,
+         [](const TechSheetMould& m) {
+             ASSERT_EQ(m.medidas.size(), 1u);
+             const PieceMeasures& v = m.medidas.at("M");
+             EXPECT_EQ(v.height, 1);
+             EXPECT_EQ(v.area, 4);
+         }},
+        {R"("tecido":2.5,"porPeca":"2")", 1,
+         [](const TechSheetMould& m) {
+             EXPECT_EQ(m.tecido, 1);
+             EXPECT_EQ(m.porPeca, 1);
+         }},
+        {R"("tecido":2,"porPeca":3,"par":true,"nome":"Gola","margem":7.5)", 1,
+         [](const TechSheetMould& m) {
+             EXPECT_EQ(m.tecido, 2);
+             EXPECT_EQ(m.porPeca, 3);
+             EXPECT_TRUE(m.par);
+             EXPECT_EQ(m.nome, "Gola");
+             EXPECT_EQ(m.margem, 7.5);
+         }},
+        {R"("linhas":[[], [[1,1],[2,2]], "x"], "costura":[[1,1],[2],"p",[3,"y"]])", 1,
+         [](const TechSheetMould& m) {
+             ASSERT_EQ(m.linhas.size(), 3u);
+             EXPECT_TRUE(m.linhas[0].empty());
+             EXPECT_EQ(m.linhas[1].size(), 2u);
+             EXPECT_EQ(m.costura, (std::vector<core::Vec2>{{1, 1}, {3, 0}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        TechSheet sheet;
+        ASSERT_TRUE(load(withMould(c.members), sheet));
+        ASSERT_EQ(sheet.moldes.size(), c.moulds);
+        c.check(sheet.moldes[0]);
+    }
+    // A cut outline of two points is dropped; three stay.
+    TechSheet sheet;
+    ASSERT_TRUE(load(R"({"formato":"Talvora-ficha","moldes":[{"corte":[[0,0],[1,1]]},
+                        {"corte":[[0,0],[1,1],[1,0]]}, 7]})",
+                     sheet));
+    EXPECT_EQ(sheet.moldes.size(), 1u);
+}
+
+TEST(SheetFile, MarkerBlockAndFields)
+{
+    struct Case
+    {
+        const char* marker;
+        bool has;
+        int pecas;
+    };
+    for (const Case& c : {Case{R"({})", false, 0}, Case{R"({"nome":"E1"})", true, 0},
+                          Case{R"({"nome":"E1","pecas":4})", true, 4}, Case{R"([1])", false, 0}}) {
+        SCOPED_TRACE(c.marker);
+        TechSheet sheet;
+        ASSERT_TRUE(
+            load(QByteArray(R"({"formato":"Talvora-ficha","encaixe":)") + c.marker + "}", sheet));
+        EXPECT_EQ(sheet.hasMarker, c.has);
+        EXPECT_EQ(sheet.pecas, c.pecas);
+        EXPECT_EQ(sheet.comprimento, 0);
+    }
+    TechSheet sheet;
+    ASSERT_TRUE(
+        load(R"({"formato":"Talvora-ficha","dados":{"referencia":"A-1","peso":180}})", sheet));
+    EXPECT_EQ(sheet.dados,
+              (std::map<std::string, std::string>{{"peso", ""}, {"referencia", "A-1"}}));
+}
+
+TEST(SheetFile, RoundTripKeepsTheRecord)
+{
+    print_testing::printApp();
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.dados["chave_propria"] = "fica como está";
+    sheet.moldes[1].hasGrain = false; // its grain points are not written
+    sheet.moldes[0].openFold = true;
+    sheet.moldes[0].straightGrain = false;
+    const QByteArray bytes = techsheet::save(sheet);
+    // Members in key order, mould objects included.
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_LT(text.indexOf("\"base\""), text.indexOf("\"dados\""));
+    EXPECT_LT(text.indexOf("\"encaixe\""), text.indexOf("\"formato\""));
+    EXPECT_LT(text.indexOf("\"corte\""), text.indexOf("\"costura\""));
+
+    TechSheet back;
+    ASSERT_TRUE(load(bytes, back));
+    EXPECT_EQ(back.dados, sheet.dados);
+    EXPECT_EQ(back.tamanhos, sheet.tamanhos);
+    EXPECT_EQ(back.base, sheet.base);
+    EXPECT_EQ(back.modelagem, sheet.modelagem);
+    EXPECT_TRUE(back.hasMarker);
+    EXPECT_EQ(back.nome, sheet.nome);
+    EXPECT_DOUBLE_EQ(back.comprimento, sheet.comprimento);
+    EXPECT_DOUBLE_EQ(back.aproveitamento, sheet.aproveitamento);
+    EXPECT_EQ(back.pecas, sheet.pecas);
+    ASSERT_EQ(back.moldes.size(), sheet.moldes.size());
+    for (size_t i = 0; i < sheet.moldes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TechSheetMould& a = sheet.moldes[i];
+        const TechSheetMould& b = back.moldes[i];
+        EXPECT_EQ(b.id, a.id);
+        EXPECT_EQ(b.nome, a.nome);
+        EXPECT_EQ(b.porPeca, a.porPeca);
+        EXPECT_EQ(b.par, a.par);
+        EXPECT_EQ(b.corte, a.corte);
+        EXPECT_EQ(b.costura, a.costura);
+        EXPECT_EQ(b.linhas, a.linhas);
+        EXPECT_EQ(b.hasGrain, a.hasGrain);
+        EXPECT_EQ(b.fio.b, a.hasGrain ? a.fio.b : core::Vec2{});
+        EXPECT_TRUE(b.straightGrain);
+        EXPECT_FALSE(b.openFold);
+        ASSERT_EQ(b.medidas.size(), 3u);
+        EXPECT_DOUBLE_EQ(b.medidas.at("G").area, a.medidas.at("G").area);
+    }
+}
+
+TEST(SheetFile, TooLargeAFileIsRefusedBeforeReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enorme.fch");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(techsheet::kMaxFileBytes + 1)); // sparse: nothing is written
+    }
+    TechSheet sheet;
+    sheet.base = "M";
+    QString error;
+    EXPECT_FALSE(techsheet::readFile(path, sheet, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Arquivo grande demais para uma ficha técnica (mais de 200 MB)."));
+    EXPECT_EQ(sheet.base, "M");
+    // A missing file fails without a text of its own: the page words it with the path.
+    EXPECT_FALSE(techsheet::readFile(dir.filePath("nada.fch"), sheet, &error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(DrawingField, ScaledAndEncodedByAlpha)
+{
+    print_testing::printApp();
+    struct Case
+    {
+        QSize size;
+        bool alpha;
+        QSize stored;
+        QByteArray format;
+    };
+    for (const Case& c :
+         {Case{{2400, 1000}, false, {1200, 500}, "jpeg"},
+          Case{{4000, 3000}, false, {1200, 900}, "jpeg"}, Case{{100, 100}, true, {100, 100}, "png"},
+          Case{{800, 2400}, true, {400, 1200}, "png"}}) {
+        SCOPED_TRACE(c.size.width());
+        QImage image(c.size, c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(c.alpha ? QColor(200, 40, 40, 120) : QColor(200, 40, 40));
+        const std::string text = techsheet::encodeImage(image);
+        QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(text));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), c.format);
+        EXPECT_EQ(reader.size(), c.stored);
+        EXPECT_EQ(techsheet::imageFromField(text).size(), c.stored);
+    }
+    EXPECT_TRUE(techsheet::encodeImage(QImage()).empty());
+    EXPECT_TRUE(techsheet::imageFromField("").isNull());
+    EXPECT_TRUE(techsheet::imageFromField("bm90IGFuIGltYWdl").isNull());
+}
+
+} // namespace
