@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace cloud::testing {
 namespace {
 
@@ -42,15 +44,21 @@ void prepareEnvironment()
     if (ready)
         return;
     ready = true;
+    // Widget tests make their application (and its temporary settings folders) first.
+    const bool ownApplication = QCoreApplication::instance() == nullptr;
     static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    if (ownApplication) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    }
     qputenv("ZQ_TEST_ONEDRIVE",
             QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort()).toUtf8());
     static int argc = 1;
     static char name[] = "cloud_tests";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static std::unique_ptr<QCoreApplication> app;
+    if (ownApplication)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brelande"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvora"));
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);

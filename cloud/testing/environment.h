@@ -16,8 +16,10 @@
 namespace cloud::testing {
 
 // Once per process: a core application with the program's names, XDG_CONFIG_HOME and
-// XDG_DATA_HOME in a temporary folder, no network proxy, ZQ_TEST_ONEDRIVE on an unused loopback
-// port (so nothing reaches outside even if a test forgets its stand-in), and a log catcher.
+// XDG_DATA_HOME in a temporary folder (both only when no application exists yet: a widget test
+// makes its own first, with its own temporary folders), no network proxy, ZQ_TEST_ONEDRIVE on an
+// unused loopback port (so nothing reaches outside even if a test forgets its stand-in), and a log
+// catcher.
 void prepareEnvironment();
 // Removes every setting and the whole application data folder.
 void resetEnvironment();

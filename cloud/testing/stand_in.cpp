@@ -332,7 +332,8 @@ StandIn::Answer StandIn::listing(const SeenRequest& request, const QString& fold
         entry.insert(QLatin1String("size"), static_cast<double>(file.content.size()));
         entry.insert(QLatin1String("lastModifiedDateTime"), file.modified);
         entry.insert(QLatin1String("webUrl"),
-                     QStringLiteral("https://onedrive.example/") + file.id);
+                     file.webUrl.isEmpty() ? QStringLiteral("https://onedrive.example/") + file.id
+                                           : file.webUrl);
         QJsonObject user;
         user.insert(QLatin1String("displayName"), file.modifiedBy);
         QJsonObject by;

@@ -38,6 +38,7 @@ class StandIn : public core::testing::LoopbackHttpServer
         QString modified = QStringLiteral("2026-03-14T09:26:53.589Z");
         QString modifiedBy = QStringLiteral("Bia Lima");
         bool isFolder = false; // a subfolder: listed without the "file" member
+        QString webUrl;        // listed web address; empty: https://onedrive.example/<id>
     };
 
     StandIn();
