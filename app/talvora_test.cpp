@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +31,9 @@ class Talvora : public ::testing::Test
     }
 
     // lang: the locale the program runs under (LANG); pt_BR.UTF-8 is found under LOCPATH.
-    Outcome run(const QStringList& args, const QString& lang = QStringLiteral("C.UTF-8"),
-                bool display = true)
+    // The environment of the program: its own settings and runtime folders in the test's.
+    QProcessEnvironment environment(const QString& lang, bool display) const
     {
-        QFile::remove(dir_.filePath("relatorio_importacao.txt"));
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
         env.insert("XDG_DATA_HOME", dir_.filePath("data"));
@@ -46,7 +46,15 @@ class Talvora : public ::testing::Test
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
                 env.remove(name);
         }
-        p.setProcessEnvironment(env);
+        return env;
+    }
+
+    Outcome run(const QStringList& args, const QString& lang = QStringLiteral("C.UTF-8"),
+                bool display = true)
+    {
+        QFile::remove(dir_.filePath("relatorio_importacao.txt"));
+        QProcess p;
+        p.setProcessEnvironment(environment(lang, display));
         p.setWorkingDirectory(dir_.path());
         p.start(QStringLiteral(TALVORA_EXE), args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -107,6 +115,70 @@ TEST_F(Talvora, ScreenshotOfTheWindow)
     EXPECT_LE(picture.width(), 1440);
     EXPECT_LE(picture.height(), 900);
     EXPECT_GE(picture.width(), 800);
+}
+
+// --benchmark fills the marker with generated pieces, measures the canvas for 5 s and the
+// magnet, prints the five report lines and writes them beside the program.
+TEST_F(Talvora, BenchmarkReport)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+    const Outcome r = run({"--benchmark", "30", "--novsync"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    const char* starts[] = {"GL: ", "CANVAS: 30 peças",
+                            "RESULTADO CANVAS: ", "IMA: 800 deslizamentos, media ",
+                            "RESULTADO IMA: "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(lines[i].startsWith(starts[i])) << lines[i].toStdString();
+    QFile file(QFileInfo(QStringLiteral(TALVORA_EXE)).dir().filePath("benchmark.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), r.out);
+}
+
+TEST_F(Talvora, PictureOfTheImportDialog)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+    const QString square = write("square.plt", kSquare);
+    const QString shot = dir_.filePath("importar.png");
+    const Outcome r = run({"--import", square, "--import-shot", shot});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+// A second start naming a marker file hands it to the running instance and ends at once; a
+// start for a screenshot neither listens nor hands over.
+TEST_F(Talvora, ASecondStartHandsItsFilesOver)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+    const QString marker = write("risco.tlx", "{}");
+    QProcess first;
+    first.setProcessEnvironment(environment(QStringLiteral("C.UTF-8"), true));
+    first.setWorkingDirectory(dir_.path());
+    first.start(QStringLiteral(TALVORA_EXE), QStringList());
+    ASSERT_TRUE(first.waitForStarted(20000));
+    // The first instance listens once its window is up: its socket appears in the runtime
+    // folder.
+    QDir runtime(dir_.path());
+    for (int i = 0; i < 400; ++i) {
+        if (!runtime.entryList({"Talvora-*"}, QDir::System).isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_FALSE(runtime.entryList({"Talvora-*"}, QDir::System).isEmpty());
+    QProcess probe;
+    probe.setProcessEnvironment(environment(QStringLiteral("C.UTF-8"), true));
+    probe.start(QStringLiteral(TALVORA_EXE), {marker});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    Outcome second;
+    second.status = probe.exitCode();
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(20000);
 }
 
 TEST_F(Talvora, ReportOfAPlotterSquare)

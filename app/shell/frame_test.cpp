@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -163,6 +164,31 @@ TEST_F(Frame, PicturesInEachTheme)
         EXPECT_TRUE(window->grab().save(testing_support::shellPicture(name)));
     }
     theme::setTheme(theme::Kind::Light);
+}
+
+// Pictures of the live view in the middle of a run, of the unsaved question and of the help
+// menu, for a person to look at.
+TEST_F(Frame, PicturesOfALiveRunAQuestionAndTheHelpMenu)
+{
+    ASSERT_TRUE(window->openMarkerFile(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx")));
+    window->currentDocument()->select(0);
+    window->currentDocument()->moveSelection({40, 0});
+    settle(300); // the mould list catches up
+    bool done = false;
+    window->startNest(3, [&done] { done = true; });
+    settle(1500);
+    EXPECT_TRUE(window->grab().save(testing_support::shellPicture("janela_encaixando.png")));
+    testing_support::waitFor([&] { return done; });
+    testing_support::answerNext<QMessageBox>([](QMessageBox* box) {
+        box->grab().save(testing_support::shellPicture("pergunta_nao_salvo.png"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(window->confirmCloseMarkerTab(0));
+    QMenu* help = window->topBar()->helpMenu();
+    help->popup(window->topBar()->helpButton()->mapToGlobal(QPoint(0, 30)));
+    settle(200);
+    EXPECT_TRUE(help->grab().save(testing_support::shellPicture("menu_ajuda.png")));
+    help->hide();
 }
 
 } // namespace

@@ -10,16 +10,20 @@
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/foundation/length_spin.h"
 #include "ui/import/import_dialog.h"
 #include "ui/marker/mold_list.h"
+#include "ui/marker/properties_dialog.h"
 #include "ui/marker/side_panel.h"
 #include "ui/output/plt_export_dialog.h"
+#include "ui/testing/widget_lookup.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QUrl>
@@ -154,6 +158,41 @@ TEST_F(ImportExport, EachOutputFormatThroughTheDialogs)
     window->exportMarker();
     EXPECT_EQ(question, "Há 2 peça(s) sobreposta(s). Exportar mesmo assim?");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao.plt")));
+}
+
+// The properties dialog's outcome reaches the marker tab: width changes above 0.5 mm, the name.
+TEST_F(ImportExport, PropertiesCarryTheirChangesIntoTheTab)
+{
+    Document* d = window->currentDocument();
+    place(*d, {rectangle(300, 200, 200, 300, "FRENTE")});
+    struct Row
+    {
+        double widthChange;
+        QString name;
+        QString status;
+    };
+    const Row rows[] = {
+        {0.4, "", ""},
+        {2, "Verão", "Propriedades: largura 150,20 cm."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.widthChange);
+        showStatus({});
+        const double before = d->fabricWidth();
+        testing_support::answerNext<PropertiesDialog>([&](PropertiesDialog* dialog) {
+            auto* width =
+                testing_support::formField<units::LengthSpin>(dialog, "Largura do tecido");
+            width->setValue(width->value() + r.widthChange);
+            if (!r.name.isEmpty())
+                testing_support::formField<QLineEdit>(dialog, "Nome")->setText(r.name);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        window->showProperties(0);
+        EXPECT_EQ(d->fabricWidth(), r.widthChange > 0.5 ? before + r.widthChange : before);
+        EXPECT_EQ(statusText(), r.status);
+    }
+    EXPECT_EQ(tabs()->tabText(0), "Verão");
+    EXPECT_EQ(window->windowTitle(), "Talvora - Sistema de Desenvolvimento de Vestuário — Verão");
 }
 
 TEST_F(ImportExport, DroppedFilesOpenFirstThenImport)

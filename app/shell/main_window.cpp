@@ -615,6 +615,8 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::startBenchmark(int pieces)
 {
     benchmarkMode_ = true;
+    // The canvas measures only what it paints: its page is shown first.
+    setMode(2);
     if (Document* d = currentDocument())
         d->loadTestPieces(pieces);
     QTimer::singleShot(800, this, [this] {

@@ -188,6 +188,28 @@ TEST_F(Nesting, EveryCommandWaitsForTheRun)
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+// Closing the window during a run stops it and waits; the result is in the marker before the
+// unsaved question is asked, so answering Salvar saves the applied layout.
+TEST_F(Nesting, ClosingTheWindowStopsTheRunFirst)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(20);
+    Document* d = window->currentDocument();
+    window->startNest(120, {});
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    bool appliedFirst = false;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        appliedFirst = !window->nestRunning() && d->undoStack()->undoText() == "Encaixe automático";
+        box->button(QMessageBox::Discard)->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(window->close());
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_TRUE(appliedFirst);
+    EXPECT_FALSE(window->nest()->workerRunning());
+}
+
 TEST_F(Nesting, RunsThatDoNotStart)
 {
     bool called = false;

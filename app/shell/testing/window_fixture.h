@@ -80,6 +80,7 @@ class WindowTest : public ::testing::Test
     void TearDown() override { window.reset(); }
 
     QString statusText() const { return window->status()->currentMessage(); }
+    void showStatus(const QString& text) const { window->showStatus(text, 0); }
 
     // Handles events for ms milliseconds.
     static void settle(int ms = 50)
