@@ -46,13 +46,6 @@ class Tabs : public WorkspaceTest
             return true;
         });
     }
-    void chooseInNextFileDialog(const QString& path)
-    {
-        testing_support::answerNext<QFileDialog>([path](QFileDialog* d) {
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        });
-    }
     QString tabText(int i) const { return ws->tabBar()->tabText(i); }
 
     QTemporaryDir dir;
@@ -99,7 +92,7 @@ TEST_F(Tabs, SaveAsNamesAndTheModifiedMark)
 {
     edit();
     EXPECT_EQ(ws->titleText(), QStringLiteral("Modelagem sem nome *"));
-    chooseInNextFileDialog(file("camisa"));
+    testing_support::chooseInNextFileDialog(file("camisa"));
     ASSERT_TRUE(action(pattern_page::ActionId::Save)->isEnabled());
     action(pattern_page::ActionId::Save)->trigger(); // no file yet: asks for a name
     EXPECT_TRUE(QFile::exists(file("camisa.mod")));
@@ -151,7 +144,7 @@ TEST_F(Tabs, TheOpenDialogSendsMarkersToTheMarkerPage)
 {
     QSignalSpy markers(ws.get(), &DraftWorkspace::openMarkerRequested);
     const QString marker = writeBytes("encaixe.mod", R"({"formato":"Talvora-encaixe","versao":1})");
-    chooseInNextFileDialog(marker);
+    testing_support::chooseInNextFileDialog(marker);
     ws->openWithDialog();
     ASSERT_EQ(markers.count(), 1);
     EXPECT_EQ(markers.at(0).at(0).toString(), marker);
@@ -159,7 +152,7 @@ TEST_F(Tabs, TheOpenDialogSendsMarkersToTheMarkerPage)
 
     const QString former =
         writeBytes("antiga.zqmod", R"({"formato":"Ferunda-modelagem","versao":1})");
-    chooseInNextFileDialog(former);
+    testing_support::chooseInNextFileDialog(former);
     ws->openWithDialog();
     EXPECT_EQ(markers.count(), 1);
     EXPECT_EQ(ws->currentFile(), former);

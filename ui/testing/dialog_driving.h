@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -47,6 +51,29 @@ inline void answerNextBox(QMessageBox::StandardButton button, QString* text = nu
         if (text)
             *text = box->text();
         box->button(button)->click();
+    });
+}
+
+// Chooses `path` in the next file dialog that opens (one of Qt's own, not the desktop's) as a
+// person would: its folder, then its name typed into the name field. selectFile() leaves the
+// name field alone once it has the focus, which on a busy machine it may already have, and the
+// dialog would then wait for a name for ever; a dialog still open after Enter is cancelled, so
+// the test fails on what it expected instead of hanging.
+inline void chooseInNextFileDialog(const QString& path)
+{
+    answerNext<QFileDialog>([path](QFileDialog* d) {
+        const QFileInfo info(path);
+        d->setDirectory(info.absolutePath());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(info.fileName());
+        else
+            d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+        if (d->isVisible()) {
+            qWarning("the file dialog did not take %s", qPrintable(QDir::toNativeSeparators(path)));
+            d->reject();
+        }
     });
 }
 
