@@ -11,6 +11,7 @@
 #include "app/shell/page_stack.h"
 #include "app/shell/pattern_page.h"
 #include "app/shell/piece_commands.h"
+#include "app/shell/send_to_marker_commands.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
 #include "app/shell/window_services.h"
@@ -91,12 +92,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         markerTabs_, busy, mode, [this] { splitByFabric(true); }, this);
     exports_ = new ExportCommands(markerTabs_, busy, this);
     markerCommands_ = new MarkerCommands(markerTabs_, imports_, exports_, busy, this);
+    sendToMarker_ = new SendToMarkerCommands(markerTabs_, draftWorkspace(), busy, mode, this);
     connect(nest_, &NestController::statusMessage, this, &MainWindow::showStatus);
     connect(pieceCommands_, &PieceCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerFiles_, &MarkerFileCommands::statusMessage, this, &MainWindow::showStatus);
     connect(imports_, &ImportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(exports_, &ExportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerCommands_, &MarkerCommands::statusMessage, this, &MainWindow::showStatus);
+    connect(sendToMarker_, &SendToMarkerCommands::statusMessage, this, &MainWindow::showStatus);
     connectMarkerTabs();
     connectActions();
     // A marker file chosen in the pattern page's open dialog opens on the marker page.
@@ -105,6 +108,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
                 setMode(2);
                 openMarkerFile(path);
             });
+    connect(draftWorkspace(), &DraftWorkspace::sendToMarkerRequested, this,
+            [this](bool selectedOnly) { sendPiecesToMarker(selectedOnly); });
 
     addMarkerTab(nextMarkerTabName());
     setMode(pages_->page(0) ? 0 : 2);
@@ -505,6 +510,12 @@ void MainWindow::printMarker()
 void MainWindow::splitByFabric(bool ask)
 {
     markerCommands_->splitByFabric(ask);
+}
+
+int MainWindow::sendPiecesToMarker(bool selectedOnly, int placement,
+                                   const std::map<std::string, int>* grade)
+{
+    return sendToMarker_->sendPiecesToMarker(selectedOnly, placement, grade);
 }
 
 // --- the window's own events ------------------------------------------------------------

@@ -10,6 +10,7 @@
 //                 acts on;
 //   NestController, PieceCommands, MarkerFileCommands, ImportCommands, ExportCommands,
 //   MarkerCommands  the marker's commands;
+//   SendToMarkerCommands  the pattern page's pieces sent to a marker;
 //   WindowServices  autosave and crash recovery, the support bundle, the help menu's manual,
 //                 about box and mail, and the updater.
 // Only the window's own events live here: closing (stops a nesting run and waits for it, then
@@ -47,6 +48,7 @@ class PatternPage;
 class DraftWorkspace;
 class PieceCommands;
 class QSplitter;
+class SendToMarkerCommands;
 class SidePanel;
 class StatusBar;
 class TopBar;
@@ -73,6 +75,7 @@ class MainWindow : public QMainWindow
     ImportCommands* imports() const { return imports_; }
     ExportCommands* exports() const { return exports_; }
     MarkerCommands* markerCommands() const { return markerCommands_; }
+    SendToMarkerCommands* sendToMarker() const { return sendToMarker_; }
     PieceCommands* pieceCommands() const { return pieceCommands_; }
     WindowServices* services() const { return services_; }
     // The pattern-making page (mode Modelagem) and its workspace.
@@ -136,6 +139,11 @@ class MainWindow : public QMainWindow
     void showModelProperties();
     void printMarker();
     void splitByFabric(bool ask);
+    // The pattern page's pieces (all, or the selected ones) into a marker: placement 0 asks
+    // where when the current marker holds pieces, 1 the current marker, 2 a new tab; a given
+    // grade (garments per size) replaces the grade dialog. The number of copies added.
+    int sendPiecesToMarker(bool selectedOnly, int placement = 0,
+                           const std::map<std::string, int>* grade = nullptr);
 
     // --- autosave, recovery, support, help and updates (WindowServices) -------------------
     // One autosave now; the number of copies in the index.
@@ -196,6 +204,7 @@ class MainWindow : public QMainWindow
     ImportCommands* imports_ = nullptr;
     ExportCommands* exports_ = nullptr;
     MarkerCommands* markerCommands_ = nullptr;
+    SendToMarkerCommands* sendToMarker_ = nullptr;
     WindowServices* services_ = nullptr;
     PatternPage* patternPage_ = nullptr;
 };

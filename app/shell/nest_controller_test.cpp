@@ -7,8 +7,10 @@
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/drafting/testing/piece_scenes.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
+#include "ui/pattern/draft_workspace.h"
 #include "workflow/nest_job.h"
 
 #include <QElapsedTimer>
@@ -135,6 +137,11 @@ TEST_F(Nesting, EveryCommandWaitsForTheRun)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(d->toJson({}));
     }
+    // A piece on the pattern page that could be sent.
+    window->draftWorkspace()->canvas()->runEdit("Molde", [](pattern::Draft& draft, std::string&) {
+        draft.addPiece(testing_support::namedPiece("GOLA", testing_support::box(0, 0, 90, 40)));
+        return true;
+    });
     bool done = false;
     window->startNest(60, [&done] { done = true; });
     ASSERT_TRUE(window->nestRunning());
@@ -155,6 +162,9 @@ TEST_F(Nesting, EveryCommandWaitsForTheRun)
     window->closeMarkerTab(0);
     EXPECT_EQ(statusText(), "Espere o encaixe automático terminar (ou clique em Parar) antes de "
                             "fechar abas.");
+    const std::map<std::string, int> oneGarment{{"", 1}};
+    EXPECT_EQ(window->sendPiecesToMarker(false, 2, &oneGarment), 0);
+    EXPECT_EQ(statusText(), "Espere o encaixe automático terminar para enviar os moldes.");
     window->showProperties(0);
     window->printMarker();
     window->splitByFabric(false);
