@@ -1,8 +1,10 @@
 // Talvora's entry: the command line, the default OpenGL surface format, then one of four ends:
 // the headless import report, a picture of the import dialog, a hand-off of the files to the
-// instance already running, or the main window and the event loop. On return the
+// instance already running, or the main window, the self tests the environment asks for and
+// the event loop. On return the
 // single-instance server goes first, then the window (which waits for a running nest), then
 // the application.
+#include "app/harness/launch_table.h"
 #include "app/shell/main_window.h"
 #include "app/shell/start_steps.h"
 #include "app/startup/headless_report.h"
@@ -62,7 +64,9 @@ int main(int argc, char** argv)
     app::showMainWindow(*window, options, env);
     app::applyStartupRequests(*window, options);
     std::unique_ptr<QLocalServer> server = app::listenForInstances(*window, options, address);
-    app::scheduleSelfTests(*window, options, env);
+    harness::scheduleSelfTests(*window, options, env);
+    harness::scheduleShotSeries(*window, options, env);
+    app::startRequestedNest(*window, options);
     const int code = QApplication::exec();
     server.reset();
     window.reset();

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <utility>
 
 QString recoveryRoot()
 {
@@ -191,6 +192,14 @@ void Session::end()
     lock_.reset();
     QDir(folder_).removeRecursively();
     folder_.clear();
+}
+
+QString Session::abandon()
+{
+    if (lock_)
+        lock_->unlock();
+    lock_.reset();
+    return std::exchange(folder_, QString());
 }
 
 RestoreResult restoreBackups(const QString& sessionFolder, const ReopenCopy& reopen)

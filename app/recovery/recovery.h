@@ -121,6 +121,10 @@ class Session
 
     // Clean exit: releases the lock, deletes the session folder, clears folder().
     void end();
+    // Leaves the session as a crash would: releases the lock and clears folder(), keeping the
+    // folder and its copies for the next orphanSessions (the recovery self test). Returns the
+    // folder; empty without a session.
+    QString abandon();
 
   private:
     QString root_;

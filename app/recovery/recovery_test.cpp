@@ -230,6 +230,24 @@ TEST_F(RecoveryTest, ScanListsOnlyAbandonedSessionsWithItems)
     EXPECT_EQ(own.orphanSessions(), (QStringList{newer}));
 }
 
+// An abandoned session is left as a crash leaves it: the same session then lists its own
+// former folder, and the clean exit no longer deletes it.
+TEST_F(RecoveryTest, AbandonedSessionKeepsItsCopiesForTheNextScan)
+{
+    Session own(root);
+    ASSERT_TRUE(own.start(kStart, 99, nullptr));
+    FakeSource source;
+    source.markers = {{1, "marcador", {}, "Encaixe 1"}};
+    ASSERT_EQ(own.writeBackups(source), 1);
+    const QString folder = own.folder();
+    EXPECT_EQ(own.abandon(), folder);
+    EXPECT_TRUE(own.folder().isEmpty());
+    EXPECT_EQ(own.writeBackups(source), 0);
+    EXPECT_EQ(own.orphanSessions(), (QStringList{folder}));
+    own.end();
+    EXPECT_EQ(filesIn(folder), (QStringList{"encaixe_1.tlx", "indice.json"}));
+}
+
 TEST_F(RecoveryTest, RestoreDeletesOnlyTheCopiesThatReopened)
 {
     const QList<RecoveryItem> items{

@@ -82,9 +82,12 @@ void applyStartupRequests(MainWindow& window, const StartupOptions& options)
         window.importPieces(options.importPaths, false, options.sizeGrade, false);
     for (const QString& path : options.openPaths)
         QTimer::singleShot(0, &window, [&window, path] { window.openMarkerFile(path); });
+}
+
+void startRequestedNest(MainWindow& window, const StartupOptions& options)
+{
     const QString shot = options.screenshotPath;
     if (options.nestSeconds >= 0) {
-        // The screenshot series of the self tests is scheduled here, before the nesting.
         const double seconds = options.nestSeconds;
         const double zoom = options.zoom;
         QTimer::singleShot(500, &window, [&window, seconds, shot, zoom] {
@@ -126,14 +129,6 @@ std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const Start
     };
     (void)app::listenForInstances(server.get(), address, std::move(handlers));
     return server;
-}
-
-void scheduleSelfTests(MainWindow& window, const StartupOptions& options,
-                       const QProcessEnvironment& env)
-{
-    (void)window;
-    (void)options;
-    (void)env;
 }
 
 } // namespace app

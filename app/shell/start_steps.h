@@ -2,10 +2,8 @@
 // dialog, the window's icon and first size and show, and the requests of the command line
 // carried out once the window is shown (benchmark, fabric width, import with a grade, files to
 // open, automatic nesting, screenshot). main() calls them in its order; the window tests call
-// the same functions, so they run what the program runs.
-//
-// The self tests join at scheduleSelfTests, which does nothing until they are part of the
-// program.
+// the same functions, so they run what the program runs. The self tests (app/harness) are
+// scheduled by main() between the single-instance server and the automatic nesting.
 //
 // GUI thread only.
 #pragma once
@@ -38,9 +36,11 @@ void showMainWindow(MainWindow& window, const StartupOptions& options,
 
 // The command line's requests after the window is shown, in this order: the benchmark, the
 // fabric width (above 0), the import (without dialog, with the grade, replacing the first
-// marker), each file to open from a zero-delay timer, then the automatic nesting 500 ms later
-// (with the screenshot after it) or, without it, the screenshot.
+// marker), each file to open from a zero-delay timer.
 void applyStartupRequests(MainWindow& window, const StartupOptions& options);
+// The last request, after the self tests are scheduled: the automatic nesting 500 ms later
+// (with the screenshot after it) or, without it, the screenshot.
+void startRequestedNest(MainWindow& window, const StartupOptions& options);
 
 // The single-instance address of this user ("Talvora-" and the user name, in a folder only the
 // user may enter); empty when there is none.
@@ -53,9 +53,5 @@ bool handOffToRunningInstance(const StartupOptions& options, const QString& addr
 // maximized when it was minimized). The server lives until the returned object goes.
 std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
                                                  const QString& address);
-// Schedules the built-in self tests that environment variables ask for. Nothing until the
-// self tests are part of the program.
-void scheduleSelfTests(MainWindow& window, const StartupOptions& options,
-                       const QProcessEnvironment& env);
 
 } // namespace app

@@ -233,4 +233,9 @@ void RecoveryController::endSession()
         session_->end();
 }
 
+QString RecoveryController::abandonSession()
+{
+    return session_ ? session_->abandon() : QString();
+}
+
 } // namespace recovery

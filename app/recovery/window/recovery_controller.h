@@ -82,6 +82,9 @@ class RecoveryController : public QObject
     void sendSupportBundle();
     // The clean exit: the session folder goes.
     void endSession();
+    // The session as a crash leaves it: lock released, folder and copies kept, no session
+    // folder any more (autosave then writes nothing). Returns the folder left behind.
+    QString abandonSession();
 
     QString sessionDir() const;
     QTimer* autosaveTimer() const { return timer_; }

@@ -1,0 +1,554 @@
+// The self tests run as the program's users would run them: the real Talvora on an X display
+// of its own (Xvfb with the openbox window manager), with its own settings, data, recovery and
+// output folders and inputs made by the project's writers, judged by its exit code, by having
+// no "FALHA" line and by the values its report lines carry. ctest runs them side by side.
+#include "app/harness/testing/self_test_fixtures.h"
+#include "core/units/testing/qt_printers.h"
+#include "io/import/loading/testing/fixture_files.h"
+#include "ui/testing/gui_app.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitSeconds = 240;
+
+// An X server and a window manager of one run; both end with the object.
+class Display
+{
+  public:
+    ~Display()
+    {
+        for (QProcess* p : {&wm_, &server_}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(10000)) {
+                    p->kill();
+                    p->waitForFinished(10000);
+                }
+            }
+        }
+    }
+
+    // Starts Xvfb on the first free display (it writes the number when it is ready) and
+    // openbox on it, and waits until openbox runs its start-up command.
+    bool start(const QString& folder, QString* error)
+    {
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start(QStringLiteral(TALVORA_XVFB),
+                      {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                       "-noreset"});
+        QDeadlineTimer deadline(60000);
+        QByteArray number;
+        while (!number.contains('\n')) {
+            if (deadline.hasExpired() || server_.state() == QProcess::NotRunning) {
+                *error = "Xvfb did not start: " + QString::fromLocal8Bit(server_.readAllStandardError());
+                return false;
+            }
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        const QString ready = QDir(folder).filePath("wm-ready");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        env.insert("HOME", folder);
+        env.insert("XDG_CONFIG_HOME", QDir(folder).filePath("wm-config"));
+        env.insert("XDG_CACHE_HOME", QDir(folder).filePath("wm-cache"));
+        env.remove("XAUTHORITY");
+        wm_.setProcessEnvironment(env);
+        wm_.setStandardOutputFile(QProcess::nullDevice());
+        wm_.setStandardErrorFile(QProcess::nullDevice());
+        wm_.start(QStringLiteral(TALVORA_OPENBOX), {"--startup", "touch " + ready});
+        while (!QFileInfo::exists(ready)) {
+            if (deadline.hasExpired() || wm_.state() == QProcess::NotRunning) {
+                *error = QStringLiteral("openbox did not start on %1").arg(name_);
+                return false;
+            }
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    QString name() const { return name_; }
+
+  private:
+    QProcess server_;
+    QProcess wm_;
+    QString name_;
+};
+
+struct Outcome
+{
+    int code = -1;
+    bool finished = false;
+    QString out;
+    QString err;
+
+    // The lines of both streams that report a failed check.
+    QStringList failureLines() const
+    {
+        QStringList failed;
+        for (const QString& text : {out, err}) {
+            for (const QString& line : text.split('\n')) {
+                if (line.startsWith(QLatin1String("FALHA")))
+                    failed << line;
+            }
+        }
+        return failed;
+    }
+    // The captures of the first line of standard output that matches `pattern`; empty when none.
+    QStringList match(const QString& pattern) const
+    {
+        const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = re.match(out);
+        return m.hasMatch() ? m.capturedTexts() : QStringList();
+    }
+    int countLines(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& line : out.split('\n'))
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& r)
+{
+    return os << "exit " << r.code << (r.finished ? "" : " (killed at the time limit)")
+              << "\n--- stdout\n"
+              << r.out.toStdString() << "--- stderr\n"
+              << r.err.toStdString();
+}
+
+class SelfTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        testing_support::guiApp();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        out = dir.filePath("saida");
+        QDir().mkpath(out);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        return testing_support::writeFixture(dir, name, bytes);
+    }
+    QString shirtDxf() { return write("camisa.dxf", testing_support::shirtPiecesDxf()); }
+    QString twoFabricDxf() { return write("casaco.dxf", testing_support::twoFabricDxf()); }
+    QString trouserPlt() { return write("calca_social.plt", testing_support::trouserPlt()); }
+    static QString exampleMarker() { return QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"); }
+
+    // Runs Talvora with the variables and arguments, ZQ_MOTOR=0 unless `variables` names it.
+    Outcome run(const std::map<QString, QString>& variables, const QStringList& args,
+            int limitSeconds = kLimitSeconds)
+    {
+        Outcome r;
+        Display display;
+        QString error;
+        if (!display.start(dir.path(), &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return r;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys()) {
+            if (name.startsWith(QLatin1String("ZQ_")))
+                env.remove(name);
+        }
+        env.remove("XAUTHORITY");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", display.name());
+        env.insert("HOME", dir.path());
+        env.insert("USER", "teste");
+        env.remove("USERNAME");
+        env.insert("LANG", "C.UTF-8");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        env.insert("ZQ_RECUPERA_DIR", dir.filePath("recuperacao"));
+        env.insert("ZQ_MOTOR", "0");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(TALVORA_EXE), args);
+        r.finished = p.waitForFinished(limitSeconds * 1000);
+        if (!r.finished) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit && r.finished ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // The verdict every run shares: ended by itself with `code` and no failed check.
+    static void expectPassed(const Outcome& r, int code = 0)
+    {
+        EXPECT_TRUE(r.finished) << r;
+        EXPECT_EQ(r.code, code) << r;
+        EXPECT_EQ(r.failureLines(), QStringList()) << r;
+    }
+
+    QString outFile(const QString& name) const { return QDir(out).filePath(name); }
+
+    QTemporaryDir dir;
+    QString out;
+};
+
+double number(const QStringList& captures, int i)
+{
+    return captures.size() > i ? captures[i].toDouble() : -1;
+}
+
+// --- nesting ------------------------------------------------------------------------------
+
+struct EngineCase
+{
+    const char* name;
+    bool external;
+};
+
+void PrintTo(const EngineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Engines : public SelfTest, public ::testing::WithParamInterface<EngineCase>
+{};
+
+// Each engine nests the imported shirt without overlaps, and a stop after 5 s of a 60 s run
+// ends it with its best layout.
+TEST_P(Engines, NestAndStopOnRequest)
+{
+    const EngineCase c = GetParam();
+    const Outcome r = run({{"ZQ_TEST_MOTOR", "1"},
+                       {"ZQ_MOTOR", c.external ? QStringLiteral(TALVORA_MOTOR_PATH) : "0"}},
+                      {"--import", shirtDxf(), "--grade", "P=2,M=2"});
+    expectPassed(r);
+    const QString flag = c.external ? "1" : "0";
+    const QStringList first = r.match(
+        "^MOTOR: externo=(\\d) nota='.*' \\| no tecido=(\\d+) de (\\d+) \\| sobrepostas=(\\d+)");
+    ASSERT_EQ(first.size(), 5) << r;
+    EXPECT_EQ(first[1], flag) << r;
+    EXPECT_EQ(first[2], first[3]) << r;
+    EXPECT_EQ(first[4], "0") << r;
+    const QStringList stop = r.match("^PARAR: externo=(\\d) parou em ([0-9.]+) s \\| no "
+                                     "tecido=(\\d+) de (\\d+) \\| sobrepostas=(\\d+) \\| "
+                                     "interrompido=(\\d)");
+    ASSERT_EQ(stop.size(), 7) << r;
+    EXPECT_EQ(stop[1], flag) << r;
+    EXPECT_GE(number(stop, 2), 4.5) << r;
+    EXPECT_LE(number(stop, 2), 7.0) << r;
+    EXPECT_EQ(stop[5], "0") << r;
+    EXPECT_EQ(stop[6], "1") << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfTest, Engines,
+                         ::testing::Values(EngineCase{"Externo", true},
+                                           EngineCase{"Interno", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelfTest, PinnedPiecesStayThroughANest)
+{
+    const Outcome r = run({{"ZQ_TEST_FLOW", "1"}}, {exampleMarker()});
+    expectPassed(r);
+    const QStringList m =
+        r.match("^FLUXO: fixadas=(\\d+) ficaram=(\\d+) \\| no tecido=(\\d+) de (\\d+) \\| "
+                "sobrepostas=(\\d+)");
+    ASSERT_EQ(m.size(), 6) << r;
+    EXPECT_EQ(m[1], "3") << r;
+    EXPECT_EQ(m[2], "3") << r;
+    EXPECT_EQ(m[3], m[4]) << r;
+    EXPECT_EQ(m[5], "0") << r;
+}
+
+TEST_F(SelfTest, APieceLaidByHandKeepsItsPlace)
+{
+    const QString shot = outFile("manual.png");
+    const Outcome r = run({{"ZQ_TEST_MANUAL", "1"}, {"ZQ_TEST_MANUAL_SHOT", shot}}, {exampleMarker()});
+    expectPassed(r);
+    const QStringList laid = r.match("^MANUAL: fixadas=(\\d+) escopo=(\\d+) pos=");
+    ASSERT_EQ(laid.size(), 3) << r;
+    EXPECT_EQ(laid[1], "1") << r;
+    EXPECT_EQ(laid[2], "1") << r;
+    const QStringList after = r.match("^MANUAL: depois do encaixe fixa=(\\d) mesma_pos=(\\d) "
+                                      "encaixadas=(\\d+)/(\\d+) sobrepostas=(\\d+)");
+    ASSERT_EQ(after.size(), 6) << r;
+    EXPECT_EQ(after[1], "1") << r;
+    EXPECT_EQ(after[2], "1") << r;
+    EXPECT_EQ(after[3], after[4]) << r;
+    EXPECT_EQ(after[5], "0") << r;
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+TEST_F(SelfTest, FabricTabsStayPutDuringANest)
+{
+    const Outcome r = run({{"ZQ_TEST_SWITCH", "1"}}, {exampleMarker()});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("TROCA: abas de tecido travadas durante o encaixe=1"), 1) << r;
+    EXPECT_EQ(r.countLines("TROCA: tela trocada para o tecido 1 no meio do encaixe"), 1) << r;
+    const QStringList m = r.match("^TROCA: tecido 1 encaixado (\\d+)/(\\d+) \\| tecido 2 "
+                                  "intacto=(\\d) \\| tela no tecido (\\d+)");
+    ASSERT_EQ(m.size(), 5) << r;
+    EXPECT_EQ(m[1], m[2]) << r;
+    EXPECT_EQ(m[3], "1") << r;
+    EXPECT_EQ(m[4], "1") << r;
+}
+
+TEST_F(SelfTest, PiecesLieOnTheStripeGrid)
+{
+    const QString shot = outFile("listras.png");
+    const Outcome r = run({{"ZQ_TEST_STRIPE", shot}}, {exampleMarker()});
+    expectPassed(r);
+    const QStringList m = r.match("^LISTRA: (\\d+) pecas, (\\d+) fora da linha, sobrepostas=(\\d+) "
+                                  "\\| salvo e aberto: xadrez 80x60, moldes casados=(\\d+)");
+    ASSERT_EQ(m.size(), 5) << r;
+    EXPECT_GT(number(m, 1), 0) << r;
+    EXPECT_EQ(m[2], "0") << r;
+    EXPECT_EQ(m[3], "0") << r;
+    EXPECT_EQ(m[4], "5") << r; // the shirt's five moulds
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+TEST_F(SelfTest, MarkerFileRoundTripMergeAndReports)
+{
+    const Outcome r = run({{"ZQ_TEST_FILE", out}}, {exampleMarker()});
+    expectPassed(r);
+    const QStringList m =
+        r.match("^ARQUIVO: salvo=(\\d) aberto=(\\d) identico=(\\d) pecas=(\\d+) "
+                "aproveitamento=[0-9.]+% \\| unir: (\\d+) pecas, (\\d+) modelos \\| pdf=(\\d)");
+    ASSERT_EQ(m.size(), 8) << r;
+    EXPECT_EQ(m.mid(1, 3), (QStringList{"1", "1", "1"})) << r;
+    EXPECT_EQ(number(m, 5), 2 * number(m, 4)) << r;
+    EXPECT_EQ(m[7], "1") << r;
+    for (const char* name : {"teste.zqd", "relatorio.pdf", "relatorio_vertical.pdf"})
+        EXPECT_TRUE(QFileInfo::exists(outFile(name))) << name;
+}
+
+TEST_F(SelfTest, SplitByFabricSavesAndReopensInTheOutputFolder)
+{
+    const Outcome r = run({{"ZQ_TEST_SPLIT", "1"}, {"ZQ_TEST_SPLIT_DIR", out}},
+                      {"--import", twoFabricDxf()});
+    expectPassed(r);
+    for (const char* label : {"SEPARADO", "REABERTO"}) {
+        const QString at = QStringLiteral("^%1 aba=.* tecido ").arg(label);
+        EXPECT_EQ(r.match(at + "1: 3 pecas \\[COSTAS, FRENTE\\]").size(), 1) << label << r;
+        EXPECT_EQ(r.match(at + "2: 3 pecas \\[FORRO COSTAS, FORRO FRENTE\\]").size(), 1)
+            << label << r;
+    }
+    EXPECT_EQ(r.countLines("salvo=1 aberto=1"), 1) << r;
+    EXPECT_TRUE(QFileInfo::exists(outFile("tecidos.zqd")));
+}
+
+TEST_F(SelfTest, ExportNamesPerFabricPage)
+{
+    const Outcome r = run({{"ZQ_TEST_EXPNAME", "1"}}, {"--import", twoFabricDxf()});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("NOME: "), 3) << r;
+}
+
+TEST_F(SelfTest, InformationBlockOfPlotFiles)
+{
+    const Outcome r = run({{"ZQ_TEST_PLTINFO", out}}, {exampleMarker()});
+    expectPassed(r);
+    const QStringList m = r.match("^PLTINFO: (\\d+) linhas, superior com papel 914 mm vira (\\d)");
+    ASSERT_EQ(m.size(), 3) << r;
+    EXPECT_EQ(r.countLines("  | "), number(m, 1)) << r;
+    EXPECT_EQ(r.countLines("  | Cliente: Confecção Exemplo"), 1) << r;
+    for (const char* place : {"inicio", "fim", "superior", "inferior", "faixas"})
+        EXPECT_GT(QFileInfo(outFile(QStringLiteral("info_%1.plt").arg(place))).size(), 0) << place;
+}
+
+TEST_F(SelfTest, BatchQueueAndWidthComparison)
+{
+    const Outcome r = run({{"ZQ_TEST_BATCH", out}}, {exampleMarker()});
+    expectPassed(r);
+    EXPECT_EQ(r.match("^FILA simples: ok=1 .* -> simples - encaixado\\.tlx$").size(), 1) << r;
+    EXPECT_EQ(r.match("^FILA dois_tecidos: ok=1 .* -> dois_tecidos - encaixado\\.tlx$").size(), 1)
+        << r;
+    const QStringList reopened =
+        r.match("^FILA reaberto: (\\d+)/(\\d+) no tecido, sobrepostas=(\\d+), PLT=(.*)$");
+    ASSERT_EQ(reopened.size(), 5) << r;
+    EXPECT_EQ(reopened[1], reopened[2]) << r;
+    EXPECT_EQ(reopened[3], "0") << r;
+    EXPECT_EQ(reopened[4], "1 1 1") << r;
+    EXPECT_EQ(r.countLines("LARGURAS: "), 4) << r;
+    EXPECT_EQ(r.match("^LARGURAS: aplicada -> largura do tecido 1700 mm").size(), 1) << r;
+    EXPECT_FALSE(QImage(outFile("larguras.png")).isNull());
+}
+
+TEST_F(SelfTest, DeleteEveryPiecePlaceOneAndRestore)
+{
+    const Outcome r = run({{"ZQ_TEST_DEL", "1"}}, {exampleMarker()});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("APAGAR: ativas=0 apagadas=44 | arrastou: ativas=1 fixada=1 | "
+                           "restaurou 43 -> ativas=44"),
+              1)
+        << r;
+}
+
+// --- the window --------------------------------------------------------------------------
+
+TEST_F(SelfTest, ScreensFitTheScreen)
+{
+    const Outcome r = run({{"ZQ_TEST_TELA", out}, {"ZQ_TEST_PLT", trouserPlt()}}, {exampleMarker()});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("TELAS: 0 falha(s)"), 1) << r;
+    EXPECT_FALSE(QImage(outFile("encaixe.png")).isNull());
+}
+
+TEST_F(SelfTest, NoSharedShortcutsNorIdleCommands)
+{
+    const Outcome r = run({{"ZQ_TEST_ATALHOS", "1"}, {"ZQ_TEST_PLT", trouserPlt()}}, {});
+    expectPassed(r);
+    EXPECT_TRUE(r.err.contains("ATALHOS: 0 falha(s)")) << r;
+    EXPECT_TRUE(r.err.contains("Encaixe com peça selecionada auditado")) << r;
+}
+
+TEST_F(SelfTest, RecoveryFindsAndReopensAnAbandonedSession)
+{
+    const Outcome r = run({{"ZQ_TEST_RECUPERA", out}}, {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("OK   "), 5) << r;
+    EXPECT_EQ(r.countLines("RECUPERA: 0 falha(s)"), 1) << r;
+    const QStringList bundles = QDir(out).entryList({"Talvora_suporte_*.zip"}, QDir::Files);
+    ASSERT_EQ(bundles.size(), 1) << r;
+    QProcess unzip;
+    unzip.start(QStringLiteral(TALVORA_UNZIP), {"-t", outFile(bundles.front())});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+}
+
+TEST_F(SelfTest, RubberBandSelectionAndWheelTouches)
+{
+    const QString prefix = outFile("selecao");
+    const Outcome r = run({{"ZQ_TEST_SELECT", prefix}, {"ZQ_TEST_DELAY", "1500"}}, {exampleMarker()});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("toque "), 3) << r;
+    // A wheel touch on a plain piece mirrors it first, and the third brings it back.
+    EXPECT_EQ(r.match("^toque 1: espelhada=1 girada180=0").size(), 1) << r;
+    EXPECT_EQ(r.match("^toque 3: espelhada=0 girada180=0").size(), 1) << r;
+    const QStringList selected = r.match("^selecionadas=(\\d+) ");
+    ASSERT_EQ(selected.size(), 2) << r;
+    const QStringList left = r.match("^pecas no encaixe depois de suprimir=(\\d+)$");
+    ASSERT_EQ(left.size(), 2) << r;
+    EXPECT_EQ(number(left, 1), 44 - number(selected, 1)) << r;
+    for (const char* step : {"_1_retangulo", "_2_selecionadas", "_3_girado", "_4_suprimidas"})
+        EXPECT_FALSE(QImage(prefix + step + ".png").isNull()) << step;
+}
+
+struct CaptureCase
+{
+    const char* name;
+    const char* variable;
+    const char* file; // in the output folder; empty: the folder itself
+    const char* line; // printed, when not empty
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Captures : public SelfTest, public ::testing::WithParamInterface<CaptureCase>
+{};
+
+TEST_P(Captures, SaveTheirPicturesAndEnd)
+{
+    const CaptureCase c = GetParam();
+    const QString target = QString::fromLatin1(c.file).isEmpty() ? out : outFile(c.file);
+    std::map<QString, QString> variables{{c.variable, target}};
+    if (QString::fromLatin1(c.variable) == QLatin1String("ZQ_PROPS_SHOT"))
+        variables.emplace("ZQ_PROPS_PAGE", "1");
+    const Outcome r = run(variables, {exampleMarker()});
+    expectPassed(r);
+    if (*c.line) {
+        EXPECT_EQ(r.match(QStringLiteral("^") + c.line).size(), 1) << r;
+    }
+    if (*c.file) {
+        EXPECT_FALSE(QImage(target).isNull()) << target.toStdString();
+    } else {
+        EXPECT_EQ(QDir(out).entryList({"*.png"}).size(), 64) << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelfTest, Captures,
+    ::testing::Values(CaptureCase{"DialogoSaida", "ZQ_TEST_OUTDLG", "saida.png", "SAIDA: janela "},
+                      CaptureCase{"Icones", "ZQ_TEST_ICONS", "", "ICONS: ok"},
+                      CaptureCase{"Propriedades", "ZQ_PROPS_SHOT", "propriedades.png", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture while an automatic nest runs, a series of three (an empty time reads as 0) and the
+// final screenshot, which ends the run.
+TEST_F(SelfTest, PicturesDuringAndAfterTheCommandLineNest)
+{
+    const QString series = outFile("serie");
+    const Outcome r = run({{"ZQ_SHOT_DURING", outFile("durante.png")},
+                       {"ZQ_SHOT_SERIES", series},
+                       {"ZQ_SHOT_TIMES", "100,,300"}},
+                      {"--import", shirtDxf(), "--encaixar", "2", "--screenshot",
+                       outFile("depois.png"), "--zoom", "0.5"});
+    expectPassed(r);
+    for (const char* name : {"durante", "serie_0", "serie_1", "serie_2", "depois"})
+        EXPECT_FALSE(QImage(outFile(QString::fromLatin1(name) + ".png")).isNull()) << name;
+    EXPECT_FALSE(QFileInfo::exists(outFile("serie_3.png")));
+}
+
+TEST_F(SelfTest, ScreenshotOfAnImportAtTheFixedSize)
+{
+    const QString shot = outFile("janela.png");
+    const Outcome r = run({}, {"--import", shirtDxf(), "--largura", "1600", "--screenshot", shot});
+    expectPassed(r);
+    EXPECT_EQ(QImage(shot).size(), QSize(1440, 900));
+}
+
+TEST_F(SelfTest, BenchmarkReportsCanvasAndMagnet)
+{
+    const Outcome r = run({}, {"--benchmark", "200"});
+    expectPassed(r);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << r;
+    const char* starts[] = {"GL: ", "CANVAS: 200 peças", "RESULTADO CANVAS: ", "IMA: 800 "
+                                                                                "deslizamentos, media ",
+                            "RESULTADO IMA: "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(lines[i].startsWith(QString::fromUtf8(starts[i]))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[2].contains(QRegularExpression("^RESULTADO CANVAS: (OK|ABAIXO DA META) ")));
+    QFile file(QFileInfo(QStringLiteral(TALVORA_EXE)).dir().filePath("benchmark.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts), lines);
+}
+
+// A test that is not part of the program yet fails the run instead of passing in silence.
+TEST_F(SelfTest, ATestNotBuiltYetFailsTheRun)
+{
+    const Outcome r = run({{"ZQ_TEST_CAMISETA", out}}, {});
+    EXPECT_TRUE(r.finished) << r;
+    EXPECT_EQ(r.code, 1) << r;
+    EXPECT_EQ(r.failureLines(),
+              QStringList{"FALHA ZQ_TEST_CAMISETA: este teste ainda não faz parte do programa"})
+        << r;
+}
+
+} // namespace

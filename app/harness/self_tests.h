@@ -1,0 +1,45 @@
+// The self tests of the window, each started once by its row of the launch table. They drive
+// the window as a user would, print their report lines on standard output and end the run
+// themselves (testSplitFabrics leaves that to its row): with a failure count the exit code is
+// 1 when a check failed, else 0; report-only tests end with 0 and leave the judgement to the
+// reader of their lines.
+//
+// They work on the marker or the pages that are on screen when they start (normally loaded
+// from the command line). Output folders are created by the tests that write into them. Tests
+// that nest run in two halves: the second is the completion of MainWindow::startNest, so it
+// never runs when no run starts.
+//
+// GUI thread only.
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+
+namespace harness {
+
+// --- marker and nesting ("MOTOR:", "FLUXO:", "MANUAL:", "ARQUIVO:", "TROCA:", "PLTINFO:",
+// "SEPARADO"/"REABERTO", "LISTRA:", "NOME:") ------------------------------------------------
+void testEngine(MainWindow& window);
+void testExportName(MainWindow& window);
+void testFlow(MainWindow& window);
+void testManual(MainWindow& window);
+void testFileRoundTrip(MainWindow& window, const QString& folder);
+void testNestSwitch(MainWindow& window);
+void testPltInfo(MainWindow& window, const QString& folder);
+// Saves into `folder` (created), reopens from there.
+void testSplitFabrics(MainWindow& window, const QString& folder);
+void testStripes(MainWindow& window, const QString& shotPath);
+
+// --- batch queue and delete/restore ("FILA", "LARGURAS:", "APAGAR:") ------------------------
+void testBatchQueue(MainWindow& window, const QString& folder);
+void testDeleteRestore(MainWindow& window);
+
+// --- screens and shortcuts ("TELAS:", "ATALHOS:") -----------------------------------------
+void testScreens(MainWindow& window, const QString& folder);
+void testShortcuts(MainWindow& window);
+
+// --- crash recovery and the support bundle ("RECUPERA:") -----------------------------------
+void testRecovery(MainWindow& window, const QString& folder);
+
+} // namespace harness

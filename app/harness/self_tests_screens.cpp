@@ -1,0 +1,98 @@
+// The screens and shortcuts self tests: each main screen pictured and checked against the
+// screen's available area, and each window state audited for shared shortcuts, with the list of
+// commands that do nothing.
+//
+// The pattern-making states are visited only while the window has its pattern-making page; the
+// technical-sheet state only with the sheet's page.
+#include "app/harness/report.h"
+#include "app/harness/screens.h"
+#include "app/harness/self_tests.h"
+#include "app/harness/shortcut_audit.h"
+#include "app/shell/main_window.h"
+#include "app/shell/page_stack.h"
+#include "marker/document.h"
+#include "ui/drafting/draft_canvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QScreen>
+
+namespace harness {
+
+namespace {
+
+bool hasPage(MainWindow& window, int mode)
+{
+    return window.pages()->page(mode) != nullptr;
+}
+
+QString sampleMarkerPlot()
+{
+    const QString named = qEnvironmentVariable("ZQ_TEST_PLT");
+    return named.isEmpty() ? QStringLiteral("calca_social.plt") : named;
+}
+
+} // namespace
+
+void testScreens(MainWindow& window, const QString& folder)
+{
+    int failures = 0;
+    if (QScreen* s = window.screen())
+        window.setGeometry(s->availableGeometry());
+    QCoreApplication::processEvents();
+    if (hasPage(window, 0)) {
+        window.setMode(0);
+        checkFitsScreen(&window, folder, failures, QStringLiteral("modelagem.png"));
+    }
+    window.setMode(2);
+    checkFitsScreen(&window, folder, failures, QStringLiteral("encaixe.png"));
+    finishChecks(QStringLiteral("TELAS"), failures);
+}
+
+void testShortcuts(MainWindow& window)
+{
+    int failures = 0;
+    if (hasPage(window, 0)) {
+        window.setMode(0);
+        QCoreApplication::processEvents();
+        auditShortcuts(&window, failures, QStringLiteral("Modelagem vazia"));
+        if (auto* canvas = window.findChild<DraftCanvas*>()) {
+            canvas->selectAll();
+            QCoreApplication::processEvents();
+            auditShortcuts(&window, failures, QStringLiteral("Modelagem com seleção"));
+        }
+    }
+    window.setMode(2);
+    QCoreApplication::processEvents();
+    auditShortcuts(&window, failures, QStringLiteral("Encaixe vazio"));
+    window.importPieces({sampleMarkerPlot()}, false, {}, false);
+    QCoreApplication::processEvents();
+    if (Document* d = window.currentDocument()) {
+        d->select(-1);
+        window.updateContextToolbar();
+        auditShortcuts(&window, failures, QStringLiteral("Encaixe sem seleção"));
+        if (!d->pieces().empty()) {
+            d->select(0);
+            window.updateContextToolbar();
+            QCoreApplication::processEvents();
+            auditShortcuts(&window, failures, QStringLiteral("Encaixe com peça selecionada"));
+        }
+    }
+    if (hasPage(window, 3)) {
+        window.setMode(3);
+        QCoreApplication::processEvents();
+        auditShortcuts(&window, failures, QStringLiteral("Ficha"));
+    }
+    for (const QAction* action : actionsWithoutFunction(&window)) {
+        ++failures;
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        qInfo().noquote() << "FALHA ação sem função:" << text << "em"
+                          << action->parent()->metaObject()->className();
+    }
+    qInfo().noquote() << QStringLiteral("ATALHOS: %1 falha(s)").arg(failures);
+    QCoreApplication::exit(failures != 0 ? 1 : 0);
+}
+
+} // namespace harness
