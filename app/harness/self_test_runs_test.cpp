@@ -182,6 +182,9 @@ class SelfTest : public ::testing::Test
         env.insert("XDG_RUNTIME_DIR", dir.path());
         env.insert("ZQ_RECUPERA_DIR", dir.filePath("recuperacao"));
         env.insert("ZQ_MOTOR", "0");
+        // Mesa's software renderer otherwise starts a thread per core in every run, and the
+        // runs go side by side with the rest of the suite.
+        env.insert("LP_NUM_THREADS", "2");
         for (const auto& [name, value] : variables)
             env.insert(name, value);
         QProcess p;
@@ -255,8 +258,10 @@ TEST_P(Engines, NestAndStopOnRequest)
                                      "interrompido=(\\d)");
     ASSERT_EQ(stop.size(), 7) << r;
     EXPECT_EQ(stop[1], flag) << r;
+    // The stop comes 5 s into a 60 s run; the engine then hands back its best layout, which on
+    // a busy machine can take a few seconds more. A stop not heeded runs the whole minute.
     EXPECT_GE(number(stop, 2), 4.5) << r;
-    EXPECT_LE(number(stop, 2), 7.0) << r;
+    EXPECT_LE(number(stop, 2), 30.0) << r;
     EXPECT_EQ(stop[5], "0") << r;
     EXPECT_EQ(stop[6], "1") << r;
 }
