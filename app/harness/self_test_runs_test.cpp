@@ -419,7 +419,8 @@ TEST_F(SelfTest, ScreensFitTheScreen)
     const Outcome r = run({{"ZQ_TEST_TELA", out}, {"ZQ_TEST_PLT", trouserPlt()}}, {exampleMarker()});
     expectPassed(r);
     EXPECT_EQ(r.countLines("TELAS: 0 falha(s)"), 1) << r;
-    EXPECT_FALSE(QImage(outFile("encaixe.png")).isNull());
+    for (const char* name : {"modelagem.png", "acabamento.png", "gradacao.png", "encaixe.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
 }
 
 TEST_F(SelfTest, NoSharedShortcutsNorIdleCommands)
@@ -427,7 +428,10 @@ TEST_F(SelfTest, NoSharedShortcutsNorIdleCommands)
     const Outcome r = run({{"ZQ_TEST_ATALHOS", "1"}, {"ZQ_TEST_PLT", trouserPlt()}}, {});
     expectPassed(r);
     EXPECT_TRUE(r.err.contains("ATALHOS: 0 falha(s)")) << r;
-    EXPECT_TRUE(r.err.contains("Encaixe com peça selecionada auditado")) << r;
+    const char* states[] = {"Modelagem com seleção", "Modelagem seção 4",
+                            "Encaixe com peça selecionada"};
+    for (const char* state : states)
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(state) + " auditado")) << state << r;
 }
 
 TEST_F(SelfTest, RecoveryFindsAndReopensAnAbandonedSession)

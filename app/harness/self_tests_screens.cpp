@@ -3,7 +3,8 @@
 // commands that do nothing.
 //
 // The pattern-making states are visited only while the window has its pattern-making page; the
-// technical-sheet state only with the sheet's page.
+// technical-sheet state only with the sheet's page. The pattern page has no import into the
+// draft yet, so the draft stays as it starts and its opposite-side picture waits for pieces.
 #include "app/harness/report.h"
 #include "app/harness/screens.h"
 #include "app/harness/self_tests.h"
@@ -12,6 +13,7 @@
 #include "app/shell/page_stack.h"
 #include "marker/document.h"
 #include "ui/drafting/draft_canvas.h"
+#include "ui/pattern/draft_workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,36 @@ namespace {
 bool hasPage(MainWindow& window, int mode)
 {
     return window.pages()->page(mode) != nullptr;
+}
+
+// The pattern page's sections, in the order of its section bar.
+constexpr int kSections = 5;
+
+// The pictures of the pattern page: the page itself, the first piece with a temporary opposite
+// side (undone again), the finishing section and the grading section with its tool.
+void checkPatternScreens(MainWindow& window, const QString& folder, int& failures)
+{
+    window.setMode(0);
+    checkFitsScreen(&window, folder, failures, QStringLiteral("modelagem.png"));
+    DraftWorkspace* workspace = window.draftWorkspace();
+    DraftCanvas* canvas = workspace->canvas();
+    const pattern::Draft& draft = canvas->draft();
+    if (!draft.pieces.empty()) {
+        workspace->setSection(1);
+        canvas->selectPiece(QString::fromStdString(draft.pieces.front().id), -1);
+        canvas->addOppositeSide();
+        canvas->fitToView();
+        checkFitsScreen(&window, folder, failures, QStringLiteral("lado_oposto.png"));
+        canvas->undo();
+        workspace->setSection(0);
+    }
+    workspace->setSection(2);
+    checkFitsScreen(&window, folder, failures, QStringLiteral("acabamento.png"));
+    workspace->setSection(3);
+    canvas->setTool(DraftCanvas::Tool::Grade);
+    checkFitsScreen(&window, folder, failures, QStringLiteral("gradacao.png"));
+    canvas->setTool(DraftCanvas::Tool::Select);
+    workspace->setSection(0);
 }
 
 QString sampleMarkerPlot()
@@ -41,10 +73,8 @@ void testScreens(MainWindow& window, const QString& folder)
     if (QScreen* s = window.screen())
         window.setGeometry(s->availableGeometry());
     QCoreApplication::processEvents();
-    if (hasPage(window, 0)) {
-        window.setMode(0);
-        checkFitsScreen(&window, folder, failures, QStringLiteral("modelagem.png"));
-    }
+    if (hasPage(window, 0))
+        checkPatternScreens(window, folder, failures);
     window.setMode(2);
     checkFitsScreen(&window, folder, failures, QStringLiteral("encaixe.png"));
     finishChecks(QStringLiteral("TELAS"), failures);
@@ -57,11 +87,16 @@ void testShortcuts(MainWindow& window)
         window.setMode(0);
         QCoreApplication::processEvents();
         auditShortcuts(&window, failures, QStringLiteral("Modelagem vazia"));
-        if (auto* canvas = window.findChild<DraftCanvas*>()) {
-            canvas->selectAll();
+        DraftWorkspace* workspace = window.draftWorkspace();
+        workspace->canvas()->selectAll();
+        QCoreApplication::processEvents();
+        auditShortcuts(&window, failures, QStringLiteral("Modelagem com seleção"));
+        for (int section = 0; section < kSections; ++section) {
+            workspace->setSection(section);
             QCoreApplication::processEvents();
-            auditShortcuts(&window, failures, QStringLiteral("Modelagem com seleção"));
+            auditShortcuts(&window, failures, QStringLiteral("Modelagem seção %1").arg(section));
         }
+        workspace->setSection(0);
     }
     window.setMode(2);
     QCoreApplication::processEvents();
