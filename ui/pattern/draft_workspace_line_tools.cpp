@@ -22,15 +22,11 @@
 using pattern_page::ActionId;
 
 using pattern_page::addFieldRow;
+using pattern_page::key;
 using pattern_page::formGroup;
 using pattern_page::lengthField;
 
 namespace {
-
-QString key(const char* name)
-{
-    return QStringLiteral("modelagem/") + QLatin1String(name);
-}
 
 QDoubleSpinBox* numberBox(double minimum, double maximum, double value, const QString& suffix)
 {

@@ -299,15 +299,16 @@ TEST_F(Panels, EdgeTableRowsAndHeight)
     putPieces({testing_support::namedPiece("Doze", twelve), p});
     auto* table = named<QTableWidget>("tabelaArestas");
     ASSERT_EQ(table->rowCount(), 12);
-    int rows = 0;
-    for (int r = 0; r < 8; ++r)
-        rows += table->rowHeight(r);
-    EXPECT_LT(table->height(), rows + 9 * table->rowHeight(0) / 2 + 60);
-    EXPECT_GE(table->height(), rows + table->horizontalHeader()->sizeHint().height());
+    const int row = table->rowHeight(0);
+    const int header = table->horizontalHeader()->sizeHint().height();
+    // Eight rows high (with header, frame and scroll bar); the others scroll.
+    EXPECT_GE(table->height(), 8 * row + header);
+    EXPECT_LT(table->height(), 9 * row + header);
     EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
 
     canvas().selectPiece(QString::fromStdString(draft().pieces[1].id), -1);
     ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_LT(table->height(), 5 * row + header);
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("1 · 12,50"));
     EXPECT_EQ(table->item(0, 0)->toolTip(), QStringLiteral("Lado 1 (reta): 12,50 cm"));
     auto* fold = static_cast<units::LengthSpin*>(table->cellWidget(1, 1));

@@ -23,19 +23,16 @@
 #include "pattern/piece_geometry.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/length_spin.h"
+#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/page_rules.h"
 
 using pattern_page::addFieldRow;
+using pattern_page::key;
 using pattern_page::formGroup;
 using pattern_page::lengthField;
 
 namespace {
-
-QString key(const char* name)
-{
-    return QStringLiteral("modelagem/") + QLatin1String(name);
-}
 
 units::LengthSpin* allowanceField(QWidget* parent, double maximum, const QString& special)
 {
@@ -475,7 +472,7 @@ void DraftWorkspace::applyNotchStyle()
     s.doubled = settings::value(key("piqueDuplo"), false).toBool();
     s.distance = settings::value(key("piqueDistancia"), 5.0).toDouble();
     s = pattern_page::clampedNotchSettings(s);
-    canvas_->setNotchStyle(pattern_page::notchKindOfIndex(s.typeIndex), s.width, s.depth, s.doubled,
+    canvas_->setNotchStyle(drafting::notchKindOfShape(s.typeIndex), s.width, s.depth, s.doubled,
                            s.distance);
     settings::setValues({{key("piqueTipo"), s.typeIndex},
                          {key("piqueLargura"), s.width},

@@ -26,15 +26,11 @@
 #include "ui/foundation/theme.h"
 
 using pattern_page::addFieldRow;
+using pattern_page::key;
 using pattern_page::formGroup;
 using pattern_page::lengthField;
 
 namespace {
-
-QString key(const char* name)
-{
-    return QStringLiteral("modelagem/") + QLatin1String(name);
-}
 
 double storedMm(const char* name, double fallback)
 {

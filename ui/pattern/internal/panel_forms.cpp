@@ -8,6 +8,11 @@
 
 namespace pattern_page {
 
+QString key(const char* name)
+{
+    return QStringLiteral("modelagem/") + QLatin1String(name);
+}
+
 QGroupBox* formGroup(const QString& title, QFormLayout*& form)
 {
     auto* group = new QGroupBox(title);

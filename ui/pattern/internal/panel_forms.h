@@ -16,6 +16,9 @@ class LengthSpin;
 
 namespace pattern_page {
 
+// The settings key "modelagem/<name>" of the page's panels.
+QString key(const char* name);
+
 // A group box titled `title` with a form that wraps every row (label above its field).
 QGroupBox* formGroup(const QString& title, QFormLayout*& form);
 // A row of the form whose label wraps onto further lines when the panel is narrow.

@@ -103,15 +103,6 @@ NotchSettings clampedNotchSettings(NotchSettings s)
     return s;
 }
 
-int notchKindOfIndex(int index)
-{
-    static const pattern::NotchKind kinds[] = {pattern::NotchKind::I, pattern::NotchKind::T,
-                                               pattern::NotchKind::V, pattern::NotchKind::X,
-                                               pattern::NotchKind::Botao};
-    const pattern::NotchKind kind = index >= 0 && index < 5 ? kinds[index] : pattern::NotchKind::I;
-    return static_cast<int>(kind);
-}
-
 QString pieceListText(const pattern::Draft& draft, const pattern::PatternPiece& piece)
 {
     QStringList lines{QString::fromStdString(piece.nome)};

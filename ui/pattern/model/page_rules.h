@@ -62,7 +62,8 @@ bool showsNoAllowance(const pattern::PatternPiece& piece);
 double restoredNewPieceAllowance(double keptBefore);
 
 // The notch style kept under modelagem/pique*: the index of the type list "I", "T", "V", "X",
-// "Botão" (not the notch kind), width, depth, double flag and the distance of a double notch.
+// "Botão" (not the notch kind: drafting::notchKindOfShape gives it), width, depth, double flag
+// and the distance of a double notch.
 struct NotchSettings
 {
     int typeIndex = 0;
@@ -73,10 +74,6 @@ struct NotchSettings
 };
 // Index within 0 … 4, width 0.5 … 20, depth 0.5 … 50, distance 1 … 30 mm.
 NotchSettings clampedNotchSettings(NotchSettings stored);
-// The notch kind (pattern::NotchKind) of a type list index: 0 → I, 1 → T, 2 → V, 3 → X,
-// 4 → Botão; any other → I.
-int notchKindOfIndex(int index);
-
 // --- the piece list ---
 
 // The item text: the name, then "<n>× por roupa" (" (par)" for a pair, n = max(1, quantity),

@@ -128,10 +128,6 @@ TEST_F(PageRules, NoAllowanceAndNotchStyle)
     EXPECT_DOUBLE_EQ(s.width, 20);
     EXPECT_DOUBLE_EQ(s.depth, 0.5);
     EXPECT_DOUBLE_EQ(s.distance, 30);
-    const int kinds[] = {2, 1, 0, 3, 4};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(notchKindOfIndex(i), kinds[i]);
-    EXPECT_EQ(notchKindOfIndex(7), 2);
 }
 
 TEST_F(PageRules, PieceListTexts)
