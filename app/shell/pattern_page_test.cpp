@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -191,10 +193,14 @@ TEST_F(PatternPageInWindow, PicturesInEachTheme)
         {theme::Kind::Light, "modelagem_janela_claro.png"},
         {theme::Kind::Dark, "modelagem_janela_escuro.png"},
         {theme::Kind::Navy, "modelagem_janela_marinho.png"}};
+    const auto* side = ws()->findChild<QScrollArea*>(QStringLiteral("painelLateral"));
+    ASSERT_NE(side, nullptr);
     for (const auto& [kind, name] : themes) {
         theme::setTheme(kind);
         settle(300);
         EXPECT_TRUE(window->grab().save(testing_support::shellPicture(name)));
+        // Long commands of the side panel wrap instead of making it scroll sideways.
+        EXPECT_EQ(side->horizontalScrollBar()->maximum(), 0) << name;
     }
     theme::setTheme(theme::Kind::Light);
 }

@@ -2,6 +2,7 @@
 // tool, the status line, the display toggles, the panel proportions and activation.
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/internal/panel_forms.h"
+#include "ui/pattern/internal/wrapping_button.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -16,7 +17,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +41,8 @@ namespace {
 
 const QString kSectionKey = QStringLiteral("modelagem/secao");
 const QString kShowSizesKey = QStringLiteral("modelagem/mostrarTamanhos");
+// The side panel's own minimum width in pixels, inside its scroll area.
+constexpr int kSidePanelMinimum = 250;
 
 // The display toggles in menu order: text, setting under modelagem/mostrar/, canvas flag.
 struct DisplayToggle
@@ -88,6 +93,7 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     connect(canvas_, &DraftCanvas::sizesRequested, this, &DraftWorkspace::editSizes);
     // 5. and 6.
     sideScroll_ = new QScrollArea;
+    sideScroll_->setObjectName(QStringLiteral("painelLateral"));
     sideScroll_->setFrameShape(QFrame::NoFrame);
     sideScroll_->setWidgetResizable(true);
     sideScroll_->setMinimumWidth(270);
@@ -134,7 +140,7 @@ QWidget* DraftWorkspace::buildSidePanel()
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("SidePanel"));
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setMinimumWidth(250);
+    panel->setMinimumWidth(kSidePanelMinimum);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -168,12 +174,12 @@ QGroupBox* DraftWorkspace::buildSelectionGroup()
     selectionLabel_->setWordWrap(true);
     selectionLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(selectionLabel_);
-    smoothButton_ = new QPushButton(QStringLiteral("Suavizar (tirar a quina)"));
+    smoothButton_ = new pattern_page::WrappingButton(QStringLiteral("Suavizar (tirar a quina)"));
     smoothButton_->setToolTip(
         QStringLiteral("Alinha as alças das curvas neste ponto: a linha passa sem quina."));
     connect(smoothButton_, &QPushButton::clicked, canvas_, &DraftCanvas::smoothSelectedPoint);
     layout->addWidget(smoothButton_);
-    joinButton_ = new QPushButton(QStringLiteral("Tirar o ponto (juntar as linhas)"));
+    joinButton_ = new pattern_page::WrappingButton(QStringLiteral("Tirar o ponto (juntar as linhas)"));
     joinButton_->setToolTip(
         QStringLiteral("Troca as duas linhas por uma curva só, seguindo o formato delas."));
     connect(joinButton_, &QPushButton::clicked, canvas_, &DraftCanvas::joinSelectedPoint);
@@ -381,6 +387,11 @@ void DraftWorkspace::fitToWidth(int width)
         return;
     const pattern_page::PanelSizes s = pattern_page::panelSizes(width);
     sideScroll_->setMinimumWidth(s.sidePanelMinimum);
+    // The panel inside leaves room for the vertical scroll bar, so that the narrow layout does
+    // not scroll sideways.
+    const int bar = sideScroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                      sideScroll_->verticalScrollBar());
+    sideScroll_->widget()->setMinimumWidth(std::min(kSidePanelMinimum, s.sidePanelMinimum - bar));
     pieceListPanel_->setMinimumWidth(s.pieceListMinimum);
     pieceList_->setIconSize(QSize(s.iconSize, s.iconSize));
     splitter_->setSizes({s.left, s.centre, s.right});

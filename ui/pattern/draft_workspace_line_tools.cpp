@@ -3,6 +3,7 @@
 // with them, and the enabled state of the commands that depend on the selection.
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/internal/panel_forms.h"
+#include "ui/pattern/internal/wrapping_button.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ QDoubleSpinBox* numberBox(double minimum, double maximum, double value, const QS
 
 QPushButton* pushButton(const QString& text, const QString& tip = QString())
 {
-    auto* b = new QPushButton(text);
+    auto* b = new pattern_page::WrappingButton(text);
     b->setToolTip(tip);
     return b;
 }
@@ -130,9 +131,8 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     // 4. "Prega".
     l.pleat = new QGroupBox(QStringLiteral("Prega"));
     auto* form = new QFormLayout(l.pleat);
-    l.pleatKind = new QComboBox;
-    l.pleatKind->addItems({QStringLiteral("Faca (dobra para um lado)"),
-                           QStringLiteral("Macho (dobra para os dois lados)")});
+    l.pleatKind = pattern_page::choiceField({QStringLiteral("Faca (dobra para um lado)"),
+                                             QStringLiteral("Macho (dobra para os dois lados)")});
     l.pleatKind->setCurrentIndex(settings::value(key("pregaMacho"), false).toBool() ? 1 : 0);
     l.pleatDepth =
         lengthField(l.pleat, 1, 1000, settings::value(key("pregaFundo"), 15.0).toDouble());

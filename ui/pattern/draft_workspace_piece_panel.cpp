@@ -3,6 +3,7 @@
 // Every change is one edit of the selected piece through DraftCanvas::editSelectedPiece.
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/internal/panel_forms.h"
+#include "ui/pattern/internal/wrapping_button.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
 
 #include <QAction>
@@ -21,13 +22,14 @@
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/length_spin.h"
-#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/page_rules.h"
 
 using pattern_page::addFieldRow;
+using pattern_page::choiceField;
 using pattern_page::key;
 using pattern_page::formGroup;
 using pattern_page::lengthField;
@@ -40,13 +42,6 @@ units::LengthSpin* allowanceField(QWidget* parent, double maximum, const QString
     field->setRange(0, maximum);
     field->setSpecialValueText(special);
     return field;
-}
-
-QComboBox* comboOf(const QStringList& items)
-{
-    auto* combo = new QComboBox;
-    combo->addItems(items);
-    return combo;
 }
 
 const QString kLostStyle = QStringLiteral("color: #ffb020;");
@@ -136,12 +131,12 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
         "novo ou desligue."));
     p.lostWarning->setWordWrap(true);
     p.lostWarning->setStyleSheet(theme::recolor(kLostStyle));
-    p.grain = comboOf({QStringLiteral("Reto (vertical)"), QStringLiteral("Viés 45°"),
+    p.grain = choiceField({QStringLiteral("Reto (vertical)"), QStringLiteral("Viés 45°"),
                        QStringLiteral("Atravessado (horizontal)")});
-    p.toContour = new QPushButton(QStringLiteral("Converter a margem em contorno"));
+    p.toContour = new pattern_page::WrappingButton(QStringLiteral("Converter a margem em contorno"));
     p.toContour->setToolTip(QStringLiteral(
         "A linha de corte vira o contorno do molde (fica sem margem). Piques e textos vão junto."));
-    p.closeFold = new QPushButton(QStringLiteral("Fechar na dobra (volta à metade)"));
+    p.closeFold = new pattern_page::WrappingButton(QStringLiteral("Fechar na dobra (volta à metade)"));
     p.closeFold->setToolTip(QStringLiteral(
         "O molde foi aberto na dobra: volta a ser a metade, com o lado da dobra sem margem."));
     addFieldRow(form, QStringLiteral("Nome"), p.name);
@@ -253,12 +248,12 @@ void DraftWorkspace::buildEdgeGroup(QVBoxLayout* layout)
     p.edgeHeader->setWordWrap(true);
     p.edgeSameAsPiece = new pattern_page::WrappingCheckBox(QStringLiteral("Igual à do molde"));
     p.edgeAllowance = allowanceField(p.edge, 200, QStringLiteral("sem margem"));
-    p.edgeCorner = comboOf({QStringLiteral("Prolongado"), QStringLiteral("Chanfrado"),
+    p.edgeCorner = choiceField({QStringLiteral("Prolongado"), QStringLiteral("Chanfrado"),
                             QStringLiteral("Esquadro"), QStringLiteral("Espelhado (bainha)")});
     p.edgeCorner->setToolTip(QStringLiteral(
         "Como a margem desta aresta encontra a margem da próxima (no fim da aresta)."));
     p.edgeFold = new pattern_page::WrappingCheckBox(QStringLiteral("Dobra (sem costura)"));
-    p.edgeHem = comboOf({QStringLiteral("Não é barra"), QStringLiteral("Barra com 1 dobra"),
+    p.edgeHem = choiceField({QStringLiteral("Não é barra"), QStringLiteral("Barra com 1 dobra"),
                          QStringLiteral("Barra com 2 dobras")});
     p.edgeHem->setToolTip(QStringLiteral(
         "A margem desta aresta dobra para dentro; as margens das arestas vizinhas saem "
@@ -267,7 +262,7 @@ void DraftWorkspace::buildEdgeGroup(QVBoxLayout* layout)
     p.edgeTurn->setRange(1, 100);
     p.edgeTurn->setToolTip(
         QStringLiteral("Barra com 2 dobras: largura da virada (a parte que dobra por baixo)."));
-    p.openFold = new QPushButton(QStringLiteral("Abrir o molde nesta aresta (dobra)"));
+    p.openFold = new pattern_page::WrappingButton(QStringLiteral("Abrir o molde nesta aresta (dobra)"));
     p.openFold->setToolTip(QStringLiteral(
         "Espelha o molde neste lado reto e junta as duas metades (ex.: centro da frente)."));
     form->addRow(p.edgeHeader);
@@ -329,7 +324,7 @@ void DraftWorkspace::buildTurnGroup(QVBoxLayout* layout)
     p.turnLabel->setWordWrap(true);
     box->addWidget(p.turnLabel);
     auto button = [this](const QString& text, const QString& tip, auto slot) {
-        auto* b = new QPushButton(text);
+        auto* b = new pattern_page::WrappingButton(text);
         b->setToolTip(tip);
         connect(b, &QPushButton::clicked, this, slot);
         return b;

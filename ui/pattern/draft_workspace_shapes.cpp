@@ -168,7 +168,7 @@ void DraftWorkspace::buildLengthGroup(QVBoxLayout* layout)
     QFormLayout* form = nullptr;
     s.length = formGroup(QStringLiteral("Ajustar comprimento"), form);
     s.lengthValue = lengthField(s.length, 0.1, 100000, 100);
-    s.lengthMode = new QComboBox;
+    s.lengthMode = pattern_page::choiceField({});
     s.lengthApply = new QPushButton(QStringLiteral("Aplicar"));
     s.lengthMessage = new QLabel;
     s.lengthMessage->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "ui/pattern/internal/panel_forms.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,15 @@ namespace pattern_page {
 QString key(const char* name)
 {
     return QStringLiteral("modelagem/") + QLatin1String(name);
+}
+
+QComboBox* choiceField(const QStringList& items)
+{
+    auto* combo = new QComboBox;
+    combo->addItems(items);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    return combo;
 }
 
 QGroupBox* formGroup(const QString& title, QFormLayout*& form)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QWidget;
@@ -23,6 +25,8 @@ QString key(const char* name);
 QGroupBox* formGroup(const QString& title, QFormLayout*& form);
 // A row of the form whose label wraps onto further lines when the panel is narrow.
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
+// A choice list with those items that narrows with the panel instead of widening it.
+QComboBox* choiceField(const QStringList& items);
 // A length field (mm, shown in the display unit) with that range and value.
 units::LengthSpin* lengthField(QWidget* parent, double minimum, double maximum, double value);
 
