@@ -1,0 +1,140 @@
+#include "ui/pattern/model/draft_import.h"
+
+#include "core/sizes/size_names.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace pattern_page {
+
+namespace {
+
+QString tr(const char* text, int n = -1)
+{
+    return QCoreApplication::translate("DraftImport", text, nullptr, n);
+}
+
+// " Não fecharam (ficaram só as linhas): a, b." or nothing.
+QString notClosedPart(const pattern::ImportStats& stats)
+{
+    if (stats.notClosed.empty())
+        return QString();
+    QStringList names;
+    for (const std::string& name : stats.notClosed)
+        names << QString::fromStdString(name);
+    return tr(" Não fecharam (ficaram só as linhas): %1.").arg(names.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+core::importer::ImportOptions draftImportOptions()
+{
+    core::importer::ImportOptions options;
+    options.grainRule = 0;
+    options.unit = core::importer::Auto;
+    options.noiseMm = 20;
+    options.flipY = true;
+    options.gradeSizeNames.clear();
+    return options;
+}
+
+DraftImportFiles loadDraftImport(const QStringList& paths)
+{
+    std::vector<core::importer::LoadedDxf> all = core::importer::loadFiles(paths);
+    core::importer::interpretFiles(all, draftImportOptions());
+    DraftImportFiles loaded;
+    for (core::importer::LoadedDxf& file : all) {
+        const QString name = QFileInfo(file.path).fileName();
+        if (!file.ok)
+            loaded.problems << QStringLiteral("%1: %2").arg(name, file.error);
+        else if (file.result.pieces.empty())
+            loaded.problems << tr("%1: nenhum molde encontrado").arg(name);
+        else
+            loaded.files.push_back(std::move(file));
+    }
+    return loaded;
+}
+
+std::map<std::string, int> sizeCensus(const DraftImportFiles& loaded)
+{
+    std::map<std::string, int> census;
+    for (const core::importer::LoadedDxf& file : loaded.files)
+        for (const core::importer::ImportedPiece& piece : file.result.pieces)
+            if (!piece.size.empty())
+                ++census[piece.size];
+    return census;
+}
+
+std::vector<std::string> importedSizes(const DraftImportFiles& loaded)
+{
+    return core::sortedSizeNames(sizeCensus(loaded));
+}
+
+std::string proposedSize(const std::vector<std::string>& sizes)
+{
+    return sizes.empty() ? std::string() : sizes[sizes.size() / 2];
+}
+
+core::Vec2 uprightPoint(core::Vec2 p)
+{
+    return {-p.y, -p.x};
+}
+
+std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
+                                                 const std::string& chosenSize)
+{
+    auto upright = [](const std::vector<core::Vec2>& points) {
+        std::vector<core::Vec2> out;
+        out.reserve(points.size());
+        for (core::Vec2 p : points)
+            out.push_back(uprightPoint(p));
+        return out;
+    };
+    std::vector<pattern::PieceOutline> outlines;
+    for (const core::importer::LoadedDxf& file : loaded.files)
+        for (const core::importer::ImportedPiece& piece : file.result.pieces) {
+            if (!chosenSize.empty() && !piece.size.empty() && piece.size != chosenSize)
+                continue;
+            pattern::PieceOutline outline;
+            outline.name = piece.name.empty() ? file.baseName.toStdString() : piece.name;
+            outline.quantity = piece.quantity;
+            outline.points = upright(piece.outline);
+            for (const std::vector<core::Vec2>& line : piece.internals)
+                outline.innerLines.push_back(upright(line));
+            outlines.push_back(std::move(outline));
+        }
+    return outlines;
+}
+
+QString draftImportReport(const pattern::ImportStats& stats, const std::string& chosenSize,
+                          const QStringList& problems)
+{
+    QString report = tr("%n molde(s) importado(s)", stats.pieces);
+    if (!chosenSize.empty())
+        report += tr(" no tamanho %1").arg(QString::fromStdString(chosenSize));
+    report += tr(": %1 retas, %2 curvas, %3 piques, %4 linhas de dentro. O contorno do arquivo "
+                 "entrou como linha de corte (margem 0); se ele for a linha de costura, dê a "
+                 "margem em Acabamento > Margem.")
+                  .arg(stats.straightLines)
+                  .arg(stats.curves)
+                  .arg(stats.notches)
+                  .arg(stats.innerLines);
+    report += notClosedPart(stats);
+    if (!problems.isEmpty())
+        report += tr(" Arquivos com problema: %1").arg(problems.join(QStringLiteral("; ")));
+    return report;
+}
+
+QString digitizeReport(const pattern::ImportStats& stats)
+{
+    return tr("%n molde(s) digitalizado(s)", stats.pieces) +
+           tr(": %1 retas, %2 curvas, %3 piques. O contorno da foto é a linha de corte (margem "
+              "0); se for a linha de costura, dê a margem em Acabamento > Margem. Confira uma "
+              "medida com o Medir.")
+               .arg(stats.straightLines)
+               .arg(stats.curves)
+               .arg(stats.notches) +
+           notClosedPart(stats);
+}
+
+} // namespace pattern_page

@@ -1,0 +1,114 @@
+#include "ui/pattern/model/plt_row.h"
+
+#include <gtest/gtest.h>
+
+#include "core/geometry/geom.h"
+#include "core/geometry/outline_distance.h"
+#include "core/units/testing/qt_printers.h"
+#include "io/import/plt_reader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+using core::Vec2;
+
+MarkerPieceSpec spec(const std::string& name, double w, double h)
+{
+    MarkerPieceSpec s;
+    s.name = name;
+    s.outline = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    s.innerLines = {{{-10, -10}, {0, 10}, {10, -10}}}; // a dart
+    return s;
+}
+
+// The pieces after turning, as the page hands them: 200 × 100 and 150 × 300; the second cut
+// three times in pairs, which the plot ignores.
+std::vector<MarkerPieceSpec> twoPieces()
+{
+    std::vector<MarkerPieceSpec> specs = {spec("FRENTE", 200, 100), spec("MANGA", 150, 300)};
+    specs[1].count = 6;
+    specs[1].paired = true;
+    return specs;
+}
+
+TEST(PltRow, PiecesSideBySideFrom20With30mmGaps)
+{
+    const pattern_page::PltRow row = pattern_page::pltRow(twoPieces());
+    ASSERT_EQ(row.pieces.size(), 2u);
+    const struct
+    {
+        double minX, maxX, minY, maxY;
+    } boxes[] = {{20, 220, 20, 120}, {250, 400, 20, 320}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const MarkerPiece& p = row.pieces[static_cast<size_t>(i)];
+        EXPECT_EQ(p.index, i + 1);
+        EXPECT_EQ(p.name, p.piece);
+        EXPECT_TRUE(p.size.empty() && p.model.empty());
+        EXPECT_FALSE(p.state.rot180 || p.state.mirrored || p.state.angle != 0);
+        EXPECT_DOUBLE_EQ(p.bounds.minX, boxes[i].minX);
+        EXPECT_DOUBLE_EQ(p.bounds.maxX, boxes[i].maxX);
+        EXPECT_DOUBLE_EQ(p.bounds.minY, boxes[i].minY);
+        EXPECT_DOUBLE_EQ(p.bounds.maxY, boxes[i].maxY);
+    }
+    EXPECT_DOUBLE_EQ(row.stripWidth, 340);
+    EXPECT_EQ(pattern_page::pltRow({}).stripWidth, 0);
+}
+
+// The file read back by the program's own plotter reader: the same two outlines (within the
+// plot's resolution, on the file's upward y), their inner lines and the two name labels.
+TEST(PltRow, FileReadsBackWithTheSameOutlines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moldes.plt"));
+    QString error;
+    ASSERT_TRUE(pattern_page::writePltRow(path, twoPieces(), &error)) << error.toStdString();
+    core::dxf::File drawing;
+    std::string readError;
+    ASSERT_TRUE(core::plt::read(path.toStdString(), drawing, readError)) << readError;
+    const pattern_page::PltRow row = pattern_page::pltRow(twoPieces());
+    ASSERT_EQ(drawing.contours.size(), 2u);
+    for (const MarkerPiece& p : row.pieces) {
+        SCOPED_TRACE(p.name);
+        std::vector<Vec2> written;
+        for (Vec2 q : p.outline)
+            written.push_back({q.x, row.stripWidth + 10 - q.y});
+        const bool found = std::any_of(
+            drawing.contours.begin(), drawing.contours.end(), [&](const core::dxf::Contour& c) {
+                double farthest = 0;
+                for (Vec2 q : c.points)
+                    farthest =
+                        std::max(farthest, core::distanceToOutline(written, q, nullptr, nullptr));
+                for (Vec2 q : written)
+                    farthest =
+                        std::max(farthest, core::distanceToOutline(c.points, q, nullptr, nullptr));
+                return farthest < 0.02;
+            });
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(std::any_of(drawing.texts.begin(), drawing.texts.end(),
+                                [&](const core::dxf::Text& t) { return t.text == p.name; }));
+    }
+    // Each piece's inner line (its grain arrow goes to the grain layer).
+    EXPECT_EQ(std::count_if(drawing.openLines.begin(), drawing.openLines.end(),
+                            [](const core::dxf::Contour& l) { return l.layer != "FIO"; }),
+              2);
+}
+
+TEST(PltRow, RefusalsLeaveNoFile)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("vazio.plt"));
+    EXPECT_FALSE(pattern_page::writePltRow(path, {}, &error));
+    EXPECT_EQ(error, QString::fromUtf8("Nenhum molde para exportar."));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(pattern_page::writePltRow(dir.filePath(QStringLiteral("falta/moldes.plt")),
+                                           twoPieces(), &error));
+    EXPECT_EQ(error, QString::fromUtf8("Não foi possível criar o arquivo."));
+}
+
+} // namespace
