@@ -6,7 +6,7 @@
 #include "pattern/ops/piece_frame.h"
 #include "pattern/ops/seam_link.h"
 #include "pattern/relink.h"
-#include "ui/drafting/seam_link_editor.h"
+#include "ui/pattern/seamlinks/seam_link_editor.h"
 
 namespace {
 
