@@ -1,13 +1,19 @@
 #include "app/harness/probes.h"
 
+#include "app/harness/report.h"
 #include "app/shell/main_window.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -86,6 +92,32 @@ NotchStrokes pltStrokeCount(const QString& path,
         countNotchStrokes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     counts.ok = counts.ok && exported;
     return counts;
+}
+
+QAction* findWorkspaceAction(const QWidget* workspace, const QString& text)
+{
+    if (!workspace)
+        return nullptr;
+    for (QAction* action : workspace->findChildren<QAction*>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void checkLinkList(int& failures, const QString& folder)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    const auto* table = modal->findChild<QTableWidget*>(QStringLiteral("tabelaVinculos"));
+    const QTableWidgetItem* situation =
+        table && table->rowCount() == 1 ? table->item(0, 4) : nullptr;
+    check(failures, situation && situation->text().startsWith(QLatin1String("ok")),
+          QStringLiteral("lista: 1 vínculo, situação ok"));
+    modal->grab().save(QDir(folder).filePath(QStringLiteral("vinculos_lista.png")));
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->accept();
 }
 
 } // namespace harness

@@ -1,6 +1,7 @@
 // What the self tests read back from the window and from files: the fabric pages of the
-// current marker tab as report lines, the positions of a marker's pieces, and the notch strokes
-// of a written plotter file.
+// current marker tab as report lines, the positions of a marker's pieces, the notch strokes
+// of a written plotter file, a command of the pattern page found by its text and the check of
+// the seam-link list.
 //
 // Millimetres; plotter files have 40 units per millimetre. GUI thread only (the window).
 #pragma once
@@ -15,6 +16,8 @@
 
 class Document;
 class MainWindow;
+class QAction;
+class QWidget;
 
 namespace harness {
 
@@ -42,5 +45,15 @@ NotchStrokes countNotchStrokes(const QByteArray& plotText);
 // notch strokes; ok only when the export succeeded and the file is not empty.
 NotchStrokes pltStrokeCount(const QString& path,
                             const std::function<bool(const QString&, QString*)>& exportPlt);
+
+// The first action among all descendants of `workspace` whose text is exactly `text` (case,
+// "&" and the ellipsis character included); null when none is.
+QAction* findWorkspaceAction(const QWidget* workspace, const QString& text);
+
+// While the seam-link dialog is the active modal widget (nothing otherwise): the check
+// "lista: 1 vínculo, situação ok" (UTF-8, not flushed) passes when its table "tabelaVinculos"
+// has exactly one row whose situation (column 4) starts with "ok"; then the dialog is saved as
+// folder/vinculos_lista.png and accepted.
+void checkLinkList(int& failures, const QString& folder);
 
 } // namespace harness
