@@ -56,7 +56,7 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
     MainWindow* w = window;
     row("ZQ_TEST_RECUPERA", 900, [w](const QString& v) { testRecovery(*w, v); });
     row("ZQ_TEST_TELA", 1200, [w](const QString& v) { testScreens(*w, v); });
-    row("ZQ_TEST_MODELAGEM", 900, missing("ZQ_TEST_MODELAGEM"));
+    row("ZQ_TEST_MODELAGEM", 900, [w](const QString& v) { testDrafting(*w, v); });
     row("ZQ_TEST_ATALHOS", 1500, [w](const QString&) { testShortcuts(*w); });
     row("ZQ_TEST_ATUALIZACAO", 1500, missing("ZQ_TEST_ATUALIZACAO"));
     row("ZQ_TEST_CAMISETA_GRAD", 1500, missing("ZQ_TEST_CAMISETA_GRAD"));

@@ -549,6 +549,22 @@ TEST_F(SelfTest, BenchmarkReportsCanvasAndMagnet)
     EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts), lines);
 }
 
+// --- the pattern page ------------------------------------------------------------------
+
+// The drafting test works the pattern page from an empty draft, writes its pictures and the
+// linked-pieces pattern into its folder and ends with its summary.
+TEST_F(SelfTest, DraftingWorksThePatternPage)
+{
+    const Outcome r = run({{"ZQ_TEST_MODELAGEM", out}}, {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("MODELAGEM: 0 falha(s)"), 1) << r;
+    EXPECT_GE(r.countLines("OK   "), 57) << r;
+    for (const char* name : {"coord_digitando.png", "coordenadas.png", "fio_dentro.png",
+                             "fio_dentro_longe.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+    EXPECT_GT(QFileInfo(outFile("teste_ligados.zqd")).size(), 0);
+}
+
 // A test that is not part of the program yet fails the run instead of passing in silence.
 TEST_F(SelfTest, ATestNotBuiltYetFailsTheRun)
 {

@@ -42,4 +42,8 @@ void testShortcuts(MainWindow& window);
 // --- crash recovery and the support bundle ("RECUPERA:") -----------------------------------
 void testRecovery(MainWindow& window, const QString& folder);
 
+// --- the pattern page ("MODELAGEM:") -------------------------------------------------------
+// Works the page's drafting canvas and files; writes its pictures and files into `folder`.
+void testDrafting(MainWindow& window, const QString& folder);
+
 } // namespace harness

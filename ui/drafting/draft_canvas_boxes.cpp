@@ -99,6 +99,8 @@ void DraftCanvas::buildCoordBox()
         const QString label = tr(rows[i].label);
         auto* lock = new QCheckBox(b.coord);
         lock->setToolTip(tr("Travar %1: o cursor obedece a este valor.").arg(label));
+        // Tab goes from value to value (ΔX, ΔY, angle, distance), as the values are typed.
+        lock->setFocusPolicy(Qt::NoFocus);
         QDoubleSpinBox* field = nullptr;
         if (i == 2) {
             field = new QDoubleSpinBox(b.coord);

@@ -99,6 +99,12 @@ TEST_F(Boxes, CoordinateFieldsLockWhenTypedAndTheirKeys)
     keyOn(dx, Qt::Key_Return); // commits the text, then places the point
     EXPECT_EQ(draft().points.size(), 1u);
     EXPECT_EQ(draft().points[0].pos, (core::Vec2{50, 10}));
+    // Tab goes on to the next value, not to its lock.
+    QApplication::setActiveWindow(canvas.get());
+    dx->setFocus();
+    keyOn(dx, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(),
+              canvas->coordBox()->findChildren<QDoubleSpinBox*>().at(1));
     canvas->setCoordValues(1, 2, NAN, NAN);
     keyOn(dx, Qt::Key_Escape);
     EXPECT_FALSE(canvas->anyLockOn());

@@ -1,0 +1,704 @@
+// The drafting self test: the pattern page worked the way a pattern maker works it, step by
+// step, with one check line per expectation. Tools are switched on the drafting canvas, values
+// typed into the tools, the floating input box and the coordinate box, mouse and key events
+// sent at model points, option panels set, files saved and read back; after each step the
+// drawing, the pieces, the canvas state or the written files are checked.
+//
+// Most phases build their own drawing: they keep the page's draft, work on a new empty one and
+// give the kept one back at their end, so that later phases find the drawing they expect. No
+// check stops the run; the summary "MODELAGEM: N falha(s)" ends it with 1 when one failed.
+#include "app/harness/draft_helpers.h"
+#include "app/harness/input.h"
+#include "app/harness/report.h"
+#include "app/harness/self_tests.h"
+#include "app/shell/action_table.h"
+#include "app/shell/main_window.h"
+#include "app/shell/marker_tabs.h"
+#include "app/shell/page_stack.h"
+#include "core/units/units.h"
+#include "pattern/file/draft_file.h"
+#include "pattern/grain_line.h"
+#include "pattern/ops/line_construction.h"
+#include "pattern/piece_geometry.h"
+#include "ui/foundation/length_spin.h"
+#include "ui/pattern/draft_workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace harness {
+
+namespace {
+
+constexpr double kFree = std::numeric_limits<double>::quiet_NaN();
+
+using Tool = DraftCanvas::Tool;
+
+class DraftingTest
+{
+  public:
+    DraftingTest(MainWindow& window, const QString& folder)
+        : window_(window), folder_(folder), workspace_(window.draftWorkspace()),
+          canvas_(workspace_->canvas())
+    {}
+
+    void run()
+    {
+        const units::Unit startUnit = units::current();
+        pageAndStart();
+        typedRectangle();
+        floatingInputBox();
+        curveThroughThree();
+        magnets();
+        measure();
+        dragAndTypedMove();
+        piecesLinkedToTheDrawing();
+        pointByCoordinate();
+        guidesAndLiveLength();
+        pointOnACurve();
+        auxiliaryLine();
+        centimetres();
+        rectanglesAndCircles();
+        grainInACurvedBand();
+        rightButton();
+        units::setCurrent(startUnit);
+        finishChecks(QStringLiteral("MODELAGEM"), failures_);
+    }
+
+  private:
+    // --- reading the draft -------------------------------------------------------------------
+    const pattern::Draft& draft() const { return canvas_->draft(); }
+    int points() const { return static_cast<int>(draft().points.size()); }
+    int lines() const { return static_cast<int>(draft().lines.size()); }
+    int pieces() const { return static_cast<int>(draft().pieces.size()); }
+    bool hasPoint(double x, double y) const { return draft().nearestPoint({x, y}, 1e-6) >= 0; }
+    // The point's position, or NaNs when it is gone.
+    core::Vec2 pointAt(int id) const
+    {
+        const pattern::DraftPoint* p = draft().findPoint(id);
+        return p != nullptr ? p->pos : core::Vec2{kFree, kFree};
+    }
+    const pattern::PatternPiece* piece(const std::string& id) const
+    {
+        return draft().findPiece(id);
+    }
+    double area(const std::string& id, double tolerance) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? std::abs(core::geom::signedArea(pattern::pieceOutline(*p, tolerance)))
+                            : 0.0;
+    }
+    std::string lastPieceId() const
+    {
+        return draft().pieces.empty() ? std::string() : draft().pieces.back().id;
+    }
+    bool snapIs(int kind, core::Vec2 p, double tolerance) const
+    {
+        return canvas_->snapHit().kind == kind && near(canvas_->snapHit().pos, p, tolerance);
+    }
+    // A number as the program's locale writes it, fixed notation.
+    static QString localNumber(double v, int decimals)
+    {
+        return QLocale().toString(v, 'f', decimals);
+    }
+
+    // --- acting on the page ------------------------------------------------------------------
+    void report(bool ok, const QString& text) { check(failures_, ok, text); }
+    bool type(const QString& text, QString* error = nullptr)
+    {
+        return canvas_->typeValue(text, error);
+    }
+    void click(core::Vec2 p)
+    {
+        mouseAt(canvas_, QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouseAt(canvas_, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+    void drag(core::Vec2 from, std::initializer_list<core::Vec2> over, core::Vec2 to)
+    {
+        mouseAt(canvas_, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (core::Vec2 q : over)
+            mouseAt(canvas_, QEvent::MouseMove, q, Qt::LeftButton);
+        mouseAt(canvas_, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // Keeps the page's draft and gives the canvas an empty one.
+    pattern::Draft keepDraft()
+    {
+        pattern::Draft kept = draft();
+        canvas_->setDraft(pattern::Draft());
+        return kept;
+    }
+    void giveBack(const pattern::Draft& kept) { canvas_->setDraft(kept); }
+    void shotOf(QWidget* widget, const QString& name)
+    {
+        widget->grab().save(QDir(folder_).filePath(name));
+    }
+
+    // --- phase 1: the page ---------------------------------------------------------------------
+    void pageAndStart()
+    {
+        units::setCurrent(units::Unit::Mm);
+        window_.setMode(0);
+        QCoreApplication::processEvents();
+        canvas_->setRectangleOptions(500, 500, false, false);
+        QWidget* shown = window_.pages()->stack()->currentWidget();
+        const bool onlyBoard = shown != nullptr && workspace_->isVisible() &&
+                               (shown == workspace_ || shown->isAncestorOf(workspace_)) &&
+                               !window_.markerTabs()->tabWidget()->isVisible();
+        report(onlyBoard,
+               QStringLiteral("Modelagem mostra só a prancheta (sem a lista de moldes do Encaixe)"));
+        const bool markerOff = !window_.actions()->action(ActionId::Save)->isEnabled() &&
+                               !window_.actions()->action(ActionId::Nest)->isEnabled();
+        report(markerOff, QStringLiteral("atalhos do Encaixe desligados na Modelagem"));
+    }
+
+    // --- phase 2: a rectangle typed as relative polar measures --------------------------------
+    static QStringList rectangleMeasures(const QString& first)
+    {
+        return {first, "500<0", "300<90", "500<180", "300<270"};
+    }
+    void typedRectangle()
+    {
+        canvas_->setTool(Tool::Line);
+        bool allTaken = true;
+        for (const QString& text : rectangleMeasures("0;0"))
+            allTaken = type(text) && allTaken;
+        const core::Vec2 corners[] = {{0, 0}, {500, 0}, {500, 300}, {0, 300}};
+        double e = 0;
+        for (int i = 0; i < std::min(4, points()); ++i)
+            e = std::max(e, (draft().points[static_cast<size_t>(i)].pos - corners[i]).length());
+        QString error;
+        const bool refused = !type(QStringLiteral("abc"), &error);
+        report(allTaken && lines() == 4 && points() == 4 && canvas_->step() == 0,
+               QStringLiteral("retângulo digitado fecha sozinho (4 retas, 4 pontos)"));
+        report(e < 0.01, QStringLiteral("erro dos cantos %1 mm (< 0,01)").arg(e, 0, 'g', 3));
+        report(refused && !error.isEmpty(), QStringLiteral("medida inválida recusada: ") + error);
+    }
+
+    // --- phase 3: the same measures through the floating input box ---------------------------
+    void floatingInputBox()
+    {
+        const pattern::Draft kept = keepDraft();
+        canvas_->setTool(Tool::Line);
+        QWidget* box = canvas_->findChild<QWidget*>(QStringLiteral("DraftInput"));
+        for (const QString& text : rectangleMeasures("0,0")) {
+            sendKey(canvas_, text.at(0).unicode(), text.left(1));
+            if (box == nullptr)
+                continue;
+            for (int i = 1; i < text.size(); ++i)
+                sendKey(box, text.at(i).unicode(), text.mid(i, 1));
+            sendKey(box, Qt::Key_Return, QStringLiteral("\r"));
+        }
+        report(box != nullptr && points() == 4 && lines() == 4 && canvas_->step() == 0,
+               QStringLiteral("digitando com Enter: cantos emendados (%1 pontos, %2 linhas; "
+                              "esperado 4 e 4)")
+                   .arg(points())
+                   .arg(lines()));
+        report(hasPoint(0, 0) && hasPoint(500, 300),
+               QStringLiteral("\"0,0\" aceito como origem no primeiro ponto"));
+        giveBack(kept);
+    }
+
+    // --- phase 4: a curve through three points on the rectangle -------------------------------
+    void curveThroughThree()
+    {
+        canvas_->setTool(Tool::Curve);
+        bool taken = true;
+        for (const char* text : {"0;300", "@250;60", "500;300"}) {
+            if (!type(QString::fromLatin1(text))) {
+                taken = false;
+                break;
+            }
+        }
+        canvas_->finishCurve();
+        const pattern::DraftLine* curve = nullptr;
+        for (const pattern::DraftLine& l : draft().lines) {
+            if (l.tipo == pattern::LineKind::Curva)
+                curve = &l;
+        }
+        report(taken && curve != nullptr && points() == 5 && hasPoint(250, 360) &&
+                   near(draft().lineMidpoint(*curve), {250, 360}, 0.5),
+               QStringLiteral("curva por 3 pontos usa os cantos existentes e passa 60 mm acima "
+                              "do meio"));
+    }
+
+    // --- phase 5: magnets ------------------------------------------------------------------------
+    void magnets()
+    {
+        canvas_->setZoom(2, {250, 150});
+        canvas_->setTool(Tool::Line);
+        canvas_->hoverAt({498.5, 1});
+        report(snapIs(1, {500, 0}, 1e-9), QStringLiteral("ímã de ponta"));
+        canvas_->hoverAt({252, 1.5});
+        report(snapIs(3, {250, 0}, 1e-9), QStringLiteral("ímã de meio"));
+        type(QStringLiteral("120;150"));
+        canvas_->hoverAt({121.5, 1});
+        report(snapIs(4, {120, 0}, 1e-9), QStringLiteral("ímã perpendicular"));
+        canvas_->hoverAt({333.3, 101.4});
+        report(snapIs(6, {330, 100}, 1e-9), QStringLiteral("ímã de grade (10 mm)"));
+    }
+
+    // --- phase 6: measuring ------------------------------------------------------------------
+    void measure()
+    {
+        canvas_->cancelStep();
+        canvas_->setTool(Tool::Measure);
+        canvas_->clickAt({0.5, 0.5});
+        canvas_->clickAt({499, 299});
+        const QString text = canvas_->measureText();
+        report(text.contains(localNumber(std::hypot(500.0, 300.0), 1)),
+               QStringLiteral("medir diagonal: ") + text);
+    }
+
+    // --- phase 7: a point dragged, moved by a typed value, undone --------------------------
+    void dragAndTypedMove()
+    {
+        canvas_->setTool(Tool::Select);
+        const int corner = draft().nearestPoint({500, 300}, 1e-6);
+        drag({500, 300}, {{510, 301}, {519.2, 300.9}}, {519.2, 300.9});
+        report(corner >= 0 && canvas_->selectedPoint() == corner &&
+                   near(pointAt(corner), {520, 300}, 1e-9),
+               QStringLiteral("arrastar ponto (ímã de grade leva a 520;300)"));
+        report(corner >= 0 && draft().linesAt(corner).size() == 3,
+               QStringLiteral("o canto continua ligado às 3 linhas (2 retas e a curva)"));
+        type(QStringLiteral("@-20;0"));
+        report(near(pointAt(corner), {500, 300}, 1e-9),
+               QStringLiteral("ponto selecionado: @-20;0 volta para 500;300"));
+        canvas_->undo();
+        report(near(pointAt(corner), {520, 300}, 1e-9), QStringLiteral("desfazer (digitado)"));
+        canvas_->undo();
+        report(near(pointAt(corner), {500, 300}, 1e-9), QStringLiteral("desfazer (arrasto)"));
+        canvas_->redo();
+        canvas_->undo();
+    }
+
+    // --- phase 8: pieces that follow the drawing ----------------------------------------------
+    bool isLinked(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr && p->ligado;
+    }
+    void piecesLinkedToTheDrawing()
+    {
+        linkedKept_ = keepDraft();
+        canvas_->setZoom(1, {300, 200});
+        canvas_->setTool(Tool::Rectangle);
+        type(QStringLiteral("0;0"));
+        type(QStringLiteral("600;400"));
+        canvas_->setTool(Tool::Line);
+        type(QStringLiteral("300;0"));
+        type(QStringLiteral("300;400"));
+        canvas_->cancelStep();
+        canvas_->setDefaultAllowance(10);
+        canvas_->setTool(Tool::Piece);
+        canvas_->clickAt({150, 200});
+        canvas_->clickAt({450, 200});
+        if (pieces() >= 2) {
+            pieceA_ = draft().pieces[0].id;
+            pieceB_ = draft().pieces[1].id;
+        }
+        report(pieces() == 2 && isLinked(pieceA_) && isLinked(pieceB_),
+               QStringLiteral("moldes novos nascem ligados ao desenho"));
+        canvas_->selectPiece(QString::fromStdString(pieceA_), -1);
+        canvas_->editSelectedPiece("Barra", hemAllowanceThirty(), QString());
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        drag({300, 400}, {{320, 400}, {340, 400}}, {340, 400});
+        report(std::abs(area(pieceA_, 0.001) - 128000) < 1e-6 &&
+                   std::abs(area(pieceB_, 0.001) - 112000) < 1e-6,
+               QStringLiteral("mexer na lateral do desenho atualiza os dois moldes (um cresce, o "
+                              "outro diminui)"));
+        bool hem = false;
+        if (const pattern::PatternPiece* a = piece(pieceA_)) {
+            for (const pattern::PieceEdge& e : a->arestas)
+                hem = hem || e.margem == 30;
+        }
+        report(hem, QStringLiteral("a margem de 30 mm da barra ficou"));
+        canvas_->undo();
+        report(std::abs(area(pieceA_, 0.001) - 120000) < 1e-6,
+               QStringLiteral("desfazer volta desenho e moldes juntos"));
+        const QString path = QDir(folder_).filePath(QStringLiteral("teste_ligados.zqd"));
+        workspace_->saveTo(path);
+        pattern::Draft read;
+        QString error;
+        (void)pattern::readDraftFile(path, read, &error);
+        bool edgesKeepLines = !read.pieces.empty();
+        if (!read.pieces.empty()) {
+            for (const pattern::PieceEdge& e : read.pieces.front().arestas)
+                edgesKeepLines = edgesKeepLines && e.origem >= 0;
+        }
+        report(read.pieces.size() == 2 && edgesKeepLines &&
+                   read.fingerprint() == draft().fingerprint() && read.pieces.front().ligado,
+               QStringLiteral("salvar e abrir: moldes continuam ligados às linhas"));
+    }
+
+    // --- phase 9: points by coordinate, the coordinate box ----------------------------------
+    void pointByCoordinate()
+    {
+        canvas_->setTool(Tool::PointByCoord);
+        canvas_->clickAt({0.4, 0.3});
+        canvas_->setCoordValues(kFree, kFree, 90, 85);
+        canvas_->applyCoordBox();
+        report(hasPoint(0, 85), QStringLiteral("ponto por coordenada: ângulo 90° e distância 85 a "
+                                               "partir da referência"));
+        canvas_->setCoordValues(-20, -35, kFree, kFree);
+        canvas_->applyCoordBox();
+        report(hasPoint(-20, -35), QStringLiteral("ponto por coordenada: ΔX −20 e ΔY −35 (a "
+                                                  "referência continua a mesma)"));
+        canvas_->cancelStep();
+        window_.activateWindow();
+        QApplication::setActiveWindow(&window_);
+        QCoreApplication::processEvents();
+        canvas_->clickAt({599.6, 399.7});
+        canvas_->hoverAt({900, 650});
+        canvas_->hoverAt({1200, 900});
+        QCoreApplication::processEvents();
+        const bool spin = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget()) != nullptr;
+        typeText(QStringLiteral("12"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("-30"));
+        pressKey(Qt::Key_Return);
+        report(spin && hasPoint(612, 370),
+               QStringLiteral("referência, mouse andando, digita 12 Tab -30 Enter: ponto em "
+                              "(612;370) — campos não seguem o mouse"));
+        typeText(QStringLiteral("0"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("-50"));
+        pressKey(Qt::Key_Return);
+        report(hasPoint(600, 350), QStringLiteral("segundo ponto da mesma referência: (600;350)"));
+        typeText(QStringLiteral("-8,5"));
+        canvas_->hoverAt({820, 560});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("coord_digitando.png"));
+        pressKey(Qt::Key_Escape);
+        canvas_->cancelStep();
+    }
+
+    // --- phase 10: the guide circle, a locked ΔX, the live length ----------------------------
+    void guidesAndLiveLength()
+    {
+        canvas_->setTool(Tool::Line);
+        type(QStringLiteral("0;400"));
+        canvas_->setCoordValues(kFree, kFree, kFree, 500);
+        canvas_->hoverAt({301, 2});
+        report(snapIs(2, {300, 0}, 1e-6),
+               QStringLiteral("círculo-guia de 500: ímã no cruzamento com a base (300;0)"));
+        canvas_->setCoordValues(250, kFree, kFree, kFree);
+        canvas_->hoverAt({190, 330});
+        report(snapIsExactly({250, 330}), QStringLiteral("ΔX travado em 250: o cursor só anda na "
+                                                         "vertical"));
+        auto kept = std::make_shared<QString>();
+        const QMetaObject::Connection c =
+            QObject::connect(canvas_, &DraftCanvas::liveLength, &window_,
+                             [kept](const QString& text) { *kept = text; });
+        canvas_->clearLocks();
+        canvas_->hoverAt({0, 700});
+        QObject::disconnect(c);
+        report(kept->contains(localNumber(300, 1)),
+               QStringLiteral("comprimento ao vivo na barra: ") + *kept);
+    }
+    bool snapIsExactly(core::Vec2 p) const
+    {
+        const core::Vec2 s = canvas_->snapHit().pos;
+        return std::abs(s.x - p.x) < 1e-9 && std::abs(s.y - p.y) < 1e-9;
+    }
+
+    // --- phase 11: a point put into a curve by a double click, smoothed, taken out -------------
+    void pointOnACurve()
+    {
+        canvas_->cancelStep();
+        canvas_->setTool(Tool::Curve);
+        for (const char* text : {"0;-100", "100;-40", "200;-100"})
+            type(QString::fromLatin1(text));
+        canvas_->finishCurve();
+        canvas_->setTool(Tool::Select);
+        const pattern::DraftLine* curve = nullptr;
+        for (const pattern::DraftLine& l : draft().lines) {
+            if (l.tipo == pattern::LineKind::Curva && draft().pointPos(l.a).y < -50)
+                curve = &l;
+        }
+        int q = -1;
+        if (curve != nullptr) {
+            const core::Vec2 p = draft().pointOnLine(*curve, 0.3);
+            click(p);
+            mouseAt(canvas_, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+            q = canvas_->selectedPoint();
+        }
+        report(q >= 0 && draft().linesAt(q).size() == 2,
+               QStringLiteral("duplo clique na curva insere um ponto (duas curvas)"));
+        report(canvas_->smoothSelectedPoint(), QStringLiteral("suavizar no ponto"));
+        const bool joined = canvas_->joinSelectedPoint();
+        report(joined && draft().findPoint(q) == nullptr,
+               QStringLiteral("tirar o ponto: volta a uma curva só"));
+    }
+
+    // --- phase 12: the middle line made auxiliary detaches its piece ------------------------
+    bool isDetached(const std::string& id, bool expected) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr && p->detached == expected;
+    }
+    void auxiliaryLine()
+    {
+        canvas_->setTool(Tool::Select);
+        int middle = -1;
+        for (const pattern::DraftLine& l : draft().lines) {
+            if (std::abs(draft().pointPos(l.a).x - 300) < 1e-9 &&
+                std::abs(draft().pointPos(l.b).x - 300) < 1e-9)
+                middle = l.id;
+        }
+        const int regionsBefore = canvas_->regionCount();
+        click({300, 150});
+        canvas_->setLineAuxiliary(true);
+        const pattern::DraftLine* m = draft().findLine(middle);
+        report(middle >= 0 && canvas_->selectedLine() == middle && m != nullptr && m->auxiliar &&
+                   regionsBefore == canvas_->regionCount() + 1,
+               QStringLiteral("linha do meio auxiliar: as duas áreas viram uma"));
+        report(isDetached(pieceA_, true),
+               QStringLiteral("molde que dependia dela fica marcado como desligado (não some)"));
+        canvas_->undo();
+        report(isDetached(pieceA_, false), QStringLiteral("desfazer: molde ligado de novo"));
+        canvas_->setTool(Tool::Line);
+        type(QStringLiteral("0;0"));
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("coordenadas.png"));
+        canvas_->cancelStep();
+        giveBack(linkedKept_);
+    }
+
+    // --- phase 13: centimetres and the length field ----------------------------------------
+    void centimetres()
+    {
+        unitKept_ = keepDraft();
+        canvas_->setZoom(1, {300, 300});
+        units::setCurrent(units::Unit::Cm);
+        canvas_->setTool(Tool::Line);
+        for (const char* text : {"0;0", "50<0", "@0;12,5"})
+            type(QString::fromLatin1(text));
+        canvas_->cancelStep();
+        report(hasPoint(500, 0) && hasPoint(500, 125),
+               QStringLiteral("em cm: 50 = 500 mm e 12,5 = 125 mm por dentro"));
+        spin_ = std::make_unique<units::LengthSpin>();
+        spin_->setRange(0, 5000);
+        spin_->setValue(105);
+        const QString t1 = spin_->text();
+        const QString expected = localNumber(10.5, 2) + QStringLiteral(" cm");
+        if (QLineEdit* edit = spin_->findChild<QLineEdit*>())
+            edit->setText(QStringLiteral("12,5"));
+        spin_->interpretText();
+        const QString t2 = spin_->text();
+        report(t1 == expected && std::abs(spin_->value() - 125) < 1e-9,
+               QStringLiteral("campo de medida: mostra ") + t2 + QStringLiteral(", guarda 125 mm"));
+        units::setCurrent(units::Unit::Inch);
+        const QString t3 = spin_->text();
+        units::setCurrent(units::Unit::Cm);
+        report(t3.endsWith(QStringLiteral(" pol")) && std::abs(spin_->value() - 125) < 1e-9,
+               QStringLiteral("trocar a unidade muda só o texto (valor continua 125 mm)"));
+    }
+
+    // --- phase 14: rectangles and circles --------------------------------------------------
+    void rectanglesAndCircles()
+    {
+        rectangleWithPiece();
+        rectangleDirections();
+        circles();
+        canvas_->setTool(Tool::Select);
+        giveBack(unitKept_);
+        units::setCurrent(units::Unit::Mm);
+        spin_.reset();
+    }
+    void rectangleWithPiece()
+    {
+        canvas_->setDefaultAllowance(10);
+        canvas_->setRectangleOptions(500, 500, true, true);
+        canvas_->setTool(Tool::Rectangle);
+        canvas_->clickAt({1000, 0});
+        const bool first = draft().lines.empty() || !hasPoint(1500, 500);
+        canvas_->clickAt({1100, 100});
+        report(first && hasPoint(1500, 500) && pieces() == 1,
+               QStringLiteral("retângulo 50 × 50 cm com molde: ponto inicial, depois clique para "
+                              "o lado"));
+        const pattern::PatternPiece* last = draft().pieces.empty() ? nullptr : &draft().pieces.back();
+        report(last != nullptr && last->arestas.size() == 4 &&
+                   std::abs(area(last->id, 0.05) - 250000) < 1e-6 &&
+                   canvas_->selectedPieceId() == QString::fromStdString(last->id),
+               QStringLiteral("molde do retângulo criado junto e selecionado (50 × 50 cm)"));
+        const int n = lines();
+        canvas_->undo();
+        report(pieces() == 0 && n == lines() + 4,
+               QStringLiteral("um desfazer tira o retângulo e o molde juntos"));
+        canvas_->redo();
+        const std::string p = lastPieceId();
+        const auto firstVertex = [this, &p]() {
+            const pattern::PatternPiece* pp = piece(p);
+            return pp != nullptr && !pp->vertices.empty() ? pp->vertices.front().pos
+                                                          : core::Vec2{kFree, kFree};
+        };
+        const core::Vec2 start = firstVertex();
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        drag({1250, 250}, {{1300, 260}, {1550, 350}}, {1550, 350});
+        const core::Vec2 moved = firstVertex();
+        report(!p.empty() && canvas_->selectedPieceId() == QString::fromStdString(p) &&
+                   near(moved - start, {300, 100}, 1e-6),
+               QStringLiteral("arrastar o molde: andou 30 × 10 cm junto com o mouse"));
+        report(hasPoint(1000, 0) && hasPoint(1500, 500),
+               QStringLiteral("as linhas do desenho ficaram no lugar"));
+        canvas_->undo();
+        report(near(firstVertex(), start, 1e-9), QStringLiteral("desfazer devolve o molde"));
+    }
+    void rectangleDirections()
+    {
+        canvas_->setDraft(pattern::Draft());
+        canvas_->setRectangleOptions(300, 200, true, false);
+        canvas_->setTool(Tool::Rectangle);
+        canvas_->clickAt({0, 0});
+        canvas_->hoverAt({-40, -40});
+        const bool made = canvas_->commitShape();
+        report(made && hasPoint(-300, -200) && hasPoint(0, 0),
+               QStringLiteral("retângulo para a esquerda/baixo: vai de (0;0) a (-30;-20) cm"));
+        canvas_->clickAt({1000, 0});
+        canvas_->hoverAt({1050, -40});
+        canvas_->commitShape();
+        report(hasPoint(1300, -200), QStringLiteral("retângulo para a direita/baixo"));
+        canvas_->clickAt({0, 1000});
+        canvas_->hoverAt({-40, 1040});
+        canvas_->commitShape();
+        report(hasPoint(-300, 1200), QStringLiteral("retângulo para a esquerda/cima"));
+        report(!canvas_->commitShape(), QStringLiteral("Enter sem ponto inicial não cria nada"));
+        auto* w = workspace_->findChild<QDoubleSpinBox*>(QStringLiteral("rectLargura"));
+        auto* h = workspace_->findChild<QDoubleSpinBox*>(QStringLiteral("rectAltura"));
+        const double keptW = w != nullptr ? w->value() : 0;
+        const double keptH = h != nullptr ? h->value() : 0;
+        if (w != nullptr && h != nullptr) {
+            w->setValue(300);
+            h->setValue(200);
+        }
+        canvas_->clickAt({3000, 0});
+        canvas_->hoverAt({3050, 50});
+        if (w != nullptr)
+            sendKey(w, Qt::Key_Return, QString());
+        report(w != nullptr && hasPoint(3300, 200),
+               QStringLiteral("Enter no campo de medida do painel cria o retângulo"));
+        if (w != nullptr && h != nullptr) {
+            w->setValue(keptW);
+            h->setValue(keptH);
+        }
+    }
+    void circles()
+    {
+        canvas_->setDraft(pattern::Draft());
+        canvas_->setCircleOptions(100, true, true);
+        canvas_->setTool(Tool::Circle);
+        canvas_->clickAt({500, 500});
+        canvas_->commitShape();
+        double perimeter = 0;
+        for (const pattern::DraftLine& l : draft().lines)
+            perimeter += draft().lineLength(l);
+        const std::string last = lastPieceId();
+        const double a = last.empty() ? 0.0 : area(last, 0.05);
+        report(lines() == 4 && std::abs(perimeter - 628.318530717958) < 0.2,
+               QStringLiteral("círculo de raio 10 cm: 4 curvas, perímetro %1 mm")
+                   .arg(perimeter, 0, 'f', 2));
+        report(!last.empty() && isLinked(last) && std::abs(a - 31415.9265358979) < 60,
+               QStringLiteral("molde do círculo ligado ao desenho, área %1 mm²").arg(a, 0, 'f', 0));
+        canvas_->setCircleOptions(100, false, false);
+        canvas_->clickAt({2000, 0});
+        canvas_->clickAt({2050, 0});
+        report(hasPoint(2000, -50), QStringLiteral("círculo sem raio fixo: o raio vai até o clique"));
+    }
+
+    // --- phase 15: the grain line of a piece between two arcs ------------------------------
+    void grainInACurvedBand()
+    {
+        const pattern::Draft kept = draft();
+        pattern::Draft band;
+        pattern::addRectangle(band, {0, 0}, 250, 250);
+        const double h = std::sqrt(0.5);
+        pattern::addArcThrough(band, band.findOrAddPoint({0, 150}, 0.01),
+                               {100 * h, 250 - 100 * h}, band.findOrAddPoint({100, 250}, 0.01));
+        pattern::addArcThrough(band, band.findOrAddPoint({50, 0}, 0.01),
+                               {250 - 200 * h, 200 * h}, band.findOrAddPoint({250, 200}, 0.01));
+        canvas_->setDraft(band);
+        canvas_->setZoom(2, {125, 125});
+        canvas_->setDefaultAllowance(0);
+        canvas_->setTool(Tool::Piece);
+        canvas_->clickAt({40, 40});
+        canvas_->setTool(Tool::Select);
+        const pattern::PatternPiece* p = draft().pieces.empty() ? nullptr : &draft().pieces.back();
+        report(p != nullptr && pattern::grainInside(pattern::pieceOutline(*p, 0.05), p->fio),
+               QStringLiteral("faixa curva: fio dentro do molde"));
+        canvas_->selectPiece(QString(), -1);
+        canvas_->repaint();
+        shotOf(canvas_, QStringLiteral("fio_dentro.png"));
+        canvas_->setZoom(0.6, {125, 125});
+        canvas_->repaint();
+        shotOf(canvas_, QStringLiteral("fio_dentro_longe.png"));
+        giveBack(kept);
+        canvas_->setDefaultAllowance(10);
+    }
+
+    // --- phase 16: the right button ends a sequence, then lets go of the tool -----------------
+    void rightButton()
+    {
+        const pattern::Draft kept = keepDraft();
+        canvas_->setTool(Tool::Rectangle);
+        rightClickAt(canvas_, {50, 50});
+        report(canvas_->tool() == Tool::Select,
+               QStringLiteral("botão direito sem nada pela metade: solta o Retângulo"));
+        canvas_->setTool(Tool::Line);
+        canvas_->clickAt({0, 0});
+        canvas_->clickAt({100, 0});
+        rightClickAt(canvas_, {150, 0});
+        const bool ok1 = canvas_->tool() == Tool::Line && lines() == 1;
+        rightClickAt(canvas_, {150, 0});
+        report(ok1 && canvas_->tool() == Tool::Select,
+               QStringLiteral("Reta: 1º botão direito termina a sequência, 2º solta a ferramenta"));
+        canvas_->setRectangleOptions(300, 200, true, false);
+        canvas_->setTool(Tool::Rectangle);
+        canvas_->clickAt({500, 500});
+        rightClickAt(canvas_, {520, 520});
+        const bool ok2 = canvas_->tool() == Tool::Rectangle && lines() == 1;
+        rightClickAt(canvas_, {520, 520});
+        report(ok2 && canvas_->tool() == Tool::Select,
+               QStringLiteral("Retângulo com ponto inicial: 1º botão direito desmarca o ponto, 2º "
+                              "solta a ferramenta"));
+        canvas_->setRectangleOptions(500, 500, false, false);
+        giveBack(kept);
+    }
+
+    MainWindow& window_;
+    QString folder_;
+    DraftWorkspace* workspace_;
+    DraftCanvas* canvas_;
+    int failures_ = 0;
+    pattern::Draft linkedKept_; // the typed rectangle, while the linked-pieces drawing is up
+    pattern::Draft unitKept_;   // the typed rectangle again, during the unit phases
+    std::string pieceA_;
+    std::string pieceB_;
+    std::unique_ptr<units::LengthSpin> spin_; // the length field of phases 13 and 14
+};
+
+} // namespace
+
+void testDrafting(MainWindow& window, const QString& folder)
+{
+    if (window.draftWorkspace() == nullptr) {
+        int failures = 0;
+        check(failures, false, QStringLiteral("página de Modelagem"));
+        finishChecks(QStringLiteral("MODELAGEM"), failures);
+        return;
+    }
+    DraftingTest(window, folder).run();
+}
+
+} // namespace harness
