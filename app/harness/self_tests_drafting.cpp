@@ -27,12 +27,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -71,6 +77,14 @@ class DraftingTest
         rectanglesAndCircles();
         grainInACurvedBand();
         rightButton();
+        skirt();
+        pocket();
+        regionsBecomePieces();
+        edgeAllowanceCornerAndFold();
+        notchesOnTheRectangle();
+        grainAndPatternFile();
+        pieceWithoutAllowance();
+        reopenFirstDrawing();
         units::setCurrent(startUnit);
         finishChecks(QStringLiteral("MODELAGEM"), failures_);
     }
@@ -676,6 +690,399 @@ class DraftingTest
         giveBack(kept);
     }
 
+    // --- phase 17: a skirt --------------------------------------------------------------------
+    const pattern::DraftLine* lastLine(const std::function<bool(const pattern::DraftLine&)>& is) const
+    {
+        const pattern::DraftLine* found = nullptr;
+        for (const pattern::DraftLine& l : draft().lines) {
+            if (is(l))
+                found = &l;
+        }
+        return found;
+    }
+    bool isVerticalAt(const pattern::DraftLine& l, double x) const
+    {
+        return std::abs(draft().pointPos(l.a).x - x) < 1e-9 &&
+               std::abs(draft().pointPos(l.b).x - x) < 1e-9;
+    }
+    void hoverAndClick(core::Vec2 p)
+    {
+        canvas_->hoverAt(p);
+        canvas_->clickAt(p);
+    }
+    int curveCount() const
+    {
+        return static_cast<int>(std::count_if(
+            draft().lines.begin(), draft().lines.end(),
+            [](const pattern::DraftLine& l) { return l.tipo == pattern::LineKind::Curva; }));
+    }
+    void skirt()
+    {
+        skirtKept_ = keepDraft();
+        canvas_->setZoom(1, {250, 300});
+        canvas_->setTool(Tool::Rectangle);
+        type(QStringLiteral("0;0"));
+        type(QStringLiteral("500;600"));
+        report(lines() == 4 && points() == 4, QStringLiteral("saia: retângulo 500 × 600 digitado"));
+        canvas_->setTool(Tool::PointOnLine);
+        canvas_->clickAt({480, 600});
+        type(QStringLiteral("250"));
+        canvas_->cancelStep();
+        canvas_->clickAt({20, 0});
+        type(QStringLiteral("/2"));
+        canvas_->cancelStep();
+        report(hasPoint(250, 600) && hasPoint(250, 0),
+               QStringLiteral("saia: pontos no meio da cintura (250 da ponta) e da barra (/2)"));
+        canvas_->setTool(Tool::Square);
+        canvas_->clickAt({250.4, 0.3});
+        canvas_->hoverAt({262, 300});
+        type(QStringLiteral("600"));
+        const pattern::DraftLine* side =
+            lastLine([this](const pattern::DraftLine& l) { return isVerticalAt(l, 250); });
+        report(side != nullptr && std::abs(draft().lineLength(*side) - 600) < 1e-9,
+               QStringLiteral("saia: lateral no esquadro, 600 mm"));
+        canvas_->setTool(Tool::Extend);
+        canvas_->hoverAt({250, 596});
+        type(QStringLiteral("15"));
+        report(hasPoint(250, 615),
+               QStringLiteral("saia: lateral esticada 15 mm (cintura sobe na lateral)"));
+        canvas_->setTool(Tool::Curve);
+        for (const char* text : {"0;600", "125;607", "250;615"})
+            type(QString::fromLatin1(text));
+        canvas_->finishCurve();
+        for (const char* text : {"250;615", "375;607", "500;600"})
+            type(QString::fromLatin1(text));
+        canvas_->finishCurve();
+        report(curveCount() == 2, QStringLiteral("saia: duas curvas de cintura"));
+        canvas_->setTool(Tool::Trim);
+        hoverAndClick({100, 600});
+        hoverAndClick({400, 600});
+        const bool waistLeft = lastLine([this](const pattern::DraftLine& l) {
+                                   return l.tipo == pattern::LineKind::Reta &&
+                                          std::abs(draft().pointPos(l.a).y - 600) < 1e-9 &&
+                                          std::abs(draft().pointPos(l.b).y - 600) < 1e-9;
+                               }) != nullptr;
+        report(!waistLeft, QStringLiteral("saia: cintura reta aparada nos dois lados"));
+        canvas_->setTool(Tool::Piece);
+        canvas_->clickAt({125, 300});
+        canvas_->clickAt({375, 300});
+        report(pieces() == 2,
+               QStringLiteral("saia: dois moldes (costas e frente) com um clique cada"));
+        skirtAreaAndWaist();
+    }
+    // The back piece's area against the polygon of its sides and its flattened waist curve.
+    static double expectedSkirtArea()
+    {
+        pattern::Draft scratch;
+        const std::vector<int> ids = {scratch.addPoint({0, 600}), scratch.addPoint({125, 607}),
+                                      scratch.addPoint({250, 615})};
+        const std::vector<int> curve = pattern::addCurveThrough(scratch, ids);
+        std::vector<core::Vec2> waist;
+        if (!curve.empty()) {
+            if (const pattern::DraftLine* l = scratch.findLine(curve.front()))
+                scratch.lineToPolyline(*l, waist, 0.001);
+        }
+        std::vector<core::Vec2> polygon = {{0, 0}, {250, 0}, {250, 615}};
+        polygon.insert(polygon.end(), waist.rbegin(), waist.rend());
+        return std::abs(core::geom::signedArea(polygon));
+    }
+    void skirtAreaAndWaist()
+    {
+        const double expected = expectedSkirtArea();
+        double got = 0;
+        for (const pattern::PatternPiece& p : draft().pieces)
+            got = std::max(got, area(p.id, 0.001));
+        report(std::abs(got - expected) < 0.5, QStringLiteral("saia: área do molde %1 mm² "
+                                                              "(esperado %2)")
+                                                   .arg(got, 0, 'f', 1)
+                                                   .arg(expected, 0, 'f', 1));
+        const bool fourSides = std::all_of(
+            draft().pieces.begin(), draft().pieces.end(),
+            [](const pattern::PatternPiece& p) { return p.arestas.size() == 4; });
+        report(fourSides,
+               QStringLiteral("saia: cada molde com 4 lados (barra, lateral, cintura curva, "
+                              "centro)"));
+        const pattern::DraftLine* back = lastLine([this](const pattern::DraftLine& l) {
+            return l.tipo == pattern::LineKind::Curva &&
+                   std::abs(draft().pointOnLine(l, 0.5).x - 125) < 30;
+        });
+        if (back == nullptr) {
+            report(false, QStringLiteral("saia: cintura das costas encontrada"));
+            return;
+        }
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        click(draft().pointOnLine(*back, 0.3));
+        const double before = draft().lineLength(*back);
+        QString message;
+        const bool ok = canvas_->applyLineLength(before + 3, 0, &message);
+        const pattern::DraftLine* sel = draft().findLine(canvas_->selectedLine());
+        report(ok && sel != nullptr && std::abs(draft().lineLength(*sel) - (before + 3)) < 1e-6 &&
+                   hasPoint(0, 600) && hasPoint(250, 615),
+               QStringLiteral("saia: cintura de %1 para %2 mm, pontas no lugar %3")
+                   .arg(before, 0, 'f', 2)
+                   .arg(before + 3, 0, 'f', 2)
+                   .arg(message));
+    }
+
+    // --- phase 18: a pocket with a rounded corner and its facing line ----------------------
+    void pocket()
+    {
+        canvas_->setTool(Tool::Rectangle);
+        type(QStringLiteral("700;300"));
+        type(QStringLiteral("160;180"));
+        canvas_->setCornerRadius(20);
+        canvas_->setTool(Tool::Corner);
+        hoverAndClick({760, 300});
+        hoverAndClick({700, 400});
+        const int rounded = static_cast<int>(
+            std::count_if(draft().lines.begin(), draft().lines.end(), [this](const auto& l) {
+                return l.tipo == pattern::LineKind::Curva && draft().pointPos(l.a).x >= 699;
+            }));
+        report(rounded == 1 && hasPoint(720, 300) && hasPoint(700, 320),
+               QStringLiteral("bolso: canto de baixo arredondado (raio 20)"));
+        canvas_->setTool(Tool::Parallel);
+        hoverAndClick({780, 480});
+        canvas_->setParallelDistance(25);
+        canvas_->repaint();
+        canvas_->clickAt({780, 470});
+        const bool facing = lastLine([this](const pattern::DraftLine& l) {
+                                return std::abs(draft().pointPos(l.a).y - 455) < 1e-9 &&
+                                       std::abs(draft().pointPos(l.b).y - 455) < 1e-9;
+                            }) != nullptr;
+        report(facing, QStringLiteral("bolso: paralela a 25 mm da boca (vista do bolso)"));
+        canvas_->setTool(Tool::Select);
+        canvas_->fitToView();
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("saia.png"));
+        giveBack(skirtKept_);
+    }
+
+    // --- phase 19: the closed regions of a drawing become pieces ---------------------------
+    static pattern::Draft twentyLines()
+    {
+        pattern::Draft d;
+        const std::pair<core::Vec2, core::Vec2> straight[] = {
+            {{0, 0}, {600, 0}},       {{600, 0}, {600, 400}},  {{600, 400}, {0, 400}},
+            {{0, 400}, {0, 0}},       {{300, -20}, {300, 420}}, {{-30, 250}, {630, 250}}};
+        for (const auto& [a, b] : straight)
+            lineBetween(d, a, b);
+        curveBetween(d, {300, 330}, {335, 280}, {380, 250});
+        const std::pair<core::Vec2, core::Vec2> more[] = {
+            {{50, 120}, {120, 140}},   {{600, 100}, {540, 120}}, {{0, 0}, {300, 250}},
+            {{0, 0}, {600, 0}},        {{700, 0}, {800, 0}},     {{800, 0}, {800, 100}},
+            {{800, 100}, {700, 100}},  {{700, 100}, {700, 0}},   {{725, -10}, {725, 110}},
+            {{775, -10}, {775, 110}}};
+        for (const auto& [a, b] : more)
+            lineBetween(d, a, b);
+        curveBetween(d, {1000, 0}, {1050, 40}, {1100, 0});
+        curveBetween(d, {1000, 0}, {1050, -40}, {1100, 0});
+        curveBetween(d, {1200, 0}, {1250, 30}, {1300, 10});
+        return d;
+    }
+    double cutArea(const std::string& id)
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? std::abs(core::geom::signedArea(canvas_->pieceGeometry(*p).cut)) : 0;
+    }
+    void regionsBecomePieces()
+    {
+        regionsKept_ = keepDraft();
+        canvas_->setDraft(twentyLines());
+        report(lines() == 20, QStringLiteral("desenho com 20 linhas carregado"));
+        canvas_->setZoom(1.2, {600, 200});
+        canvas_->setTool(Tool::Piece);
+        for (core::Vec2 p : std::initializer_list<core::Vec2>{
+                 {450, 100}, {50, 150}, {500, 350}, {310, 260}, {750, 50}, {1050, 0}})
+            canvas_->clickAt(p);
+        const int regions = canvas_->regionCount();
+        report(pieces() == 6 && regions == 10,
+               QStringLiteral("6 cliques = 6 moldes (%1 regiões no desenho)").arg(regions));
+        canvas_->clickAt({460, 110});
+        report(pieces() == 6, QStringLiteral("clicar de novo na mesma área não duplica o molde"));
+        canvas_->clickAt({-200, -200});
+        report(pieces() == 6, QStringLiteral("clique fora de área fechada não cria nada"));
+        rect_.clear();
+        for (const pattern::PatternPiece& p : draft().pieces) {
+            if (p.arestas.size() == 4 && std::abs(area(p.id, 0.05) - 75000) < 0.01)
+                rect_ = p.id;
+        }
+        report(!rect_.empty(), QStringLiteral("retângulo 300 × 250 virou molde de 4 lados"));
+        report(std::abs(cutArea(rect_) - 86400) < 0.01,
+               QStringLiteral("margem padrão de 10 mm em volta"));
+        canvas_->setTool(Tool::Select);
+        click({450, 120});
+        report(!rect_.empty() && canvas_->selectedPieceId() == QString::fromStdString(rect_) &&
+                   canvas_->selectedSide() < 0,
+               QStringLiteral("clique dentro seleciona o molde"));
+        click({450, 0.8});
+        base_ = canvas_->selectedSide();
+        bool onBase = false;
+        if (const pattern::PatternPiece* r = piece(rect_); r != nullptr && base_ >= 0) {
+            const std::vector<core::Vec2> edge = pattern::edgePolyline(*r, base_, 0.05);
+            onBase = !edge.empty() && std::abs(edge.front().y) < 1e-9;
+        }
+        report(onBase, QStringLiteral("clique na base seleciona a aresta de baixo"));
+    }
+
+    // --- phase 20: one edge's allowance, merged undo, a mirrored corner and a fold ----------
+    void edgeAllowanceCornerAndFold()
+    {
+        for (double v : {20.0, 25.0, 30.0})
+            canvas_->editSelectedPiece("Margem da aresta", setEdgeAllowance(base_, v),
+                                       QStringLiteral("t"));
+        report(std::abs(cutArea(rect_) - 92800) < 0.01,
+               QStringLiteral("barra com 30 mm: corte atualizado"));
+        const double ms = canvas_->lastGeometryMs();
+        report(ms < 50, QStringLiteral("margem refeita em %1 ms (meta < 50)").arg(ms, 0, 'f', 3));
+        canvas_->undo();
+        report(std::abs(cutArea(rect_) - 86400) < 0.01,
+               QStringLiteral("um desfazer volta a margem de 30 para a original (as 3 mudanças "
+                              "seguidas viram uma)"));
+        canvas_->redo();
+        canvas_->editSelectedPiece("Canto", mirrorPreviousCorner(base_), QString());
+        canvas_->editSelectedPiece("Dobra", unsewNextEdge(base_), QString());
+        bool valid = false;
+        if (const pattern::PatternPiece* r = piece(rect_)) {
+            const std::vector<core::Vec2>& cut = canvas_->pieceGeometry(*r).cut;
+            valid = cut.size() >= 5 && !crossesItself(cut);
+        }
+        report(valid, QStringLiteral("bainha espelhada + lateral em dobra: linha de corte válida"));
+    }
+    // Whether two segments of the closed polygon that are not neighbours cross.
+    static bool crossesItself(const std::vector<core::Vec2>& poly)
+    {
+        const size_t n = poly.size();
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1)
+                    continue;
+                const core::Vec2 p = poly[i], p2 = poly[(i + 1) % n];
+                const core::Vec2 q = poly[j], q2 = poly[(j + 1) % n];
+                const double den = (q2.y - q.y) * (p2.x - p.x) - (q2.x - q.x) * (p2.y - p.y);
+                if (std::abs(den) < 1e-12)
+                    continue;
+                const double ua = ((q2.x - q.x) * (p.y - q.y) - (q2.y - q.y) * (p.x - q.x)) / den;
+                const double ub = ((p2.x - p.x) * (p.y - q.y) - (p2.y - p.y) * (p.x - q.x)) / den;
+                const auto inside = [](double t) { return t > 1e-7 && t < 0.9999999; };
+                if (inside(ua) && inside(ub))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // --- phase 21: notches of four kinds, one taken off again ---------------------------------
+    int notchCount() const
+    {
+        const pattern::PatternPiece* r = piece(rect_);
+        return r != nullptr ? static_cast<int>(r->piques.size()) : -1;
+    }
+    void notchesOnTheRectangle()
+    {
+        canvas_->setTool(Tool::Notch);
+        canvas_->setNotchStyle(2, 3, 5, false, 5);
+        canvas_->clickAt({452, -0.5});
+        canvas_->setNotchStyle(1, 4, 5, false, 5);
+        canvas_->clickAt({300.4, 120});
+        canvas_->setNotchStyle(0, 4, 6, false, 5);
+        canvas_->clickAt({599.6, 60});
+        canvas_->setNotchStyle(2, 3, 5, false, 5);
+        canvas_->clickAt({400, 0.3});
+        const int before = notchCount();
+        canvas_->clickAt({400.5, 0.2});
+        report(before == 4 && notchCount() == 3,
+               QStringLiteral("4 piques postos; clicar no último tira (sobram 3)"));
+        const pattern::PatternPiece* r = piece(rect_);
+        report(r != nullptr && !r->piques.empty() && std::abs(r->piques.front().pos - 150) < 1e-9 &&
+                   r->piques.front().tipo == pattern::NotchKind::I,
+               QStringLiteral("pique I no meio exato da base (150 mm)"));
+        report(r != nullptr && canvas_->pieceGeometry(*r).marks.size() == 4,
+               QStringLiteral("desenho dos piques: I (1 traço) + T (2) + V (1)"));
+    }
+
+    // --- phase 22: the grain on the bias, the pattern file with its pieces --------------------
+    void grainAndPatternFile()
+    {
+        canvas_->selectPiece(QString::fromStdString(rect_), -1);
+        canvas_->editSelectedPiece("Fio", biasGrain(), QString());
+        const std::uint64_t fp = draft().fingerprint();
+        const QString path = QDir(folder_).filePath(QStringLiteral("teste_moldes.zqd"));
+        report(workspace_->saveTo(path), QStringLiteral("salvar com moldes"));
+        pattern::Draft read;
+        QString error;
+        const bool ok = pattern::readDraftFile(path, read, &error);
+        report(ok && read.fingerprint() == fp && read.pieces.size() == 6,
+               QStringLiteral("reabrir: moldes, margens, cantos, piques e fio iguais ") + error);
+    }
+
+    // --- phase 24: a piece without seam allowance ------------------------------------------
+    void pieceWithoutAllowance()
+    {
+        std::string lens;
+        for (const pattern::PatternPiece& p : draft().pieces) {
+            if (p.arestas.size() == 2)
+                lens = p.id;
+        }
+        canvas_->selectPiece(QString::fromStdString(lens), -1);
+        canvas_->editSelectedPiece("Sem margem", zeroAllowance(), QString());
+        bool same = false;
+        if (const pattern::PatternPiece* p = piece(lens)) {
+            const PieceGeometry& g = canvas_->pieceGeometry(*p);
+            same = std::abs(std::abs(core::geom::signedArea(g.seam)) -
+                            std::abs(core::geom::signedArea(g.cut))) < 0.01;
+        }
+        report(same, QStringLiteral("molde sem margem: linha de corte = linha do molde"));
+        canvas_->undo();
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString::fromStdString(rect_), base_);
+        canvas_->fitToView();
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("moldes.png"));
+        giveBack(regionsKept_);
+    }
+
+    // --- phase 25: the first drawing saved, reopened, and a file from a newer version -------
+    void reopenFirstDrawing()
+    {
+        const std::uint64_t fp = draft().fingerprint();
+        const QString path = QDir(folder_).filePath(QStringLiteral("teste_modelagem.zqd"));
+        const bool saved = workspace_->saveTo(path);
+        report(saved && !workspace_->isModified(), QStringLiteral("salvar modelagem"));
+        workspace_->newDraft();
+        window_.setMode(2);
+        const bool opened = window_.openMarkerFile(path);
+        report(opened && window_.mode() == 0 && draft().fingerprint() == fp,
+               QStringLiteral("reabrir: volta igual e na Modelagem"));
+        QJsonObject object;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        report(object.value(QStringLiteral("formato")).toString() ==
+                       QLatin1String("Talvora-modelagem") &&
+                   object.value(QStringLiteral("versao")).toInt(0) == 2,
+               QStringLiteral("arquivo marcado com formato e versão"));
+        object.insert(QStringLiteral("versao"), 99);
+        const QString future = QDir(folder_).filePath(QStringLiteral("teste_modelagem_v99.zqd"));
+        QFile out(future);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+        out.close();
+        pattern::Draft read;
+        QString error;
+        const bool ok = pattern::readDraftFile(future, read, &error);
+        report(!ok && error.contains(QStringLiteral("mais nova")),
+               QStringLiteral("versão futura recusada: ") + error);
+        canvas_->fitToView();
+        canvas_->setTool(Tool::Line);
+        type(QStringLiteral("0;0"));
+        canvas_->hoverAt({250.8, 1.2});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("modelagem.png"));
+        canvas_->cancelStep();
+    }
+
     MainWindow& window_;
     QString folder_;
     DraftWorkspace* workspace_;
@@ -683,8 +1090,12 @@ class DraftingTest
     int failures_ = 0;
     pattern::Draft linkedKept_; // the typed rectangle, while the linked-pieces drawing is up
     pattern::Draft unitKept_;   // the typed rectangle again, during the unit phases
+    pattern::Draft skirtKept_;   // the typed rectangle, while the skirt is drawn
+    pattern::Draft regionsKept_; // the typed rectangle, while the regions become pieces
     std::string pieceA_;
     std::string pieceB_;
+    std::string rect_; // the 300 × 250 piece of the regions drawing
+    int base_ = -1;    // its bottom edge
     std::unique_ptr<units::LengthSpin> spin_; // the length field of phases 13 and 14
 };
 
