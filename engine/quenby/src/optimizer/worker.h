@@ -4,7 +4,9 @@
 // every overlapping item, in an order shuffled with its own generator, to the best placement the
 // placement search finds for it under the weighted overlap. The separator keeps the best
 // worker's result. A worker owns all its state; nothing is shared with another worker, so the
-// result of move_items() depends only on the loaded state and the worker's generator.
+// result of move_items() depends only on the loaded state and the worker's generator. Threads
+// that take evaluations from a worker's searches only read its layout and tracker, while the
+// worker waits for their scores before it moves the item.
 #pragma once
 
 #include "engine/quenby/src/eval/sep_eval.h"
