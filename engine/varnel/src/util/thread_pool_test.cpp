@@ -117,6 +117,42 @@ TEST(TaskShare, EveryTaskRunsOnceAndItsResultReachesTheOwner)
     }
 }
 
+// A share is reopened for every set: a set's tasks are claimed once each, nothing of an earlier
+// set (its claims, its done marks, a larger or smaller count) carries into the next, and a set
+// of no tasks has nothing to claim.
+TEST(TaskShare, EachSetStartsFresh)
+{
+    // The task notes its index in the order the tasks ran.
+    const auto note = [](void* order, std::size_t i, std::size_t) {
+        static_cast<std::vector<std::size_t>*>(order)->push_back(i);
+    };
+    TaskShare share;
+    // Counts that shrink, grow past the storage held so far and come back to empty.
+    const std::size_t counts[] = {3, 1, 0, 5, 2, 40, 40, 7, TaskShare::kMaxTasks};
+    for (const std::size_t count : counts) {
+        SCOPED_TRACE(count);
+        std::vector<std::size_t> order;
+        share.open(count, note, &order);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_FALSE(share.done(i)) << "task " << i << " done before it ran";
+        // The owner claims half; the rest is taken as a helping thread takes it.
+        while (order.size() < count / 2) {
+            const std::optional<std::size_t> k = share.claim();
+            ASSERT_TRUE(k.has_value());
+            order.push_back(*k);
+            share.complete(*k);
+        }
+        while (const std::optional<std::uint64_t> taken = share.take())
+            share.run_taken(*taken, 1);
+        EXPECT_FALSE(share.claim().has_value());
+        ASSERT_EQ(order.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(order[i], i); // handed out in index order, each once
+            ASSERT_TRUE(share.done(i));
+        }
+    }
+}
+
 TEST(TaskShare, OutsideThePoolThereIsNoShare)
 {
     WorkerPool pool(2);
