@@ -6,6 +6,7 @@
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
 #include "marker/print/marker_report.h"
+#include "ui/foundation/localize.h"
 #include "ui/marker/side_panel.h"
 #include "ui/output/plt_export_dialog.h"
 
@@ -48,12 +49,10 @@ void ExportCommands::exportMarker()
     if (busy_() || !doc || doc->pieces().empty())
         return;
     if (doc->conflictCount() >= 1) {
-        QMessageBox box(
-            QMessageBox::Warning, tr("Exportar PLT"),
-            tr("Há %1 peça(s) sobreposta(s). Exportar mesmo assim?").arg(doc->conflictCount()),
-            QMessageBox::Yes | QMessageBox::No, window_);
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+        if (localize::warning(
+                window_, tr("Exportar PLT"),
+                tr("Há %1 peça(s) sobreposta(s). Exportar mesmo assim?").arg(doc->conflictCount()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
     }
     PltExportDialog dialog(doc->fabricWidth(), tabs_->currentSidePanel()->labelHeight(), window_);
@@ -84,5 +83,5 @@ void ExportCommands::exportMarker()
     if (outcome.ok)
         emit statusMessage(outcome.status, 12000);
     else
-        QMessageBox::critical(window_, outcome.errorTitle, outcome.error);
+        localize::critical(window_, outcome.errorTitle, outcome.error);
 }

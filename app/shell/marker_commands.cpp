@@ -5,6 +5,7 @@
 #include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "ui/foundation/localize.h"
 #include "ui/marker/batch_nest_dialog.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/properties_dialog.h"
@@ -133,15 +134,14 @@ void MarkerCommands::splitByFabric(bool ask)
         return;
     }
     if (ask) {
-        QMessageBox box(QMessageBox::Question, tr("Moldes de tecidos diferentes"),
-                        splitQuestionText(fabrics), QMessageBox::Yes | QMessageBox::No, window_);
-        box.setDefaultButton(QMessageBox::Yes);
-        if (box.exec() != QMessageBox::Yes)
+        if (localize::question(window_, tr("Moldes de tecidos diferentes"),
+                               splitQuestionText(fabrics), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
     QString problem;
     if (!doc->checkForSave(&problem)) {
-        QMessageBox::critical(window_, tr("Separar por tecido"), problem);
+        localize::critical(window_, tr("Separar por tecido"), problem);
         return;
     }
     const QByteArray copy = doc->toJson(tabs_->markerMeta(*page));

@@ -5,6 +5,7 @@
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
+#include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
 
 #include <QDir>
@@ -44,8 +45,8 @@ bool MarkerFileCommands::openMarkerFile(const QString& path)
     QByteArray bytes;
     const marker_file::ReadFailure failure = marker_file::readMarkerFile(path, bytes);
     if (failure != marker_file::ReadFailure::None) {
-        QMessageBox::critical(window_, tr("Abrir encaixe"),
-                              marker_file::readFailureText(failure, path));
+        localize::critical(window_, tr("Abrir encaixe"),
+                           marker_file::readFailureText(failure, path));
         return false;
     }
     return loadEntries(path, bytes);
@@ -62,7 +63,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     }
     setMode_(2);
     if (contents.entries.empty()) {
-        QMessageBox::critical(window_, tr("Abrir encaixe"), tr("O arquivo não tem encaixes."));
+        localize::critical(window_, tr("Abrir encaixe"), tr("O arquivo não tem encaixes."));
         return false;
     }
 
@@ -97,7 +98,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
             }
             for (size_t j = targets.size(); j-- > std::max<size_t>(k, 1);)
                 tabs_->removeFabricPage(targets[j]);
-            QMessageBox::critical(window_, tr("Abrir encaixe"), error);
+            localize::critical(window_, tr("Abrir encaixe"), error);
             return false;
         }
         MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
@@ -147,7 +148,7 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
     for (const MarkerPage* p : pages) {
         QString problem;
         if (!marker_file::isEmpty(*p->document) && !p->document->checkForSave(&problem)) {
-            QMessageBox::critical(window_, tr("Salvar encaixe"), problem);
+            localize::critical(window_, tr("Salvar encaixe"), problem);
             return false;
         }
     }
@@ -170,9 +171,9 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
-        QMessageBox::critical(window_, tr("Salvar encaixe"),
-                              tr("Não foi possível salvar em:\n%1\n\n%2")
-                                  .arg(QDir::toNativeSeparators(target), file.errorString()));
+        localize::critical(window_, tr("Salvar encaixe"),
+                           tr("Não foi possível salvar em:\n%1\n\n%2")
+                               .arg(QDir::toNativeSeparators(target), file.errorString()));
         return false;
     }
     for (MarkerPage* p : pages) {
@@ -202,14 +203,14 @@ void MarkerFileCommands::mergeMarker()
     if (failure == marker_file::ReadFailure::CannotOpen)
         return;
     if (failure == marker_file::ReadFailure::TooLarge) {
-        QMessageBox::critical(window_, tr("Unir encaixe"),
-                              marker_file::readFailureText(failure, file));
+        localize::critical(window_, tr("Unir encaixe"),
+                           marker_file::readFailureText(failure, file));
         return;
     }
     const size_t before = doc->pieces().size();
     QString error;
     if (!doc->fromJson(bytes, true, nullptr, &error)) {
-        QMessageBox::critical(window_, tr("Unir encaixe"), error);
+        localize::critical(window_, tr("Unir encaixe"), error);
         return;
     }
     if (tabs_->currentCanvas())

@@ -4,6 +4,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/marker_metrics.h"
 #include "marker/document.h"
+#include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/mold_list.h"
 #include "ui/marker/select_move_tool.h"
@@ -380,13 +381,11 @@ bool MarkerTabs::confirmCloseMarkerTab(int index)
                      [](const MarkerPage* p) { return isMarkerPageModified(*p); }))
         return true;
     tabs_->setCurrentIndex(index);
-    QMessageBox box(QMessageBox::Question, tr("Encaixe não salvo"),
-                    tr("O encaixe \"%1\" tem alterações que não foram salvas. Salvar antes de "
-                       "fechar?")
-                        .arg(tabs_->tabText(index)),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window_);
-    box.setDefaultButton(QMessageBox::Save);
-    const int answer = box.exec();
+    const QMessageBox::StandardButton answer = localize::question(
+        window_, tr("Encaixe não salvo"),
+        tr("O encaixe \"%1\" tem alterações que não foram salvas. Salvar antes de fechar?")
+            .arg(tabs_->tabText(index)),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;
     if (answer == QMessageBox::Save)

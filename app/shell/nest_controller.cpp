@@ -6,6 +6,7 @@
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "ui/foundation/context_toolbar.h"
+#include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 #include "workflow/nest_job.h"
@@ -92,13 +93,12 @@ void NestController::startNest(double seconds, std::function<void()> done)
     startMs_ = QDateTime::currentMSecsSinceEpoch();
 
     if (!doc->suppressed().empty() && seconds < 0) {
-        QMessageBox box(QMessageBox::Question, tr("Peças apagadas"),
-                        tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. Incluir no "
-                           "encaixe automático?")
-                            .arg(doc->suppressed().size()),
-                        QMessageBox::Yes | QMessageBox::No, window_);
-        box.setDefaultButton(QMessageBox::Yes);
-        if (box.exec() == QMessageBox::Yes)
+        if (localize::question(window_, tr("Peças apagadas"),
+                               tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. "
+                                  "Incluir no encaixe automático?")
+                                   .arg(doc->suppressed().size()),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes)
             doc->restoreSuppressed();
     }
     std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
@@ -233,10 +233,10 @@ void NestController::apply(const core::nest::Result& result, Run run)
         running_ = false;
         canvas->update();
         if (!result.message.empty()) {
-            QMessageBox::warning(window_, tr("Encaixe automático"),
-                                 tr("O encaixe não pôde ser calculado (%1). O risco anterior foi "
-                                    "mantido.\n\nTente com menos peças ou feche outros programas.")
-                                     .arg(QString::fromStdString(result.message)));
+            localize::warning(window_, tr("Encaixe automático"),
+                              tr("O encaixe não pôde ser calculado (%1). O risco anterior foi "
+                                 "mantido.\n\nTente com menos peças ou feche outros programas.")
+                                  .arg(QString::fromStdString(result.message)));
         } else {
             emit statusMessage(tr("Encaixe interrompido antes da primeira montagem completa: o "
                                   "risco anterior foi mantido."),
