@@ -2,9 +2,13 @@
 // between the settings and the live card while a nest runs.
 #include "ui/marker/side_panel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QIcon>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -33,6 +38,70 @@ QString str(const std::string& s)
 {
     return QString::fromStdString(s);
 }
+
+// Keeps the text of the buttons it watches whole in a narrow panel: when a button's text is
+// wider than the room its look leaves for it, its font shrinks in half points until the text
+// fits, down to two thirds of its own size; when the panel widens again the font grows back.
+class WholeText : public QObject
+{
+  public:
+    using QObject::QObject;
+
+    void watch(QAbstractButton* button)
+    {
+        button->installEventFilter(this);
+        fit(button);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit(static_cast<QAbstractButton*>(watched));
+        return false;
+    }
+
+  private:
+    static constexpr double kSmallest = 2.0 / 3.0;
+
+    static int room(QAbstractButton* button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+        const QRect contents = button->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+        // A check box's contents run to the button's edge; a push button keeps a little air.
+        return contents.width() - (check ? 2 : 4);
+    }
+
+    static void fit(QAbstractButton* button)
+    {
+        // The size the look gives the font, taken before any shrinking of ours.
+        QVariant own = button->property("wholeTextSize");
+        if (!own.isValid()) {
+            // The look may give the font in pixels; its real size in points serves either way.
+            own = QFontInfo(button->font()).pointSizeF();
+            button->setProperty("wholeTextSize", own);
+        }
+        const double full = own.toDouble();
+        if (full <= 0)
+            return;
+        const int width = room(button);
+        double size = full;
+        QFont font = button->font();
+        for (; size > full * kSmallest; size -= 0.5) {
+            font.setPointSizeF(size);
+            if (QFontMetrics(font).horizontalAdvance(button->text()) <= width)
+                break;
+        }
+        size = std::max(size, full * kSmallest);
+        const QString sheet =
+            size < full ? QStringLiteral("font-size: %1pt;").arg(size, 0, 'g', 6) : QString();
+        if (button->styleSheet() != sheet)
+            button->setStyleSheet(sheet);
+    }
+};
 
 // A form layout with the panel's look: no margins, long rows wrapped, fields growing.
 QFormLayout* makeForm()
@@ -290,6 +359,10 @@ void SidePanel::buildNestSection(QVBoxLayout* box)
     stopButton_ = new QPushButton(tr("Parar e ficar com o melhor"), this);
     stopButton_->hide();
     box->addWidget(stopButton_);
+    auto* whole = new WholeText(this);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             nestButton_, stopButton_, compactCheck_, compressCheck_, liveCheck_})
+        whole->watch(b);
     resultCard_ =
         makeValueLabel(theme::recolor(tr("Defina a largura e clique em Encaixar.")), this);
     resultCard_->setObjectName(QStringLiteral("nestCard"));

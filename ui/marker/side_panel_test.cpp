@@ -1,5 +1,6 @@
 #include "ui/marker/side_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -740,6 +743,60 @@ TEST_F(SidePanelTest, RunningLookDisablesTheSettingsAndShowsTheLiveCard)
     EXPECT_FALSE(live->isVisibleTo(panel.get()));
     EXPECT_TRUE(result->isVisibleTo(panel.get()));
     EXPECT_TRUE(live->text().contains(QStringLiteral(">00:25</div>"))); // kept while hidden
+}
+
+// --- narrow panels -----------------------------------------------------------------------------
+
+// The room a button's look leaves for its text.
+int textRoom(QAbstractButton* b)
+{
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+    return b->style()
+        ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
+                         &option, b)
+        .width();
+}
+
+TEST_F(SidePanelTest, ButtonTextsStayWholeFromTheNarrowestPanelToTheWidest)
+{
+    makePanel();
+    panel->setMinimumWidth(0);
+    QPushButton* nest = button("Encaixar automaticamente (N)");
+    const std::vector<QAbstractButton*> buttons = {
+        nest, button("Parar e ficar com o melhor"), check("Compactar no fim"),
+        check("Otimização avançada do risco"), check("Mostrar o encaixe sendo montado")};
+    const double full = nest->fontInfo().pointSizeF();
+    panel->show();
+    enum class Nest { Shrunk, Full, Either };
+    struct Case
+    {
+        int width;
+        bool running;
+        Nest nest;
+    };
+    // The window's narrowest panel first (where the run button's text did not fit), wider,
+    // back, and the stop button of a run.
+    for (const Case c : {Case{260, false, Nest::Shrunk}, Case{300, false, Nest::Either},
+                         Case{440, false, Nest::Full}, Case{260, false, Nest::Shrunk},
+                         Case{260, true, Nest::Shrunk}}) {
+        panel->setRunning(c.running);
+        panel->resize(c.width, 900);
+        QApplication::processEvents();
+        for (QAbstractButton* b : buttons) {
+            if (!b->isVisibleTo(panel.get()))
+                continue;
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), textRoom(b))
+                << c.width << " px: " << b->text().toStdString();
+            EXPECT_GE(b->fontInfo().pointSizeF(), full * 2 / 3) << b->text().toStdString();
+        }
+        if (c.nest != Nest::Either) {
+            EXPECT_EQ(nest->fontInfo().pointSizeF() < full, c.nest == Nest::Shrunk) << c.width;
+        }
+    }
+    EXPECT_TRUE(buttons[1]->isVisibleTo(panel.get()));
 }
 
 // --- pictures ----------------------------------------------------------------------------------
