@@ -33,6 +33,9 @@ TEST_F(Actions, TooltipsNameTheShortcutAndTheHelpLine)
         {ActionId::Test200, "Gerar teste: 200 peças  (Ctrl+1)"},
         {ActionId::Merge, "Unir encaixe…\nTraz um encaixe salvo para o fim deste (os dois ficam "
                           "no mesmo risco)"},
+        // No key of its own: Ctrl+K is the command search's.
+        {ActionId::SplitFabric, "Separar por tecido\nUm encaixe (aba) para cada tecido: tecido 1, "
+                                "forro (tecido 2), entretela (tecido 3)…"},
         // The key's name in the platform's words (Qt's Portuguese: "Shift+Esquerda").
         {ActionId::PushLeft, "Encostar ←  (" +
                                  QKeySequence("Shift+Left").toString(QKeySequence::NativeText) +
