@@ -178,27 +178,24 @@ void DraftCanvas::paintGradingPoints(QPainter& painter, const pattern::PatternPi
                 const QPointF q = toScreen(v + at->second);
                 painter.setPen(pen(sc, 1));
                 painter.drawLine(p, q);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(sc);
-                painter.drawEllipse(q, 2.5, 2.5);
-                painter.setBrush(Qt::NoBrush);
+                drafting::paint::drawMark(painter, q, sc, 2.5, 0, true);
             }
         }
-        double radius = 4;
+        int entry = theme::DraftInkGrey;
+        double radius = 4, width = 1.4;
         if (edited && j == gradingVertex_) {
-            painter.setPen(pen(theme::DraftInkOrange, 2.4));
+            entry = theme::DraftInkOrange;
             radius = 6;
+            width = 2.4;
         } else if (!grading.empty()) {
-            painter.setPen(pen(theme::DraftInkGreen, 1.4));
+            entry = theme::DraftInkGreen;
         } else if (pattern::isSmoothVertex(piece, j, 12)) {
             // A point where the contour runs on follows its neighbours: a small ring, no number.
-            painter.setPen(pen(theme::DraftRulerTick, 1));
-            painter.drawEllipse(p, 2, 2);
+            drafting::paint::drawMark(painter, p, colour(theme::DraftRulerTick), 2, 1, false);
             continue;
-        } else {
-            painter.setPen(pen(theme::DraftInkGrey, 1.4));
         }
-        painter.drawEllipse(p, radius, radius);
+        drafting::paint::drawMark(painter, p, colour(entry), radius, width, false);
+        painter.setPen(pen(entry, width));
         painter.drawText(QPointF(p.x() + 6, p.y() - 6), QString::number(j + 1));
     }
 }

@@ -6,6 +6,11 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "ui/foundation/theme.h"
 
@@ -23,14 +28,19 @@ inline QColor colour(int entry, int alpha)
     return c;
 }
 
-inline QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
-{
-    return QPen(colour(entry), width, style);
-}
-
+// Widths are screen pixels. The pens are cosmetic: the painter's transform stays the identity
+// (the scene maps every model point itself), so they look the same, and the raster engine draws
+// the thin ones on its fast path.
 inline QPen pen(const QColor& c, double width, Qt::PenStyle style = Qt::SolidLine)
 {
-    return QPen(c, width, style);
+    QPen p(c, width, style);
+    p.setCosmetic(true);
+    return p;
+}
+
+inline QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
+{
+    return pen(colour(entry), width, style);
 }
 
 inline void setFontSize(QPainter& painter, double points, bool bold = false)
@@ -39,6 +49,35 @@ inline void setFontSize(QPainter& painter, double points, bool bold = false)
     font.setPointSizeF(points);
     font.setBold(bold);
     painter.setFont(font);
+}
+
+// A ring (or, filled, a dot) of that radius and pen width centred on `at`. Each kind is drawn
+// once into a small pixmap and blitted from then on: the Grade tool marks thousands of points a
+// frame. The blit lands on whole pixels, within half a pixel of `at`.
+inline void drawMark(QPainter& painter, QPointF at, const QColor& c, double radius,
+                     double penWidth, bool filled)
+{
+    static std::unordered_map<std::uint64_t, QPixmap> sprites;
+    const std::uint64_t key = (std::uint64_t(c.rgba()) << 32) ^
+                              (std::uint64_t(std::lround(radius * 10)) << 16) ^
+                              (std::uint64_t(std::lround(penWidth * 10)) << 1) ^ (filled ? 1u : 0u);
+    auto found = sprites.find(key);
+    if (found == sprites.end()) {
+        const int side = static_cast<int>(std::ceil(2 * (radius + penWidth))) + 2;
+        QPixmap sprite(side, side);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(filled ? QPen(Qt::NoPen) : pen(c, penWidth));
+        p.setBrush(filled ? QBrush(c) : QBrush(Qt::NoBrush));
+        p.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+        p.end();
+        found = sprites.emplace(key, std::move(sprite)).first;
+    }
+    const QPixmap& sprite = found->second;
+    painter.drawPixmap(QPointF(std::round(at.x() - sprite.width() / 2.0),
+                               std::round(at.y() - sprite.height() / 2.0)),
+                       sprite);
 }
 
 } // namespace drafting::paint
