@@ -36,8 +36,10 @@ int nearestSide(const pattern::PatternPiece& piece, core::Vec2 p, double* t = nu
 
 void DraftCanvas::paintRegionHover(QPainter& painter)
 {
+    if (hoverRegion_ < 0 || !mouseInside_)
+        return;
     const std::vector<pattern::Face>& faces = regions();
-    if (hoverRegion_ < 0 || static_cast<size_t>(hoverRegion_) >= faces.size() || !mouseInside_)
+    if (static_cast<size_t>(hoverRegion_) >= faces.size())
         return;
     painter.setPen(pen(theme::DraftInk, 2));
     painter.setBrush(colour(theme::DraftInk, 60));
