@@ -308,8 +308,8 @@ TEST_F(Boxes, PicturesOfTheBoxesInTheThreeThemes)
         for (const auto& v : views) {
             canvas->setTool(Tool::Select);
             v.set(*canvas);
-            EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
-                QStringLiteral("box_%1_%2.png").arg(QLatin1String(v.name), QLatin1String(t.key)))));
+            EXPECT_TRUE(picture().save(testing_support::themedPicturePath(
+                QStringLiteral("box_%1").arg(QLatin1String(v.name)), t)));
         }
     }
     theme::apply(qApp, theme::Kind::Light);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ui/drafting/testing/theme_pictures.h"
 #include "ui/foundation/theme.h"
 
 namespace {
@@ -120,9 +121,9 @@ TEST_F(Painter, EveryThemeHasItsOwnColours)
     canvas->setDraft(d);
     originInTheMiddle(2);
     canvas->select(draft().lines[0].id, -1);
-    for (theme::Kind kind : {theme::Kind::Dark, theme::Kind::Light, theme::Kind::Navy}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        theme::apply(qApp, kind);
+    for (const auto& t : testing_support::kPictureThemes) {
+        SCOPED_TRACE(t.key);
+        testing_support::applyPictureTheme(t.kind);
         const QImage image = picture();
         EXPECT_TRUE(near(image.pixelColor(531, 155), entry(theme::DraftBg)));
         EXPECT_TRUE(near(image.pixelColor(300, 5), entry(theme::DraftRulerBg)) ||
@@ -197,17 +198,10 @@ TEST_F(Painter, PicturesOfAShirtFrontInTheThreeThemes)
     canvas->select(draft().lines[2].id, -1); // the armhole, with its handles
     canvas->setTool(DraftCanvas::Tool::Line);
     canvas->hoverAt({289, 471}); // the magnet on the underarm point
-    const struct
-    {
-        theme::Kind kind;
-        const char* file;
-    } themes[] = {{theme::Kind::Dark, "draft_canvas_escuro.png"},
-                  {theme::Kind::Light, "draft_canvas_claro.png"},
-                  {theme::Kind::Navy, "draft_canvas_marinho.png"}};
-    for (const auto& t : themes) {
-        theme::apply(qApp, t.kind);
-        const QImage image = picture();
-        EXPECT_TRUE(image.save(testing_support::draftingPicturePath(t.file)));
+    for (const auto& t : testing_support::kPictureThemes) {
+        testing_support::applyPictureTheme(t.kind);
+        EXPECT_TRUE(
+            picture().save(testing_support::themedPicturePath(QStringLiteral("draft_canvas"), t)));
     }
     // A box selection of the construction lines and a crossing band being dragged.
     theme::apply(qApp, theme::Kind::Light);

@@ -27,8 +27,8 @@ TEST_F(PiecePainter, PicturesOfAGarmentInTheThreeThemes)
     canvas->fitToView();
     for (const auto& t : testing_support::kPictureThemes) {
         testing_support::applyPictureTheme(t.kind);
-        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
-            QStringLiteral("pieces_%1.png").arg(QLatin1String(t.key)))));
+        EXPECT_TRUE(
+            picture().save(testing_support::themedPicturePath(QStringLiteral("pieces"), t)));
     }
 }
 
@@ -86,10 +86,10 @@ TEST_F(PiecePainter, PictureOfTheGradingPoints)
     canvas->setTool(DraftCanvas::Tool::Grade);
     canvas->selectGradingPoint(QString::fromStdString(draft().pieces[1].id), 2);
     canvas->setZoom(1.6, {440, 220});
-    for (theme::Kind kind : {theme::Kind::Dark, theme::Kind::Light}) {
-        testing_support::applyPictureTheme(kind);
-        EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
-            kind == theme::Kind::Dark ? "grading_escuro.png" : "grading_claro.png")));
+    for (const auto& t : testing_support::kPictureThemes) {
+        testing_support::applyPictureTheme(t.kind);
+        EXPECT_TRUE(
+            picture().save(testing_support::themedPicturePath(QStringLiteral("grading"), t)));
     }
 }
 
@@ -97,8 +97,11 @@ TEST_F(PiecePainter, PictureOfTheNotchesUpClose)
 {
     canvas->setDraft(testing_support::garment());
     canvas->setZoom(2.4, {130, 205});
-    testing_support::applyPictureTheme(theme::Kind::Dark);
-    EXPECT_TRUE(picture().save(testing_support::draftingPicturePath("notches_escuro.png")));
+    for (const auto& t : testing_support::kPictureThemes) {
+        testing_support::applyPictureTheme(t.kind);
+        EXPECT_TRUE(
+            picture().save(testing_support::themedPicturePath(QStringLiteral("notches"), t)));
+    }
 }
 
 } // namespace

@@ -180,8 +180,8 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
             canvas->setDraft(garment);
             canvas->setTool(Tool::Select);
             v.set(*canvas);
-            EXPECT_TRUE(picture().save(testing_support::draftingPicturePath(
-                QStringLiteral("%1_%2.png").arg(QLatin1String(v.file), QLatin1String(t.key)))));
+            EXPECT_TRUE(
+                picture().save(testing_support::themedPicturePath(QLatin1String(v.file), t)));
         }
     }
 }

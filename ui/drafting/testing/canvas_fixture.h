@@ -16,11 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/settings/testing/settings_sandbox.h"
+#include "core/units/testing/qt_printers.h"
+#include "core/units/units.h"
 #include "ui/drafting/draft_canvas.h"
 #include "ui/testing/gui_app.h"
-#include "core/units/testing/qt_printers.h"
-#include "core/settings/testing/settings_sandbox.h"
-#include "core/units/units.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace testing_support {
 
@@ -28,8 +29,7 @@ namespace testing_support {
 // runs them, else the working folder.
 inline QString draftingPicturePath(const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TALVORA_BUILD_DIR");
-    return (dir.isEmpty() ? QString() : dir + QStringLiteral("/ui/drafting/")) + name;
+    return picturePath(name, QStringLiteral("ui/drafting"));
 }
 
 class CanvasTest : public ::testing::Test

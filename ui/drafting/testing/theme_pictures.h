@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "ui/foundation/theme.h"
+#include "ui/testing/widget_pictures.h"
 
 namespace testing_support {
 
@@ -17,6 +18,13 @@ struct PictureTheme
 
 inline constexpr PictureTheme kPictureThemes[] = {
     {theme::Kind::Dark, "escuro"}, {theme::Kind::Light, "claro"}, {theme::Kind::Navy, "marinho"}};
+
+// "<stem>_<key>.png" among the drafting tests' pictures.
+inline QString themedPicturePath(const QString& stem, const PictureTheme& t)
+{
+    return picturePath(QStringLiteral("%1_%2.png").arg(stem, QLatin1String(t.key)),
+                       QStringLiteral("ui/drafting"));
+}
 
 inline void applyPictureTheme(theme::Kind kind)
 {
