@@ -32,6 +32,16 @@ void showOn(DraftCanvas& canvas, pattern::Draft draft)
     canvas.setDraft(std::move(draft));
 }
 
+// The benchmark's frames of the canvas as it stands; the first one, which fills the caches
+// (drawing lines, piece geometry), is not timed.
+void paintFrames(DraftCanvas& canvas, benchmark::State& state)
+{
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&image);
+    for (auto _ : state)
+        canvas.render(&image);
+}
+
 void BM_PaintScene(benchmark::State& state)
 {
     testing_support::guiApp();
@@ -39,10 +49,7 @@ void BM_PaintScene(benchmark::State& state)
     showOn(canvas, pattern::testing::sheetDraft(static_cast<int>(state.range(0))));
     canvas.setTool(DraftCanvas::Tool::Line);
     canvas.hoverAt({500, 500});
-    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.render(&image); // the line cache is built by the first frame
-    for (auto _ : state)
-        canvas.render(&image);
+    paintFrames(canvas, state);
     state.counters["lines"] = static_cast<double>(canvas.draft().lines.size());
 }
 BENCHMARK(BM_PaintScene)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -131,10 +138,7 @@ void BM_PaintGradedPieces(benchmark::State& state)
     canvas.setDisplayFlags({true, true, true, true, true, true, true});
     canvas.setTool(DraftCanvas::Tool::Grade);
     canvas.hoverAt({500, 500});
-    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.render(&image); // the geometry cache is filled by the first frame
-    for (auto _ : state)
-        canvas.render(&image);
+    paintFrames(canvas, state);
     state.counters["pieces"] = static_cast<double>(canvas.draft().pieces.size());
 }
 BENCHMARK(BM_PaintGradedPieces)->Unit(benchmark::kMillisecond);
