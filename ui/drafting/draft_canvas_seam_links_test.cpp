@@ -130,6 +130,8 @@ TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
     EXPECT_EQ(canvas->comparePick().groups[1].size(), 1u) << "a cancel keeps the groups";
     testing_support::answerNext<QDialog>([](QDialog* dialog) {
         dialog->findChild<QLineEdit*>()->setText(QStringLiteral("  Gola no decote "));
+        EXPECT_TRUE(dialog->grab().save(
+            testing_support::draftingPicturePath(QStringLiteral("seam_link_editor.png"))));
         testing_support::withText<QPushButton>(dialog, QString::fromUtf8("Vincular"))->click();
     });
     canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"))->click();
