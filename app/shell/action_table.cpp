@@ -53,8 +53,22 @@ std::vector<Row> tableRows()
          "Restaurar peças apagadas",
          {},
          "Traz de volta todas as peças apagadas (Del), para baixo do tecido"},
-        // The cloud commands are made here, between these two rows, when the cloud joins the
-        // window.
+        // The cloud commands work on every page; CloudCommands gives them their handlers.
+        {A::OpenFromCloud, "Abrir da nuvem (OneDrive)…",
+         {},
+         "Lista as modelagens, encaixes ou fichas do seu OneDrive (conforme o modo) e abre o "
+         "escolhido",
+         ActionScope::Window},
+        {A::SaveToCloud, "Salvar na nuvem (OneDrive)…",
+         {},
+         "Salva o arquivo deste modo no OneDrive. Depois, Ctrl+S salva neste computador e envia "
+         "para a nuvem",
+         ActionScope::Window},
+        {A::CloudConnect, "Conectar OneDrive…",
+         {},
+         "Entra com a conta Microsoft (Hotmail, Outlook, Live ou do trabalho) para salvar na "
+         "nuvem",
+         ActionScope::Window},
         {A::SplitFabric,
          "Separar por tecido",
          {},

@@ -51,13 +51,18 @@ TEST_F(Actions, TooltipsNameTheShortcutAndTheHelpLine)
 
 TEST_F(Actions, TheTableInCreationOrder)
 {
-    // 36 commands of makeAction with undo and redo between the manual and quitting.
+    // 39 commands of makeAction with undo and redo between the manual and quitting; the three
+    // cloud commands after "Restaurar peças apagadas".
     const QList<QAction*>& all = table.all();
-    ASSERT_EQ(all.size(), 38);
+    ASSERT_EQ(all.size(), 41);
     EXPECT_EQ(all.front()->text(), "Abrir encaixe…");
-    EXPECT_EQ(all[34]->text(), "Manual passo a passo");
-    EXPECT_EQ(all[35], table.action(ActionId::Undo));
-    EXPECT_EQ(all[36], table.action(ActionId::Redo));
+    EXPECT_EQ(all[7]->text(), "Restaurar peças apagadas");
+    EXPECT_EQ(all[8]->text(), "Abrir da nuvem (OneDrive)…");
+    EXPECT_EQ(all[9]->text(), "Salvar na nuvem (OneDrive)…");
+    EXPECT_EQ(all[10]->text(), "Conectar OneDrive…");
+    EXPECT_EQ(all[37]->text(), "Manual passo a passo");
+    EXPECT_EQ(all[38], table.action(ActionId::Undo));
+    EXPECT_EQ(all[39], table.action(ActionId::Redo));
     EXPECT_EQ(all.back()->text(), "Sair");
     EXPECT_EQ(table.action(ActionId::Undo)->shortcut(), QKeySequence(QKeySequence::Undo));
     EXPECT_EQ(table.action(ActionId::Redo)->shortcuts(),
@@ -87,11 +92,12 @@ TEST_F(Actions, ModeActions)
 
 TEST_F(Actions, EnablingFollowsTheMode)
 {
-    QAction* registered = table.makeAction("Conectar OneDrive…", {}, {}, ActionScope::Window);
+    QAction* registered = table.makeAction("Salvamento automático…", {}, {}, ActionScope::Window);
     table.enableForMode(0);
     EXPECT_FALSE(table.action(ActionId::Save)->isEnabled());
     EXPECT_FALSE(table.action(ActionId::Rotate)->isEnabled());
-    for (ActionId id : {ActionId::Palette, ActionId::Quit})
+    for (ActionId id : {ActionId::Palette, ActionId::Quit, ActionId::OpenFromCloud,
+                        ActionId::SaveToCloud, ActionId::CloudConnect})
         EXPECT_TRUE(table.action(id)->isEnabled());
     EXPECT_TRUE(registered->isEnabled());
     for (QAction* m : table.modeActions())

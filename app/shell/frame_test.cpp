@@ -37,11 +37,7 @@ TEST_F(Frame, StartsOnThePatternPageWithOneEmptyMarkerTab)
     EXPECT_EQ(startMode, 0);
     EXPECT_TRUE(modes->button(0)->isEnabled());
     EXPECT_TRUE(window->actions()->modeActions()[1]->isEnabled());
-    // The page not built yet says so; its button and Alt+4 do nothing.
-    EXPECT_FALSE(modes->button(3)->isEnabled());
-    EXPECT_TRUE(modes->button(3)->toolTip().contains("ainda não faz parte"));
-    window->setMode(3);
-    EXPECT_EQ(window->mode(), 2);
+    EXPECT_TRUE(modes->button(3)->isEnabled());
     EXPECT_TRUE(modes->button(2)->isChecked());
 
     QTabWidget* tabs = window->markerTabs()->tabWidget();

@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/action_table.h"
+#include "app/shell/cloud_commands.h"
 #include "app/shell/export_commands.h"
 #include "app/shell/import_commands.h"
 #include "app/shell/marker_commands.h"
@@ -12,11 +13,13 @@
 #include "app/shell/pattern_page.h"
 #include "app/shell/piece_commands.h"
 #include "app/shell/send_to_marker_commands.h"
+#include "app/shell/sheet_page.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
 #include "app/shell/window_services.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
+#include "techsheet/view/sheet_view.h"
 #include "ui/foundation/command_palette.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/marker/canvas_widget.h"
@@ -67,7 +70,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     pages_->setPage(2, markerTabs_);
     patternPage_ = new PatternPage(this);
     pages_->setPage(0, patternPage_);
-    // The technical sheet joins here (setPage(3)).
+    sheetPage_ = new SheetPage(draftWorkspace(), markerTabs_, pages_->stack(), this);
+    techSheet_ = sheetPage_->view();
+    pages_->setPage(3, sheetPage_);
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
@@ -77,7 +82,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     plus->setToolTip(actions_->action(ActionId::New)->toolTip());
     connect(plus, &QToolButton::clicked, actions_->action(ActionId::New), &QAction::trigger);
     markerTabs_->tabWidget()->setCornerWidget(plus, Qt::TopRightCorner);
-    // The cloud badge joins the status bar here.
 
     nest_ = new NestController(markerTabs_, contextToolbar_, status_, this);
     const auto busy = [this] { return nest_->running(); };
@@ -88,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     markerFiles_ = new MarkerFileCommands(
         markerTabs_, busy, mode, [this](const QString& p) { return openPatternFile(p); }, this);
     markerTabs_->setSaver([this] { return saveMarker(false); });
+    buildCloud(busy);
     imports_ = new ImportCommands(
         markerTabs_, busy, mode, [this] { splitByFabric(true); }, this);
     exports_ = new ExportCommands(markerTabs_, busy, this);
@@ -121,6 +126,41 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 MainWindow::~MainWindow()
 {
     nest_->stopAndWait();
+}
+
+void MainWindow::buildCloud(const std::function<bool()>& busy)
+{
+    CloudCommands::Window hooks;
+    hooks.mode = [this] { return mode(); };
+    hooks.setMode = [this](int m) { setMode(m); };
+    hooks.busy = busy;
+    hooks.openMarker = [this](const QString& path) { return openMarkerFile(path); };
+    hooks.saveMarker = [this](const QString& path) { return saveMarker(false, path); };
+    hooks.markerTabText = [this] {
+        const QTabWidget* tabs = markerTabs_->tabWidget();
+        return tabs->currentIndex() >= 0 ? tabs->tabText(tabs->currentIndex()) : QString();
+    };
+    hooks.markerFiles = [this] {
+        QStringList files;
+        for (const MarkerPage& page : markerTabs_->records())
+            files << page.filePath;
+        return files;
+    };
+    hooks.openPattern = [this](const QString& path) { return openPatternFile(path); };
+    hooks.savePattern = [this](const QString& path) { return draftWorkspace()->saveTo(path); };
+    hooks.patternPath = [this] { return draftWorkspace()->currentFile(); };
+    hooks.patternHasFile = [this](const QString& path) {
+        return draftWorkspace()->hasOpenFile(path);
+    };
+    hooks.showStatus = [this](const QString& text, int ms) { showStatus(text, ms); };
+    cloud_ = new CloudCommands(this, actions_, techSheet_, std::move(hooks));
+    cloud_->buildActions();
+    topBar_->setCloudButton(cloud_->buildButton(topBar_));
+    cloud_->buildBadge();
+    // Every marker and pattern file written goes to the cloud when it lies in the cloud folder
+    // (the pattern page hands its files on itself, asking its questions on the window).
+    connect(markerFiles_, &MarkerFileCommands::saved, cloud_, &CloudCommands::uploadAfterSave);
+    draftWorkspace()->setCloudInteraction(cloud_->interaction());
 }
 
 void MainWindow::connectMarkerTabs()
@@ -516,6 +556,53 @@ int MainWindow::sendPiecesToMarker(bool selectedOnly, int placement,
                                    const std::map<std::string, int>* grade)
 {
     return sendToMarker_->sendPiecesToMarker(selectedOnly, placement, grade);
+}
+
+// --- cloud ----------------------------------------------------------------------------------
+
+void MainWindow::openFromCloud()
+{
+    cloud_->openFromCloud();
+}
+
+void MainWindow::saveToCloud()
+{
+    cloud_->saveToCloud();
+}
+
+void MainWindow::connectCloud()
+{
+    cloud_->connectCloud();
+}
+
+void MainWindow::askCloudClientId()
+{
+    cloud_->askClientId();
+}
+
+bool MainWindow::ensureCloudConnected()
+{
+    return cloud_->ensureConnected();
+}
+
+void MainWindow::refreshCloudStatus()
+{
+    cloud_->refreshStatus();
+}
+
+bool MainWindow::isFileOpen(const QString& path) const
+{
+    return cloud_->isFileOpen(path);
+}
+
+QToolButton* MainWindow::cloudButton() const
+{
+    return cloud_->cloudButton();
+}
+
+QToolButton* MainWindow::cloudBadge() const
+{
+    return cloud_->cloudBadge();
 }
 
 // --- the window's own events ------------------------------------------------------------

@@ -16,8 +16,7 @@
 // Only the window's own events live here: closing (stops a nesting run and waits for it, then
 // asks about unsaved documents), drops of files and moulds, and the first show.
 //
-// Places left for the parts that join the window later: the technical sheet
-// (PageStack::setPage), the cloud commands and badge, and the self tests.
+// Places left for the parts that join the window later: the self tests.
 //
 // GUI thread only.
 #pragma once
@@ -33,6 +32,7 @@
 #include "core/geometry/vec2.h"
 
 class ActionTable;
+class CloudCommands;
 class CanvasWidget;
 class CommandPalette;
 class ContextToolbar;
@@ -49,9 +49,15 @@ class DraftWorkspace;
 class PieceCommands;
 class QSplitter;
 class SendToMarkerCommands;
+class QToolButton;
+class SheetPage;
 class SidePanel;
 class StatusBar;
 class TopBar;
+
+namespace techsheet {
+class View;
+}
 class WindowServices;
 
 class MainWindow : public QMainWindow
@@ -77,6 +83,9 @@ class MainWindow : public QMainWindow
     MarkerCommands* markerCommands() const { return markerCommands_; }
     SendToMarkerCommands* sendToMarker() const { return sendToMarker_; }
     PieceCommands* pieceCommands() const { return pieceCommands_; }
+    CloudCommands* cloud() const { return cloud_; }
+    SheetPage* sheetPage() const { return sheetPage_; }
+    techsheet::View* techSheet() const { return techSheet_; }
     WindowServices* services() const { return services_; }
     // The pattern-making page (mode Modelagem) and its workspace.
     PatternPage* patternPage() const { return patternPage_; }
@@ -162,6 +171,18 @@ class MainWindow : public QMainWindow
     void showAbout();
     void runInstaller(const QString& installerPath, const QString& version);
 
+    // --- cloud --------------------------------------------------------------------------------
+    void openFromCloud();
+    void saveToCloud();
+    void connectCloud();
+    void askCloudClientId();
+    bool ensureCloudConnected();
+    void refreshCloudStatus();
+    // Whether the file is open in a marker tab, the technical sheet or a draft tab.
+    bool isFileOpen(const QString& path) const;
+    QToolButton* cloudButton() const;
+    QToolButton* cloudBadge() const;
+
     // --- measurements and pictures --------------------------------------------------------
     // Replaces the first marker by `pieces` generated test pieces and measures the canvas.
     void startBenchmark(int pieces);
@@ -179,6 +200,7 @@ class MainWindow : public QMainWindow
     void showEvent(QShowEvent* event) override;
 
   private:
+    void buildCloud(const std::function<bool()>& busy);
     void connectActions();
     void connectMarkerTabs();
     void benchmarkCanvas(CanvasWidget* canvas, const QString& summary, double averageFps,
@@ -205,6 +227,9 @@ class MainWindow : public QMainWindow
     ExportCommands* exports_ = nullptr;
     MarkerCommands* markerCommands_ = nullptr;
     SendToMarkerCommands* sendToMarker_ = nullptr;
+    techsheet::View* techSheet_ = nullptr;
+    SheetPage* sheetPage_ = nullptr;
+    CloudCommands* cloud_ = nullptr;
     WindowServices* services_ = nullptr;
     PatternPage* patternPage_ = nullptr;
 };

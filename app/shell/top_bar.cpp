@@ -98,10 +98,15 @@ TopBar::TopBar(ActionTable* actions, QWidget* window) : QWidget(window)
     buildUnitButton();
     buildThemeButton();
     addTopSeparator();
-    // The cloud button joins here, between the separator and the help button.
     buildHelpButton(actions);
     addTopSeparator();
     buildPaletteButton(actions);
+}
+
+void TopBar::setCloudButton(QToolButton* button)
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(helpButton_), button);
 }
 
 QToolButton* TopBar::makeTopButton(const QIcon& icon, const QString& tooltip)

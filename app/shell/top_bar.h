@@ -37,6 +37,9 @@ class TopBar : public QWidget
 
     void refreshUnitButton();
     void refreshThemeButton();
+    // Puts the cloud button in its place, between the separator after the theme button and
+    // the help button.
+    void setCloudButton(QToolButton* button);
 
     QToolButton* unitButton() const { return unitButton_; }
     QToolButton* themeButton() const { return themeButton_; }
