@@ -350,6 +350,10 @@ TEST_F(CloudWindow, TheSheetIsModeThree)
     window->setMode(3);
     EXPECT_EQ(window->mode(), 3);
     EXPECT_EQ(window->pages()->stack()->currentWidget(), window->techSheet());
+    // The title names the pattern the sheet is made from, not the marker.
+    EXPECT_EQ(window->windowTitle(),
+              "Talvora - Sistema de Desenvolvimento de Vestuário — Ficha técnica — Modelagem sem "
+              "nome");
     // The marker tab that was current gives the consumption block.
     EXPECT_TRUE(window->techSheet()->sheet().hasMarker);
     EXPECT_EQ(window->techSheet()->sheet().nome, "Encaixe 1");
