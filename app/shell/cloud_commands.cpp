@@ -2,6 +2,7 @@
 
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
+#include "app/shell/status_bar.h"
 #include "cloud/dialog/cloud_dialog.h"
 #include "cloud/dialog/widget_interaction.h"
 #include "cloud/names.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -157,7 +157,7 @@ QToolButton* CloudCommands::buildButton(QWidget* parent)
     return button_;
 }
 
-void CloudCommands::buildBadge()
+void CloudCommands::buildBadge(StatusBar* status)
 {
     badge_ = new QToolButton(window_);
     badge_->setObjectName(QStringLiteral("CloudBadge"));
@@ -167,7 +167,7 @@ void CloudCommands::buildBadge()
     badge_->setMenu(menu_);
     // The account and the pending count are read in full; the marker figures give way first.
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    window_->statusBar()->addPermanentWidget(badge_, 0);
+    status->addPermanent(badge_);
     connect(theme::Notifier::instance(), &theme::Notifier::changed, this,
             &CloudCommands::refreshStatus);
     refreshStatus();

@@ -24,6 +24,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QToolButton;
+class StatusBar;
 
 namespace cloud {
 class Interaction;
@@ -81,7 +82,7 @@ class CloudCommands : public QObject
     // The top bar's button with the cloud menu, under parent.
     QToolButton* buildButton(QWidget* parent);
     // The status bar's badge, sharing the button's menu.
-    void buildBadge();
+    void buildBadge(StatusBar* status);
     void refreshStatus();
 
     void openFromCloud();

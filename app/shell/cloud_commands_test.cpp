@@ -27,6 +27,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -148,6 +149,16 @@ TEST_F(CloudWindow, ButtonBadgeAndMenuFollowTheState)
     settle(200);
     EXPECT_EQ(badge->width(), badge->sizeHint().width());
     EXPECT_TRUE(window->grab().save(testing_support::shellPicture("nuvem_janela.png")));
+    // A message finds room left of the badge: the marker figures give way when all do not fit.
+    const QString message = QStringLiteral("Tudo enviado para o OneDrive.");
+    showStatus(message);
+    settle(100);
+    int free = window->statusBar()->width();
+    for (QWidget* w : window->statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible())
+            free = std::min(free, w->x());
+    }
+    EXPECT_GE(free, window->statusBar()->fontMetrics().horizontalAdvance(message));
 
     // Sending them empties the list.
     c->uploadPendingAction()->trigger();

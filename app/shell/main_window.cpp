@@ -156,7 +156,7 @@ void MainWindow::buildCloud(const std::function<bool()>& busy)
     cloud_ = new CloudCommands(this, actions_, techSheet_, std::move(hooks));
     cloud_->buildActions();
     topBar_->setCloudButton(cloud_->buildButton(topBar_));
-    cloud_->buildBadge();
+    cloud_->buildBadge(status_);
     // Every marker and pattern file written goes to the cloud when it lies in the cloud folder
     // (the pattern page hands its files on itself, asking its questions on the window).
     connect(markerFiles_, &MarkerFileCommands::saved, cloud_, &CloudCommands::uploadAfterSave);

@@ -46,9 +46,9 @@ void StatusBar::makeRoomFor(const QString& message)
     int room = bar_->width() - 24;
     for (QWidget* w : figures)
         room -= std::max(w->minimumWidth(), w->sizeHint().width());
-    for (QWidget* w :
-         {static_cast<QWidget*>(updateButton_), static_cast<QWidget*>(nestProgressBar_),
-          static_cast<QWidget*>(nestStopButton_)})
+    QList<QWidget*> others = permanent_;
+    others << updateButton_ << nestProgressBar_ << nestStopButton_;
+    for (QWidget* w : others)
         room -= w->isVisible() ? w->width() : 0;
     const bool fits = message.isEmpty() || bar_->fontMetrics().horizontalAdvance(message) <= room;
     for (QWidget* w : figures)
@@ -62,6 +62,12 @@ void StatusBar::addPage(Page* page)
         bar_->addPermanentWidget(w);
         w->hide();
     }
+}
+
+void StatusBar::addPermanent(QWidget* widget)
+{
+    bar_->addPermanentWidget(widget, 0);
+    permanent_ << widget;
 }
 
 void StatusBar::showPage(const Page* current)

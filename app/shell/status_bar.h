@@ -1,8 +1,9 @@
 // The window's status bar: messages with their time-outs on the left, with the progress bar and
 // the "Parar" button of a nesting run; on the right the update button (hidden until an update
 // is announced), then the metric widgets of every page, each shown only while its page is the
-// current one. A message too long for the room the figures leave hides the figures until it is
-// cleared, so no message is cut to a few letters on a narrow window. No size grip.
+// current one, and the widgets other parts add (the cloud badge). A message too long for the
+// room the figures and those widgets leave hides the figures until it is cleared, so no message
+// is cut to a few letters on a narrow window. No size grip.
 //
 // GUI thread only; the widgets are children of the window's QStatusBar.
 #pragma once
@@ -17,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class QWidget;
 
 class StatusBar : public QObject
 {
@@ -30,6 +32,8 @@ class StatusBar : public QObject
     void addPage(Page* page);
     // Shows the metrics of `current` and hides those of every other page.
     void showPage(const Page* current);
+    // A widget of another part at the right end, after the metrics.
+    void addPermanent(QWidget* widget);
 
     // A message for ms milliseconds (0 keeps it until it is replaced).
     void showMessage(const QString& text, int ms);
@@ -48,4 +52,5 @@ class StatusBar : public QObject
     QProgressBar* nestProgressBar_ = nullptr;
     QPushButton* nestStopButton_ = nullptr;
     QList<Page*> pages_;
+    QList<QWidget*> permanent_;
 };
