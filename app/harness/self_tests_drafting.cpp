@@ -11,22 +11,30 @@
 #include "app/harness/input.h"
 #include "app/harness/report.h"
 #include "app/harness/self_tests.h"
+#include "app/files/marker_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/main_window.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/marker_page.h"
 #include "app/shell/page_stack.h"
+#include "marker/document.h"
 #include "core/units/units.h"
 #include "pattern/file/draft_file.h"
 #include "pattern/grain_line.h"
 #include "pattern/ops/line_construction.h"
 #include "pattern/piece_geometry.h"
 #include "ui/foundation/length_spin.h"
+#include "ui/marker/canvas_widget.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +93,10 @@ class DraftingTest
         grainAndPatternFile();
         pieceWithoutAllowance();
         reopenFirstDrawing();
+        skirtToTheMarker();
+        foldSplitJoinFan();
+        dartBoxAndFanOpening();
+        cornerDartWalkCompare();
         units::setCurrent(startUnit);
         finishChecks(QStringLiteral("MODELAGEM"), failures_);
     }
@@ -1083,6 +1095,403 @@ class DraftingTest
         canvas_->cancelStep();
     }
 
+    // --- the second half's terms -------------------------------------------------------------
+    // A(X): signed area of the outline at 0.01 mm; 0 without the piece.
+    double signedAreaOf(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? core::geom::signedArea(pattern::pieceOutline(*p, 0.01)) : 0.0;
+    }
+    bool hasVertex(const std::string& id, core::Vec2 at) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr && std::any_of(p->vertices.begin(), p->vertices.end(),
+                                           [at](const auto& v) { return near(v.pos, at, 1e-6); });
+    }
+    int vertexCount(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? static_cast<int>(p->vertices.size()) : -1;
+    }
+    core::geom::Bounds boxOf(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? core::geom::bbox(pattern::pieceOutline(*p, 0.05))
+                            : core::geom::Bounds{};
+    }
+    static bool within(double a, double b, double t) { return std::abs(a - b) < t; }
+    // A new drawing of rectangles (corner, width, height), given to the canvas.
+    void newRectangles(std::initializer_list<std::pair<core::Vec2, core::Vec2>> rectangles)
+    {
+        pattern::Draft d;
+        for (const auto& [corner, size] : rectangles)
+            pattern::addRectangle(d, corner, size.x, size.y);
+        canvas_->setDraft(d);
+    }
+    // The Piece tool's click; the id of the piece it made, empty when none came.
+    std::string pieceAt(core::Vec2 p)
+    {
+        const int before = pieces();
+        canvas_->setTool(Tool::Piece);
+        canvas_->clickAt(p);
+        return pieces() > before ? lastPieceId() : std::string();
+    }
+    int markerTabCount() const { return window_.markerTabs()->tabWidget()->count(); }
+    // The current marker tab marked as saved, then closed without a question.
+    void closeCurrentMarkerTabUnasked()
+    {
+        MarkerTabs* tabs = window_.markerTabs();
+        const int index = tabs->tabWidget()->currentIndex();
+        for (MarkerPage* page : tabs->fabricPages(index))
+            page->savedHash = marker_file::markerHash(*page->document);
+        window_.closeMarkerTab(index);
+    }
+
+    // --- second half, phase 1: a skirt with an auxiliary dart, its finishing, to the marker --
+    struct ModelCount
+    {
+        int pieces = 0;
+        int mirrored = 0;
+    };
+    ModelCount modelPieces() const
+    {
+        ModelCount c;
+        const Document* d = window_.currentDocument();
+        if (d == nullptr)
+            return c;
+        const std::string model = workspace_->modelName().toStdString();
+        for (const MarkerPiece& p : d->pieces()) {
+            if (p.model == model) {
+                ++c.pieces;
+                c.mirrored += p.state.mirrored ? 1 : 0;
+            }
+        }
+        return c;
+    }
+    int documentPieces() const
+    {
+        const Document* d = window_.currentDocument();
+        return d != nullptr ? static_cast<int>(d->pieces().size()) : 0;
+    }
+    void skirtToTheMarker()
+    {
+        canvas_->cancelStep();
+        const pattern::Draft kept = draft();
+        pattern::Draft d;
+        lineBetween(d, {0, 0}, {400, 0});
+        lineBetween(d, {400, 0}, {350, 600});
+        lineBetween(d, {350, 600}, {50, 600});
+        lineBetween(d, {50, 600}, {0, 0});
+        const int leg1 = lineBetween(d, {180, 600}, {200, 450});
+        const int leg2 = lineBetween(d, {200, 450}, {220, 600});
+        d.setAuxiliary(leg1, true);
+        d.setAuxiliary(leg2, true);
+        d.addPoint({120, 300});
+        canvas_->setDraft(d);
+        canvas_->setZoom(0.8, {200, 300});
+        canvas_->setDefaultAllowance(10);
+        const std::string skirt = pieceAt({200, 100});
+        canvas_->setTool(Tool::Select);
+        report(pieces() == 1, QStringLiteral("saia: um molde (a pence auxiliar não divide)"));
+        auto* list = workspace_->findChild<QListWidget*>(QStringLiteral("listaMoldes"));
+        report(list != nullptr && list->count() == 1 &&
+                   list->item(0)->text().startsWith(QStringLiteral("Molde")),
+               QStringLiteral("lista de moldes mostra o molde novo"));
+        canvas_->selectPiece(QString(), -1);
+        if (list != nullptr && list->count() > 0)
+            emit list->itemClicked(list->item(0));
+        report(!skirt.empty() && canvas_->selectedPieceId() == QString::fromStdString(skirt),
+               QStringLiteral("clicar na lista seleciona o molde no desenho"));
+        skirtFinishing(skirt);
+        skirtSentToTheMarker(skirt);
+        canvas_->setDraft(kept);
+    }
+    void skirtFinishing(const std::string& skirt)
+    {
+        auto* table = workspace_->findChild<QTableWidget*>(QStringLiteral("tabelaArestas"));
+        report(table != nullptr && table->rowCount() == 4,
+               QStringLiteral("tabela com os 4 lados do molde"));
+        int hem = -1;
+        if (const pattern::PatternPiece* p = piece(skirt)) {
+            const size_t n = p->vertices.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (std::abs(p->vertices[i].pos.y) < 1e-6 &&
+                    std::abs(p->vertices[(i + 1) % n].pos.y) < 1e-6)
+                    hem = static_cast<int>(i);
+            }
+        }
+        if (table != nullptr && hem >= 0 && hem < table->rowCount()) {
+            if (auto* allowance = qobject_cast<QDoubleSpinBox*>(table->cellWidget(hem, 1)))
+                allowance->setValue(30);
+            if (auto* folds = qobject_cast<QComboBox*>(table->cellWidget(hem, 3)))
+                folds->setCurrentIndex(2);
+        }
+        const pattern::PatternPiece* p = piece(skirt);
+        const bool hemSet = p != nullptr && hem >= 0 &&
+                            p->arestas[static_cast<size_t>(hem)].margem == 30 &&
+                            p->arestas[static_cast<size_t>(hem)].barraDobras == 2;
+        report(hemSet, QStringLiteral("tabela: margem 3 cm e barra com 2 dobras no lado de baixo"));
+        double lowest = kFree;
+        if (p != nullptr) {
+            lowest = std::numeric_limits<double>::infinity();
+            for (core::Vec2 q : canvas_->pieceGeometry(*p).cut)
+                lowest = std::min(lowest, q.y);
+        }
+        report(within(lowest, -30, 1e-6), QStringLiteral("corte da barra 3 cm abaixo da costura"));
+        canvas_->editSelectedPiece("Par", setPairFlag(), QString());
+        canvas_->setNotchStyle(2, 3, 5, true, 6);
+        canvas_->setTool(Tool::Notch);
+        canvas_->clickAt({25, 300});
+        canvas_->setTool(Tool::Select);
+        canvas_->setNotchStyle(2, 3, 5, false, 5);
+        p = piece(skirt);
+        report(p != nullptr && !p->piques.empty() && p->piques.back().duplo &&
+                   canvas_->pieceGeometry(*p).marks.size() == 2,
+               QStringLiteral("pique duplo: um pique com duas marcas"));
+    }
+    void skirtSentToTheMarker(const std::string& skirt)
+    {
+        const std::vector<MarkerPieceSpec> specs = workspace_->markerPieces(false);
+        report(specs.size() == 1 && specs.front().count == 2 && specs.front().paired,
+               QStringLiteral("molde para o Encaixe: 1 por roupa + par = 2 peças"));
+        const int inner = specs.empty() ? 0 : static_cast<int>(specs.front().innerLines.size());
+        report(!specs.empty() && inner == 7,
+               QStringLiteral("internas no Encaixe: costura, piques, pence e furo (%1)").arg(inner));
+        if (!specs.empty()) {
+            const core::geom::Bounds b = core::geom::bbox(specs.front().outline);
+            report(b.maxX - b.minX > b.maxY - b.minY,
+                   QStringLiteral("fio no comprimento do tecido (molde deitado)"));
+        }
+        const int c0 = documentPieces();
+        const int r1 = window_.sendPiecesToMarker(false, 1);
+        const ModelCount first = modelPieces();
+        report(r1 == 2 && first.pieces == 2 && first.mirrored == 1 && documentPieces() == c0 + 2 &&
+                   window_.mode() == 2,
+               QStringLiteral("enviado: 2 peças no Encaixe, uma espelhada, e a tela foi para o "
+                              "Encaixe"));
+        const Document* d = window_.currentDocument();
+        report(d != nullptr && !d->pieces().empty() && d->pieces().back().internals.size() == 7,
+               QStringLiteral("peça no Encaixe com as linhas internas"));
+        QCoreApplication::processEvents();
+        if (CanvasWidget* markerCanvas = window_.currentCanvas())
+            markerCanvas->zoomToFit();
+        waitEvents(300);
+        shotOf(&window_, QStringLiteral("encaixe_029.png"));
+        window_.setMode(0);
+        canvas_->editSelectedPiece("Quantidade", setQuantityTwo(), QString());
+        const int r2 = window_.sendPiecesToMarker(false, 1);
+        report(r2 == 4 && modelPieces().pieces == 4 && documentPieces() == c0 + 4,
+               QStringLiteral("enviar de novo atualiza (4 peças, sem duplicar)"));
+        const int t0 = markerTabCount();
+        window_.setMode(0);
+        const int r3 = window_.sendPiecesToMarker(false, 2);
+        report(r3 == 4 && markerTabCount() == t0 + 1 && documentPieces() == 4,
+               QStringLiteral("encaixe novo: aba nova só com os moldes"));
+        closeCurrentMarkerTabUnasked();
+        report(markerTabCount() == t0, QStringLiteral("aba do encaixe novo fechada"));
+        window_.setMode(0);
+        canvas_->selectPiece(QString::fromStdString(skirt), -1);
+        canvas_->editSelectedPiece("Mover", shiftRight800(), QString());
+        canvas_->setZoom(0.6, {600, 300});
+        QCoreApplication::processEvents();
+        canvas_->repaint();
+        shotOf(canvas_, QStringLiteral("saia_barra.png"));
+        shotOf(&window_, QStringLiteral("modelagem_029.png"));
+    }
+
+    // --- second half, phase 2: open on the fold, close, split, join, fan, dart transfer -----
+    int sideBetween(const std::string& id, core::Vec2 a, core::Vec2 b) const
+    {
+        return edgeIndexBetween(draft(), QString::fromStdString(id), a, b);
+    }
+    void foldSplitJoinFan()
+    {
+        shapesKept_ = draft();
+        newRectangles({{{0, 0}, {200, 300}}});
+        canvas_->setZoom(1, {200, 150});
+        canvas_->setDefaultAllowance(10);
+        std::string p = pieceAt({100, 150});
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString::fromStdString(p), sideBetween(p, {0, 300}, {0, 0}));
+        QString m;
+        const bool opened = canvas_->openOnFold(&m);
+        report(opened && within(signedAreaOf(p), 120000, 1e-6),
+               QStringLiteral("abrir na dobra: 200 × 300 vira 400 × 300 ") + m);
+        canvas_->selectPiece(QString::fromStdString(p), -1);
+        canvas_->setZoom(1.2, {0, 150});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("dobra_030.png"));
+        const std::vector<MarkerPieceSpec> specs = workspace_->markerPieces(true);
+        report(specs.size() == 1 && !specs.front().innerLines.empty(),
+               QStringLiteral("molde aberto vai ao Encaixe com o meio marcado"));
+        m.clear();
+        const bool closed = canvas_->closeOnFold(&m);
+        report(closed && within(signedAreaOf(p), 60000, 1e-6),
+               QStringLiteral("fechar na dobra: volta a 200 × 300"));
+        report(vertexCount(p) == 4, QStringLiteral("metade com 4 lados (um deles é a dobra)"));
+        canvas_->undo();
+        canvas_->undo();
+        report(within(signedAreaOf(p), 60000, 1e-6) && pieces() == 1,
+               QStringLiteral("Ctrl+Z desfaz abrir e fechar"));
+        canvas_->setTool(Tool::SplitPiece);
+        canvas_->clickAt({100, 0});
+        canvas_->clickAt({100, 300});
+        report(pieces() == 2, QStringLiteral("dividir: dois moldes"));
+        if (pieces() == 2) {
+            const std::string first = draft().pieces[0].id, second = draft().pieces[1].id;
+            report(within(signedAreaOf(first), 30000, 1e-6) &&
+                       within(signedAreaOf(second), 30000, 1e-6),
+                   QStringLiteral("metades de 100 × 300"));
+            report(QString::fromStdString(draft().pieces[1].nome).contains(QStringLiteral("(2)")),
+                   QStringLiteral("o segundo ganha \"(2)\" no nome"));
+            const bool firstRight = !draft().pieces[0].vertices.empty() &&
+                                    draft().pieces[0].vertices.front().pos.x > 50;
+            const std::string right = firstRight ? first : second;
+            canvas_->selectPiece(QString::fromStdString(right), -1);
+            canvas_->movePiece({500, 0});
+            canvas_->setTool(Tool::JoinPieces);
+            canvas_->clickAt({100, 150});
+            canvas_->clickAt({600, 150});
+            report(pieces() == 1 && within(signedAreaOf(lastPieceId()), 60000, 1e-6),
+                   QStringLiteral("unir: volta a um molde de 200 × 300 (o outro veio encostar)"));
+        }
+        if (pieces() == 1) {
+            p = lastPieceId();
+            const core::geom::Bounds b = boxOf(p);
+            canvas_->setFanAngle(10);
+            canvas_->setFanByMeasure(false);
+            canvas_->update();
+            canvas_->setTool(Tool::Fan);
+            canvas_->clickAt({(b.minX + b.maxX) / 2, b.maxY});
+            canvas_->clickAt({(b.minX + b.maxX) / 2, b.minY});
+            const double gained = signedAreaOf(p) - 60000;
+            report(within(signedAreaOf(p), kFanArea, 1),
+                   QStringLiteral("leque 10°: ganhou %1 mm² (esperado %2)")
+                       .arg(gained, 0, 'f', 1)
+                       .arg(kFanArea - 60000, 0, 'f', 1));
+        }
+        pattern::Draft dart;
+        const core::Vec2 ring[] = {{0, 0},     {200, 0},   {200, 300}, {110, 300},
+                                   {100, 200}, {90, 300},  {0, 300}};
+        std::vector<int> ids;
+        for (core::Vec2 q : ring)
+            ids.push_back(dart.addPoint(q));
+        for (size_t i = 0; i < ids.size(); ++i)
+            dart.addLine(ids[i], ids[(i + 1) % ids.size()]);
+        canvas_->setDraft(dart);
+        p = pieceAt({50, 100});
+        canvas_->setTool(Tool::Dart);
+        canvas_->clickAt({100, 200});
+        canvas_->clickAt({200, 150});
+        report(hasVertex(p, {200, 150}) && !hasVertex(p, {110, 300}),
+               QStringLiteral("transferir pence: a pence saiu da cintura e foi para a lateral"));
+    }
+    // A 200 × 300 piece opened by 10° at the middle of its top.
+    static inline const double kFanArea = 60000 + std::sin(10 * M_PI / 180) * 45000;
+
+    // --- second half, phase 3: the dart box, a typed dart length, the fan's opening ----------
+    void dartBoxAndFanOpening()
+    {
+        newRectangles({{{0, 0}, {200, 300}}});
+        canvas_->setZoom(1, {100, 150});
+        std::string p = pieceAt({100, 150});
+        canvas_->setTool(Tool::Dart);
+        auto* width = canvas_->findChild<QDoubleSpinBox*>(QStringLiteral("penceAbertura"));
+        auto* length = canvas_->findChild<QDoubleSpinBox*>(QStringLiteral("penceComprimento"));
+        report(width != nullptr && length != nullptr && width->isVisibleTo(canvas_) &&
+                   length->isVisibleTo(canvas_),
+               QStringLiteral("ferramenta Pence mostra a caixa flutuante"));
+        if (width != nullptr)
+            width->setValue(20);
+        canvas_->clickAt({100, 300});
+        canvas_->hoverAt({100, 200});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("pence_previa.png"));
+        canvas_->clickAt({100, 200});
+        report(within(signedAreaOf(p), 59000, 1e-6),
+               QStringLiteral("criar pence no meio do lado: 2 cm × 10 cm (área %1)")
+                   .arg(signedAreaOf(p), 0, 'f', 0));
+        canvas_->clickAt({40, 300});
+        if (length != nullptr) {
+            length->setValue(80);
+            sendKey(length, Qt::Key_Return, QString());
+        }
+        report(hasVertex(p, {40, 220}),
+               QStringLiteral("comprimento digitado + Enter: bico 8 cm reto para dentro"));
+        canvas_->clickAt({100, 200});
+        canvas_->clickAt({200, 150});
+        report(hasVertex(p, {200, 150}),
+               QStringLiteral("pence criada pode ser transferida (clicando no bico laranja)"));
+        newRectangles({{{0, 0}, {200, 300}}});
+        p = pieceAt({100, 150});
+        canvas_->setTool(Tool::Fan);
+        canvas_->clickAt({100, 300});
+        const double opening = std::sin(5 * M_PI / 180) * 600;
+        if (auto* fan = canvas_->findChild<QDoubleSpinBox*>(QStringLiteral("lequeAbertura")))
+            fan->setValue(opening);
+        canvas_->hoverAt({100, 0});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("leque_previa.png"));
+        canvas_->clickAt({100, 0});
+        report(within(signedAreaOf(p), kFanArea, 1),
+               QStringLiteral("leque com %1 de abertura na barra = 10°").arg(opening, 0, 'f', 2));
+        canvas_->setFanAngle(10);
+        canvas_->setFanByMeasure(false);
+        canvas_->update();
+    }
+
+    // --- second half, phase 4: a dart at a corner, walking a piece, comparing lengths -------
+    void cornerDartWalkCompare()
+    {
+        newRectangles({{{0, 0}, {200, 300}}, {{500, 0}, {100, 300}}});
+        canvas_->setZoom(0.9, {250, 150});
+        const std::string a = pieceAt({100, 150});
+        const std::string b = pieceAt({550, 150});
+        canvas_->setTool(Tool::Dart);
+        canvas_->clickAt({200, 300});
+        report(!canvas_->walkStarted() && vertexCount(a) == 4,
+               QStringLiteral("pence no canto: avisa e não faz nada"));
+        canvas_->setTool(Tool::WalkPiece);
+        canvas_->clickAt({0, 300});
+        canvas_->clickAt({600, 300});
+        report(canvas_->walkStarted(), QStringLiteral("caminhar: dois cliques e começa"));
+        canvas_->setWalkDistance(100);
+        report(canvas_->markWalkNotches(), QStringLiteral("pique nos dois a 10 cm"));
+        canvas_->setWalkDistance(150);
+        auto* info = canvas_->findChild<QLabel*>(QStringLiteral("caixaInfo"));
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("caminhar_031.png"));
+        report(info != nullptr && info->text().contains(QStringLiteral("bate")),
+               QStringLiteral("a caixa mostra que os piques batem"));
+        report(canvas_->attachWalkedPiece(), QStringLiteral("deixar o molde encostado"));
+        const core::geom::Bounds bb = boxOf(b);
+        report(within(bb.minX, -100, 1e-6) && within(bb.minY, 0, 1e-6) &&
+                   within(bb.maxX, 0, 1e-6) && within(bb.maxY, 300, 1e-6),
+               QStringLiteral("molde encostado do lado de fora, lateral com lateral"));
+        const auto notches = [this](const std::string& id) {
+            const pattern::PatternPiece* p = piece(id);
+            return p != nullptr ? static_cast<int>(p->piques.size()) : -1;
+        };
+        report(notches(a) == 1 && notches(b) == 1, QStringLiteral("um pique em cada molde"));
+        canvas_->setTool(Tool::CompareMeasures);
+        canvas_->clearLinkGroups();
+        canvas_->clickAt({100, 0});
+        canvas_->clickAt({200, 150});
+        canvas_->toggleLinkGroup();
+        canvas_->clickAt({-50, 300});
+        report(within(canvas_->compareGroupLength(0, {}), 500, 1e-6) &&
+                   within(canvas_->compareGroupLength(1, {}), 100, 1e-6),
+               QStringLiteral("comparar: grupo 1 = 50 cm, grupo 2 = 10 cm"));
+        report(info != nullptr && info->text().contains(QStringLiteral("Diferen")),
+               QStringLiteral("a caixa mostra a diferença"));
+        canvas_->clickAt({-50, 300});
+        QCoreApplication::processEvents();
+        canvas_->setTool(Tool::Select);
+        report(within(canvas_->compareGroupLength(1, {}), 0, 1e-6),
+               QStringLiteral("clicar de novo tira o lado do grupo"));
+        canvas_->setDraft(shapesKept_);
+    }
+
     MainWindow& window_;
     QString folder_;
     DraftWorkspace* workspace_;
@@ -1092,6 +1501,7 @@ class DraftingTest
     pattern::Draft unitKept_;   // the typed rectangle again, during the unit phases
     pattern::Draft skirtKept_;   // the typed rectangle, while the skirt is drawn
     pattern::Draft regionsKept_; // the typed rectangle, while the regions become pieces
+    pattern::Draft shapesKept_;  // the first drawing, while the piece shapes are worked
     std::string pieceA_;
     std::string pieceB_;
     std::string rect_; // the 300 × 250 piece of the regions drawing
