@@ -9,6 +9,7 @@
 // check stops the run; the summary "MODELAGEM: N falha(s)" ends it with 1 when one failed.
 #include "app/harness/draft_helpers.h"
 #include "app/harness/input.h"
+#include "app/harness/probes.h"
 #include "app/harness/report.h"
 #include "app/harness/self_tests.h"
 #include "app/files/marker_files.h"
@@ -19,18 +20,26 @@
 #include "app/shell/page_stack.h"
 #include "marker/document.h"
 #include "core/units/units.h"
+#include "pattern/curve.h"
 #include "pattern/file/draft_file.h"
 #include "pattern/grain_line.h"
 #include "pattern/ops/line_construction.h"
 #include "pattern/piece_geometry.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/marker/canvas_widget.h"
+#include "ui/pattern/dialogs/seam_link_manager.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/seamlinks/seam_link_editor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
@@ -97,6 +106,12 @@ class DraftingTest
         foldSplitJoinFan();
         dartBoxAndFanOpening();
         cornerDartWalkCompare();
+        seamLinkNeckToCollar();
+        severalPiecesAtOnce();
+        canvas_->setDraft(shapesKept_);
+        finishingSection();
+        sectionSwitching();
+        drawingSpeed();
         units::setCurrent(startUnit);
         finishChecks(QStringLiteral("MODELAGEM"), failures_);
     }
@@ -1489,7 +1504,384 @@ class DraftingTest
         canvas_->setTool(Tool::Select);
         report(within(canvas_->compareGroupLength(1, {}), 0, 1e-6),
                QStringLiteral("clicar de novo tira o lado do grupo"));
-        canvas_->setDraft(shapesKept_);
+    }
+
+    // --- second half, phase 5: a seam link from a front's neckline to a collar's foot --------
+    // The collar's side that follows the neckline, measured in the base size.
+    double collarLength(const std::string& collar, const pattern::SeamLink& link) const
+    {
+        if (link.destinoLados.empty())
+            return -1;
+        return linkSideLength(draft(), QString::fromStdString(collar),
+                              QString::fromStdString(link.destinoLados.front()));
+    }
+    // 400 ms from now, inside the dialog that opens next: `inside` with the dialog, then the
+    // dialog accepted.
+    static void answerNextDialog(std::function<void(QWidget*)> inside)
+    {
+        QTimer::singleShot(400, [inside = std::move(inside)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            inside(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+        });
+    }
+    void seamLinkNeckToCollar()
+    {
+        newRectangles({{{0, 0}, {200, 300}}, {{400, 0}, {300, 40}}});
+        canvas_->setZoom(0.9, {350, 150});
+        const std::string front = pieceAt({100, 150});
+        const std::string collar = pieceAt({550, 20});
+        const int neck = horizontalEdgeAt(draft(), QString::fromStdString(front), 300);
+        const int foot = horizontalEdgeAt(draft(), QString::fromStdString(collar), 0);
+        report(neck >= 0 && foot >= 0,
+               QStringLiteral("vínculo: achei o decote (cima da frente) e o pé da gola"));
+        canvas_->selectPiece(QString::fromStdString(front), -1);
+        if (neck >= 0)
+            canvas_->editSelectedPiece("Pique", notchEdgeMiddle(neck), QStringLiteral("t"));
+        canvas_->setTool(Tool::CompareMeasures);
+        canvas_->clearLinkGroups();
+        canvas_->clickAt({100, 300});
+        canvas_->toggleLinkGroup();
+        canvas_->clickAt({550, 0});
+        auto* linkButton = canvas_->findChild<QPushButton*>(QStringLiteral("vincularCostura"));
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("vinculo_comparar.png"));
+        report(linkButton != nullptr && linkButton->isVisible() && linkButton->isEnabled(),
+               QStringLiteral("comparar: o botão Vincular aparece com os dois grupos"));
+        pattern::SeamLink link;
+        QString m;
+        const bool built = canvas_->linkFromGroups(link, &m);
+        report(built && link.destinoMolde == collar && link.origem.size() == 1,
+               QStringLiteral("vínculo montado pelo Comparar: ") + m);
+        const QString folder = folder_;
+        answerNextDialog([folder](QWidget* dialog) {
+            dialog->grab().save(QDir(folder).filePath(QStringLiteral("vinculo_opcoes.png")));
+        });
+        report(seamlinks::editLink(canvas_, draft(), link, true),
+               QStringLiteral("janela de opções do vínculo abre e confirma"));
+        QString linkId;
+        report(canvas_->addSeamLink(link, &m, &linkId), QStringLiteral("vínculo criado"));
+        const double length = collarLength(collar, link);
+        report(within(length, 200, 0.05),
+               QStringLiteral("gola ficou com 20 cm (o decote): %1").arg(length, 0, 'g', -1));
+        const pattern::PatternPiece* c = piece(collar);
+        report(c != nullptr && c->ligado && !c->detached,
+               QStringLiteral("gola continua ligada ao desenho"));
+        const std::string firstLink = draft().links.empty() ? std::string() : draft().links[0].id;
+        const auto matched = c == nullptr ? 0 : std::count_if(c->piques.begin(), c->piques.end(),
+                                                              [&firstLink](const auto& n) {
+                                                                  return !firstLink.empty() &&
+                                                                         n.vinculo == firstLink;
+                                                              });
+        report(matched == 1,
+               QStringLiteral("o pique do decote apareceu na gola (piques casados)"));
+        linkPanelAndNeckLength(collar, link, linkId);
+    }
+    void linkPanelAndNeckLength(const std::string& collar, const pattern::SeamLink& link,
+                                const QString& linkId)
+    {
+        canvas_->clearLinkGroups();
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        canvas_->selectPiece(QString::fromStdString(collar), -1);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(30);
+        }
+        shotOf(&window_, QStringLiteral("vinculo_painel.png"));
+        QString panel;
+        for (const QLabel* label : window_.findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("Área com margem")))
+                panel = label->text();
+        }
+        report(panel.contains(QStringLiteral("Vínculos de costura")),
+               QStringLiteral("painel do molde mostra o vínculo: ") + panel.right(120));
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        click({60, 300});
+        report(canvas_->selectedLine() >= 0, QStringLiteral("linha do decote selecionada"));
+        QString m;
+        report(canvas_->applyLineLength(260, 1, &m), QStringLiteral("decote passa para 26 cm"));
+        const double followed = collarLength(collar, link);
+        report(within(followed, 260, 0.05),
+               QStringLiteral("a gola acompanhou sozinha: %1").arg(followed, 0, 'g', -1));
+        canvas_->undo();
+        report(within(collarLength(collar, link), 200, 0.05),
+               QStringLiteral("Ctrl+Z: decote e gola voltam juntos"));
+        canvas_->redo();
+        const QString path = QDir(folder_).filePath(QStringLiteral("vinculo.mod"));
+        QString error;
+        report(pattern::writeDraftFile(path, draft(), &error), QStringLiteral("salvar com vínculo"));
+        pattern::Draft read;
+        const bool ok = pattern::readDraftFile(path, read, &error);
+        report(ok && read.links.size() == 1 && read.links.front().destinoMolde == collar &&
+                   read.fingerprint() == draft().fingerprint(),
+               QStringLiteral("abrir: vínculo igual ao salvo"));
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("vinculo_gola.png"));
+        const QString folder = folder_;
+        int* failures = &failures_;
+        QTimer::singleShot(400, [failures, folder] { checkLinkList(*failures, folder); });
+        seamlinks::showLinks(canvas_, {});
+        report(canvas_->removeSeamLink(linkId) && draft().links.empty(),
+               QStringLiteral("apagar vínculo"));
+        canvas_->undo();
+        report(draft().links.size() == 1, QStringLiteral("Ctrl+Z traz o vínculo de volta"));
+    }
+
+    // --- second half, phase 6: several pieces selected and changed at once -------------------
+    core::Vec2 firstVertexOf(size_t index) const
+    {
+        if (index >= draft().pieces.size() || draft().pieces[index].vertices.empty())
+            return {kFree, kFree};
+        return draft().pieces[index].vertices.front().pos;
+    }
+    void severalPiecesAtOnce()
+    {
+        newRectangles({{{0, 0}, {100, 200}}, {{300, 0}, {100, 200}}});
+        pieceAt({50, 100});
+        pieceAt({350, 100});
+        canvas_->setTool(Tool::Select);
+        canvas_->selectPiece(QString(), -1);
+        canvas_->setZoom(1, {200, 100});
+        QCoreApplication::processEvents();
+        drag({-50, 260}, {{460, -60}}, {460, -60});
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("varios_030.png"));
+        const int selected = static_cast<int>(canvas_->selectedPieces().size());
+        report(selected == 2, QStringLiteral("caixa seleciona os dois moldes (%1)").arg(selected));
+        canvas_->rotatePiece(90);
+        std::vector<core::Vec2> all;
+        for (const pattern::PatternPiece& p : draft().pieces) {
+            const std::vector<core::Vec2> outline = pattern::pieceOutline(p, 0.05);
+            all.insert(all.end(), outline.begin(), outline.end());
+        }
+        const core::geom::Bounds joint = core::geom::bbox(all);
+        report(within(joint.maxX - joint.minX, 200, 1e-6) &&
+                   within(joint.maxY - joint.minY, 400, 1e-6),
+               QStringLiteral("girar 90°: o grupo deitado fica em pé"));
+        report(!draft().pieces.empty() && !draft().pieces.front().ligado,
+               QStringLiteral("molde girado fica solto do desenho"));
+        canvas_->mirrorPiece(true);
+        report(canvas_->selectedPieces().size() == 2,
+               QStringLiteral("espelhar mantém os dois selecionados"));
+        const core::Vec2 x0 = firstVertexOf(0), x1 = firstVertexOf(1);
+        canvas_->movePiece({10, 0});
+        report(within(firstVertexOf(0).x, x0.x + 10, 1e-6) &&
+                   within(firstVertexOf(1).x, x1.x + 10, 1e-6),
+               QStringLiteral("setas movem os dois"));
+        const QStringList chosen = canvas_->selectedPieces();
+        const QString q = chosen.isEmpty() ? QString() : chosen.front();
+        const core::geom::Bounds b = boxOf(q.toStdString());
+        controlClick({(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2});
+        const QStringList after = canvas_->selectedPieces();
+        report(after.size() == 1 && after.front() != q,
+               QStringLiteral("Ctrl+clique tira um molde da seleção"));
+        canvas_->deleteSelection();
+        canvas_->setTool(Tool::Select);
+        report(pieces() == 1, QStringLiteral("Delete apaga só o selecionado"));
+    }
+    // A left click with the Control key held at the model point.
+    void controlClick(core::Vec2 p)
+    {
+        const QPointF at(canvas_->scale() * p.x + canvas_->originX(),
+                         canvas_->originY() - canvas_->scale() * p.y);
+        const QPointF global = canvas_->mapToGlobal(at);
+        for (const auto& [type, buttons] :
+             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::ControlModifier);
+            QCoreApplication::sendEvent(canvas_, &e);
+        }
+    }
+
+    // --- second half, phase 7: the finishing section ----------------------------------------
+    static bool hasActionText(const QList<QAction*>& actions, const QString& text)
+    {
+        return std::any_of(actions.begin(), actions.end(),
+                           [&text](const QAction* a) { return a != nullptr && a->text() == text; });
+    }
+    const pattern::PieceEdge* edgeOf(const std::string& id, core::Vec2 a, core::Vec2 b) const
+    {
+        const int i = sideBetween(id, a, b);
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr && i >= 0 ? &p->arestas[static_cast<size_t>(i)] : nullptr;
+    }
+    int markCount(const std::string& id)
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? static_cast<int>(canvas_->pieceGeometry(*p).marks.size()) : -1;
+    }
+    void finishingSection()
+    {
+        const pattern::Draft kept = draft();
+        newRectangles({{{0, 0}, {200, 300}}});
+        canvas_->setZoom(1.2, {100, 150});
+        canvas_->setDefaultAllowance(10);
+        const std::string p = pieceAt({100, 150});
+        workspace_->setSection(2);
+        report(hasActionText(workspace_->contextActions(), QStringLiteral("Barra")),
+               QStringLiteral("seção Acabamento mostra a Barra"));
+        canvas_->setAllowanceToolValue(15);
+        canvas_->setAllowanceToolFold(false);
+        canvas_->setTool(Tool::SeamAllowance);
+        canvas_->clickAt({200, 150});
+        canvas_->setAllowanceToolFold(true);
+        canvas_->clickAt({0, 150});
+        const pattern::PieceEdge* right = edgeOf(p, {200, 0}, {200, 300});
+        report(right != nullptr && within(right->margem, 15, 1e-9),
+               QStringLiteral("Margem: clique no lado direito = 1,5 cm"));
+        const pattern::PieceEdge* left = edgeOf(p, {0, 300}, {0, 0});
+        report(left != nullptr && !left->costura, QStringLiteral("Margem: lado esquerdo virou dobra"));
+        canvas_->setAllowanceToolFold(false);
+        canvas_->setHemOptions(30, 2, 10, true);
+        const int s0 = markCount(p);
+        canvas_->setTool(Tool::Hem);
+        canvas_->clickAt({100, 0});
+        const pattern::PieceEdge* hem = edgeOf(p, {0, 0}, {200, 0});
+        report(hem != nullptr && hem->barraDobras == 2 && hem->barraPiques,
+               QStringLiteral("Barra: 2 dobras com piques"));
+        report(markCount(p) >= s0 + 2, QStringLiteral("piques nas dobras aparecem no molde"));
+        canvas_->setNotchStyle(4, 12, 5, false, 5);
+        canvas_->setNotchInset(20);
+        canvas_->setTool(Tool::Notch);
+        canvas_->clickAt({200, 200});
+        const pattern::PatternPiece* pp = piece(p);
+        report(pp != nullptr && !pp->piques.empty() &&
+                   pp->piques.back().tipo == pattern::NotchKind::Botao &&
+                   within(pp->piques.back().dentro, 20, 1e-9),
+               QStringLiteral("pique botão a 2 cm para dentro"));
+        canvas_->setNotchStyle(2, 2, 5, false, 5);
+        canvas_->setTextNotchText(QStringLiteral("1 cm para bainha"));
+        canvas_->setTool(Tool::TextNotch);
+        canvas_->hoverAt({100, 0});
+        QCoreApplication::processEvents();
+        canvas_->clickAt({100, 0});
+        pp = piece(p);
+        report(pp != nullptr && pp->textos.size() == 1 && within(pp->textos.front().pos, 100, 1),
+               QStringLiteral("pique texto no meio da barra"));
+        const std::vector<MarkerPieceSpec> specs = workspace_->markerPieces(false);
+        report(!specs.empty() && specs.front().innerLines.size() >= 11,
+               QStringLiteral("texto e piques vão para o Encaixe como linhas"));
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("acabamento_033.png"));
+        finishingFileAndContour(p);
+        canvas_->setShowNames(false);
+        canvas_->setShowGrain(false);
+        canvas_->repaint();
+        canvas_->setShowNames(true);
+        canvas_->setShowGrain(true);
+        canvas_->setTool(Tool::Select);
+        workspace_->setSection(0);
+        canvas_->setDraft(kept);
+    }
+    void finishingFileAndContour(const std::string& p)
+    {
+        const QString path = QDir(folder_).filePath(QStringLiteral("acabamento.zqmod"));
+        QString m;
+        const bool written = pattern::writeDraftFile(path, draft(), &m);
+        pattern::Draft read;
+        const bool ok = written && pattern::readDraftFile(path, read, &m);
+        bool same = false;
+        if (ok && !read.pieces.empty()) {
+            const pattern::PatternPiece& last = read.pieces.back();
+            same = last.textos.size() == 1 && !last.piques.empty() &&
+                   last.piques.back().tipo == pattern::NotchKind::Botao &&
+                   std::any_of(last.arestas.begin(), last.arestas.end(),
+                               [](const pattern::PieceEdge& e) { return e.barraPiques; });
+        }
+        report(same, QStringLiteral("salvar e abrir: texto, botão e piques da barra voltam ") + m);
+        canvas_->selectPiece(QString::fromStdString(p), -1);
+        double a0 = 0;
+        if (const pattern::PatternPiece* pp = piece(p))
+            a0 = core::geom::signedArea(canvas_->pieceGeometry(*pp).cut);
+        m.clear();
+        const bool contour = canvas_->allowanceToContour(&m);
+        const pattern::PatternPiece* pp = piece(p);
+        report(contour && pp != nullptr && std::abs(area(p, 0.05) - std::abs(a0)) < 1 &&
+                   pp->margem == 0,
+               QStringLiteral("margem em contorno: o contorno novo é a linha de corte de antes"));
+        report(pp != nullptr && pp->textos.size() == 1, QStringLiteral("o texto continua no molde"));
+        const int k = canvas_->removeNotches(true, true);
+        pp = piece(p);
+        report(k >= 2 && pp != nullptr && pp->piques.empty() && pp->textos.empty(),
+               QStringLiteral("apagar todos os piques e textos"));
+        canvas_->undo();
+        pp = piece(p);
+        report(pp != nullptr && !pp->piques.empty(), QStringLiteral("Ctrl+Z traz os piques de volta"));
+    }
+
+    // --- second half, phase 8: the tools take the section bar along ---------------------------
+    void sectionSwitching()
+    {
+        workspace_->setSection(3);
+        const QList<QAction*> grading = workspace_->contextActions();
+        report(hasActionText(grading, QStringLiteral("Graduar")) &&
+                   !hasActionText(grading, QStringLiteral("Reta")),
+               QStringLiteral("seção Gradação mostra Graduar e esconde a Reta"));
+        canvas_->setTool(Tool::Line);
+        report(workspace_->section() == 0,
+               QStringLiteral("atalho da Reta volta a barra para a seção Traçado"));
+        canvas_->setTool(Tool::WalkPiece);
+        report(workspace_->section() == 4, QStringLiteral("Caminhar leva a barra para Conferir"));
+        canvas_->setTool(Tool::Select);
+        QCoreApplication::processEvents();
+        shotOf(&window_, QStringLiteral("secoes_032.png"));
+        workspace_->setSection(0);
+    }
+
+    // --- second half, phase 10: painting 2,000 lines ----------------------------------------
+    void drawingSpeed()
+    {
+        pattern::Draft d;
+        for (int i = 0; i < 2000; ++i) {
+            const core::Vec2 p{(i % 50) * 22.0, (i / 50) * 22.0};
+            const core::Vec2 q = p + core::Vec2{17, 13};
+            const int a = d.addPoint(p);
+            const int b = d.addPoint(q);
+            if (i % 3 != 0) {
+                d.addLine(a, b);
+            } else {
+                core::Vec2 c1, c2;
+                pattern::cubicThrough(p, p + core::Vec2{11, 2}, q, c1, c2);
+                d.addCurve(a, b, c1, c2);
+            }
+        }
+        canvas_->setDraft(d);
+        canvas_->setTool(Tool::Line);
+        canvas_->benchmarkPaint(3, QSize(1600, 900));
+        const double ms = canvas_->benchmarkPaint(60, QSize(1600, 900));
+        canvas_->setTool(Tool::Select);
+        canvas_->setDraft(pattern::Draft());
+        const QString text =
+            QStringLiteral("2.000 linhas: %1 ms por quadro (60 fps = 16,7 ms)").arg(ms, 0, 'f', 2);
+        const QString renderer = softwareRenderer();
+        if (renderer.isEmpty()) {
+            report(ms < 1000.0 / 60, text);
+            return;
+        }
+        // Without graphics hardware (a software renderer on a shared test machine) the figure
+        // says what that machine did, not what a user's computer does: it is measured, not
+        // judged.
+        printLine(QStringLiteral("MODELAGEM: pintura_2000_linhas_ms=%1 | meta_ms=16.67 | "
+                                 "renderizador='%2' (medida, sem aceleração gráfica)")
+                      .arg(ms, 0, 'f', 2)
+                      .arg(renderer));
+    }
+    // The marker canvas's OpenGL renderer when it is a software one (llvmpipe, softpipe), else
+    // empty.
+    QString softwareRenderer() const
+    {
+        const CanvasWidget* marker = window_.currentCanvas();
+        const QString text = marker != nullptr ? marker->rendererText() : QString();
+        for (const char* name : {"llvmpipe", "softpipe", "Software"}) {
+            if (text.contains(QLatin1String(name), Qt::CaseInsensitive))
+                return text;
+        }
+        return {};
     }
 
     MainWindow& window_;
