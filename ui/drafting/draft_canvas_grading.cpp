@@ -298,8 +298,17 @@ void DraftCanvas::refreshGradingBox()
     b.grading->layout()->activate();
     QFrame* box = b.grading;
     if (gradingBoxSize_.isValid()) {
-        box->setMinimumSize(box->minimumSizeHint());
-        box->resize(gradingBoxSize_.expandedTo(box->minimumSizeHint()).boundedTo(size()));
+        // The layout's minimum takes the header's lines at the label's own width; in a
+        // narrower box the header wraps onto more lines, and without room for them the rows
+        // below would be laid over each other.
+        QSize least = box->minimumSizeHint();
+        const QSize wanted = gradingBoxSize_.expandedTo(least).boundedTo(size());
+        const QMargins margins = box->layout()->contentsMargins();
+        const int wrapped =
+            b.gradingHeader->heightForWidth(wanted.width() - margins.left() - margins.right());
+        least.rheight() += std::max(0, wrapped - b.gradingHeader->minimumSizeHint().height());
+        box->setMinimumSize(least);
+        box->resize(wanted.expandedTo(least).boundedTo(size()));
     } else {
         box->adjustSize();
         if (box->height() < box->minimumSizeHint().height())
