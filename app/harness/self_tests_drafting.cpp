@@ -29,12 +29,22 @@
 #include "ui/marker/canvas_widget.h"
 #include "ui/pattern/dialogs/seam_link_manager.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/foundation/theme.h"
+#include "core/settings/settings_store.h"
+#include "digitize/board.h"
+#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/vectorize.h"
+#include "app/harness/screens.h"
 #include "ui/pattern/seamlinks/seam_link_editor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -117,6 +127,16 @@ class DraftingTest
         sectionSwitching();
         grading();
         drawingSpeed();
+        lineOperations();
+        pleatsDartsAndPieceCommands();
+        digitizing();
+        richTooltips();
+        themes();
+        window_.setMode(2);
+        report(window_.markerTabs()->tabWidget()->isVisible() &&
+                   window_.actions()->action(ActionId::Nest)->isEnabled() &&
+                   window_.actions()->action(ActionId::Save)->isEnabled(),
+               QStringLiteral("volta ao Encaixe com os atalhos dele"));
         units::setCurrent(startUnit);
         finishChecks(QStringLiteral("MODELAGEM"), failures_);
     }
@@ -2042,6 +2062,428 @@ class DraftingTest
                 return text;
         }
         return {};
+    }
+
+    // --- second half, phase 12: operations on drawing lines ---------------------------------
+    void lineOperations()
+    {
+        canvas_->setDraft(pattern::Draft());
+        canvas_->setTool(Tool::Select);
+        report(canvas_->createRectangle({0, 0}, 400, 600, true),
+               QStringLiteral("retângulo 400×600 com molde"));
+        const int nl = lines();
+        canvas_->selectAll();
+        report(static_cast<int>(canvas_->selectedLines().size()) == nl,
+               QStringLiteral("todas as linhas selecionadas"));
+        const int copied = canvas_->copyLines();
+        const int pasted = canvas_->pasteLines();
+        report(copied == nl && pasted == nl && lines() == 2 * nl,
+               QStringLiteral("copiar e colar linhas"));
+        canvas_->undo();
+        canvas_->selectAll();
+        const bool moved = canvas_->moveLines({1000, 0}, true);
+        report(moved && lines() == 2 * nl && hasPoint(1400, 600),
+               QStringLiteral("mover com cópia (+1000 em X)"));
+        const bool mirrored = canvas_->mirrorLines(true, true);
+        report(mirrored && hasPoint(1800, 600), QStringLiteral("cópia espelhada encostada à direita"));
+        canvas_->undo();
+        canvas_->undo();
+        canvas_->selectAll();
+        const bool turned = canvas_->rotateLines(90, false);
+        report(turned && hasPoint(500, 100), QStringLiteral("girar 90° em volta do centro (200;300)"));
+        canvas_->undo();
+        canvas_->selectAll();
+        const bool scaled = canvas_->scaleLines(50, false);
+        report(scaled && hasPoint(100, 150) && hasPoint(300, 450),
+               QStringLiteral("dimensionar 50% em volta do centro"));
+        canvas_->undo();
+        const int l0 = draft().lines.empty() ? -1 : draft().lines.front().id;
+        canvas_->selectPieces({});
+        canvas_->selectInRect({-1, -1}, {401, 1}, false, false);
+        canvas_->invertSelection();
+        const std::vector<int> selected = canvas_->selectedLines();
+        report(static_cast<int>(selected.size()) == nl - 1 &&
+                   std::find(selected.begin(), selected.end(), l0) == selected.end(),
+               QStringLiteral("inverter seleção (%1 de %2)").arg(selected.size()).arg(nl));
+    }
+
+    // --- second half, phase 13: pleats, an inner dart, a dimension, piece commands -----------
+    int marksOf(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? static_cast<int>(p->marcasInternas.size()) : -1;
+    }
+    void pleatsDartsAndPieceCommands()
+    {
+        canvas_->selectPieces({});
+        const std::string q = draft().pieces.empty() ? std::string() : draft().pieces.front().id;
+        const double a1 = area(q, 0.05);
+        canvas_->setPleatOptions(15, false);
+        canvas_->update();
+        canvas_->setTool(Tool::Pleat);
+        canvas_->clickAt({200, 600});
+        canvas_->clickAt({200, 0});
+        report(piece(q) != nullptr && within(area(q, 0.05), a1 + 18000, 1) && marksOf(q) >= 3,
+               QStringLiteral("prega faca: área %1 (esperado %2) e marcas de dobra")
+                   .arg(area(q, 0.05), 0, 'g', -1)
+                   .arg(a1 + 18000, 0, 'g', -1));
+        canvas_->undo();
+        canvas_->setPleatOptions(15, true);
+        canvas_->update();
+        canvas_->clickAt({200, 600});
+        canvas_->clickAt({200, 0});
+        report(piece(q) != nullptr && within(area(q, 0.05), a1 + 36000, 1),
+               QStringLiteral("prega macho abre 4× o fundo"));
+        canvas_->undo();
+        canvas_->setInnerDartOptions(30, 140, 90);
+        canvas_->setTool(Tool::InnerDart);
+        canvas_->clickAt({200, 300});
+        report(marksOf(q) > 0 && within(area(q, 0.05), a1, 1e-6),
+               QStringLiteral("pence interna: marcas dentro, contorno igual"));
+        canvas_->setTool(Tool::Dimension);
+        canvas_->clickAt({0, 0});
+        canvas_->clickAt({400, 0});
+        canvas_->clickAt({200, -30});
+        report(draft().dimensions.size() == 1 && draft().dimensions.front().pa >= 0 &&
+                   within(draft().dimensions.front().afastamento, -30, 1e-6),
+               QStringLiteral("cota presa aos dois pontos, 30 abaixo"));
+        canvas_->setTool(Tool::Select);
+        canvas_->setModelInfo({{"referencia", "REF-123"}, {"colecao", "Verão"}});
+        const QString path = folder_ + QStringLiteral("/v041.zqmod");
+        workspace_->saveTo(path);
+        pattern::Draft read;
+        QString m;
+        const bool ok = pattern::readDraftFile(path, read, &m);
+        const pattern::PatternPiece* readQ = read.findPiece(q);
+        const auto ref = read.model.find("referencia");
+        report(ok && read.dimensions.size() == 1 && ref != read.model.end() &&
+                   ref->second == "REF-123" && readQ != nullptr &&
+                   !readQ->marcasInternas.empty() && read.fingerprint() == draft().fingerprint(),
+               QStringLiteral("salvar/abrir: cotas, dados do modelo e marcas do molde ") + m);
+        canvas_->setTool(Tool::Dimension);
+        canvas_->hoverAt({200, -30});
+        canvas_->clickAt({200, -30});
+        report(draft().dimensions.empty(), QStringLiteral("clicar na cota apaga"));
+        canvas_->setTool(Tool::Select);
+        pieceCommands(q);
+    }
+    int notchesOf(const std::string& id) const
+    {
+        const pattern::PatternPiece* p = piece(id);
+        return p != nullptr ? static_cast<int>(p->piques.size()) : -1;
+    }
+    void pieceCommands(const std::string& q)
+    {
+        const QString qid = QString::fromStdString(q);
+        canvas_->addRestorePoint(QStringLiteral("antes"));
+        const std::uint64_t h2 = draft().fingerprint();
+        canvas_->selectPiece(qid, 0);
+        const int n = notchesOf(q);
+        QString m;
+        const int c = canvas_->addNotchSeries(3, 0, &m);
+        report(c == 3 && notchesOf(q) == n + 3, QStringLiteral("3 piques em série ") + m);
+        canvas_->setNotchStyle(1, 3, 6, false, 5);
+        canvas_->selectPiece(qid, -1);
+        const int k = canvas_->retypeNotches();
+        const pattern::PatternPiece* p = piece(q);
+        report(k == n + 3 && p != nullptr && !p->piques.empty() &&
+                   p->piques.back().tipo == pattern::NotchKind::T,
+               QStringLiteral("trocar o tipo dos piques do molde"));
+        const double a2 = area(q, 0.05);
+        m.clear();
+        const bool seam = canvas_->convertToSeam(10, &m);
+        const double converted = area(q, 0.05);
+        report(seam && within(converted, 220400, 2) && converted < a2,
+               QStringLiteral("converter em costura: costura 380×580 (área %1) %2")
+                   .arg(converted, 0, 'g', -1)
+                   .arg(m));
+        canvas_->setSizes({"P", "M", "G"}, "M");
+        canvas_->selectPiece(qid, -1);
+        const int np = pieces();
+        m.clear();
+        canvas_->setPointGrading(qid, 0, {{"P", {-10, 0}}, {"G", {10, 0}}}, m);
+        const int separated = canvas_->separateSizes(&m);
+        report(separated == 2 && pieces() == np + 2,
+               QStringLiteral("separar tamanhos: P e G à direita ") + m);
+        const std::string last = lastPieceId();
+        const int nl = lines();
+        canvas_->selectPiece(QString::fromStdString(last), -1);
+        m.clear();
+        const bool toLines = canvas_->pieceToLines(&m);
+        report(toLines && lines() > nl && isLinked(last),
+               QStringLiteral("molde → linhas (fica ligado) ") + m);
+        const bool back = canvas_->revertToRestorePoint(0);
+        report(back && draft().fingerprint() == h2, QStringLiteral("voltar ao ponto de restauração"));
+        canvas_->undo();
+        report(draft().fingerprint() != h2, QStringLiteral("Ctrl+Z desfaz a volta"));
+        canvas_->setDraft(pattern::Draft());
+    }
+
+    // --- second half, phase 14: digitizing synthetic photographs ----------------------------
+    static core::geom::Bounds pointsBox(const std::vector<core::Vec2>& points)
+    {
+        return core::geom::bbox(points);
+    }
+    // A photo of a 300 × 500 mm rectangle with a V notch and a piece with a curved side, on a
+    // dark ground, 20 pixels per cm.
+    static QImage twoPiecesPhoto()
+    {
+        QImage photo(2640, 1480, QImage::Format_RGB888);
+        photo.fill(QColor(28, 30, 33));
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(2, 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(205, 165, 112));
+        const QPointF rectangle[] = {{100, 100}, {245, 100}, {250, 110}, {255, 100},
+                                     {400, 100}, {400, 600}, {100, 600}};
+        painter.drawPolygon(rectangle, 7);
+        QPainterPath curved;
+        curved.moveTo(600, 200);
+        curved.lineTo(1000, 200);
+        curved.lineTo(1000, 500);
+        curved.quadTo(800, 380, 600, 500);
+        curved.closeSubpath();
+        painter.drawPath(curved);
+        return photo;
+    }
+    // The drawn semicircle template, tilted and unevenly scaled, with a 30 × 50 cm piece.
+    static QImage templatePhoto()
+    {
+        QImage photo(2600, 1700, QImage::Format_RGB888);
+        photo.fill(QColor(225, 222, 215));
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(1300, 850);
+        painter.rotate(3);
+        painter.scale(16, 15.52);
+        painter.translate(-66.01, -37.2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 31, 33));
+        painter.drawRect(QRectF(-4.5, -4.55, 141.02, 83.5));
+        painter.setBrush(QColor(238, 238, 240));
+        drawHalfDiscRow(painter, {0, 0}, {1, 0}, {0, -1}, 55, 1.2, 2.4);
+        drawHalfDiscRow(painter, {0, 74.4}, {1, 0}, {0, 1}, 55, 1.2, 2.4);
+        drawHalfDiscRow(painter, {0, 0}, {0, 1}, {-1, 0}, 31, 1.2, 2.4);
+        drawHalfDiscRow(painter, {132.02, 0}, {0, 1}, {1, 0}, 31, 1.2, 2.4);
+        painter.setBrush(QColor(205, 165, 112));
+        painter.drawRect(QRectF(40, 15, 30, 50));
+        return photo;
+    }
+    // A plain dark board, slightly turned, with a 30 × 50 and a 20 × 25 cm piece.
+    static QImage plainBoardPhoto()
+    {
+        QImage photo(2600, 1700, QImage::Format_RGB888);
+        photo.fill(QColor(222, 220, 214));
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(1300, 850);
+        painter.rotate(-2.5);
+        painter.scale(15, 14.7);
+        painter.translate(-70.5, -41.75);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(28, 29, 31));
+        painter.drawRect(QRectF(0, 0, 141, 83.5));
+        painter.setBrush(QColor(205, 165, 112));
+        painter.drawRect(QRectF(50, 20, 30, 50));
+        painter.setBrush(QColor(240, 240, 238));
+        painter.drawRect(QRectF(95, 30, 20, 25));
+        return photo;
+    }
+    // " W×H" in cm for every outline found.
+    static QString outlineSizes(const digitize::Result& r, std::vector<QSizeF>* sizes)
+    {
+        QString text;
+        for (const QPolygonF& outline : r.outlines) {
+            const QRectF b = outline.boundingRect();
+            const QSizeF cm(b.width() / r.pxPerCm, b.height() / r.pxPerCm);
+            text += QStringLiteral(" %1×%2").arg(cm.width(), 0, 'f', 2).arg(cm.height(), 0, 'f', 2);
+            sizes->push_back(cm);
+        }
+        return text;
+    }
+    void digitizing()
+    {
+        digitizeTwoPieces();
+        digitize::Result drawn = digitize::detectBoard(templatePhoto(), digitize::Options{});
+        digitize::vectorize(drawn, digitize::Options{}, {});
+        std::vector<QSizeF> sizes;
+        const QString v = outlineSizes(drawn, &sizes);
+        const double boardW = drawn.pxPerCm > 0 ? drawn.image.width() / drawn.pxPerCm : 0;
+        const double boardH = drawn.pxPerCm > 0 ? drawn.image.height() / drawn.pxPerCm : 0;
+        report(drawn.boardFound && drawn.semicirclesOk,
+               QStringLiteral("quadro desenhado achado pelos semicírculos (%1 × %2 cm)")
+                   .arg(boardW, 0, 'f', 3)
+                   .arg(boardH, 0, 'f', 3));
+        report(std::any_of(sizes.begin(), sizes.end(),
+                           [](QSizeF s) {
+                               return within(s.width(), 30, 0.25) && within(s.height(), 50, 0.35);
+                           }),
+               QStringLiteral("molde de 30 × 50 cm volta certo depois de endireitar (veio%1)")
+                   .arg(v));
+        const QImage plain = plainBoardPhoto();
+        for (int type : {0, 2}) {
+            digitize::Options options;
+            options.boardType = type;
+            digitize::Result r = digitize::detectBoard(plain, options);
+            digitize::vectorize(r, options, {});
+            std::vector<QSizeF> found;
+            const QString text = outlineSizes(r, &found);
+            const auto count = [&found](double w, double h, double tw, double th) {
+                return static_cast<int>(std::count_if(found.begin(), found.end(), [=](QSizeF s) {
+                    return within(s.width(), w, tw) && within(s.height(), h, th);
+                }));
+            };
+            const int m2 = count(30, 50, 0.3, 0.4) + count(20, 25, 0.3, 0.3);
+            report(r.boardFound && r.plainBoard,
+                   QStringLiteral("quadro liso achado (%1): %2")
+                       .arg(type == 0 ? QStringLiteral("automático") : QStringLiteral("liso"))
+                       .arg(r.message));
+            report(m2 == 2,
+                   QStringLiteral("moldes 30 × 50 e 20 × 25 cm no quadro liso (veio%1)").arg(text));
+        }
+        digitize::Options semicircles;
+        semicircles.boardType = 1;
+        const digitize::Result wrong = digitize::detectBoard(plain, semicircles);
+        report(!wrong.semicirclesOk && !wrong.plainBoard,
+               QStringLiteral("modo semicírculos não confunde o quadro liso"));
+    }
+    void digitizeTwoPieces()
+    {
+        settings::setValue(QStringLiteral("digitalizar/quadro"), false);
+        auto dialog = std::make_unique<DigitizeDialog>(&window_);
+        dialog->setPhoto(twoPiecesPhoto(), QStringLiteral("Foto teste"));
+        report(within(dialog->pixelsPerCm(), 20, 0.01),
+               QStringLiteral("escala estimada pela largura do quadro: %1 px/cm")
+                   .arg(dialog->pixelsPerCm(), 0, 'g', -1));
+        dialog->detect();
+        const std::vector<pattern::PieceOutline> found = dialog->patternPieces();
+        report(found.size() == 2,
+               QStringLiteral("achou os 2 moldes da foto (%1)").arg(found.size()));
+        if (found.size() == 2) {
+            const core::geom::Bounds b0 = pointsBox(found[0].points);
+            const core::geom::Bounds b1 = pointsBox(found[1].points);
+            const bool firstTaller = b0.maxY - b0.minY > b1.maxY - b1.minY;
+            const core::geom::Bounds rect = firstTaller ? b0 : b1;
+            const core::geom::Bounds curved = firstTaller ? b1 : b0;
+            const double rw = rect.maxX - rect.minX, rh = rect.maxY - rect.minY;
+            const double cw = curved.maxX - curved.minX, ch = curved.maxY - curved.minY;
+            report(within(rw, 300, 4) && within(rh, 500, 4),
+                   QStringLiteral("retângulo 300 × 500 mm (veio %1 × %2)")
+                       .arg(rw, 0, 'f', 1)
+                       .arg(rh, 0, 'f', 1));
+            report(within(cw, 400, 4) && within(ch, 300, 4),
+                   QStringLiteral("peça curva 400 × 300 mm (veio %1 × %2)")
+                       .arg(cw, 0, 'f', 1)
+                       .arg(ch, 0, 'f', 1));
+            canvas_->setDraft(pattern::Draft());
+            const PieceImportStats made = canvas_->importPieces(found, {}, {});
+            report(made.pieces == 2 && made.notClosed.empty(),
+                   QStringLiteral("viraram 2 moldes ligados (%1 retas, %2 curvas, %3 piques)")
+                       .arg(made.straightLines)
+                       .arg(made.curves)
+                       .arg(made.notches));
+            int corners = 0;
+            for (const pattern::PatternPiece& p : draft().pieces)
+                corners += static_cast<int>(p.vertices.size());
+            report(corners < 21,
+                   QStringLiteral("poucos pontos de controle (%1 cantos nos 2 moldes)").arg(corners));
+            const int inPhoto = dialog->notchCount();
+            report(!(inPhoto > 0 && made.notches == 0),
+                   QStringLiteral("piques: %1 achados na foto, %2 no molde")
+                       .arg(inPhoto)
+                       .arg(made.notches));
+            shotOf(canvas_, QStringLiteral("digitalizado.png"));
+            shotOf(dialog.get(), QStringLiteral("digitalizar_janela.png"));
+            canvas_->setDraft(pattern::Draft());
+        }
+        settings::remove({QStringLiteral("digitalizar/quadro")});
+    }
+
+    // --- second half, phase 15: rich tooltips -------------------------------------------------
+    static QWidget* shownTip()
+    {
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("RichTip") && w->isVisible())
+                tip = w;
+        }
+        return tip;
+    }
+    static void askForTip(QWidget* button)
+    {
+        const QPoint at(4, 4);
+        QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QCoreApplication::sendEvent(button, &help);
+        QCoreApplication::processEvents();
+    }
+    void richTooltips()
+    {
+        QToolButton* tool = nullptr;
+        for (QToolButton* b : window_.findChildren<QToolButton*>()) {
+            const QAction* a = b->defaultAction();
+            if (a != nullptr && !a->shortcut().isEmpty() && !a->icon().isNull()) {
+                tool = b;
+                break;
+            }
+        }
+        report(tool != nullptr, QStringLiteral("achou um botão de ferramenta com atalho"));
+        if (tool == nullptr)
+            return;
+        askForTip(tool);
+        QWidget* tip = shownTip();
+        QString title;
+        if (tip != nullptr) {
+            if (auto* label = tip->findChild<QLabel*>(QStringLiteral("RichTipTitle")))
+                title = label->text();
+            shotOf(tip, QStringLiteral("dica.png"));
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tool, &leave);
+        const QString keys = tool->defaultAction()->shortcut().toString(QKeySequence::PortableText);
+        report(tip != nullptr && title.contains(keys) && !title.contains(QLatin1Char('&')),
+               QStringLiteral("dica com nome e atalho: ") + title);
+        QWidget* still = shownTip();
+        report(still == nullptr || !still->isVisible(), QStringLiteral("dica some quando o mouse sai"));
+        int saved = 0;
+        for (const char* text : {"Reta", "Prega", "Copiar linhas", "Cota", "Converter em costura…"}) {
+            const QString wanted = MainWindow::tr(text);
+            for (QToolButton* b : window_.findChildren<QToolButton*>()) {
+                if (b->defaultAction() != nullptr && b->defaultAction()->text() == wanted) {
+                    askForTip(b);
+                    break;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("RichTip") && w->isVisible())
+                    shotOf(w, QStringLiteral("dica_%1.png").arg(++saved));
+            }
+        }
+    }
+
+    // --- second half, phase 16: themes ---------------------------------------------------------
+    void themes()
+    {
+        const theme::Kind kind0 = theme::current();
+        const QVariant stored0 = settings::value(QStringLiteral("aparencia/tema"));
+        theme::setTheme(theme::Kind::Dark);
+        const bool light0 = iconIsLight();
+        theme::setTheme(theme::Kind::Light);
+        QCoreApplication::processEvents();
+        const QImage board = canvas_->grab().toImage();
+        const bool centreLight =
+            !board.isNull() && board.pixelColor(board.width() / 2, board.height() / 2).lightness() >= 201;
+        report(theme::palette().dark == 0 && light0 && !iconIsLight() && centreLight,
+               QStringLiteral("tema claro: ícones escuros e prancheta clara, na hora"));
+        theme::setTheme(theme::Kind::Navy);
+        report(theme::current() == theme::Kind::Navy &&
+                   qApp->styleSheet().contains(theme::hexName(theme::palette()[19])),
+               QStringLiteral("tema azul-marinho"));
+        theme::setTheme(kind0);
+        if (stored0.isValid())
+            settings::setValue(QStringLiteral("aparencia/tema"), stored0);
+        else
+            settings::remove({QStringLiteral("aparencia/tema")});
     }
 
     MainWindow& window_;
