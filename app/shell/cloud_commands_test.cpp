@@ -16,6 +16,7 @@
 #include "marker/testing/marker_fixtures.h"
 #include "techsheet/testing/shirt_sheet.h"
 #include "techsheet/view/sheet_view.h"
+#include "ui/foundation/theme.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QButtonGroup>
@@ -171,6 +172,42 @@ TEST_F(CloudWindow, ButtonBadgeAndMenuFollowTheState)
     c->cloudDisconnectAction()->trigger();
     EXPECT_FALSE(client().isConnected());
     EXPECT_FALSE(badge->isVisibleTo(window.get()));
+}
+
+TEST_F(CloudWindow, TheBadgeTakesTheColoursOfANewTheme)
+{
+    signIn();
+    QToolButton* badge = window->cloudBadge();
+    theme::setTheme(theme::Kind::Dark);
+    EXPECT_TRUE(badge->styleSheet().contains("color: #4cd97b;")) << badge->styleSheet().toStdString();
+    const QString path = client().localPath(cloud::patternsFolder(), "a.mod");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile(path).open(QIODevice::WriteOnly);
+    client().addPending(path);
+    EXPECT_TRUE(badge->styleSheet().contains("color: #ffb547;"));
+    theme::setTheme(theme::Kind::Light);
+    EXPECT_TRUE(badge->styleSheet().contains("color: #b06a00;"));
+}
+
+TEST_F(CloudWindow, FilesLeftPendingGoUpQuietlyAfterTheStart)
+{
+    // The window of the fixture was made without an account: its send at start finds nothing
+    // to do. A window made while connected with a file pending sends it by itself.
+    signIn();
+    const QString path = client().localPath(cloud::patternsFolder(), "de ontem.mod");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("modelagem");
+    file.close();
+    client().addPending(path);
+    window.reset();
+    standIn->requests.clear();
+    window = std::make_unique<MainWindow>();
+    EXPECT_EQ(client().pendingCount(), 1);
+    ASSERT_TRUE(testing_support::waitFor([this] { return client().pendingCount() == 0; }));
+    ASSERT_NE(standIn->find(cloud::patternsFolder(), "de ontem.mod"), nullptr);
+    EXPECT_EQ(standIn->find(cloud::patternsFolder(), "de ontem.mod")->content, "modelagem");
 }
 
 TEST_F(CloudWindow, WithoutAnAccountSavingAsksToConnectFirst)
