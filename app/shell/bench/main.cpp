@@ -1,7 +1,8 @@
 // talvora-window-bench [RUNS [PIECES]]: the two waits of the window a user feels, measured on
 // the real window under the X display.
-//  - start: from the process start to the window shown with its canvas ready (the program's
-//    own start-up: application, theme, window, first frame), one fresh process per run;
+//  - start: from the process start to the window shown and painted on the page it opens on
+//    (the program's own start-up: application, theme, window, first paint), one fresh process
+//    per run;
 //  - first layout: from "Encaixar automaticamente" on a marker of PIECES generated pieces
 //    (200 by default) to the live view's first published layout and to its first complete
 //    layout, with talvora-motor beside the program and with the internal engine.
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -101,14 +103,32 @@ QApplication* makeApplication(int& argc, char** argv)
     return app;
 }
 
-// One start: the program's start-up steps up to the window shown with its canvas ready.
+// Notes the first paint of the widget it watches.
+class FirstPaint : public QObject
+{
+  public:
+    bool painted = false;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// One start: the program's start-up steps up to the window shown and painted on the page it
+// opens on (the pattern-making page).
 int oneStart(int argc, char** argv)
 {
     QApplication* app = makeApplication(argc, argv);
     MainWindow window;
+    FirstPaint paint;
+    window.installEventFilter(&paint);
     window.resize(1440, 900);
     window.show();
-    waitFor([&] { return window.currentCanvas()->isGlReady(); }, 20000);
+    if (!waitFor([&] { return paint.painted; }, 20000))
+        return 1;
     QCoreApplication::processEvents();
     std::printf("%.3f\n", sinceProcessStart());
     (void)app;
@@ -165,13 +185,17 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", settings.filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication* app = makeApplication(argc, argv);
-    print("start to window shown (canvas ready)",
+    print("start to window shown and painted",
           starts(QCoreApplication::applicationFilePath(), runs));
 
     MainWindow window;
     window.resize(1440, 900);
     window.show();
-    waitFor([&] { return window.currentCanvas()->isGlReady(); }, 20000);
+    window.setMode(2);
+    if (!waitFor([&] { return window.currentCanvas()->isGlReady(); }, 20000)) {
+        std::printf("the marker canvas did not start\n");
+        return 1;
+    }
     for (const bool external : {true, false}) {
         core::nest::setEnginePath(external ? TALVORA_MOTOR_PATH : "");
         std::vector<double> first;
