@@ -15,11 +15,15 @@
 #include "ui/marker/canvas_widget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +134,47 @@ TEST_F(Frame, UnsavedTabsAsk)
     testing_support::answerNext<QMessageBox>(
         [](QMessageBox* box) { box->button(QMessageBox::Discard)->click(); });
     EXPECT_TRUE(window->close());
+}
+
+// A message that does not fit beside the figures hides them; the room is weighed again when the
+// window changes size after the message was shown (as the command line's import does before the
+// window has its final size), so the message is never cut to a few letters.
+TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
+{
+    marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
+    window->updateMetrics();
+    const QString text = QStringLiteral("107 peça(s) importada(s) de MEN_CLASSIC_TEE.DXF para o "
+                                        "encaixe; 2 peça(s) mais altas que o tecido");
+    const QList<QWidget*> figures = window->markerTabs()->metrics();
+    const auto figuresShown = [&] {
+        return std::all_of(figures.begin(), figures.end(),
+                           [&](QWidget* w) { return w->isVisibleTo(window.get()); });
+    };
+    int figuresWidth = 0;
+    for (QWidget* w : figures)
+        figuresWidth += std::max(w->minimumWidth(), w->sizeHint().width());
+    const int messageWidth = window->statusBar()->fontMetrics().horizontalAdvance(text);
+    const int wide = figuresWidth + messageWidth + 200;
+    const int narrow = figuresWidth + messageWidth / 2;
+    window->resize(wide, 900);
+    ASSERT_TRUE(testing_support::waitFor([&] { return window->width() == wide; }));
+    window->status()->showMessage(text, 0);
+    QApplication::processEvents();
+    struct Case
+    {
+        int width;
+        bool shown;
+    };
+    for (const Case c : {Case{wide, true}, Case{narrow, false}, Case{wide, true}}) {
+        window->resize(c.width, 900);
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] { return window->statusBar()->width() == c.width && figuresShown() == c.shown; }))
+            << c.width << " px: figures shown " << figuresShown();
+        EXPECT_EQ(window->status()->currentMessage(), text);
+    }
+    window->status()->showMessage(QString(), 0);
+    window->resize(narrow, 900);
+    EXPECT_TRUE(testing_support::waitFor(figuresShown));
 }
 
 TEST_F(Frame, UnitAndThemeButtonsFollowChangesMadeElsewhere)

@@ -2,6 +2,7 @@
 
 #include "app/shell/page.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,17 @@ StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->status
     bar_->addWidget(nestProgressBar_);
     bar_->addWidget(nestStopButton_);
     connect(bar_, &QStatusBar::messageChanged, this, &StatusBar::makeRoomFor);
+    bar_->installEventFilter(this);
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Showing or hiding the figures lays the bar out again and weighs the same sizes, so the
+    // second look changes nothing.
+    if (watched == bar_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        makeRoomFor(bar_->currentMessage());
+    return false;
 }
 
 void StatusBar::makeRoomFor(const QString& message)
@@ -48,8 +60,9 @@ void StatusBar::makeRoomFor(const QString& message)
         room -= std::max(w->minimumWidth(), w->sizeHint().width());
     QList<QWidget*> others = permanent_;
     others << updateButton_ << nestProgressBar_ << nestStopButton_;
+    // What they ask for, not what they got: figures shown beside a message may have squeezed them.
     for (QWidget* w : others)
-        room -= w->isVisible() ? w->width() : 0;
+        room -= w->isVisible() ? std::max(w->width(), w->sizeHint().width()) : 0;
     const bool fits = message.isEmpty() || bar_->fontMetrics().horizontalAdvance(message) <= room;
     for (QWidget* w : figures)
         w->setVisible(fits);

@@ -3,7 +3,9 @@
 // is announced), then the metric widgets of every page, each shown only while its page is the
 // current one, and the widgets other parts add (the cloud badge). A message too long for the
 // room the figures and those widgets leave hides the figures until it is cleared, so no message
-// is cut to a few letters on a narrow window. No size grip.
+// is cut to a few letters on a narrow window; the room is weighed again whenever the bar is
+// resized or laid out anew (the window's final size, figures whose texts grew), not only when
+// the message is shown. No size grip.
 //
 // GUI thread only; the widgets are children of the window's QStatusBar.
 #pragma once
@@ -42,6 +44,9 @@ class StatusBar : public QObject
     QToolButton* updateButton() const { return updateButton_; }
     QProgressBar* nestProgressBar() const { return nestProgressBar_; }
     QPushButton* nestStopButton() const { return nestStopButton_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void makeRoomFor(const QString& message);
