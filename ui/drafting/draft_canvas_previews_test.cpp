@@ -173,8 +173,6 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
          }},
     };
     for (const auto& t : testing_support::kPictureThemes) {
-        if (t.kind == theme::Kind::Navy)
-            continue; // two themes are enough to see the previews
         testing_support::applyPictureTheme(t.kind);
         for (const auto& v : views) {
             canvas->setDraft(garment);
