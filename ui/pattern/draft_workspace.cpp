@@ -399,11 +399,9 @@ void DraftWorkspace::fitToWidth(int width)
 
 void DraftWorkspace::setActive(bool on)
 {
-    for (std::size_t i = 0; i < byId_.size(); ++i) {
-        // The commands whose dialogs are not part of the page yet stay off.
-        if (QAction* a = byId_[i])
-            a->setEnabled(on && !pattern_page::isPendingCommand(static_cast<ActionId>(i + 1)));
-    }
+    for (QAction* a : byId_)
+        if (a)
+            a->setEnabled(on);
     if (!on)
         return;
     updateActionStates();

@@ -41,8 +41,8 @@
 // draft_workspace_handoff.cpp, draft_workspace_shapes.cpp (shape panels and magnets),
 // draft_workspace_piece_panel.cpp, draft_workspace_edge_table.cpp,
 // draft_workspace_selection.cpp, draft_workspace_line_tools.cpp,
-// draft_workspace_piece_list.cpp and draft_workspace_pending.cpp (commands whose dialogs are
-// not part of the page yet).
+// draft_workspace_piece_list.cpp, draft_workspace_dialogs.cpp (the commands that run the
+// page's dialogs) and draft_workspace_import.cpp (foreign pieces in, the plot file out).
 #pragma once
 
 #include <QIcon>
@@ -203,17 +203,29 @@ class DraftWorkspace : public QWidget
     void refreshPieceList();
     QIcon pieceIcon(const pattern::PatternPiece& piece);
 
-    // ---- commands whose dialogs are not part of the page yet (draft_workspace_pending.cpp) ----
-    void editSizes();
-    void importPiecesCommand();
-    void exportPltCommand();
+    // ---- the page's dialogs (draft_workspace_dialogs.cpp) ----
+    // True when the sizes dialog was confirmed.
+    bool editSizes();
     void notchSeries();
+    // The pieces found on a photo in the digitize dialog, added as one undo step.
     void digitizePhoto();
     void showGradingRules();
     void editModelData();
     void showRestorePoints();
     void showSeamLinks();
     void separateSizes();
+
+    // ---- foreign pieces and the plot file (draft_workspace_import.cpp) ----
+    void importPiecesCommand();
+    // Brings the pieces of plotter, DXF and cutter files into the current draft as one undo
+    // step, in one size (asked among several unless ZQ_TEST_IMPORTAR is set: the middle one),
+    // and reports through the measure label; a warning lists the problems when no file gave a
+    // piece. True when at least one piece came.
+    bool importFiles(const QStringList& paths);
+    // Every piece of the current draft in the base size, side by side in one row of an HP-GL
+    // file; false with the reason in *error (may be null).
+    bool exportPlt(const QString& path, QString* error = nullptr);
+    void exportPltCommand();
 
   signals:
     void titleChanged(const QString& title);

@@ -56,10 +56,6 @@ QAction* DraftWorkspace::makeRowAction(ActionId id)
     if (byId_.empty())
         byId_.resize(pattern_page::kActionCount, nullptr);
     byId_[static_cast<std::size_t>(static_cast<int>(id) - 1)] = a;
-    if (pattern_page::isPendingCommand(id)) {
-        a->setEnabled(false);
-        a->setToolTip(a->toolTip() + QLatin1Char('\n') + pattern_page::pendingNote());
-    }
     return a;
 }
 

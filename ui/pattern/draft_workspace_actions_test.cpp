@@ -117,15 +117,4 @@ TEST_F(Actions, LinkPickingStartsTheComparison)
     EXPECT_FALSE(action(ActionId::SeamLinks)->icon().isNull());
 }
 
-TEST_F(Actions, CommandsStillToComeStayOffWithANote)
-{
-    for (QAction* a : ws->actions()) {
-        const auto id = static_cast<ActionId>(ws->actions().indexOf(a) + 1);
-        if (!pattern_page::isPendingCommand(id))
-            continue;
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        EXPECT_TRUE(a->toolTip().endsWith(pattern_page::pendingNote()));
-    }
-}
-
 } // namespace

@@ -221,9 +221,7 @@ void DraftWorkspace::updateLineTools()
     const bool piece = !canvas_->selectedPieceId().isEmpty();
     for (ActionId id : {ActionId::ConvertToSeam, ActionId::PieceToLines, ActionId::RetypeNotches})
         action(id)->setEnabled(piece);
-    action(ActionId::NotchSeries)
-        ->setEnabled(piece && canvas_->selectedEdge() >= 0 &&
-                     !pattern_page::isPendingCommand(ActionId::NotchSeries));
+    action(ActionId::NotchSeries)->setEnabled(piece && canvas_->selectedEdge() >= 0);
     action(ActionId::SeparateSizes)->setEnabled(piece && canvas_->draft().sizes.size() >= 2);
     action(ActionId::CopyLines)->setEnabled(lines + points >= 1);
     action(ActionId::CutLines)->setEnabled(lines + points >= 1);

@@ -380,8 +380,6 @@ void DraftWorkspace::updateActionStates()
                            !canvas_->lineSelection().empty() || !canvas_->pointSelection().empty();
     action(ActionId::Delete)->setEnabled(selection);
     const bool pieces = !canvas_->draft().pieces.empty();
-    // The plotter export stays off while its dialog is not part of the page.
-    action(ActionId::ExportPlt)
-        ->setEnabled(pieces && !pattern_page::isPendingCommand(ActionId::ExportPlt));
+    action(ActionId::ExportPlt)->setEnabled(pieces);
     action(ActionId::SendToMarker)->setEnabled(pieces);
 }

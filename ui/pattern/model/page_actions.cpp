@@ -292,27 +292,4 @@ Entries editGroup()
             act(A::Fit), kSeparator,     act(A::Undo),   act(A::Redo)};
 }
 
-bool isPendingCommand(ActionId id)
-{
-    switch (id) {
-    case A::ImportPieces:
-    case A::SeamLinks:
-    case A::Sizes:
-    case A::ExportPlt:
-    case A::NotchSeries:
-    case A::DigitizePhoto:
-    case A::GradingRules:
-    case A::ModelData:
-    case A::RestorePoints:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString pendingNote()
-{
-    return QStringLiteral("(ainda não disponível nesta versão)");
-}
-
 } // namespace pattern_page

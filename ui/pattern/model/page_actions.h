@@ -127,9 +127,4 @@ int sectionOf(ActionId id);
 Entries fileGroup();
 Entries editGroup();
 
-// The commands whose dialogs are not part of the page yet: their actions stay disabled, with
-// a note in the tooltip, until they are.
-bool isPendingCommand(ActionId id);
-QString pendingNote();
-
 } // namespace pattern_page

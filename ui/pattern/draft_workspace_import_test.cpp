@@ -1,0 +1,156 @@
+// Foreign pieces into the draft (the size question, the report, the files that could not be
+// read) and the draft's pieces out to a plot file, as the page runs them.
+#include "ui/pattern/testing/workspace_fixture.h"
+
+#include <QFile>
+#include <QInputDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "core/settings/settings_store.h"
+#include "io/import/plt_reader.h"
+#include "ui/testing/dialog_driving.h"
+
+namespace {
+
+using testing_support::answerNext;
+using testing_support::namedPiece;
+
+const QString kTee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
+
+class PageImport : public testing_support::WorkspaceTest
+{
+  protected:
+    void TearDown() override
+    {
+        qunsetenv("ZQ_TEST_IMPORTAR");
+        WorkspaceTest::TearDown();
+    }
+    QString write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// 15 sizes, 42 to 70: the question proposes 56, the middle one; the self test's variable takes
+// it without asking. The chosen size's 7 pieces come in and the file's sizes become the draft's.
+TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
+{
+    if (!QFile::exists(kTee))
+        GTEST_SKIP() << "no sample files here";
+    const struct
+    {
+        const char* variable;
+        const char* answer; // null: no question expected
+        const char* size;
+    } cases[] = {{"", "44", "44"}, {"1", nullptr, "56"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        make();
+        qputenv("ZQ_TEST_IMPORTAR", c.variable);
+        QStringList asked;
+        QString proposed;
+        if (c.answer)
+            answerNext<QInputDialog>([&, answer = c.answer](QInputDialog* d) {
+                asked = d->comboBoxItems();
+                proposed = d->textValue();
+                d->setTextValue(QString::fromLatin1(answer));
+                d->accept();
+            });
+        EXPECT_TRUE(ws->importFiles({kTee}));
+        if (c.answer) {
+            EXPECT_EQ(asked.size(), 15);
+            EXPECT_EQ(proposed, QStringLiteral("56"));
+        }
+        EXPECT_EQ(draft().pieces.size(), 7u);
+        EXPECT_EQ(draft().sizes.size(), 15u);
+        EXPECT_EQ(draft().baseSize, c.size);
+        EXPECT_TRUE(measureText().startsWith(
+            QStringLiteral("7 molde(s) importado(s) no tamanho %1: ").arg(c.size)))
+            << measureText().toStdString();
+        EXPECT_EQ(undoCount(), 1u);
+        EXPECT_TRUE(ws->isModified());
+    }
+}
+
+TEST_F(PageImport, CancelledSizeQuestionLeavesTheDraft)
+{
+    if (!QFile::exists(kTee))
+        GTEST_SKIP() << "no sample files here";
+    answerNext<QInputDialog>([](QInputDialog* d) { d->reject(); });
+    EXPECT_FALSE(ws->importFiles({kTee}));
+    EXPECT_TRUE(draft().pieces.empty());
+    EXPECT_EQ(undoCount(), 0u);
+}
+
+TEST_F(PageImport, UnreadableFilesAreListedWithTheirReason)
+{
+    const QString rectangle =
+        write("retangulo.plt", "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU;");
+    const QString broken = write("quebrado.dxf", "isto não é um desenho");
+    const QString missing = dir.filePath(QStringLiteral("sumiu.plt"));
+
+    // With one good file its piece comes (no sizes, no question) and the report names the others.
+    EXPECT_TRUE(modalsDuring([&] { EXPECT_TRUE(ws->importFiles({broken, rectangle, missing})); })
+                    .isEmpty());
+    ASSERT_EQ(draft().pieces.size(), 1u);
+    EXPECT_EQ(draft().pieces.front().nome.rfind("retangulo", 0), 0u) << draft().pieces.front().nome;
+    const QString report = measureText();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("1 molde(s) importado(s): "))) << report.toStdString();
+    const int problems = report.indexOf(QStringLiteral(" Arquivos com problema: quebrado.dxf: "));
+    EXPECT_GT(problems, 0) << report.toStdString();
+    EXPECT_GT(report.indexOf(QStringLiteral("; sumiu.plt: "), problems), problems);
+
+    // With none, a warning lists every problem on a line of its own and the draft stays.
+    make();
+    const QStringList boxes =
+        modalsDuring([&] { EXPECT_FALSE(ws->importFiles({broken, missing})); }, QMessageBox::Ok);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nada para importar.\n\nquebrado.dxf: ")));
+    EXPECT_EQ(boxes[0].count(QLatin1Char('\n')), 3);
+    EXPECT_TRUE(draft().pieces.empty());
+    EXPECT_EQ(undoCount(), 0u);
+}
+
+// Every piece of the draft, selected or not, once in the file; the name gets ".plt" unless it
+// ends so in any case, and the status line names the file.
+TEST_F(PageImport, PlotFileOfAllPieces)
+{
+    QString error;
+    EXPECT_FALSE(ws->exportPlt(dir.filePath(QStringLiteral("vazio.plt")), &error));
+    EXPECT_EQ(error, QStringLiteral("Nenhum molde para exportar."));
+
+    // Without allowance, so that each piece is one closed outline in the file.
+    putPieces({namedPiece("Frente", testing_support::box(0, 0, 200, 300), 0),
+               namedPiece("Costas", testing_support::box(300, 0, 150, 250), 0)});
+    const std::uint64_t before = draft().fingerprint();
+    const struct
+    {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"moldes", "moldes.plt"}, {"MOLDES2.PLT", "MOLDES2.PLT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QSignalSpy status(ws.get(), &DraftWorkspace::cursorText);
+        testing_support::chooseInNextFileDialog(dir.filePath(QString::fromLatin1(c.typed)));
+        ws->exportPltCommand();
+        const QString path = dir.filePath(QString::fromLatin1(c.written));
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".plt")));
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.back().at(0).toString(),
+                  QStringLiteral("PLT salvo: %1").arg(QDir::toNativeSeparators(path)));
+        core::dxf::File drawing;
+        std::string readError;
+        ASSERT_TRUE(core::plt::read(path.toStdString(), drawing, readError)) << readError;
+        EXPECT_EQ(drawing.contours.size(), 2u);
+    }
+    EXPECT_EQ(draft().fingerprint(), before);
+}
+
+} // namespace
