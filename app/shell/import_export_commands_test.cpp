@@ -16,6 +16,7 @@
 #include "ui/marker/properties_dialog.h"
 #include "ui/marker/side_panel.h"
 #include "ui/output/plt_export_dialog.h"
+#include "ui/pattern/draft_workspace.h"
 #include "ui/testing/widget_lookup.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
@@ -236,6 +238,33 @@ TEST_F(ImportExport, DroppedFilesOpenFirstThenImport)
     refused.setAccepted(false);
     QApplication::sendEvent(window.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+// On the pattern-making page dropped pieces of other systems go into the current draft, in the
+// size its question gives, and no marker is touched.
+TEST_F(ImportExport, FilesDroppedOnThePatternPageGoIntoTheDraft)
+{
+    window->setMode(0);
+    const int markers = tabs()->count();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(shirtDxf())});
+    QDragEnterEvent enter(QPoint(600, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(600, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QString proposed;
+    testing_support::answerNext<QInputDialog>([&proposed](QInputDialog* d) {
+        proposed = d->textValue();
+        d->accept();
+    });
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    const pattern::Draft& draft = *window->draftWorkspace()->currentDraft();
+    ASSERT_TRUE(testing_support::waitFor([&] { return !draft.pieces.empty(); }));
+    EXPECT_EQ(proposed, "M");
+    EXPECT_EQ(draft.pieces.size(), 2u);
+    EXPECT_EQ(draft.baseSize, "M");
+    EXPECT_EQ(tabs()->count(), markers);
 }
 
 TEST_F(ImportExport, AMouldDroppedOnTheCanvasIsLaidByHand)

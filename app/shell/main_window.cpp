@@ -681,7 +681,11 @@ void MainWindow::dropEvent(QDropEvent* event)
         for (const QString& f : files.open)
             openMarkerFile(f);
         // On the pattern-making page foreign files go into the current draft instead.
-        if (!files.import.isEmpty())
+        if (files.import.isEmpty())
+            return;
+        if (mode() == 0 && draftWorkspace())
+            draftWorkspace()->importFiles(files.import);
+        else
             importPieces(files.import, true, {}, false);
     });
 }

@@ -59,6 +59,8 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
             answerNext<QInputDialog>([&, answer = c.answer](QInputDialog* d) {
                 asked = d->comboBoxItems();
                 proposed = d->textValue();
+                d->grab().save(testing_support::patternPicturePath(
+                    QStringLiteral("importar_tamanho.png")));
                 d->setTextValue(QString::fromLatin1(answer));
                 d->accept();
             });
@@ -75,6 +77,10 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
             << measureText().toStdString();
         EXPECT_EQ(undoCount(), 1u);
         EXPECT_TRUE(ws->isModified());
+        if (!c.answer) {
+            EXPECT_TRUE(ws->grab().save(
+                testing_support::patternPicturePath(QStringLiteral("importar_camiseta.png"))));
+        }
     }
 }
 
