@@ -78,6 +78,7 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
         EXPECT_EQ(undoCount(), 1u);
         EXPECT_TRUE(ws->isModified());
         if (!c.answer) {
+            QCoreApplication::processEvents(); // the side panel lays out the selected piece
             EXPECT_TRUE(ws->grab().save(
                 testing_support::patternPicturePath(QStringLiteral("importar_camiseta.png"))));
         }
