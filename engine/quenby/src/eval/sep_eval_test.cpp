@@ -139,7 +139,9 @@ TEST(SepEvaluator, ScoresHandedOutArriveAsTheyAreEvaluatedInOrder)
     SharedEvaluation shared(pool);
     SepEvaluator reference(s.problem.layout(), t, s.a);
     int rejected_then_kept = 0;
-    for (int round = 0; round < 40; ++round) {
+    // At least 40 rounds, and more until the idle threads have taken some of the evaluations:
+    // on a busy machine they may not be scheduled at all during the first ones.
+    for (int round = 0; round < 40 || (pool.help_time().count() == 0 && round < 4000); ++round) {
         std::vector<PlacementScore> got;
         std::vector<PlacementScore> expected;
         pool.run(4, [&](std::size_t job) {
