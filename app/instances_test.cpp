@@ -1,13 +1,16 @@
 // Whole runs of the real program side by side: a second start hands its file to the first
-// instance, and the work of an instance killed after an autosave comes back at the next start.
+// instance, and the work of an instance killed after an autosave (a pattern drawn in its window
+// and a marker) comes back at the next start.
 // The windows are driven with xdotool on the X display the tests run under.
 #include "app/recovery/recovery.h"
 #include "io/import/loading/testing/fixture_files.h"
+#include "pattern/file/draft_file.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -108,6 +111,19 @@ class Instances : public ::testing::Test
         return false;
     }
 
+    // The first visible window of the process whose title contains `name`; empty when none
+    // shows within a minute.
+    static QString windowOf(const QProcess* process, const QString& name)
+    {
+        QString found;
+        pollUntil([&] {
+            found = xdotool({"search", "--all", "--onlyvisible", "--pid",
+                             QString::number(process->processId()), "--name", name});
+            return !found.isEmpty();
+        });
+        return found.section(QLatin1Char('\n'), 0, 0);
+    }
+
     QTemporaryDir dir;
     QProcessEnvironment env;
     std::vector<std::unique_ptr<QProcess>> running;
@@ -130,11 +146,8 @@ TEST_F(Instances, SecondStartWithAFileHandsItToTheFirstAndWithoutFilesOpensItsOw
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     // The first instance opened it: its window is titled with the marker.
-    ASSERT_TRUE(pollUntil([&] {
-        return !xdotool({"search", "--all", "--onlyvisible", "--pid",
-                         QString::number(first->processId()), "--name", QStringLiteral("camisa")})
-                    .isEmpty();
-    })) << "the first window never showed camisa";
+    EXPECT_FALSE(windowOf(first, QStringLiteral("camisa")).isEmpty())
+        << "the first window never showed camisa";
     EXPECT_EQ(sessions().size(), 1);
 
     // Without files the second start is an instance of its own.
@@ -144,7 +157,7 @@ TEST_F(Instances, SecondStartWithAFileHandsItToTheFirstAndWithoutFilesOpensItsOw
     EXPECT_EQ(third->state(), QProcess::Running);
 }
 
-TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsTheMarkerBack)
+TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsThePatternAndTheMarkerBack)
 {
     setting(QStringLiteral("autosave/minutos"), 1);
     const QString plot = testing_support::writeFixture(
@@ -152,8 +165,38 @@ TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsTheMarkerBack)
     QProcess* first = start({QStringLiteral("--import"), plot});
     ASSERT_TRUE(pollUntil([&] { return sessions().size() == 1; }));
     const QString crashed = QDir(root()).filePath(sessions().value(0));
-    // The first autosave comes a minute after start.
-    ASSERT_TRUE(pollUntil([&] { return indexHas(crashed, recovery::kMarkerKind); }, 180))
+
+    // A rectangle drawn on the pattern page with two clicks, as a person would: the draft is
+    // modified and never saved.
+    const QString window = windowOf(first, QStringLiteral("Talvora"));
+    ASSERT_FALSE(window.isEmpty()) << first->readAllStandardError().toStdString();
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", "--clearmodifiers", "alt+1"});
+    xdotool({"key", "--clearmodifiers", "r"});
+    const QStringList geometry =
+        xdotool({"getwindowgeometry", "--shell", window}).split(QLatin1Char('\n'));
+    auto field = [&](const char* name) {
+        for (const QString& line : geometry)
+            if (line.startsWith(QLatin1String(name) + QLatin1Char('=')))
+                return line.section(QLatin1Char('='), 1).toInt();
+        return 0;
+    };
+    const int x = field("X") + field("WIDTH") / 2;
+    const int y = field("Y") + field("HEIGHT") / 2;
+    for (const QPoint corner : {QPoint(x, y), QPoint(x + 60, y + 40)})
+        xdotool({"mousemove", "--sync", QString::number(corner.x()), QString::number(corner.y()),
+                 "click", "1"});
+    ASSERT_TRUE(pollUntil([&] {
+        return xdotool({"getwindowname", window}).endsWith(QLatin1String("Modelagem sem nome *"));
+    })) << xdotool({"getwindowname", window}).toStdString();
+
+    // The first autosave comes a minute after start, with both documents.
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            return indexHas(crashed, recovery::kMarkerKind) &&
+                   indexHas(crashed, recovery::kDraftKind);
+        },
+        180))
         << first->readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(30000));
@@ -161,23 +204,32 @@ TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsTheMarkerBack)
     QProcess* next = start({});
     // "Recuperar trabalho" comes 800 ms after the window; its first button, Recuperar, has the
     // focus.
-    QString box;
-    ASSERT_TRUE(pollUntil([&] {
-        box = xdotool({"search", "--all", "--onlyvisible", "--pid",
-                       QString::number(next->processId()), "--name",
-                       QStringLiteral("Recuperar trabalho")});
-        return !box.isEmpty();
-    })) << next->readAllStandardError().toStdString();
-    xdotool({"windowfocus", "--sync", box.section(QLatin1Char('\n'), 0, 0)});
+    const QString box = windowOf(next, QStringLiteral("Recuperar trabalho"));
+    ASSERT_FALSE(box.isEmpty()) << next->readAllStandardError().toStdString();
+    xdotool({"windowfocus", "--sync", box});
     xdotool({"key", "--clearmodifiers", "Return"});
 
-    // The marker is open again, modified: the new session copies it at once, and the crashed
-    // session's folder is gone.
+    // Both are open again, modified: the new session copies them at once, and the crashed
+    // session's folder is gone. The pattern is the one drawn: four lines, never saved.
     ASSERT_TRUE(pollUntil([&] { return !QFileInfo::exists(crashed); }))
         << next->readAllStandardError().toStdString();
     const QStringList now = sessions();
     ASSERT_EQ(now.size(), 1);
-    EXPECT_TRUE(
-        pollUntil([&] { return indexHas(QDir(root()).filePath(now[0]), recovery::kMarkerKind); }));
+    const QString current = QDir(root()).filePath(now[0]);
+    EXPECT_TRUE(pollUntil([&] {
+        return indexHas(current, recovery::kMarkerKind) && indexHas(current, recovery::kDraftKind);
+    }));
+    recovery::RecoveryIndex index;
+    ASSERT_TRUE(recovery::readIndex(current, &index));
+    for (const recovery::RecoveryItem& item : index.itens) {
+        if (item.tipo != recovery::kDraftKind)
+            continue;
+        EXPECT_TRUE(item.original.isEmpty());
+        pattern::Draft draft;
+        QString error;
+        ASSERT_TRUE(pattern::readDraftFile(QDir(current).filePath(item.arquivo), draft, &error))
+            << error.toStdString();
+        EXPECT_EQ(draft.lines.size(), 4u);
+    }
     EXPECT_EQ(next->state(), QProcess::Running);
 }

@@ -2,6 +2,7 @@
 
 #include "pattern/file/draft_file.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/pattern/model/draft_file_rules.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -56,7 +57,9 @@ QList<UnsavedDocument> PatternPage::unsavedDocuments() const
         UnsavedDocument doc;
         doc.kind = QStringLiteral("modelagem");
         doc.number = static_cast<int>(out.size()) + 1;
-        doc.name = d.title;
+        // The draft's name without the tab's modified mark (every unsaved draft has it), so
+        // that the recovery prompt and the support bundle's entry read "saia", not "saia _".
+        doc.name = pattern_page::draftTitle(d.path, false);
         doc.original = d.path;
         doc.suffix = QStringLiteral("mod");
         doc.bytes = QJsonDocument(pattern::draftToJson(d.draft)).toJson(QJsonDocument::Indented);

@@ -22,14 +22,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
+using testing_support::answerNext;
 using testing_support::WindowTest;
 using A = pattern_page::ActionId;
 
@@ -162,6 +166,7 @@ TEST_F(PatternPageInWindow, AutosaveCopiesDraftsAndRecoveryReopensThem)
     ASSERT_TRUE(recovery::readIndex(window->sessionDir(), &index));
     ASSERT_EQ(index.itens.size(), 1);
     EXPECT_EQ(index.itens[0].tipo, QStringLiteral("modelagem"));
+    EXPECT_EQ(index.itens[0].nome, QStringLiteral("Modelagem sem nome")); // without the " *"
 
     // A copy left by another session reopens in a draft tab of its own, modified.
     const QString left = dir.filePath(QStringLiteral("recuperacao/20260314-092600-11"));
@@ -179,6 +184,66 @@ TEST_F(PatternPageInWindow, AutosaveCopiesDraftsAndRecoveryReopensThem)
     EXPECT_EQ(ws()->currentFile(), QStringLiteral("/m/saia.mod"));
     EXPECT_TRUE(ws()->isModified());
     EXPECT_EQ(ws()->currentDraft()->lines.size(), 4u);
+}
+
+// The names and bytes of the entries of a ZIP of stored entries, in file order.
+std::map<QString, QByteArray> zipEntries(const QByteArray& zip)
+{
+    auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at]) | quint8(zip[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    std::map<QString, QByteArray> out;
+    qsizetype at = 0;
+    while (at + 30 <= zip.size() && u32(at) == 0x04034b50) {
+        const qsizetype nameLength = u16(at + 26);
+        const qsizetype size = u32(at + 18);
+        const qsizetype data = at + 30 + nameLength + u16(at + 28);
+        out[QString::fromUtf8(zip.mid(at + 30, nameLength))] = zip.mid(data, size);
+        at = data + size;
+    }
+    return out;
+}
+
+TEST_F(PatternPageInWindow, SupportBundlePacksTheDraftsAndTheOpenPatternFile)
+{
+    QTemporaryDir out;
+    qputenv("ZQ_SUPORTE_DIR", QFile::encodeName(out.path()));
+    qputenv("ZQ_TEST_RECUPERA", "1");
+    // A modified draft never saved, then saia.mod opened in a tab of its own and modified.
+    window->setMode(0);
+    addPoint();
+    const QString saia = dir.filePath(QStringLiteral("saia.mod"));
+    QString error;
+    ASSERT_TRUE(pattern::writeDraftFile(saia, testing_support::rectangleOfLines(), &error));
+    ASSERT_TRUE(window->openPatternFile(saia));
+    ASSERT_EQ(ws()->draftCount(), 2);
+    addPoint();
+    QFile saved(saia);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+
+    answerNext<QInputDialog>([](QInputDialog* d) { d->accept(); });
+    window->sendSupportBundle();
+    QFile zip(window->lastSupportBundle());
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly)) << zip.fileName().toStdString();
+    const std::map<QString, QByteArray> entries = zipEntries(zip.readAll());
+    QStringList names;
+    for (const auto& [name, bytes] : entries)
+        names << name;
+    EXPECT_EQ(names, (QStringList{"computador.txt", "descricao.txt",
+                                  "modelagem_1_Modelagem sem nome.mod", "modelagem_2_saia.mod",
+                                  "modelagem_aberta_saia.mod"}));
+    // Each copy reads back as its draft as it is now; the open file as it is on disk.
+    const std::pair<const char*, std::size_t> points[] = {
+        {"modelagem_1_Modelagem sem nome.mod", 1}, {"modelagem_2_saia.mod", 5}};
+    for (const auto& [name, count] : points) {
+        pattern::Draft back;
+        ASSERT_TRUE(pattern::readDraftBytes(entries.at(name), back, &error)) << name;
+        EXPECT_EQ(back.points.size(), count) << name;
+    }
+    EXPECT_EQ(entries.at("modelagem_aberta_saia.mod"), savedBytes);
+    EXPECT_TRUE(entries.at("computador.txt").contains("modo Modelagem"));
+    qunsetenv("ZQ_SUPORTE_DIR");
+    qunsetenv("ZQ_TEST_RECUPERA");
 }
 
 // Pictures of the pattern page with a shirt in the window, for a person to look at.
