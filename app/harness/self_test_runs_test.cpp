@@ -558,11 +558,14 @@ TEST_F(SelfTest, DraftingWorksThePatternPage)
     const Outcome r = run({{"ZQ_TEST_MODELAGEM", out}}, {});
     expectPassed(r);
     EXPECT_EQ(r.countLines("MODELAGEM: 0 falha(s)"), 1) << r;
-    EXPECT_GE(r.countLines("OK   "), 57) << r;
-    for (const char* name : {"coord_digitando.png", "coordenadas.png", "fio_dentro.png",
-                             "fio_dentro_longe.png"})
+    EXPECT_GE(r.countLines("OK   "), 230) << r;
+    for (const char* name : {"coord_digitando.png", "fio_dentro.png", "modelagem.png",
+                             "encaixe_029.png", "vinculo_opcoes.png", "vinculos_lista.png",
+                             "grade7_0332.png", "digitalizar_janela.png", "dica.png"})
         EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
-    EXPECT_GT(QFileInfo(outFile("teste_ligados.zqd")).size(), 0);
+    for (const char* name : {"teste_ligados.zqd", "teste_modelagem.zqd", "vinculo.mod",
+                             "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod"})
+        EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
 }
 
 // A test that is not part of the program yet fails the run instead of passing in silence.
