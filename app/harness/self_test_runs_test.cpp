@@ -564,7 +564,8 @@ TEST_F(SelfTest, DraftingWorksThePatternPage)
                              "grade7_0332.png", "digitalizar_janela.png", "dica.png"})
         EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
     for (const char* name : {"teste_ligados.zqd", "teste_modelagem.zqd", "vinculo.mod",
-                             "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod"})
+                             "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod",
+                             "moldes.plt"})
         EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
 }
 

@@ -114,6 +114,7 @@ class DraftingTest
         edgeAllowanceCornerAndFold();
         notchesOnTheRectangle();
         grainAndPatternFile();
+        notchesInThePlotFile();
         pieceWithoutAllowance();
         reopenFirstDrawing();
         skirtToTheMarker();
@@ -1066,6 +1067,32 @@ class DraftingTest
         const bool ok = pattern::readDraftFile(path, read, &error);
         report(ok && read.fingerprint() == fp && read.pieces.size() == 6,
                QStringLiteral("reabrir: moldes, margens, cantos, piques e fio iguais ") + error);
+    }
+
+    // --- phase 23: notches in the plot file ------------------------------------------------
+    NotchStrokes plotStrokes(const QString& name)
+    {
+        DraftWorkspace* workspace = workspace_;
+        return pltStrokeCount(QDir(folder_).filePath(name),
+                              [workspace](const QString& path, QString* error) {
+                                  return workspace->exportPlt(path, error);
+                              });
+    }
+    void notchesInThePlotFile()
+    {
+        const NotchStrokes with = plotStrokes(QStringLiteral("moldes.plt"));
+        canvas_->selectPiece(QString::fromStdString(rect_), -1);
+        canvas_->editSelectedPiece("Sem piques", clearNotches(), QString());
+        const NotchStrokes without = plotStrokes(QStringLiteral("moldes_sem_piques.plt"));
+        canvas_->undo();
+        report(with.ok && without.ok, QStringLiteral("PLT dos moldes gravado"));
+        const int straight = with.straight - without.straight;
+        const int legs = with.vLegs - without.vLegs;
+        report(straight == 2 && legs == 2,
+               QStringLiteral("piques no PLT: +%1 traços de 5 mm (I e haste do T) e +%2 pernas do V")
+                   .arg(straight)
+                   .arg(legs));
+        report(notchCount() == 3, QStringLiteral("desfazer devolve os piques"));
     }
 
     // --- phase 24: a piece without seam allowance ------------------------------------------
