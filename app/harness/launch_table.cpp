@@ -79,7 +79,9 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
         if (qEnvironmentVariable("ZQ_TEST_SPLIT") != QLatin1String("tela"))
             QCoreApplication::exit(0);
     });
-    row("ZQ_TEST_FICHA", 1200, missing("ZQ_TEST_FICHA"));
+    const QString sheetDir = env.value(QStringLiteral("ZQ_TEST_FICHA_DIR"), QStringLiteral("."));
+    row("ZQ_TEST_FICHA", 1200,
+        [w, sheetDir](const QString& v) { testTechSheet(*w, v, sheetDir); });
     row("ZQ_TEST_ICONS", 600, [](const QString& v) { exportIcons(v); });
     row("ZQ_TEST_SHOTS", 1200, missing("ZQ_TEST_SHOTS"));
     row("ZQ_TEST_DIGI_MANUAL", 1200, missing("ZQ_TEST_DIGI_MANUAL"));

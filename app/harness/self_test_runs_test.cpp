@@ -5,6 +5,8 @@
 #include "app/harness/testing/self_test_fixtures.h"
 #include "core/units/testing/qt_printers.h"
 #include "io/import/loading/testing/fixture_files.h"
+#include "pattern/file/draft_file.h"
+#include "ui/pattern/testing/collar_draft.h"
 #include "ui/testing/gui_app.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -567,6 +571,49 @@ TEST_F(SelfTest, DraftingWorksThePatternPage)
                              "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod",
                              "moldes.plt"})
         EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
+}
+
+// --- the technical sheet ----------------------------------------------------------------
+
+// The sheet of a three-piece pattern in three sizes is exported, pictured and saved; over a
+// one-piece pattern the saved file brings its three moulds back. The PDF carries the typed
+// model data and the file is a sheet file holding it.
+TEST_F(SelfTest, TechSheetExportsSavesAndReopens)
+{
+    const auto writeDraft = [&](const QString& name, const pattern::Draft& draft) {
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(pattern::writeDraftFile(path, draft, &error)) << error.toStdString();
+        return path;
+    };
+    const QString three = writeDraft("camisa.mod", testing_support::collarDraft());
+    pattern::Draft single;
+    single.addPiece(testing_support::collarDraft().pieces.front());
+    const QString one = writeDraft("frente.mod", single);
+
+    const Outcome r =
+        run({{"ZQ_TEST_FICHA", three}, {"ZQ_TEST_FICHA_DIR", out}, {"ZQ_TEST_FICHA_OUTRA", one}}, {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("FICHA: aberto=1 moldes=3 tamanhos=3 pdf=1 salva=1 | outra=1 "
+                           "reaberta=1 moldes=3 pdf2=1"),
+              1)
+        << r;
+    for (const char* name : {"ficha.pdf", "ficha_reaberta.pdf"}) {
+        QProcess text;
+        text.start(QStringLiteral(TALVORA_PDFTOTEXT), {outFile(name), "-"});
+        ASSERT_TRUE(text.waitForFinished(60000)) << name;
+        EXPECT_EQ(text.exitCode(), 0) << name;
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* typed : {"CL-2041", "Calça social masculina", "Loja Exemplo"})
+            EXPECT_TRUE(words.contains(QString::fromUtf8(typed))) << name << " " << typed;
+    }
+    QFile file(outFile("ficha.fch"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(root.value("formato").toString(), "Talvora-ficha");
+    EXPECT_EQ(root.value("dados").toObject().value("colecao").toString(), "Inverno 2027");
+    for (const char* name : {"ficha_tela.png", "ficha_reaberta_tela.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
 }
 
 // A test that is not part of the program yet fails the run instead of passing in silence.

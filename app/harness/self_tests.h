@@ -46,4 +46,10 @@ void testRecovery(MainWindow& window, const QString& folder);
 // Works the page's drafting canvas and files; writes its pictures and files into `folder`.
 void testDrafting(MainWindow& window, const QString& folder);
 
+// --- the technical sheet ("FICHA:") --------------------------------------------------------
+// Opens `patternFile`, fills the model data and writes the sheet's PDF, picture and file into
+// `folder`; ZQ_TEST_FICHA_IMG gives a front drawing, ZQ_TEST_FICHA_OUTRA another pattern over
+// which the saved sheet is read back. One measurement line, exit code 0.
+void testTechSheet(MainWindow& window, const QString& patternFile, const QString& folder);
+
 } // namespace harness
