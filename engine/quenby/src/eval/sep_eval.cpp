@@ -142,33 +142,69 @@ std::pair<varnel::PlacementScore, varnel::PlacementScore>
 SepEvaluator::evaluate_pair(const varnel::DTransformation& a, const varnel::DTransformation& b,
                             std::optional<varnel::PlacementScore> bound)
 {
-    // Handing out a single evaluation pays only when a thread is already looking for one.
-    varnel::TaskShare* share =
-        shared_ != nullptr && shared_->pool().helpers_looking() > 0 ? this->share() : nullptr;
-    if (share == nullptr) {
-        const varnel::PlacementScore sa = evaluate(a, bound);
-        return {sa, evaluate(b, bound)};
-    }
     const varnel::DTransformation ts[2] = {a, b};
     varnel::PlacementScore scores[2];
-    float used[2];
+    // Handing out a single evaluation pays only when a thread is already looking for one.
+    varnel::TaskShare* share = helpers_looking() > 0 ? this->share() : nullptr;
+    if (share == nullptr) {
+        scores[0] = evaluate(a, bound);
+        scores[1] = evaluate(b, bound);
+    } else {
+        hand_out(*share, ts, 2, bound, scores);
+    }
+    return {scores[0], scores[1]};
+}
+
+std::uint32_t SepEvaluator::evaluate_ahead(std::span<const varnel::DTransformation> ts,
+                                           std::size_t needed,
+                                           std::optional<varnel::PlacementScore> bound,
+                                           std::span<varnel::PlacementScore> scores)
+{
+    varnel::TaskShare* share = this->share();
+    if (share == nullptr) {
+        for (std::size_t i = 0; i < needed; ++i)
+            scores[i] = evaluate(ts[i], bound);
+        return (std::uint32_t{1} << needed) - 1;
+    }
+    return hand_out(*share, ts, needed, bound, scores);
+}
+
+std::size_t SepEvaluator::helpers_looking() const
+{
+    return shared_ != nullptr && share() != nullptr ? shared_->pool().helpers_looking() : 0;
+}
+
+std::uint32_t SepEvaluator::hand_out(varnel::TaskShare& share,
+                                     std::span<const varnel::DTransformation> ts,
+                                     std::size_t needed,
+                                     std::optional<varnel::PlacementScore> bound,
+                                     std::span<varnel::PlacementScore> scores)
+{
+    const std::size_t n = ts.size();
+    used_.resize(n);
     Batch batch;
     batch.shared = shared_;
     batch.target = &target_;
-    batch.ts = ts;
-    batch.scores = scores;
-    batch.used = used;
+    batch.ts = ts.data();
+    batch.scores = scores.data();
+    batch.used = used_.data();
     batch.loss_bound.store(loss_bound_of(bound), std::memory_order_relaxed);
-    share->open(2, &run_task, &batch);
-    while (const std::optional<std::size_t> i = share->claim()) {
-        scores[*i] = evaluate(ts[*i], bound);
-        share->complete(*i);
+    share.open(n, &run_task, &batch);
+    std::uint32_t scored = (std::uint32_t{1} << n) - 1;
+    // The wanted ones this thread scores itself; one it can claim past them no other thread
+    // took, so it is dropped rather than waited for.
+    while (const std::optional<std::size_t> i = share.claim()) {
+        if (*i < needed)
+            scores[*i] = evaluate(ts[*i], bound);
+        else
+            scored &= ~(std::uint32_t{1} << *i);
+        share.complete(*i);
     }
-    for (std::size_t i = 0; i < 2; ++i) {
-        while (!share->done(i))
+    for (std::size_t i = 0; i < n; ++i) {
+        while (!share.done(i))
             varnel::cpu_pause();
     }
-    return {scores[0], scores[1]};
+    return scored;
 }
 
 SharedEvaluation::SharedEvaluation(varnel::WorkerPool& pool) : pool_(pool), threads_(pool.size()) {}

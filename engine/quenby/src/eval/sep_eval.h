@@ -108,6 +108,16 @@ class SepEvaluator
     std::pair<varnel::PlacementScore, varnel::PlacementScore>
     evaluate_pair(const varnel::DTransformation& a, const varnel::DTransformation& b,
                   std::optional<varnel::PlacementScore> bound);
+    // Scores ts[0 .. needed) against `bound` into `scores` (as long as ts), and those of the
+    // rest that the pool's idle threads take while this thread scores the wanted ones: the rest
+    // are guesses worth a score only when it comes for free. Returns the mask of the scored
+    // ones (ts holds at most 32).
+    std::uint32_t evaluate_ahead(std::span<const varnel::DTransformation> ts, std::size_t needed,
+                                 std::optional<varnel::PlacementScore> bound,
+                                 std::span<varnel::PlacementScore> scores);
+    // Threads of the pool looking for evaluations right now (a hint), 0 when this evaluator
+    // hands out none.
+    std::size_t helpers_looking() const;
 
     // Marks evaluators whose searches may hand out evaluations (see search_placement).
     static constexpr bool shares_evaluations = true;
@@ -124,6 +134,11 @@ class SepEvaluator
         std::atomic<float> loss_bound{0.0f}; // for the next task taken; +infinity: no bound
     };
     static void run_task(void* batch, std::size_t index, std::size_t thread);
+    // Opens ts as tasks of `share`, scores the wanted ones the others did not take and waits
+    // for the rest (see evaluate_ahead).
+    std::uint32_t hand_out(varnel::TaskShare& share, std::span<const varnel::DTransformation> ts,
+                           std::size_t needed, std::optional<varnel::PlacementScore> bound,
+                           std::span<varnel::PlacementScore> scores);
     static float loss_bound_of(const std::optional<varnel::PlacementScore>& bound);
     static std::optional<varnel::PlacementScore> bound_of_loss(float loss_bound);
     // The share of the calling thread when evaluations may be handed out, else null.

@@ -7,7 +7,9 @@
 // are not reduced to [0, 2 pi).
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/quenby/src/eval/sample_eval.h"
@@ -42,18 +44,102 @@ std::pair<varnel::DTransformation, varnel::DTransformation>
 descent_candidates(const varnel::DTransformation& t, DescentAxis axis, float xs, float ys,
                    float ts);
 
-// Scores of both candidates of a step, each against `bound`; an evaluator that can hand out
-// evaluations may score them on two threads at once.
+// Scales the steps of `axis` by f: x, y, both translation steps by sqrt(f), or the turn step.
+inline void scale_descent_steps(DescentAxis axis, float f, float& xs, float& ys, float& ts)
+{
+    switch (axis) {
+    case DescentAxis::Horizontal:
+        xs = xs * f;
+        break;
+    case DescentAxis::Vertical:
+        ys = ys * f;
+        break;
+    case DescentAxis::Rising:
+    case DescentAxis::Falling: {
+        const float r = std::sqrt(f);
+        xs = xs * r;
+        ys = ys * r;
+        break;
+    }
+    case DescentAxis::Turn:
+        ts = ts * f;
+        break;
+    }
+}
+
+inline bool descent_done(const DescentConfig& config, float xs, float ys, float ts)
+{
+    return xs < config.step_limit && ys < config.step_limit &&
+           (!config.turning || ts < config.turn_limit);
+}
+
+// Bit for bit the same placement and the same bound: an evaluation of one gives the other's score.
+inline bool same_bits(const varnel::DTransformation& a, const varnel::DTransformation& b)
+{
+    return std::bit_cast<std::uint32_t>(a.rotation.get()) ==
+               std::bit_cast<std::uint32_t>(b.rotation.get()) &&
+           std::bit_cast<std::uint32_t>(a.translation[0].get()) ==
+               std::bit_cast<std::uint32_t>(b.translation[0].get()) &&
+           std::bit_cast<std::uint32_t>(a.translation[1].get()) ==
+               std::bit_cast<std::uint32_t>(b.translation[1].get()) &&
+           a.reflected == b.reflected;
+}
+inline bool same_bits(const PlacementScore& a, const PlacementScore& b)
+{
+    return a.kind == b.kind &&
+           std::bit_cast<std::uint32_t>(a.loss) == std::bit_cast<std::uint32_t>(b.loss);
+}
+
+// A step's scores, with the scores of the step after it scored ahead while threads are idle.
+// Many steps improve on neither side: the descent then stays where it is, halves the step and
+// draws a new axis, so the next step's candidates and bound are known before this step's scores
+// are. With at least three threads looking for evaluations those two are handed out beside this
+// step's two (scored only if other threads take them), and the next step takes their scores when it
+// meets exactly those candidates and that bound; a step that moved meets other ones and scores its
+// own. Scores depend only on the candidate and the bound, so the descent is the same bit for bit.
+struct DescentLookahead
+{
+    varnel::DTransformation a, b;
+    PlacementScore bound, sa, sb;
+    bool held = false;
+};
+
 template <Evaluator E>
 std::pair<PlacementScore, PlacementScore>
-evaluate_both(E& evaluator, const varnel::DTransformation& a, const varnel::DTransformation& b,
-              const PlacementScore& bound)
+evaluate_step(E& evaluator, const varnel::DTransformation& first,
+              const varnel::DTransformation& second, const varnel::DTransformation& current,
+              const PlacementScore& score, DescentAxis axis, float xs, float ys, float ts,
+              const DescentConfig& config, const varnel::Rng& rng, DescentLookahead& ahead)
 {
     if constexpr (requires { E::shares_evaluations; }) {
-        return evaluator.evaluate_pair(a, b, bound);
+        if (ahead.held && same_bits(ahead.a, first) && same_bits(ahead.b, second) &&
+            same_bits(ahead.bound, score)) {
+            ahead.held = false;
+            return {ahead.sa, ahead.sb};
+        }
+        ahead.held = false;
+        if (evaluator.helpers_looking() >= 3) {
+            float nx = xs;
+            float ny = ys;
+            float nt = ts;
+            scale_descent_steps(axis, 0.5f, nx, ny, nt);
+            if (!descent_done(config, nx, ny, nt)) {
+                varnel::Rng peek = rng; // the draw the descent makes next when it stays
+                const DescentAxis next = draw_descent_axis(peek, config.turning);
+                const auto [c, d] = descent_candidates(current, next, nx, ny, nt);
+                const varnel::DTransformation ts4[4] = {first, second, c, d};
+                PlacementScore s4[4];
+                const std::uint32_t scored = evaluator.evaluate_ahead(ts4, 2, score, s4);
+                ahead = DescentLookahead{c, d, score, s4[2], s4[3], (scored & 0b1100u) == 0b1100u};
+                return {s4[0], s4[1]};
+            }
+        }
+        return evaluator.evaluate_pair(first, second, score);
     } else {
-        const PlacementScore sa = evaluator.evaluate(a, bound);
-        return {sa, evaluator.evaluate(b, bound)};
+        (void)current, (void)axis, (void)xs, (void)ys, (void)ts, (void)config, (void)rng,
+            (void)ahead;
+        const PlacementScore sa = evaluator.evaluate(first, score);
+        return {sa, evaluator.evaluate(second, score)};
     }
 }
 
@@ -70,10 +156,11 @@ refine_by_descent(const varnel::DTransformation& start, PlacementScore start_sco
     float ts = config.turn_init;
     DescentAxis axis = draw_descent_axis(rng, config.turning);
 
-    while (!(xs < config.step_limit && ys < config.step_limit &&
-             (!config.turning || ts < config.turn_limit))) {
+    DescentLookahead ahead;
+    while (!descent_done(config, xs, ys, ts)) {
         const auto [first, second] = descent_candidates(current, axis, xs, ys, ts);
-        const auto [s1, s2] = evaluate_both(evaluator, first, second, score);
+        const auto [s1, s2] = evaluate_step(evaluator, first, second, current, score, axis, xs, ys,
+                                            ts, config, rng, ahead);
         const bool take_second = score_better(s2, s1);
         const varnel::DTransformation& chosen = take_second ? second : first;
         const PlacementScore c = take_second ? s2 : s1;
@@ -89,24 +176,7 @@ refine_by_descent(const varnel::DTransformation& start, PlacementScore start_sco
             current = chosen;
             score = c;
         }
-        switch (axis) {
-        case DescentAxis::Horizontal:
-            xs = xs * f;
-            break;
-        case DescentAxis::Vertical:
-            ys = ys * f;
-            break;
-        case DescentAxis::Rising:
-        case DescentAxis::Falling: {
-            const float r = std::sqrt(f);
-            xs = xs * r;
-            ys = ys * r;
-            break;
-        }
-        case DescentAxis::Turn:
-            ts = ts * f;
-            break;
-        }
+        scale_descent_steps(axis, f, xs, ys, ts);
         if (!keep_axis)
             axis = draw_descent_axis(rng, config.turning);
     }

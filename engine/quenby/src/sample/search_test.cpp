@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/quenby/src/sample/testing/test_items.h"
@@ -170,6 +171,126 @@ TEST(RefineByDescent, EqualScoresMoveToTheFirstCandidate)
         EXPECT_FLOAT_EQ((a.x + b.x) / 2.0f, moved_to.x);
         EXPECT_FLOAT_EQ((a.y + b.y) / 2.0f, moved_to.y);
     }
+}
+
+// A loss over the plane with ridges and a free plateau round a target, rejecting above the bound
+// as the separation evaluator does; without handing anything out.
+struct RidgeEvaluator
+{
+    Point target;
+    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore> bound)
+    {
+        const Point p = t.translation_point();
+        const float d = std::hypot(p.x - target.x, p.y - target.y);
+        if (d < 0.05f)
+            return PlacementScore::free(0.0f);
+        const float loss = d + 0.3f * std::abs(std::sin(7.0f * p.x) * std::cos(5.0f * p.y)) +
+                           0.1f * std::abs(std::sin(t.rotation.get()));
+        if (bound && (bound->kind == ScoreKind::Rejected
+                          ? false
+                          : loss > (bound->kind == ScoreKind::Free ? 0.0f : bound->loss))) {
+            return PlacementScore::rejected();
+        }
+        return PlacementScore::colliding(loss);
+    }
+};
+
+// The same loss behind the interface of an evaluator that hands out evaluations, with threads
+// always looking for them: its scores are worked out here, one after the other.
+struct RidgeSharingEvaluator
+{
+    static constexpr bool shares_evaluations = true;
+    RidgeEvaluator plain;
+    bool takers = true;     // other threads take the guesses (else only the wanted are scored)
+    std::size_t rounds = 0; // evaluate_pair and evaluate_ahead calls: the steps' waits
+    std::size_t scored_ahead = 0; // guesses scored
+    PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore> bound)
+    {
+        return plain.evaluate(t, bound);
+    }
+    std::size_t helpers_looking() const { return 3; }
+    std::pair<PlacementScore, PlacementScore> evaluate_pair(const DTransformation& a,
+                                                            const DTransformation& b,
+                                                            std::optional<PlacementScore> bound)
+    {
+        ++rounds;
+        const PlacementScore sa = plain.evaluate(a, bound);
+        return {sa, plain.evaluate(b, bound)};
+    }
+    std::uint32_t evaluate_ahead(std::span<const DTransformation> ts, std::size_t needed,
+                                 std::optional<PlacementScore> bound,
+                                 std::span<PlacementScore> scores)
+    {
+        ++rounds;
+        const std::size_t n = takers ? ts.size() : needed;
+        scored_ahead += n - needed;
+        for (std::size_t i = 0; i < n; ++i)
+            scores[i] = plain.evaluate(ts[i], bound);
+        return (std::uint32_t{1} << n) - 1;
+    }
+};
+
+// Scoring the step after a step ahead, as idle threads do, leaves the descent as it is bit for
+// bit: the same end, score and draws, while the steps that stayed took their scores ready.
+TEST(RefineByDescent, ScoresTakenAheadLeaveTheDescentUnchanged)
+{
+    struct Case
+    {
+        const char* name;
+        DescentConfig config;
+        Point target;
+        bool takers;
+    };
+    const Case cases[] = {
+        {"coarse, translation only", coarse_descent(1.0f, false), {0.7f, -0.4f}, true},
+        {"coarse, turning", coarse_descent(1.0f, true), {-0.5f, 0.9f}, true},
+        {"fine, turning", fine_descent(1.0f, true), {0.02f, 0.01f}, true},
+        {"start on the free plateau", coarse_descent(1.0f, false), {0.01f, 0.0f}, true},
+        {"nobody takes the guesses", coarse_descent(1.0f, true), {-0.5f, 0.9f}, false},
+    };
+    for (const Case& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
+            const DTransformation start = at(0.0f, 0.0f, 0.2f);
+            RidgeEvaluator plain{c.target};
+            RidgeSharingEvaluator sharing{{c.target}, c.takers};
+            varnel::Rng rng_plain(seed);
+            varnel::Rng rng_sharing(seed);
+            const PlacementScore s0 = plain.evaluate(start, std::nullopt);
+            const auto [t1, s1] = refine_by_descent(start, s0, plain, c.config, rng_plain);
+            const auto [t2, s2] = refine_by_descent(start, s0, sharing, c.config, rng_sharing);
+            EXPECT_TRUE(same_bits(t1, t2));
+            EXPECT_TRUE(same_bits(s1, s2));
+            EXPECT_EQ(rng_plain.next_u64(), rng_sharing.next_u64());
+            EXPECT_EQ(sharing.scored_ahead > 0, c.takers);
+        }
+    }
+    // The steps that stay wait for no evaluation.
+    RidgeEvaluator plain{{0.7f, -0.4f}};
+    RidgeSharingEvaluator sharing{{{0.7f, -0.4f}}};
+    varnel::Rng rng(4);
+    std::size_t steps = 0;
+    struct Counting
+    {
+        RidgeEvaluator* e;
+        std::size_t* steps;
+        PlacementScore evaluate(const DTransformation& t, std::optional<PlacementScore> b)
+        {
+            ++*steps;
+            return e->evaluate(t, b);
+        }
+    } counting{&plain, &steps};
+    varnel::Rng rng2(4);
+    (void)refine_by_descent(at(0, 0), plain.evaluate(at(0, 0), std::nullopt), counting,
+                            fine_descent(1.0f, false), rng);
+    (void)refine_by_descent(at(0, 0), plain.evaluate(at(0, 0), std::nullopt), sharing,
+                            fine_descent(1.0f, false), rng2);
+    // Two evaluations a step; with this seed about one step in six stays and has its scores
+    // ready (a wrong guess of the next axis would find them about one time in four of that).
+    const std::size_t step_count = steps / 2;
+    ASSERT_LE(sharing.rounds, step_count);
+    EXPECT_GE(step_count - sharing.rounds, step_count / 8)
+        << sharing.rounds << " waits for " << step_count << " steps";
 }
 
 TEST(SearchPlacement, FindsTheBestCornerAndIsSeeded)
