@@ -3,6 +3,7 @@
 // output folders and inputs made by the project's writers, judged by its exit code, by having
 // no "FALHA" line and by the values its report lines carry. ctest runs them side by side.
 #include "app/harness/testing/self_test_fixtures.h"
+#include "cloud/testing/stand_in.h"
 #include "core/units/testing/qt_printers.h"
 #include "io/import/loading/testing/fixture_files.h"
 #include "pattern/file/draft_file.h"
@@ -11,6 +12,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,7 +199,15 @@ class SelfTest : public ::testing::Test
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(TALVORA_EXE), args);
-        r.finished = p.waitForFinished(limitSeconds * 1000);
+        // Waits in an event loop, so that services of the test (loopback stand-ins) answer the
+        // program meanwhile.
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitSeconds * 1000, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning)
+            loop.exec();
+        r.finished = p.state() == QProcess::NotRunning;
         if (!r.finished) {
             p.kill();
             p.waitForFinished(10000);
@@ -571,6 +583,102 @@ TEST_F(SelfTest, DraftingWorksThePatternPage)
                              "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod",
                              "moldes.plt"})
         EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
+}
+
+// --- the cloud -------------------------------------------------------------------------
+
+// The identity and Graph stand-in with the two control requests of the cloud self test.
+class CloudService : public cloud::testing::StandIn
+{
+  protected:
+    core::testing::HttpAnswer serve(const cloud::testing::SeenRequest& request) override
+    {
+        if (request.method == "POST" && request.path == QLatin1String("/_alterar")) {
+            const QString item = request.query.value(0).second;
+            File* file = find(item.section(u'/', 0, 0), item.section(u'/', 1));
+            if (!file)
+                return {404, {}, {}, false};
+            file->eTag = QStringLiteral("\"alterado-%1\"").arg(++changes_);
+            return {200, {}, {}, false};
+        }
+        if (request.method == "POST" && request.path == QLatin1String("/_vencer")) {
+            revokeAccess();
+            return {200, {}, {}, false};
+        }
+        return StandIn::serve(request);
+    }
+
+  private:
+    int changes_ = 0;
+};
+
+int indexOf(const QList<core::testing::HttpRequest>& requests, const QString& path)
+{
+    for (int i = 0; i < requests.size(); ++i)
+        if (requests[i].path == path)
+            return i;
+    return -1;
+}
+
+// The whole storage day against the stand-in: every check passes, and the service saw what
+// the client must send: the PKCE sign-in, downloads without the token, the large file in three
+// pieces, the conflict's condition and the forced upload without it, one token renewal after
+// the token expired; no token lies in the clear on disk.
+TEST_F(SelfTest, CloudStorageAgainstTheLoopbackService)
+{
+    pattern::Draft draft = testing_support::collarDraft();
+    const QString source = dir.filePath("importado.mod");
+    QString error;
+    ASSERT_TRUE(pattern::writeDraftFile(source, draft, &error)) << error.toStdString();
+    CloudService service;
+    const Outcome r = run({{"ZQ_TEST_ONEDRIVE", service.base()},
+                           {"ZQ_TEST_ONEDRIVE_MODELAGEM", source},
+                           {"ZQ_TEST_ONEDRIVE_TELAS", out}},
+                          {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("ONEDRIVE: 0 falha(s)"), 1) << r;
+    EXPECT_EQ(r.countLines("  ok "), 29) << r;
+
+    EXPECT_EQ(service.authorizeKeys,
+              (QStringList{"client_id", "response_type", "redirect_uri", "response_mode", "scope",
+                           "code_challenge", "code_challenge_method", "state", "prompt"}));
+    const auto authorize = service.seen("GET", "/login/authorize");
+    ASSERT_EQ(authorize.size(), 1);
+    EXPECT_TRUE(authorize.front().target.contains("code_challenge_method=S256"));
+    for (const auto& download : service.seen("GET", "/download/"))
+        EXPECT_FALSE(download.has("Authorization")) << download.target.toStdString();
+    EXPECT_GE(service.seen("GET", "/download/").size(), 2);
+    EXPECT_EQ(service.seen("PUT", "/upload/").size(), 3);
+
+    const QList<core::testing::HttpRequest>& all = service.requests;
+    const int changed = indexOf(all, "/_alterar");
+    ASSERT_GE(changed, 0);
+    QList<core::testing::HttpRequest> puts;
+    for (int i = changed + 1; i < all.size() && puts.size() < 2; ++i)
+        if (all[i].method == "PUT" && all[i].path.endsWith(QString::fromUtf8("calça teste.mod:/content")))
+            puts << all[i];
+    ASSERT_EQ(puts.size(), 2);
+    EXPECT_TRUE(puts[0].has("If-Match"));
+    EXPECT_FALSE(puts[1].has("If-Match"));
+    const int expired = indexOf(all, "/_vencer");
+    ASSERT_GE(expired, 0);
+    int renewals = 0;
+    for (int i = expired + 1; i < all.size(); ++i)
+        renewals += all[i].path == QLatin1String("/login/token") &&
+                    all[i].body.contains("grant_type=refresh_token");
+    EXPECT_EQ(renewals, 1);
+
+    QDirIterator files(dir.filePath("config"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(service.refreshToken.toUtf8())) << file.fileName().toStdString();
+        EXPECT_FALSE(bytes.contains(service.accessToken.toUtf8())) << file.fileName().toStdString();
+    }
+    for (const char* name : {"nuvem_janela.png", "nuvem_janela_escuro.png", "nuvem_abrir.png",
+                             "nuvem_pesquisa.png", "nuvem_menu.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
 }
 
 // --- the technical sheet ----------------------------------------------------------------

@@ -46,6 +46,12 @@ void testRecovery(MainWindow& window, const QString& folder);
 // Works the page's drafting canvas and files; writes its pictures and files into `folder`.
 void testDrafting(MainWindow& window, const QString& folder);
 
+// --- the cloud ("ONEDRIVE:") ----------------------------------------------------------------
+// The OneDrive flows against the test service at `serviceBase`; ZQ_TEST_ONEDRIVE_MODELAGEM
+// names the pattern saved into the cloud (default /tmp/mdlm/importado.zqmod),
+// ZQ_TEST_ONEDRIVE_TELAS a folder for pictures of the cloud controls.
+void testCloud(MainWindow& window, const QString& serviceBase);
+
 // --- the technical sheet ("FICHA:") --------------------------------------------------------
 // Opens `patternFile`, fills the model data and writes the sheet's PDF, picture and file into
 // `folder`; ZQ_TEST_FICHA_IMG gives a front drawing, ZQ_TEST_FICHA_OUTRA another pattern over
