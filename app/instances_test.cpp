@@ -170,25 +170,37 @@ TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsThePatternAndTheMarkerB
     // modified and never saved.
     const QString window = windowOf(first, QStringLiteral("Talvora"));
     ASSERT_FALSE(window.isEmpty()) << first->readAllStandardError().toStdString();
-    xdotool({"windowfocus", "--sync", window});
-    xdotool({"key", "--clearmodifiers", "alt+1"});
-    xdotool({"key", "--clearmodifiers", "r"});
-    const QStringList geometry =
-        xdotool({"getwindowgeometry", "--shell", window}).split(QLatin1Char('\n'));
-    auto field = [&](const char* name) {
-        for (const QString& line : geometry)
-            if (line.startsWith(QLatin1String(name) + QLatin1Char('=')))
-                return line.section(QLatin1Char('='), 1).toInt();
-        return 0;
+    // On a busy machine the window may still be growing to its maximized size, or switching
+    // pages, when the keys and clicks arrive: a person who sees nothing drawn tries again.
+    auto titleEnds = [&](const char* end) {
+        return xdotool({"getwindowname", window}).endsWith(QLatin1String(end));
     };
-    const int x = field("X") + field("WIDTH") / 2;
-    const int y = field("Y") + field("HEIGHT") / 2;
-    for (const QPoint corner : {QPoint(x, y), QPoint(x + 60, y + 40)})
-        xdotool({"mousemove", "--sync", QString::number(corner.x()), QString::number(corner.y()),
-                 "click", "1"});
-    ASSERT_TRUE(pollUntil([&] {
-        return xdotool({"getwindowname", window}).endsWith(QLatin1String("Modelagem sem nome *"));
-    })) << xdotool({"getwindowname", window}).toStdString();
+    auto drawRectangle = [&] {
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", "alt+1"});
+        if (!pollUntil([&] { return titleEnds("Modelagem sem nome"); }, 10))
+            return;
+        xdotool({"key", "--clearmodifiers", "r"});
+        const QStringList geometry =
+            xdotool({"getwindowgeometry", "--shell", window}).split(QLatin1Char('\n'));
+        auto field = [&](const char* name) {
+            for (const QString& line : geometry)
+                if (line.startsWith(QLatin1String(name) + QLatin1Char('=')))
+                    return line.section(QLatin1Char('='), 1).toInt();
+            return 0;
+        };
+        const int x = field("X") + field("WIDTH") / 2;
+        const int y = field("Y") + field("HEIGHT") / 2;
+        for (const QPoint corner : {QPoint(x, y), QPoint(x + 60, y + 40)})
+            xdotool({"mousemove", "--sync", QString::number(corner.x()),
+                     QString::number(corner.y()), "click", "1"});
+    };
+    bool drawn = false;
+    for (int attempt = 0; attempt < 5 && !drawn; ++attempt) {
+        drawRectangle();
+        drawn = pollUntil([&] { return titleEnds("Modelagem sem nome *"); }, 10);
+    }
+    ASSERT_TRUE(drawn) << xdotool({"getwindowname", window}).toStdString();
 
     // The first autosave comes a minute after start, with both documents.
     ASSERT_TRUE(pollUntil(
