@@ -181,6 +181,7 @@ View::View(SheetSource* source, QWidget* parent)
     rightColumn->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 8);
+    bar->setSpacing(6); // the page column around it lays out without gaps
     auto* hint = new QLabel(tr("A ficha é montada da modelagem aberta. Logo e nome da empresa vêm "
                                "do cabeçalho da janela Impressão do Encaixe."),
                             right);
