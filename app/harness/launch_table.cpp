@@ -58,7 +58,8 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
     row("ZQ_TEST_TELA", 1200, [w](const QString& v) { testScreens(*w, v); });
     row("ZQ_TEST_MODELAGEM", 900, [w](const QString& v) { testDrafting(*w, v); });
     row("ZQ_TEST_ATALHOS", 1500, [w](const QString&) { testShortcuts(*w); });
-    row("ZQ_TEST_ATUALIZACAO", 1500, missing("ZQ_TEST_ATUALIZACAO"));
+    row("ZQ_TEST_ATUALIZACAO", 1500,
+        [w](const QString&) { testUpdater(*w, qEnvironmentVariable("ZQ_TEST_ATUALIZACAO")); });
     row("ZQ_TEST_CAMISETA_GRAD", 1500, missing("ZQ_TEST_CAMISETA_GRAD"));
     row("ZQ_TEST_CAMISETA", 1500, missing("ZQ_TEST_CAMISETA"));
     row("ZQ_TEST_FLOW", 900, [w](const QString&) { testFlow(*w); });

@@ -3,6 +3,8 @@
 // output folders and inputs made by the project's writers, judged by its exit code, by having
 // no "FALHA" line and by the values its report lines carry. ctest runs them side by side.
 #include "app/harness/testing/self_test_fixtures.h"
+#include "app/update/manifest.h"
+#include "app/update/testing/update_stand_in.h"
 #include "cloud/testing/stand_in.h"
 #include "core/units/testing/qt_printers.h"
 #include "io/import/loading/testing/fixture_files.h"
@@ -722,6 +724,136 @@ TEST_F(SelfTest, TechSheetExportsSavesAndReopens)
     EXPECT_EQ(root.value("dados").toObject().value("colecao").toString(), "Inverno 2027");
     for (const char* name : {"ficha_tela.png", "ficha_reaberta_tela.png"})
         EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+}
+
+// --- the updater -------------------------------------------------------------------------
+
+// The test update server: it signs, with a key pair of its own, the manifest that its
+// administration command (admin.py) last wrote into the data folder, and serves the installers
+// kept there.
+class UpdateServer : public core::testing::LoopbackHttpServer
+{
+  public:
+    explicit UpdateServer(const QString& data) : data_(data) {}
+
+    const atualizacao::testing::KeyPair key = atualizacao::testing::KeyPair::make();
+
+  protected:
+    core::testing::HttpAnswer serve(const core::testing::HttpRequest& request) override
+    {
+        if (request.method != "GET")
+            return {405, {}, {}, false};
+        if (request.path == QLatin1String("/api/v1/versao")) {
+            QFile manifest(data_.filePath("manifesto.json"));
+            if (!manifest.open(QIODevice::ReadOnly))
+                return {404, {}, {}, false};
+            return {200,
+                    atualizacao::testing::signedAnswer(key, atualizacao::manifestPrefix(),
+                                                       manifest.readAll()),
+                    {},
+                    false};
+        }
+        const QString folder = QStringLiteral("/instaladores/");
+        const QString name = request.path.mid(folder.size());
+        QFile installer(data_.filePath("instaladores/" + name));
+        if (request.path.startsWith(folder) && !name.contains(u'/') &&
+            name != QLatin1String("..") && installer.open(QIODevice::ReadOnly))
+            return {
+                200, installer.readAll(), {{"Content-Type", "application/octet-stream"}}, false};
+        return {404, {}, {}, false};
+    }
+
+  private:
+    QDir data_;
+};
+
+// The server's administration command on the data folder; its exit code.
+int publishVersion(const QString& data, const QStringList& arguments)
+{
+    QProcess admin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVORA_ATUALIZACAO_DADOS", data);
+    admin.setProcessEnvironment(env);
+    admin.setWorkingDirectory(QStringLiteral(TALVORA_UPDATE_ADMIN_DIR));
+    admin.start(QStringLiteral(TALVORA_PYTHON3), QStringList{"admin.py"} + arguments);
+    if (!admin.waitForFinished(60000))
+        return -1;
+    return admin.exitStatus() == QProcess::NormalExit ? admin.exitCode() : -1;
+}
+
+QJsonObject publishedManifest(const QString& data)
+{
+    QFile file(QDir(data).filePath("manifesto.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+// The administration command refuses a wrong call and a version that is no dotted number, and
+// publishes nothing then.
+TEST(UpdateServerAdmin, RefusesWrongCallsWithoutPublishing)
+{
+    QTemporaryDir dir;
+    const QString installer = testing_support::writeFixture(dir, "instalador.sh", "#!/bin/sh\n");
+    const QString data = dir.filePath("dados");
+    const QStringList wrong[] = {{"publicar-versao", "9.9.9"},
+                                 {"publicar-versao", "9.9.x", installer},
+                                 {"publicar-versao", "9.9.9", dir.filePath("nenhum.sh")},
+                                 {"apagar-versao", "9.9.9", installer}};
+    for (const QStringList& arguments : wrong) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(publishVersion(data, arguments), 2);
+        EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath("manifesto.json")));
+    }
+}
+
+// A version above the running one (the program counts its versions by year, so the 9.9.9 of
+// the test is 9999.9.9) is announced, offered and downloaded; once the server publishes the
+// running version nothing is new. The server saw three version requests (two checks and the
+// test's own) and one download.
+TEST_F(SelfTest, UpdaterAgainstTheLoopbackServer)
+{
+    QByteArray bytes("#!/bin/sh\n# Instalador de teste do Talvora: nunca roda.\nexit 0\n");
+    for (int i = 0; bytes.size() < 1234567; ++i)
+        bytes += QByteArray("# ") + QByteArray::number(i) + '\n';
+    const QString installer = write("Talvora-instalador.sh", bytes);
+    const QString data = dir.filePath("servidor_atualizacao");
+    ASSERT_EQ(publishVersion(data, {"publicar-versao", "9999.9.9", installer,
+                                    QString::fromUtf8("Encaixe automático mais rápido em malhas "
+                                                      "tubulares.\nCorreção na leitura de DXF com "
+                                                      "curvas.")}),
+              0);
+    UpdateServer server(data);
+    ASSERT_FALSE(server.key.publicKey.isEmpty());
+    const QString temporary = dir.filePath("tmp");
+    QDir().mkpath(temporary);
+
+    const Outcome r =
+        run({{"ZQ_TEST_ATUALIZACAO", out},
+             {"ZQ_TEST_ATUALIZACAO_SERVIDOR", server.base()},
+             {"ZQ_TEST_ATUALIZACAO_PASTA", TALVORA_UPDATE_ADMIN_DIR},
+             {"ZQ_TEST_ATUALIZACAO_DADOS", data},
+             {"ZQ_TEST_ATUALIZACAO_CHAVE", QString::fromLatin1(server.key.publicKey.toHex())},
+             {"TMPDIR", temporary}},
+            {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("ATUALIZACAO: 0 falha(s)"), 1) << r;
+    EXPECT_EQ(r.countLines("OK   "), 9) << r;
+    EXPECT_EQ(r.countLines(QString::fromUtf8("OK   versão nova: botão '⬆ Talvora 9999.9.9 "
+                                             "disponível' na barra de baixo")),
+              1)
+        << r;
+    EXPECT_EQ(server.seen("GET", "/api/v1/versao").size(), 3);
+    EXPECT_EQ(server.seen("GET", "/instaladores/").size(), 1);
+    EXPECT_EQ(publishedManifest(data).value("versao").toString(), "2026");
+    QFile downloaded(QDir(temporary).filePath("Talvora-9999.9.9-instalador.sh"));
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), bytes);
+    for (const char* name : {"a1_botao.png", "a2_janela.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+    // The user's server address is back as it was (none).
+    QFile settings(QDir(dir.filePath("config")).filePath("Brelande/Talvora.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("servidor")) << r;
 }
 
 // A test that is not part of the program yet fails the run instead of passing in silence.

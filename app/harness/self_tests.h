@@ -58,4 +58,10 @@ void testCloud(MainWindow& window, const QString& serviceBase);
 // which the saved sheet is read back. One measurement line, exit code 0.
 void testTechSheet(MainWindow& window, const QString& patternFile, const QString& folder);
 
+// --- the updater ("ATUALIZACAO:") ---------------------------------------------------------
+// Checks, the update dialog and a download against the test update server that the
+// ZQ_TEST_ATUALIZACAO_* variables name (self_tests_update.cpp); pictures into `folder`
+// (created).
+void testUpdater(MainWindow& window, const QString& folder);
+
 } // namespace harness
