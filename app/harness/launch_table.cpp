@@ -60,8 +60,13 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
     row("ZQ_TEST_ATALHOS", 1500, [w](const QString&) { testShortcuts(*w); });
     row("ZQ_TEST_ATUALIZACAO", 1500,
         [w](const QString&) { testUpdater(*w, qEnvironmentVariable("ZQ_TEST_ATUALIZACAO")); });
-    row("ZQ_TEST_CAMISETA_GRAD", 1500, missing("ZQ_TEST_CAMISETA_GRAD"));
-    row("ZQ_TEST_CAMISETA", 1500, missing("ZQ_TEST_CAMISETA"));
+    // The T-shirt tests read their folder when they start.
+    row("ZQ_TEST_CAMISETA_GRAD", 1500, [w](const QString&) {
+        testCamiseta(*w, qEnvironmentVariable("ZQ_TEST_CAMISETA_GRAD"), true);
+    });
+    row("ZQ_TEST_CAMISETA", 1500, [w](const QString&) {
+        testCamiseta(*w, qEnvironmentVariable("ZQ_TEST_CAMISETA"), false);
+    });
     row("ZQ_TEST_FLOW", 900, [w](const QString&) { testFlow(*w); });
     row("ZQ_TEST_MOTOR", 900, [w](const QString&) { testEngine(*w); });
     row("ZQ_TEST_DEL", 900, [w](const QString&) { testDeleteRestore(*w); });

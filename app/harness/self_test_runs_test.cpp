@@ -587,6 +587,58 @@ TEST_F(SelfTest, DraftingWorksThePatternPage)
         EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
 }
 
+// --- the T-shirt -----------------------------------------------------------------------
+
+// The pictures of the T-shirt draft, one per step.
+const char* const kShirtPictures[] = {
+    "c01_costas_retas.png", "c02_costas_curvas.png", "c02b_decote_costas.png", "c03_frente.png",
+    "c04_manga.png",        "c05_gola.png",          "c06_moldes.png",         "c07_dobra.png",
+    "c08_acabamento.png",   "c09_frente_pronta.png"};
+
+// The T-shirt drafted from typed measures: curves that match, four named pieces opened on the
+// fold, hemmed and notched, and the summary.
+TEST_F(SelfTest, ShirtDraftedFromTypedMeasures)
+{
+    const Outcome r = run({{"ZQ_TEST_CAMISETA", out}}, {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("CAMISETA: 0 falha(s)"), 1) << r;
+    EXPECT_EQ(r.countLines("CAMISETA GRAD:"), 0) << r;
+    EXPECT_EQ(r.countLines("MOLDE "), 4) << r;
+    EXPECT_EQ(r.match("^MOLDE Manga: .* 2 por roupa$").size(), 1) << r;
+    for (const char* name : kShirtPictures)
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+}
+
+// The same T-shirt graded in four sizes, saved and read back, sent as 12 garments to a marker
+// split into knit and rib, both nested by the external engine: the knit above 70 % in 20 s.
+TEST_F(SelfTest, ShirtGradedAndNestedOnKnitAndRib)
+{
+    const Outcome r = run({{"ZQ_TEST_CAMISETA_GRAD", out},
+                           {"ZQ_MOTOR", QStringLiteral(TALVORA_MOTOR_PATH)}},
+                          {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("CAMISETA: 0 falha(s)"), 1) << r;
+    EXPECT_EQ(r.countLines("CAMISETA GRAD: 0 falha(s)"), 1) << r;
+    EXPECT_EQ(r.countLines("GRAD "), 4) << r;
+    const QStringList knit = r.match("^MALHA: (\\d+) de (\\d+) peças, .* aproveitamento ([0-9.]+)%");
+    ASSERT_EQ(knit.size(), 4) << r;
+    EXPECT_EQ(knit[1], "48") << r;
+    EXPECT_GT(number(knit, 3), 70.0) << r;
+    EXPECT_EQ(r.match("^RIBANA: 12 de 12 peças").size(), 1) << r;
+    for (const char* name : kShirtPictures)
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+    for (const char* name : {"g01_tamanhos.png", "g02_graduar_ombro.png", "g03_todos_tamanhos.png",
+                             "g04_costas_tamanhos.png", "g05_regras.png", "e01_grade.png",
+                             "e02_pecas.png", "e03_malha.png", "e04_ribana.png"})
+        EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
+    pattern::Draft read;
+    QString error;
+    ASSERT_TRUE(pattern::readDraftFile(outFile("camiseta_basica.mod"), read, &error))
+        << error.toStdString();
+    EXPECT_EQ(read.sizes, (std::vector<std::string>{"P", "M", "G", "GG"}));
+    EXPECT_EQ(read.pieces.size(), 4u);
+}
+
 // --- the cloud -------------------------------------------------------------------------
 
 // The identity and Graph stand-in with the two control requests of the cloud self test.
@@ -859,11 +911,11 @@ TEST_F(SelfTest, UpdaterAgainstTheLoopbackServer)
 // A test that is not part of the program yet fails the run instead of passing in silence.
 TEST_F(SelfTest, ATestNotBuiltYetFailsTheRun)
 {
-    const Outcome r = run({{"ZQ_TEST_CAMISETA", out}}, {});
+    const Outcome r = run({{"ZQ_TEST_DIGI_MANUAL", out}}, {});
     EXPECT_TRUE(r.finished) << r;
     EXPECT_EQ(r.code, 1) << r;
     EXPECT_EQ(r.failureLines(),
-              QStringList{"FALHA ZQ_TEST_CAMISETA: este teste ainda não faz parte do programa"})
+              QStringList{"FALHA ZQ_TEST_DIGI_MANUAL: este teste ainda não faz parte do programa"})
         << r;
 }
 

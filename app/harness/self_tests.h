@@ -46,6 +46,15 @@ void testRecovery(MainWindow& window, const QString& folder);
 // Works the page's drafting canvas and files; writes its pictures and files into `folder`.
 void testDrafting(MainWindow& window, const QString& folder);
 
+// --- the T-shirt ("CAMISETA:", "CAMISETA GRAD:") ------------------------------------------
+// Drafts a basic T-shirt on an empty pattern page (back, front, sleeve, rib collar), makes and
+// finishes its pieces and writes the pictures of each step into `folder` (created). With
+// `graded` it goes on into testCamisetaGrad with its failure count, else it ends the run.
+void testCamiseta(MainWindow& window, const QString& folder, bool graded);
+// Grades that draft in P M G GG, saves and reads it back, sends 12 garments to a new marker,
+// splits it by fabric and nests the knit and the rib; ends the run with the summed count.
+void testCamisetaGrad(MainWindow& window, const QString& folder, int failures);
+
 // --- the cloud ("ONEDRIVE:") ----------------------------------------------------------------
 // The OneDrive flows against the test service at `serviceBase`; ZQ_TEST_ONEDRIVE_MODELAGEM
 // names the pattern saved into the cloud (default /tmp/mdlm/importado.zqmod),
