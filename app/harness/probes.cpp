@@ -51,6 +51,14 @@ std::vector<core::Vec2> piecePositions(const Document& document)
     return out;
 }
 
+int placedPieces(const Document& document)
+{
+    int n = 0;
+    for (const MarkerPiece& p : document.pieces())
+        n += document.isPieceOk(p) ? 1 : 0;
+    return n;
+}
+
 NotchStrokes countNotchStrokes(const QByteArray& plotText)
 {
     NotchStrokes counts;

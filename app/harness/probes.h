@@ -28,6 +28,8 @@ void printFabricPages(MainWindow& window, const QString& label);
 
 // The (x, y) of every piece's state, in the document's piece order.
 std::vector<core::Vec2> piecePositions(const Document& document);
+// The pieces lying on the fabric (Document::isPieceOk).
+int placedPieces(const Document& document);
 
 // The notch strokes drawn with the pen down in an HP-GL text (read as Latin-1): strokes of
 // 5 mm (straight notches) and of sqrt(2² + 6²) mm (the legs of V notches), each within

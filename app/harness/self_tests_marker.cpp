@@ -35,14 +35,6 @@ namespace harness {
 
 namespace {
 
-int onFabric(const Document& d)
-{
-    int n = 0;
-    for (const MarkerPiece& p : d.pieces())
-        n += d.isPieceOk(p) ? 1 : 0;
-    return n;
-}
-
 std::vector<MarkerPage*> currentPages(MainWindow& window)
 {
     MarkerTabs* tabs = window.markerTabs();
@@ -86,7 +78,7 @@ void testEngine(MainWindow& window)
         printLine(QString::asprintf(
             "MOTOR: externo=%d nota='%s' | no tecido=%d de %zu | sobrepostas=%d | "
             "aproveitamento %.2f%% | %.1f s",
-            last.externalEngine ? 1 : 0, last.message.c_str(), onFabric(*d), d->pieces().size(),
+            last.externalEngine ? 1 : 0, last.message.c_str(), placedPieces(*d), d->pieces().size(),
             d->conflictCount(), last.efficiency * 100, last.seconds));
         QTimer::singleShot(5000, w, [w] { w->nest()->stop(); });
         QElapsedTimer clock;
@@ -97,7 +89,7 @@ void testEngine(MainWindow& window)
             printLine(QString::asprintf(
                 "PARAR: externo=%d parou em %.1f s | no tecido=%d de %zu | sobrepostas=%d | "
                 "interrompido=%d",
-                info.externalEngine ? 1 : 0, clock.elapsed() / 1000.0, onFabric(*doc),
+                info.externalEngine ? 1 : 0, clock.elapsed() / 1000.0, placedPieces(*doc),
                 doc->pieces().size(), doc->conflictCount(), info.stopped ? 1 : 0));
             finishReport(0);
         });
@@ -156,7 +148,7 @@ void testFlow(MainWindow& window)
         }
         printLine(QString::asprintf(
             "FLUXO: fixadas=%zu ficaram=%d | no tecido=%d de %zu | sobrepostas=%d", pinned.size(),
-            stayed, onFabric(*doc), doc->pieces().size(), doc->conflictCount()));
+            stayed, placedPieces(*doc), doc->pieces().size(), doc->conflictCount()));
         finishReport(0);
     });
 }
@@ -290,7 +282,7 @@ void testNestSwitch(MainWindow& window)
         const MarkerPage* shown = pageOfDocument(*w, w->currentDocument());
         printLine(QString::asprintf(
             "TROCA: tecido %d encaixado %d/%zu | tecido %d intacto=%d | tela no tecido %d",
-            firstFabric, onFabric(*firstDoc), firstDoc->pieces().size(), secondFabric,
+            firstFabric, placedPieces(*firstDoc), firstDoc->pieces().size(), secondFabric,
             piecePositions(*secondDoc) == untouched ? 1 : 0, shown ? shown->fabric : -1));
         finishReport(0);
     });

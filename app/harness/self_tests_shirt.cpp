@@ -75,15 +75,6 @@ const pattern::PatternPiece* lastPieceNamed(const pattern::Draft& draft, const Q
     return found;
 }
 
-// Pieces placed on the fabric of a marker page.
-int placedPieces(const Document& d)
-{
-    int placed = 0;
-    for (const MarkerPiece& p : d.pieces())
-        placed += d.isPieceOk(p) ? 1 : 0;
-    return placed;
-}
-
 void fitMarker(MainWindow& window)
 {
     if (CanvasWidget* c = window.currentCanvas())
