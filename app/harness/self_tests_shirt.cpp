@@ -41,9 +41,11 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -544,7 +546,21 @@ class ShirtGrading : public std::enable_shared_from_this<ShirtGrading>
         reportCheck(failures(), fabrics == 2,
                     QStringLiteral("separado em 2 tecidos (%1)").arg(fabrics));
         printLine(QStringLiteral("Encaixando a malha (20 s)..."));
-        window_.startNest(20, [self = shared_from_this()] { self->checkKnitMarker(); });
+        nestThen(20, &ShirtGrading::checkKnitMarker);
+    }
+
+    // Nests the current fabric page and goes on with `step` once the result is applied; at
+    // once when no run starts, so that the checks fail instead of the run waiting forever.
+    void nestThen(double seconds, void (ShirtGrading::*step)())
+    {
+        auto done = std::make_shared<bool>(false);
+        const std::function<void()> next = [self = shared_from_this(), step, done] {
+            if (!std::exchange(*done, true))
+                ((*self).*step)();
+        };
+        window_.startNest(seconds, next);
+        if (!window_.nestRunning())
+            next();
     }
 
     void checkKnitMarker()
@@ -571,7 +587,7 @@ class ShirtGrading : public std::enable_shared_from_this<ShirtGrading>
         window_.setFabricWidth(1000);
         waitEvents(300);
         printLine(QStringLiteral("Encaixando a ribana (5 s)..."));
-        window_.startNest(5, [self = shared_from_this()] { self->checkRibMarker(); });
+        nestThen(5, &ShirtGrading::checkRibMarker);
     }
 
     void checkRibMarker()
