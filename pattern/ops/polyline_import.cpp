@@ -91,13 +91,18 @@ const Face* matchingFace(const std::vector<Face>& faces, Vec2 p, double area)
     return best && bestDifference <= 0.05 * area ? best : nullptr;
 }
 
+// How far a notch mark, found on the plotted outline, may lie from the fitted contour of its
+// piece: the fit keeps the outline within its 1 mm tolerance only at the points it checks, and
+// its curves over long, nearly straight runs leave the plotted corners by a little more.
+constexpr double kNotchToFit = 3.0;
+
 void placeNotches(PatternPiece& piece, const std::vector<NotchMark>& marks, ImportStats& stats)
 {
     const pieceops::ContourPath path = pieceops::contourPath(piece);
     for (const NotchMark& mark : marks) {
         double distance = 0.0;
         const double s = path.project(mark.pos, &distance);
-        if (!(distance <= 1.0))
+        if (!(distance <= kNotchToFit))
             continue;
         std::size_t edge = 0;
         double offset = 0.0;

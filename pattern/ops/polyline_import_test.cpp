@@ -155,6 +155,35 @@ TEST(ImportPolylines, ShortStrokesFromTheOutlineBecomeNotches)
     }
 }
 
+// A plotted outline with long, nearly straight runs is fitted with curves that may leave its
+// corners by more than the fit's tolerance; a notch drawn on such a run stays a notch.
+TEST(ImportPolylines, NotchOnARunFittedAwayFromThePlottedOutlineIsKept)
+{
+    const Points front = {{0, 31.2},    {526, 16.64},   {776, 10.4},  {1046, 41.6},
+                          {1046, 312},  {786, 343.2},   {526, 303.68}, {0, 272.48}};
+    Points traced;
+    for (size_t i = 0; i < front.size(); ++i) {
+        const Vec2 a = front[i], b = front[(i + 1) % front.size()];
+        const int n = static_cast<int>((b - a).length() / 0.5);
+        for (int k = 0; k < n; ++k)
+            traced.push_back(a + (b - a) * (static_cast<double>(k) / n));
+    }
+    PieceOutline o = outline("Dianteiro", traced);
+    for (size_t i = 0; i < front.size(); ++i) {
+        const Vec2 a = front[i], b = front[(i + 1) % front.size()];
+        const Vec2 on = (a + b) * 0.5;
+        const Vec2 along = (b - a) * (1.0 / (b - a).length());
+        o.innerLines.push_back({on, on + Vec2{along.y, -along.x} * 6.0});
+    }
+    Draft d;
+    ImportStats stats;
+    const auto ids = importPolylines(d, {o}, {0, 0}, &stats);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(stats.notches, static_cast<int>(front.size()));
+    EXPECT_EQ(stats.innerLines, 0);
+    EXPECT_EQ(d.findPiece(ids[0])->piques.size(), front.size());
+}
+
 TEST(ImportPolylines, ClosedInnerPolylineIsDrawnAsAClosedAuxiliaryLoop)
 {
     Draft d;
