@@ -569,22 +569,32 @@ TEST_F(SelfTest, BenchmarkReportsCanvasAndMagnet)
 
 // --- the pattern page ------------------------------------------------------------------
 
-// The drafting test works the pattern page from an empty draft, writes its pictures and the
-// linked-pieces pattern into its folder and ends with its summary.
+// The drafting test works the pattern page from an empty draft, imports a trouser pattern
+// from a plotter file, writes its pictures and patterns into its folder and ends with its
+// summary.
 TEST_F(SelfTest, DraftingWorksThePatternPage)
 {
-    const Outcome r = run({{"ZQ_TEST_MODELAGEM", out}}, {});
+    const QString plt = write("calca_moldes.plt", testing_support::trouserPatternPlt());
+    const Outcome r = run({{"ZQ_TEST_MODELAGEM", out}, {"ZQ_TEST_PLT", plt}}, {});
     expectPassed(r);
     EXPECT_EQ(r.countLines("MODELAGEM: 0 falha(s)"), 1) << r;
-    EXPECT_GE(r.countLines("OK   "), 230) << r;
+    EXPECT_EQ(r.countLines(QString::fromUtf8("OK   importar PLT na modelagem: 9 moldes")), 1) << r;
+    EXPECT_GE(r.countLines("OK   "), 260) << r;
     for (const char* name : {"coord_digitando.png", "fio_dentro.png", "modelagem.png",
                              "encaixe_029.png", "vinculo_opcoes.png", "vinculos_lista.png",
-                             "grade7_0332.png", "digitalizar_janela.png", "dica.png"})
+                             "grade7_0332.png", "importado.png", "digitalizar_janela.png",
+                             "dica.png"})
         EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
     for (const char* name : {"teste_ligados.zqd", "teste_modelagem.zqd", "vinculo.mod",
-                             "acabamento.zqmod", "gradacao.zqmod", "v041.zqmod",
-                             "moldes.plt"})
+                             "acabamento.zqmod", "gradacao.zqmod", "importado.zqmod",
+                             "lado_oposto.zqmod", "vazio.zqmod", "v041.zqmod", "moldes.plt"})
         EXPECT_GT(QFileInfo(outFile(name)).size(), 0) << name;
+    pattern::Draft imported;
+    QString error;
+    ASSERT_TRUE(pattern::readDraftFile(outFile("importado.zqmod"), imported, &error))
+        << error.toStdString();
+    EXPECT_EQ(imported.pieces.size(), 9u);
+    EXPECT_EQ(imported.sizes, (std::vector<std::string>{"38", "40", "42"}));
 }
 
 // --- the T-shirt -----------------------------------------------------------------------

@@ -44,6 +44,8 @@ void testRecovery(MainWindow& window, const QString& folder);
 
 // --- the pattern page ("MODELAGEM:") -------------------------------------------------------
 // Works the page's drafting canvas and files; writes its pictures and files into `folder`.
+// With ZQ_TEST_PLT naming a plotter file of trousers (TRASEIRO, DIANTEIRO, several sizes) it
+// also imports that pattern and works its back's opposite side, a box selection and draft tabs.
 void testDrafting(MainWindow& window, const QString& folder);
 
 // --- the T-shirt ("CAMISETA:", "CAMISETA GRAD:") ------------------------------------------
