@@ -393,6 +393,7 @@ void DraftWorkspace::fitToWidth(int width)
                                                       sideScroll_->verticalScrollBar());
     sideScroll_->widget()->setMinimumWidth(std::min(kSidePanelMinimum, s.sidePanelMinimum - bar));
     pieceListPanel_->setMinimumWidth(s.pieceListMinimum);
+    placeTurnButtons(s.narrow);
     pieceList_->setIconSize(QSize(s.iconSize, s.iconSize));
     splitter_->setSizes({s.left, s.centre, s.right});
 }

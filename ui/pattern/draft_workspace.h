@@ -67,6 +67,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -256,6 +257,8 @@ class DraftWorkspace : public QWidget
     void buildEdgeTable(QVBoxLayout* layout);
     void buildTurnGroup(QVBoxLayout* layout);
     void buildLineTools(QVBoxLayout* layout);
+    // The turn and scale buttons beside their boxes, or under them in the narrow panel.
+    void placeTurnButtons(bool under);
     QWidget* buildPieceList();
     void buildSectionBar();
     QWidget* buildTabStrip();
@@ -385,6 +388,9 @@ class DraftWorkspace : public QWidget
         units::LengthSpin* dy = nullptr;
         QDoubleSpinBox* angle = nullptr;
         QDoubleSpinBox* percent = nullptr;
+        QGridLayout* turns = nullptr; // angle and percentage with "Girar" and "Dimensionar"
+        QPushButton* rotate = nullptr;
+        QPushButton* scale = nullptr;
         QGroupBox* pleat = nullptr;
         QComboBox* pleatKind = nullptr;
         units::LengthSpin* pleatDepth = nullptr;

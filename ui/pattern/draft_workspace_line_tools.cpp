@@ -10,12 +10,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "core/settings/settings_store.h"
 #include "ui/foundation/length_spin.h"
@@ -68,32 +71,32 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     l.copy =
         new pattern_page::WrappingCheckBox(QStringLiteral("Fazer uma cópia (as originais ficam)"));
     box->addWidget(l.copy);
-    auto* row = new QHBoxLayout;
+    // Each typed command beside its button, one above the other (the two offsets share
+    // "Mover"): five fields and buttons in one row left the values and the words of the buttons
+    // cut in the side panel's width.
+    auto* offsets = new QGridLayout;
     l.dx = lengthField(l.lines, -100000, 100000, 0);
     l.dy = lengthField(l.lines, -100000, 100000, 0);
     QPushButton* move = pushButton(QStringLiteral("Mover"));
-    row->addWidget(new QLabel(QStringLiteral("ΔX")));
-    row->addWidget(l.dx, 1);
-    row->addWidget(new QLabel(QStringLiteral("ΔY")));
-    row->addWidget(l.dy, 1);
-    row->addWidget(move);
-    box->addLayout(row);
-    row = new QHBoxLayout;
+    offsets->addWidget(new QLabel(QStringLiteral("ΔX")), 0, 0);
+    offsets->addWidget(l.dx, 0, 1);
+    offsets->addWidget(new QLabel(QStringLiteral("ΔY")), 1, 0);
+    offsets->addWidget(l.dy, 1, 1);
+    offsets->addWidget(move, 0, 2, 2, 1);
+    offsets->setColumnStretch(1, 1);
+    box->addLayout(offsets);
     l.angle = numberBox(-360, 360, 90, QStringLiteral("°"));
-    QPushButton* rotate = pushButton(
+    l.rotate = pushButton(
         QStringLiteral("Girar"),
         QStringLiteral(
             "Gira em volta do centro das linhas selecionadas (positivo = anti-horário)"));
     l.percent = numberBox(1, 10000, 100, QStringLiteral(" %"));
-    QPushButton* scale =
-        pushButton(QStringLiteral("Dimensionar"),
-                   QStringLiteral("Aumenta ou diminui em volta do centro (100% = igual)"));
-    row->addWidget(l.angle, 1);
-    row->addWidget(rotate);
-    row->addWidget(l.percent, 1);
-    row->addWidget(scale);
-    box->addLayout(row);
-    row = new QHBoxLayout;
+    l.scale = pushButton(QStringLiteral("Dimensionar"),
+                         QStringLiteral("Aumenta ou diminui em volta do centro (100% = igual)"));
+    l.turns = new QGridLayout;
+    box->addLayout(l.turns);
+    placeTurnButtons(false);
+    auto* row = new QHBoxLayout;
     QPushButton* mirrorX = pushButton(
         QStringLiteral("Espelhar ↔"),
         QStringLiteral("Com \"cópia\": a cópia fica encostada à direita (o outro lado do molde)"));
@@ -116,9 +119,9 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
         c->moveLines({lineTools_.dx->value(), lineTools_.dy->value()},
                      lineTools_.copy->isChecked());
     });
-    connect(rotate, &QPushButton::clicked, this,
+    connect(l.rotate, &QPushButton::clicked, this,
             [this, c] { c->rotateLines(lineTools_.angle->value(), lineTools_.copy->isChecked()); });
-    connect(scale, &QPushButton::clicked, this, [this, c] {
+    connect(l.scale, &QPushButton::clicked, this, [this, c] {
         c->scaleLines(lineTools_.percent->value(), lineTools_.copy->isChecked());
     });
     connect(mirrorX, &QPushButton::clicked, this,
@@ -180,6 +183,22 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
         connect(canvas_, signal, this, &DraftWorkspace::updateLineTools);
     connect(canvas_, &DraftCanvas::toolChanged, this, &DraftWorkspace::updateLineTools);
     updateLineTools();
+}
+
+void DraftWorkspace::placeTurnButtons(bool under)
+{
+    // "Dimensionar" beside the percentage box needs more than the narrow panel's width.
+    LineTools& l = lineTools_;
+    const std::pair<QWidget*, QWidget*> rows[] = {{l.angle, l.rotate}, {l.percent, l.scale}};
+    for (const auto& [box, button] : rows) {
+        l.turns->removeWidget(box);
+        l.turns->removeWidget(button);
+    }
+    for (int i = 0; i < 2; ++i) {
+        l.turns->addWidget(rows[i].first, under ? 2 * i : i, 0);
+        l.turns->addWidget(rows[i].second, under ? 2 * i + 1 : i, under ? 0 : 1);
+    }
+    l.turns->setColumnStretch(0, 1);
 }
 
 void DraftWorkspace::applyPleatOptions()

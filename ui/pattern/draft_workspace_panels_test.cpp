@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
 
 #include "core/settings/settings_store.h"
 #include "ui/foundation/length_spin.h"
+#include "ui/foundation/theme.h"
+#include "ui/testing/text_fit.h"
 
 namespace {
 
@@ -388,6 +391,40 @@ TEST_F(Panels, LineToolsPanelAndCommands)
     EXPECT_FALSE(action(ActionId::SeparateSizes)->isEnabled());
     EXPECT_TRUE(action(ActionId::RetypeNotches)->isEnabled());
     EXPECT_FALSE(action(ActionId::RemoveDimensions)->isEnabled());
+}
+
+// The typed move, turn and scale of "Linhas selecionadas" keep their values and the words of
+// their buttons whole: beside the window's fixed size on a wide screen, on a narrow screen and
+// with the side panel dragged to its narrowest.
+TEST_F(Panels, LineToolsFitTheSidePanel)
+{
+    theme::apply(qApp, theme::Kind::Light);
+    make();
+    canvas().setDraft(testing_support::rectangleOfLines());
+    canvas().select(draft().lines[0].id, -1);
+    const struct
+    {
+        const char* what;
+        int page;
+        int screen;
+        bool narrowest;
+    } cases[] = {{"1440 on 1920", 1440, 1920, false},
+                 {"1280 on 1280", 1280, 1280, false},
+                 {"panel at its minimum", 1440, 1920, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws->resize(c.page, 860);
+        ws->fitToWidth(c.screen);
+        if (c.narrowest) {
+            auto* splitter = ws->findChild<QSplitter*>();
+            splitter->setSizes({200, c.page, 0});
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Linhas selecionadas"))),
+                  QStringList());
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace pattern_page {
 namespace {
 
 constexpr int kFlags = Qt::TextWordWrap | Qt::AlignCenter;
-// The narrowest text block, in pixels: a word or two per line.
+// The narrowest text block, in pixels: a word or two per line (a wider word widens it).
 constexpr int kNarrowestText = 60;
 // Between the icon and the text.
 constexpr int kIconGap = 4;
@@ -40,7 +40,11 @@ int WrappingButton::frameWidth() const
 
 QSize WrappingButton::minimumSizeHint() const
 {
-    const int width = frameWidth() + kNarrowestText;
+    // A word is never split, so the text block is at least as wide as the widest one.
+    int widestWord = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, fontMetrics().horizontalAdvance(word));
+    const int width = frameWidth() + std::max(kNarrowestText, iconRoom() + widestWord);
     return QSize(width, heightForWidth(width));
 }
 

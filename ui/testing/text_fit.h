@@ -1,0 +1,75 @@
+// Whether the texts of a panel fit their widgets as it is laid out now: a value cut in a spin
+// box or a line edit, a word cut on a button or a one-line label cut at its end is what a
+// person sees first in a narrow panel.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace testing_support {
+
+// One line per widget under root, visible with it, whose text does not fit: "<class> '<text>'
+// <room> < <needed> px". Buttons that wrap their text (height for width) need room for their
+// widest word, other buttons for the whole text; labels only when they do not wrap and show
+// plain text; spin boxes and line edits for the text they show, beside their own margins.
+inline QStringList cutTexts(const QWidget* root)
+{
+    QStringList cut;
+    const auto note = [&cut](const QWidget* w, const QString& text, int room, int needed) {
+        if (room < needed)
+            cut << QStringLiteral("%1 '%2' %3 < %4 px")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), text)
+                       .arg(room)
+                       .arg(needed);
+    };
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() <= 0)
+            continue;
+        const QFontMetrics metrics = w->fontMetrics();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            // QLineEdit keeps two pixels free on either side of its text.
+            const QMargins margins = edit->textMargins();
+            const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+            note(w, edit->text(), room, metrics.horizontalAdvance(edit->text()));
+        } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.features =
+                button->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+            constexpr int probe = 400;
+            const int frame = w->style()
+                                  ->sizeFromContents(QStyle::CT_PushButton, &option,
+                                                     QSize(probe, metrics.height()), w)
+                                  .width() -
+                              probe;
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            int needed = 0;
+            if (w->hasHeightForWidth()) {
+                for (const QString& word :
+                     button->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    needed = std::max(needed, metrics.horizontalAdvance(word));
+            } else {
+                needed = metrics.horizontalAdvance(button->text());
+            }
+            note(w, button->text(), w->width() - frame - icon, needed);
+        } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->wordWrap() || label->text().isEmpty() ||
+                label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+                continue;
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            note(w, label->text(), room, metrics.horizontalAdvance(label->text()));
+        }
+    }
+    return cut;
+}
+
+} // namespace testing_support
