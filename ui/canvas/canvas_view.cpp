@@ -43,6 +43,46 @@ void CanvasView::fitRect(const core::geom::Bounds& r, double border)
     scale = clampedScale(std::min(sx, sy));
 }
 
+bool CanvasView::fitRectInto(const core::geom::Bounds& r, const QRectF& area)
+{
+    if (!(r.minX <= r.maxX && r.minY <= r.maxY) || !(area.width() > 0 && area.height() > 0))
+        return false;
+    const double sx = area.width() / std::max(1.0, r.maxX - r.minX);
+    const double sy = area.height() / std::max(1.0, r.maxY - r.minY);
+    scale = clampedScale(std::min(sx, sy));
+    // The rectangle's centre lands on the area's centre.
+    centerX = (r.minX + r.maxX) / 2 - (area.center().x() - size.width() / 2) / scale;
+    centerY =
+        (r.minY + r.maxY) / 2 - ySign(rules) * (area.center().y() - size.height() / 2) / scale;
+    return true;
+}
+
+void CanvasView::fitRectClearOf(const core::geom::Bounds& r, double border, const QRectF& keepClear,
+                                double gap)
+{
+    fitRect(r, border);
+    if (keepClear.isEmpty() || !(r.minX <= r.maxX && r.minY <= r.maxY))
+        return;
+    const QRectF fitted =
+        QRectF(toScreen({r.minX, r.minY}), toScreen({r.maxX, r.maxY})).normalized();
+    if (!fitted.intersects(keepClear))
+        return;
+    const double w = size.width();
+    const double h = size.height();
+    const double top = std::max(border, keepClear.bottom() + gap);
+    const double right = std::min(w - border, keepClear.left() - gap);
+    CanvasView below = *this;
+    CanvasView beside = *this;
+    const bool underIt =
+        below.fitRectInto(r, QRectF(border, top, w - 2 * border, h - border - top));
+    const bool leftOfIt =
+        beside.fitRectInto(r, QRectF(border, border, right - border, h - 2 * border));
+    if (leftOfIt && (!underIt || beside.scale > below.scale))
+        *this = beside;
+    else if (underIt)
+        *this = below;
+}
+
 double CanvasView::clampedScale(double s) const
 {
     return std::clamp(s, rules.minScale, rules.maxScale);

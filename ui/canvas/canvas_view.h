@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include "core/geometry/geom.h"
@@ -64,6 +65,15 @@ struct CanvasView
     // `border` pixels on every side (a side under 1 mm counts as 1 mm), clamped to the zoom
     // range. An invalid (empty) rectangle leaves the view unchanged.
     void fitRect(const core::geom::Bounds& r, double border);
+    // Centres r in `area` (widget pixels) at the largest scale at which it fits there (a side
+    // under 1 mm counts as 1 mm), clamped; an invalid r or an empty area leaves the view alone
+    // and gives false.
+    bool fitRectInto(const core::geom::Bounds& r, const QRectF& area);
+    // fitRect, kept off `keepClear` (widget pixels, a box in the top-right corner such as the
+    // marker's info card): when the fitted r would run under it, the larger of the fits that put
+    // r below it or left of it, `gap` pixels away and `border` from the other edges.
+    void fitRectClearOf(const core::geom::Bounds& r, double border, const QRectF& keepClear,
+                        double gap);
 
     // s clamped to the zoom range of the rules.
     double clampedScale(double s) const;

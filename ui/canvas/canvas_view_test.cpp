@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,57 @@ TEST(CanvasView, InvalidRectangleLeavesTheViewAlone)
     EXPECT_EQ(v, viewOf(1, 2, 3));
     v.fitRect({0, 0, std::numeric_limits<double>::quiet_NaN(), 10}, 40);
     EXPECT_EQ(v, viewOf(1, 2, 3));
+}
+
+// A fit kept off a box in the top-right corner (the info card, 170 x 130 pixels, 10 from the
+// edges of an 800 x 600 widget): untouched when the fit misses it, else below or left of it,
+// whichever is larger, 10 pixels away and 40 from the other edges; with the y axis either way.
+TEST(CanvasView, FitsClearOfACornerBox)
+{
+    const QRectF card(620, 10, 170, 130);
+    struct Case
+    {
+        const char* what;
+        core::geom::Bounds rect;
+        QRectF box;
+        double scale;
+        QRectF area; // where the fitted rectangle is centred; empty: as fitRect
+    };
+    const Case cases[] = {
+        {"a long marker misses the card", {0, 0, 5000, 1500}, card, 0.144, {}},
+        {"no box", {0, 0, 1000, 1000}, {}, 0.52, {}},
+        {"a square goes left of it at the same scale",
+         {0, 0, 1000, 1000},
+         card,
+         0.52,
+         QRectF(40, 40, 570, 520)},
+        {"a wide one goes below it",
+         {0, 0, 1000, 600},
+         card,
+         410.0 / 600,
+         QRectF(40, 150, 720, 410)},
+    };
+    for (const ViewRules& rules : {kMarkerViewRules, kDraftViewRules}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (rules.yUp ? ", y up" : ""));
+            CanvasView v = viewOf(1, 2, 3, QSizeF(800, 600), rules);
+            CanvasView plain = v;
+            plain.fitRect(c.rect, 40);
+            v.fitRectClearOf(c.rect, 40, c.box, 10);
+            EXPECT_NEAR(v.scale, c.scale, 1e-12);
+            const QRectF shown = QRectF(v.toScreen({c.rect.minX, c.rect.minY}),
+                                        v.toScreen({c.rect.maxX, c.rect.maxY}))
+                                     .normalized();
+            if (c.area.isEmpty()) {
+                EXPECT_EQ(v, plain);
+            } else {
+                EXPECT_NEAR(shown.center().x(), c.area.center().x(), 1e-9);
+                EXPECT_NEAR(shown.center().y(), c.area.center().y(), 1e-9);
+                EXPECT_TRUE(c.area.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(shown));
+            }
+            EXPECT_FALSE(shown.intersects(c.box));
+        }
+    }
 }
 
 TEST(CanvasView, GrowsSmallSidesBeforeFitting)

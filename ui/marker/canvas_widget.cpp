@@ -21,6 +21,8 @@ namespace {
 
 // Pixels kept free around a fitted rectangle.
 constexpr double kFitBorder = 40;
+// Between a fitted marker and the info card it is kept clear of.
+constexpr double kCardGap = 10;
 
 } // namespace
 
@@ -95,7 +97,7 @@ void CanvasWidget::zoomToFit()
         all = all.united(p.bounds);
     if (all.empty())
         all = {0, 0, 1000, document_->fabricWidth()};
-    view_.fitRect(grownForFit(all, 1.05), kFitBorder);
+    view_ = fittedTo(all, 1.05);
     emit zoomChanged(view_.scale);
     update();
     overlay_->update();
@@ -119,10 +121,19 @@ void CanvasWidget::animateTo(const core::geom::Bounds& rect, int ms)
 
 void CanvasWidget::startAnimation(const core::geom::Bounds& rect, int ms)
 {
-    CanvasView target = view_;
-    target.fitRect(grownForFit(rect, 1.04), kFitBorder);
-    transition_.start(view_, target, ms);
+    transition_.start(view_, fittedTo(rect, 1.04), ms);
     update();
+}
+
+CanvasView CanvasWidget::fittedTo(const core::geom::Bounds& rect, double factor) const
+{
+    // The card the overlay shows when the view is fitted: no piece under the marker's figures.
+    const OverlayScene scene = overlayScene();
+    const QRectF card =
+        infoCardRect(infoCardLines(*document_, scene.hoverPiece), scene.font, scene.width);
+    CanvasView fitted = view_;
+    fitted.fitRectClearOf(grownForFit(rect, factor), kFitBorder, card, kCardGap);
+    return fitted;
 }
 
 void CanvasWidget::stepAnimation()

@@ -75,7 +75,9 @@ class CanvasWidget : public QOpenGLWidget
     QPointF toScreen(core::Vec2 model) const { return view_.toScreen(model); }
     core::Vec2 toModel(QPointF screen) const { return view_.toModel(screen); }
     // Fits every piece (on and off the fabric) at once, or [0, 1000] x [0, fabric width] for an
-    // empty marker; each side at least 300 mm, plus 5 %, inside a 40-pixel border.
+    // empty marker; each side at least 300 mm, plus 5 %, inside a 40-pixel border. Fits (and
+    // the animated ones below) keep the pieces off the info card: when they would run under
+    // it, they go below it or left of it, whichever shows them larger.
     void zoomToFit();
     // Eases to the fit of the pieces and the used fabric over ms milliseconds (at least 1);
     // nothing for a marker without pieces.
@@ -153,6 +155,8 @@ class CanvasWidget : public QOpenGLWidget
   private:
     // View transitions.
     void startAnimation(const core::geom::Bounds& rect, int ms);
+    // The view fitted to rect (grown by factor) with the border, kept clear of the info card.
+    CanvasView fittedTo(const core::geom::Bounds& rect, double factor) const;
     void stepAnimation();
 
     // Rendering (canvas_render.cpp).

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "marker/testing/marker_fixtures.h"
+#include "ui/marker/label_overlay.h"
 #include "ui/marker/select_move_tool.h"
 #include "ui/marker/testing/canvas_fixture.h"
 
@@ -72,11 +73,11 @@ class CanvasWidgetTest : public CanvasTest
 };
 
 // The view zoomToFit must give for a box in an 800 x 600 canvas: sides of at least 300 mm plus
-// 5 %, a 40-pixel border.
-CanvasView expectedFit(core::geom::Bounds box, double factor = 1.05)
+// 5 %, a 40-pixel border, kept 10 pixels clear of the card (none: the plain fit).
+CanvasView expectedFit(core::geom::Bounds box, double factor = 1.05, QRectF card = {})
 {
     CanvasView v;
-    v.fitRect(grownForFit(box, factor), 40);
+    v.fitRectClearOf(grownForFit(box, factor), 40, card, 10);
     return v;
 }
 
@@ -86,18 +87,21 @@ TEST_F(CanvasWidgetTest, FitsItsMarkerWhenShownAndWhenThePiecesAreReplaced)
     {
         const char* what;
         std::vector<MarkerPiece> pieces;
-        double cx, cy, scale;
+        double cx, cy, scale; // the plain fit
+        bool underCard;       // which would put pieces under the info card
     };
     const Case cases[] = {
         // 1050 x 1575 mm: the height decides, 520 / 1575 px/mm.
-        {"empty: 1000 x fabric width", {}, 500, 750, 520.0 / 1575},
-        // One 100 x 50 piece: a 315 x 315 area around it.
-        {"one small piece", {rectangle(100, 50, 200, 300)}, 200, 300, 520.0 / 315},
+        {"empty: 1000 x fabric width", {}, 500, 750, 520.0 / 1575, false},
+        // One 100 x 50 piece: a 315 x 315 area around it, as tall as the card's corner.
+        {"one small piece", {rectangle(100, 50, 200, 300)}, 200, 300, 520.0 / 315, true},
         {"pieces on and off the fabric",
          {square(100, 100, 100), square(100, 2000, 1700)},
          1050,
          900,
-         520.0 / (1700 * 1.05)},
+         520.0 / (1700 * 1.05),
+         true},
+        {"a long marker", {rectangle(4000, 600, 2000, 300)}, 2000, 300, 720.0 / 4200, false},
     };
     // The first row is the fit of the first show; the others the fit after the piece list was
     // replaced (piecesReset), on the same canvas.
@@ -108,10 +112,24 @@ TEST_F(CanvasWidgetTest, FitsItsMarkerWhenShownAndWhenThePiecesAreReplaced)
             marker_testing::place(*doc, c.pieces);
             doc->resetPieces(); // with the pieces where they were placed
         }
-        EXPECT_NEAR(canvas->view().centerX, c.cx, 1e-9);
-        EXPECT_NEAR(canvas->view().centerY, c.cy, 1e-9);
-        EXPECT_NEAR(canvas->view().scale, c.scale, 1e-12);
-        EXPECT_EQ(canvas->view().size, QSizeF(800, 600));
+        const CanvasView v = canvas->view();
+        const QRectF card = infoCardRect(infoCardLines(*doc, -1), canvas->font(), 800);
+        if (c.underCard) {
+            core::geom::Bounds all;
+            for (const MarkerPiece& p : doc->pieces())
+                all = all.united(p.bounds);
+            EXPECT_EQ(v, expectedFit(all, 1.05, card));
+            const QRectF shown =
+                QRectF(v.toScreen({all.minX, all.minY}), v.toScreen({all.maxX, all.maxY}))
+                    .normalized();
+            EXPECT_FALSE(shown.intersects(card));
+            EXPECT_LE(v.scale, c.scale);
+        } else {
+            EXPECT_NEAR(v.centerX, c.cx, 1e-9);
+            EXPECT_NEAR(v.centerY, c.cy, 1e-9);
+            EXPECT_NEAR(v.scale, c.scale, 1e-12);
+        }
+        EXPECT_EQ(v.size, QSizeF(800, 600));
     }
 }
 

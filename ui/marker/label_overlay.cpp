@@ -280,6 +280,21 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
     painter.restore();
 }
 
+} // namespace
+
+QRectF infoCardRect(const QStringList& lines, const QFont& font, double width)
+{
+    if (lines.isEmpty())
+        return {};
+    const QFontMetricsF metrics(sizedFont(font, 12, false));
+    double w = 0;
+    for (const QString& line : lines)
+        w = std::max(w, metrics.horizontalAdvance(line));
+    return {width - w - 34, 10, w + 24, metrics.height() * lines.size() + 16};
+}
+
+namespace {
+
 void paintInfoCard(QPainter& painter, const OverlayScene& scene)
 {
     if (scene.liveMode)
@@ -291,11 +306,8 @@ void paintInfoCard(QPainter& painter, const OverlayScene& scene)
     const QFont regular = sizedFont(scene.font, 12, false);
     const QFont bold = sizedFont(scene.font, 12, true);
     const QFontMetricsF metrics(regular);
-    double w = 0;
-    for (const QString& line : lines)
-        w = std::max(w, metrics.horizontalAdvance(line));
     const double lineHeight = metrics.height();
-    const QRectF card(scene.width - w - 34, 10, w + 24, lineHeight * lines.size() + 16);
+    const QRectF card = infoCardRect(lines, scene.font, scene.width);
 
     // In the theme's tooltip colours: near-white on every theme, the card glared on the dark
     // ones.

@@ -71,6 +71,11 @@ QPointF pinPosition(const MarkerPiece& piece, const CanvasView& view);
 // none for a marker without pieces. Lengths in the display unit, numbers in the default locale.
 QStringList infoCardLines(const Document& d, int hover);
 
+// Where the info card of those lines lies on a canvas `width` pixels wide whose font is `font`:
+// 10 pixels from the top and right edges, as wide as the longest line plus 24 and one line
+// height per line plus 16 (the regular card font, pixel size 12). Empty without lines.
+QRectF infoCardRect(const QStringList& lines, const QFont& font, double width);
+
 // The turn of a piece as the info card and the move tool show it: the angle (degrees) plus 180
 // when turned half a turn, in 0..360, with no decimals when whole and one otherwise.
 QString turnText(double angle, bool rot180);

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -101,6 +102,76 @@ class WholeText : public QObject
         if (button->styleSheet() != sheet)
             button->setStyleSheet(sheet);
     }
+};
+
+// Keeps the word of a spin box's special value ("sem inclinação") whole: the box is never
+// narrower than that word, the line edit's own margins and what the look puts around the edit
+// field (frame, arrows), and its row of the form goes under its label when the box has no room
+// beside the labels. The form decides that by the row's own label and without the spacing
+// between label and field, so the spacing moves into the labels' right margin and the watched
+// rows' labels are as wide as the widest (the fields start there anyway). Measured again when
+// the look or the font changes.
+class WholeWordSpin : public QObject
+{
+  public:
+    // `form` is in its parent's layout already, so that its spacing is the real one.
+    WholeWordSpin(QFormLayout* form, QObject* parent) : QObject(parent), form_(form)
+    {
+        const int gap = std::max(0, form->horizontalSpacing());
+        form->setHorizontalSpacing(0);
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QWidget* label = labelAt(row))
+                label->setContentsMargins(0, 0, gap, 0);
+        }
+    }
+
+    void watch(QAbstractSpinBox* spin)
+    {
+        spin->installEventFilter(this);
+        fit(spin);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::Polish)
+            fit(static_cast<QAbstractSpinBox*>(watched));
+        return false;
+    }
+
+  private:
+    QWidget* labelAt(int row) const
+    {
+        QLayoutItem* item = form_->itemAt(row, QFormLayout::LabelRole);
+        return item ? item->widget() : nullptr;
+    }
+
+    void fit(QAbstractSpinBox* spin) const
+    {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.buttonSymbols = spin->buttonSymbols();
+        option.frame = spin->hasFrame();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                             QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        constexpr int probe = 400;
+        option.rect = QRect(0, 0, probe, spin->sizeHint().height());
+        const QRect edit = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                         QStyle::SC_SpinBoxEditField, spin);
+        // QLineEdit keeps two pixels free on either side, and one for the cursor.
+        const int text = spin->fontMetrics().horizontalAdvance(spin->specialValueText());
+        spin->setMinimumWidth(probe - edit.width() + 4 + text + 1);
+
+        int widest = 0;
+        for (int row = 0; row < form_->rowCount(); ++row) {
+            if (QWidget* label = labelAt(row))
+                widest = std::max(widest, label->sizeHint().width());
+        }
+        if (QWidget* label = form_->labelForField(spin))
+            label->setMinimumWidth(widest);
+    }
+
+    QFormLayout* form_;
 };
 
 // A form layout with the panel's look: no margins, long rows wrapped, fields growing.
@@ -337,6 +408,12 @@ void SidePanel::buildNestSection(QVBoxLayout* box)
                        tr("Anima a tela durante o encaixe: as peças saem da fila e entram no "
                           "tecido uma a uma; depois, cada melhora encontrada aparece na hora."));
     box->addLayout(form);
+    // Their words ("usar todo o tempo", "sem inclinação", "não reduz") are wider than a number.
+    auto* wholeWords = new WholeWordSpin(form, this);
+    for (QAbstractSpinBox* spin :
+         {static_cast<QAbstractSpinBox*>(targetSpin_), static_cast<QAbstractSpinBox*>(tiltSpin_),
+          static_cast<QAbstractSpinBox*>(shrinkSpin_)})
+        wholeWords->watch(spin);
 
     nestButton_ = new QPushButton(tr("Encaixar automaticamente (N)"), this);
     nestButton_->setObjectName(QStringLiteral("PrimaryButton"));

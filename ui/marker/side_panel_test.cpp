@@ -1,6 +1,7 @@
 #include "ui/marker/side_panel.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/testing/gl_app.h"
+#include "ui/testing/text_fit.h"
 #include "ui/testing/widget_lookup.h"
 #include "ui/testing/widget_pictures.h"
 
@@ -797,6 +799,32 @@ TEST_F(SidePanelTest, ButtonTextsStayWholeFromTheNarrowestPanelToTheWidest)
         }
     }
     EXPECT_TRUE(buttons[1]->isVisibleTo(panel.get()));
+}
+
+// The nesting settings whose value can be a word ("usar todo o tempo", "sem inclinação", "não
+// reduz") show it whole beside their label or, where the panel is too narrow, under it, and
+// never reach past the other fields' right edge.
+TEST_F(SidePanelTest, SettingWordsStayWholeFromTheNarrowestPanelToTheWidest)
+{
+    makePanel();
+    panel->setMinimumWidth(0);
+    panel->show();
+    const auto right = [this](const QWidget* w) {
+        return w->mapTo(panel.get(), QPoint(w->width(), 0)).x();
+    };
+    for (int width = 260; width <= 440; width += 5) {
+        SCOPED_TRACE(width);
+        panel->resize(width, 900);
+        QApplication::processEvents();
+        const int edge = right(field<QWidget>(QStringLiteral("Largura do tecido")));
+        for (const char* row :
+             {"Aproveitamento desejado", "Tolerância de giro", "Reduzir peças no encaixe"}) {
+            auto* spin = field<QAbstractSpinBox>(QString::fromUtf8(row));
+            ASSERT_NE(spin, nullptr) << row;
+            EXPECT_EQ(testing_support::cutTexts(spin), QStringList()) << row;
+            EXPECT_LE(right(spin), edge) << row;
+        }
+    }
 }
 
 // --- pictures ----------------------------------------------------------------------------------
