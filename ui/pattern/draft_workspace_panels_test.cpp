@@ -394,8 +394,8 @@ TEST_F(Panels, LineToolsPanelAndCommands)
 }
 
 // The typed move, turn and scale of "Linhas selecionadas" keep their values and the words of
-// their buttons whole: beside the window's fixed size on a wide screen, on a narrow screen and
-// with the side panel dragged to its narrowest.
+// their buttons whole, and the magnets' grid step its label: beside the window's fixed size on a
+// wide screen, on a narrow screen and with the side panel dragged to its narrowest.
 TEST_F(Panels, LineToolsFitTheSidePanel)
 {
     theme::apply(qApp, theme::Kind::Light);
@@ -423,6 +423,8 @@ TEST_F(Panels, LineToolsFitTheSidePanel)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Linhas selecionadas"))),
+                  QStringList());
+        EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Ímãs (alcance de 8 px)"))),
                   QStringList());
     }
 }

@@ -17,9 +17,10 @@
 namespace testing_support {
 
 // One line per widget under root, visible with it, whose text does not fit: "<class> '<text>'
-// <room> < <needed> px". Buttons that wrap their text (height for width) need room for their
-// widest word, other buttons for the whole text; labels only when they do not wrap and show
-// plain text; spin boxes and line edits for the text they show, beside their own margins.
+// <room> < <needed> px". Buttons that wrap their text (height for width) and labels with word
+// wrap need room for their widest word, other buttons and labels for the whole text (labels
+// only with plain text); spin boxes and line edits for the text they show, beside their own
+// margins.
 inline QStringList cutTexts(const QWidget* root)
 {
     QStringList cut;
@@ -31,7 +32,7 @@ inline QStringList cutTexts(const QWidget* root)
                        .arg(needed);
     };
     for (const QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(root) || w->width() <= 0)
+        if (!w->isVisibleTo(root))
             continue;
         const QFontMetrics metrics = w->fontMetrics();
         if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
@@ -61,12 +62,19 @@ inline QStringList cutTexts(const QWidget* root)
             }
             note(w, button->text(), w->width() - frame - icon, needed);
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            if (label->wordWrap() || label->text().isEmpty() ||
-                label->textFormat() == Qt::RichText ||
+            if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
                 (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
                 continue;
             const int room = label->contentsRect().width() - 2 * label->margin();
-            note(w, label->text(), room, metrics.horizontalAdvance(label->text()));
+            int needed = 0;
+            if (label->wordWrap()) {
+                for (const QString& word :
+                     label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    needed = std::max(needed, metrics.horizontalAdvance(word));
+            } else {
+                needed = metrics.horizontalAdvance(label->text());
+            }
+            note(w, label->text(), room, needed);
         }
     }
     return cut;

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
+
 #include "ui/foundation/length_spin.h"
 
 namespace pattern_page {
@@ -35,6 +37,12 @@ void addFieldRow(QFormLayout* form, const QString& label, QWidget* field)
 {
     auto* text = new QLabel(label);
     text->setWordWrap(true);
+    // A wrapping label would give up all its width in a narrow panel and vanish; it keeps at
+    // least its widest word.
+    int widestWord = 0;
+    for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, text->fontMetrics().horizontalAdvance(word));
+    text->setMinimumWidth(widestWord);
     form->addRow(text, field);
 }
 

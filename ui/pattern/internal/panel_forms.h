@@ -23,7 +23,8 @@ QString key(const char* name);
 
 // A group box titled `title` with a form that wraps every row (label above its field).
 QGroupBox* formGroup(const QString& title, QFormLayout*& form);
-// A row of the form whose label wraps onto further lines when the panel is narrow.
+// A row of the form whose label wraps onto further lines when the panel is narrow (never
+// narrower than its widest word).
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
 // A choice list with those items that narrows with the panel instead of widening it.
 QComboBox* choiceField(const QStringList& items);
