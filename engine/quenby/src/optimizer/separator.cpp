@@ -26,6 +26,7 @@ Separator::Separator(varnel::SPProblem problem, varnel::Rng generator,
     if (n > 1)
         shared_ = std::make_unique<SharedEvaluation>(*pool_);
     job_time_.assign(workers_.size(), Clock::duration{});
+    job_totals_.assign(workers_.size(), OverlapTracker::Totals{});
 }
 
 Clock::duration Separator::busy_time() const
@@ -38,12 +39,15 @@ Clock::duration Separator::busy_time() const
 
 void Separator::refresh_workers()
 {
-    for (auto& w : workers_) {
-        w->problem = problem_;
-        w->tracker = tracker_;
+    // Seeds in worker order on this thread; the copies, the bulk of the work, on the pool.
+    for (auto& w : workers_)
         w->generator = varnel::Rng(generator_.next_u64());
-        w->counts = settings_.sampling;
-    }
+    pool_->run(workers_.size(), [&](std::size_t k) {
+        WorkerState& w = *workers_[k];
+        w.problem = problem_;
+        w.tracker = tracker_;
+        w.counts = settings_.sampling;
+    });
 }
 
 void Separator::restore_state(const varnel::SPSolution& solution, const OverlapTracker* tracker)
@@ -71,32 +75,38 @@ varnel::Result<void> Separator::change_strip_width(float new_width,
     return {};
 }
 
-void Separator::iterate()
+void Separator::iterate(std::optional<float> raise)
 {
     const Clock::time_point t0 = Clock::now();
     const varnel::SPSolution snapshot = problem_.save();
     const OverlapTracker& shared = tracker_;
     const Clock::time_point t1 = Clock::now();
+    // Everything that reads a whole tracker table runs inside the jobs: the weight raise is
+    // folded into each worker's copy, and each worker sums its own table when it is done.
     pool_->run(workers_.size(), [&](std::size_t k) {
         const Clock::time_point start = Clock::now();
         WorkerState& w = *workers_[k];
-        w.load(snapshot, shared);
+        w.problem.restore(snapshot);
+        if (raise)
+            w.tracker.assign_raised(shared, *raise);
+        else
+            w.tracker = shared;
         w.move_items(shared_.get());
+        job_totals_[k] = w.tracker.totals();
         job_time_[k] += Clock::now() - start;
     });
     const Clock::time_point t2 = Clock::now();
     pool_time_ += t2 - t1;
     std::size_t chosen = 0;
-    float chosen_loss = workers_[0]->tracker.total_weighted_overlap();
     for (std::size_t k = 1; k < workers_.size(); ++k) {
-        const float l = workers_[k]->tracker.total_weighted_overlap();
-        if (l < chosen_loss) {
+        if (job_totals_[k].weighted < job_totals_[chosen].weighted)
             chosen = k;
-            chosen_loss = l;
-        }
     }
-    problem_.restore(workers_[chosen]->problem.save());
-    tracker_ = workers_[chosen]->tracker;
+    WorkerState& winner = *workers_[chosen];
+    problem_.restore(winner.problem.save());
+    // The winner reloads next iteration, so its table can take the old one's place.
+    std::swap(tracker_, winner.tracker);
+    totals_ = job_totals_[chosen];
     ++iterations_;
     iteration_time_ += Clock::now() - t0;
 }
@@ -112,9 +122,12 @@ SeparationResult Separator::run_separation(const StopSignal& stop)
     while (!stop.reached()) {
         const float start_overlap = tracker_.total_overlap();
         std::uint64_t stale = 0;
+        // The weights go up after every iteration; the next iteration's workers raise them as
+        // they copy the table, and the last raise of an attempt is dropped with its state.
+        std::optional<float> raise;
         while (stale < settings_.stale_limit) {
-            iterate();
-            const float o = tracker_.total_overlap();
+            iterate(raise);
+            const float o = totals_.overlap;
             if (o == 0.0f) {
                 return SeparationResult{problem_.save(), tracker_};
             }
@@ -126,7 +139,7 @@ SeparationResult Separator::run_separation(const StopSignal& stop)
             } else {
                 stale += 1;
             }
-            tracker_.update_weights();
+            raise = totals_.largest;
         }
         failed_attempts = min_overlap >= 0.98f * start_overlap ? failed_attempts + 1 : 0;
         restore_state(best.solution, &best.tracker);

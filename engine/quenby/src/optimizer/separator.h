@@ -94,12 +94,16 @@ class Separator
 
   private:
     void refresh_workers();
-    // One iteration: all workers load the current state and move items; the best one wins.
-    void iterate();
+    // One iteration: all workers load the current state and move items; the best one wins and
+    // its tracker's totals become totals_. With `raise`, the weights the workers start from
+    // are the separator's raised by update_weights (`raise` being its largest overlap), and so
+    // are the winner's; the separator's own table is not raised first.
+    void iterate(std::optional<float> raise);
 
     SeparatorSettings settings_;
     varnel::SPProblem problem_;
     OverlapTracker tracker_;
+    OverlapTracker::Totals totals_; // of tracker_ after each iteration
     varnel::Rng generator_;
     std::vector<std::unique_ptr<WorkerState>> workers_;
     std::unique_ptr<varnel::WorkerPool> pool_;
@@ -108,6 +112,7 @@ class Separator
     Clock::duration pool_time_{};
     Clock::duration iteration_time_{};
     std::vector<Clock::duration> job_time_; // per worker, written by that worker's job only
+    std::vector<OverlapTracker::Totals> job_totals_; // likewise: its tracker's at the job's end
 };
 
 } // namespace quenby

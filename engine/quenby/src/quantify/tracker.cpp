@@ -117,22 +117,55 @@ float OverlapTracker::total_weighted_overlap() const
     return s;
 }
 
+OverlapTracker::Totals OverlapTracker::totals() const
+{
+    Totals t;
+    auto add = [&t](const OverlapEntry& c) {
+        t.overlap += c.overlap;
+        t.weighted += c.overlap * c.weight;
+        t.largest = std::fmax(t.largest, c.overlap);
+    };
+    for (const OverlapEntry& c : pairs_)
+        add(c);
+    for (const OverlapEntry& c : exterior_)
+        add(c);
+    return t;
+}
+
+namespace {
+
+float raised_weight(const OverlapEntry& c, float largest)
+{
+    // At the largest overlap the factor is 1.2 + 0.79999995 = 2.0 exactly.
+    const float m = c.overlap == 0.0f ? 0.95f : 1.2f + 0.79999995f * (c.overlap / largest);
+    return std::min(1e10f, std::max(1.0f, c.weight * m));
+}
+
+void copy_raised(std::vector<OverlapEntry>& to, const std::vector<OverlapEntry>& from,
+                 float largest)
+{
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i)
+        to[i] = OverlapEntry{from[i].overlap, raised_weight(from[i], largest)};
+}
+
+} // namespace
+
 void OverlapTracker::update_weights()
 {
-    float o_max = 0.0f;
-    for (const OverlapEntry& c : pairs_)
-        o_max = std::fmax(o_max, c.overlap);
-    for (const OverlapEntry& c : exterior_)
-        o_max = std::fmax(o_max, c.overlap);
-    auto update = [o_max](OverlapEntry& c) {
-        // At the largest overlap the factor is 1.2 + 0.79999995 = 2.0 exactly.
-        const float m = c.overlap == 0.0f ? 0.95f : 1.2f + 0.79999995f * (c.overlap / o_max);
-        c.weight = std::min(1e10f, std::max(1.0f, c.weight * m));
-    };
+    const float largest = totals().largest;
     for (OverlapEntry& c : pairs_)
-        update(c);
+        c.weight = raised_weight(c, largest);
     for (OverlapEntry& c : exterior_)
-        update(c);
+        c.weight = raised_weight(c, largest);
+}
+
+void OverlapTracker::assign_raised(const OverlapTracker& t, float largest)
+{
+    index_ = t.index_;
+    n_ = t.n_;
+    copy_raised(pairs_, t.pairs_, largest);
+    copy_raised(exterior_, t.exterior_, largest);
 }
 
 } // namespace quenby

@@ -51,9 +51,24 @@ class OverlapTracker
     float total_overlap() const;
     float total_weighted_overlap() const;
 
+    // The three figures a separator iteration reads, in one pass over the tables: the total
+    // overlap, the total weighted overlap (both summed exactly as the functions above sum
+    // them) and the largest single overlap.
+    struct Totals
+    {
+        float overlap = 0.0f;
+        float weighted = 0.0f;
+        float largest = 0.0f;
+    };
+    Totals totals() const;
+
     // Once per separator iteration: overlapping entries grow their weight by 1.2 (smallest
     // overlap) to 2.0 (largest), the others decay by 5 %; weights stay within [1, 1e10].
     void update_weights();
+    // Becomes a copy of `t` with its weights raised as update_weights raises them, `largest`
+    // being t's largest overlap (t.totals().largest): the same tables as copying t and calling
+    // update_weights, in one pass.
+    void assign_raised(const OverlapTracker& t, float largest);
 
     std::uint64_t size() const { return n_; }
     // Index of a key; a key missing from the index map ends the process.

@@ -172,5 +172,49 @@ TEST(OverlapTracker, ItemSumsAreThePlainSumsOverItsRow)
     }
 }
 
+// The separator reads its totals in one pass and raises the weights while the workers copy the
+// table: both must give the bits of the plain functions, or runs would change with the worker
+// count. A crowded layout with weights raised a few times already.
+TEST(OverlapTracker, OnePassTotalsAndRaisedCopyMatchThePlainFunctions)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-2, 42);
+    std::uniform_real_distribution<float> y(1, 19);
+    varnel::SPProblem p = make_problem(40, 20, {{rect_item(0, 5, 4), 30}});
+    for (int k = 0; k < 30; ++k)
+        p.place_item(0, at(x(rng), y(rng)));
+    OverlapTracker t = OverlapTracker::build(p.layout());
+    for (int k = 0; k < 3; ++k)
+        t.update_weights();
+
+    const OverlapTracker::Totals totals = t.totals();
+    EXPECT_EQ(totals.overlap, t.total_overlap());
+    EXPECT_EQ(totals.weighted, t.total_weighted_overlap());
+    float largest = 0.0f;
+    for (std::uint64_t i = 0; i < t.size(); ++i) {
+        largest = std::max(largest, t.exterior(i).overlap);
+        for (std::uint64_t j = i; j < t.size(); ++j)
+            largest = std::max(largest, t.pair(i, j).overlap);
+    }
+    EXPECT_EQ(totals.largest, largest);
+
+    OverlapTracker updated = t;
+    updated.update_weights();
+    OverlapTracker raised = OverlapTracker::build(make_problem(10, 10, {}).layout());
+    raised.assign_raised(t, totals.largest);
+    ASSERT_EQ(raised.size(), updated.size());
+    for (std::uint64_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(raised.exterior(i).weight, updated.exterior(i).weight);
+        EXPECT_EQ(raised.exterior(i).overlap, updated.exterior(i).overlap);
+        for (std::uint64_t j = i; j < t.size(); ++j) {
+            EXPECT_EQ(raised.pair(i, j).weight, updated.pair(i, j).weight) << i << " " << j;
+            EXPECT_EQ(raised.pair(i, j).overlap, updated.pair(i, j).overlap);
+        }
+    }
+    for (const varnel::PlacedItemKey key : keys_of(p.layout()))
+        EXPECT_EQ(raised.index_of(key), updated.index_of(key));
+    EXPECT_EQ(raised.total_weighted_overlap(), updated.total_weighted_overlap());
+}
+
 } // namespace
 } // namespace quenby
