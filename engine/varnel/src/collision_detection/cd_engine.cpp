@@ -1,5 +1,6 @@
 #include "engine/varnel/src/collision_detection/cd_engine.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/varnel/src/util/not_nan.h"
@@ -97,19 +98,54 @@ void CDEngine::restore(const std::vector<Hazard>& hazards)
         if (!static_keys_.contains(e.key))
             current.emplace_back(e.key, &e.value.entity);
     }
+    // A placed item's key is unique within a layout, so the one entry that can equal a placed
+    // item's hazard is the entry with its key: look it up by slot instead of scanning. The
+    // matches and the order of the rest are those of the scan.
+    constexpr std::uint32_t kAbsent = 0;
+    std::vector<std::uint32_t> position; // slot index -> position in `current` + 1
+    bool by_slot = true;
+    for (std::size_t i = 0; i < current.size() && by_slot; ++i) {
+        const HazardEntity& e = *current[i].second;
+        if (e.kind != HazardEntity::Kind::PlacedItem) {
+            by_slot = false;
+            break;
+        }
+        if (e.pk.index >= position.size())
+            position.resize(static_cast<std::size_t>(e.pk.index) + 1, kAbsent);
+        by_slot = position[e.pk.index] == kAbsent;
+        position[e.pk.index] = static_cast<std::uint32_t>(i + 1);
+    }
+    auto find = [&](const HazardEntity& entity) -> std::optional<std::size_t> {
+        if (!by_slot) {
+            for (std::size_t i = 0; i < current.size(); ++i) {
+                if (*current[i].second == entity)
+                    return i;
+            }
+            return std::nullopt;
+        }
+        if (entity.kind != HazardEntity::Kind::PlacedItem || entity.pk.index >= position.size() ||
+            position[entity.pk.index] == kAbsent)
+            return std::nullopt;
+        const std::size_t i = position[entity.pk.index] - 1;
+        if (!(*current[i].second == entity))
+            return std::nullopt;
+        return i;
+    };
     std::vector<const Hazard*> added;
     for (const Hazard& h : hazards) {
-        bool found = false;
-        for (std::size_t i = 0; i < current.size(); ++i) {
-            if (*current[i].second == h.entity) {
-                current[i] = current.back(); // swap-remove: the order of the rest changes
-                current.pop_back();
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const std::optional<std::size_t> found = find(h.entity);
+        if (!found) {
             added.push_back(&h);
+            continue;
+        }
+        // Swap-remove: the order of the rest changes.
+        const std::size_t i = *found;
+        if (by_slot)
+            position[current[i].second->pk.index] = kAbsent;
+        current[i] = current.back();
+        current.pop_back();
+        if (by_slot && i < current.size())
+            position[current[i].second->pk.index] = static_cast<std::uint32_t>(i + 1);
     }
     for (const auto& [key, entity] : current)
         deregister_hazard_by_key(key);
