@@ -1,7 +1,6 @@
 #include "engine/quenby/src/quantify/tracker.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/quenby/src/quantify/collision_loss.h"
 #include "engine/varnel/src/collision_detection/cd_engine.h"
@@ -123,7 +122,8 @@ OverlapTracker::Totals OverlapTracker::totals() const
     auto add = [&t](const OverlapEntry& c) {
         t.overlap += c.overlap;
         t.weighted += c.overlap * c.weight;
-        t.largest = std::fmax(t.largest, c.overlap);
+        // Overlaps are never NaN nor -0, so max gives fmax's bits without its library call.
+        t.largest = std::max(t.largest, c.overlap);
     };
     for (const OverlapEntry& c : pairs_)
         add(c);
