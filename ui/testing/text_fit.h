@@ -35,6 +35,15 @@ inline QStringList cutTexts(const QWidget* root)
         if (!w->isVisibleTo(root))
             continue;
         const QFontMetrics metrics = w->fontMetrics();
+        // The width the text needs: its widest word when it wraps, else all of it.
+        const auto needs = [&metrics](const QString& text, bool wraps) {
+            if (!wraps)
+                return metrics.horizontalAdvance(text);
+            int widest = 0;
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+            return widest;
+        };
         if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
             // QLineEdit keeps two pixels free on either side of its text.
             const QMargins margins = edit->textMargins();
@@ -52,29 +61,14 @@ inline QStringList cutTexts(const QWidget* root)
                                   .width() -
                               probe;
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            int needed = 0;
-            if (w->hasHeightForWidth()) {
-                for (const QString& word :
-                     button->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    needed = std::max(needed, metrics.horizontalAdvance(word));
-            } else {
-                needed = metrics.horizontalAdvance(button->text());
-            }
-            note(w, button->text(), w->width() - frame - icon, needed);
+            note(w, button->text(), w->width() - frame - icon,
+                 needs(button->text(), w->hasHeightForWidth()));
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
                 (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
                 continue;
             const int room = label->contentsRect().width() - 2 * label->margin();
-            int needed = 0;
-            if (label->wordWrap()) {
-                for (const QString& word :
-                     label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    needed = std::max(needed, metrics.horizontalAdvance(word));
-            } else {
-                needed = metrics.horizontalAdvance(label->text());
-            }
-            note(w, label->text(), room, needed);
+            note(w, label->text(), room, needs(label->text(), label->wordWrap()));
         }
     }
     return cut;

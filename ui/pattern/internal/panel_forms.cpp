@@ -11,6 +11,14 @@
 
 namespace pattern_page {
 
+int widestWord(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 QString key(const char* name)
 {
     return QStringLiteral("modelagem/") + QLatin1String(name);
@@ -39,10 +47,7 @@ void addFieldRow(QFormLayout* form, const QString& label, QWidget* field)
     text->setWordWrap(true);
     // A wrapping label would give up all its width in a narrow panel and vanish; it keeps at
     // least its widest word.
-    int widestWord = 0;
-    for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widestWord = std::max(widestWord, text->fontMetrics().horizontalAdvance(word));
-    text->setMinimumWidth(widestWord);
+    text->setMinimumWidth(widestWord(text->fontMetrics(), label));
     form->addRow(text, field);
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QFontMetrics;
 class QFormLayout;
 class QGroupBox;
 class QWidget;
@@ -17,6 +18,10 @@ class LengthSpin;
 }
 
 namespace pattern_page {
+
+// The width in pixels of the widest word of `text` (words split at blanks): a text that wraps
+// needs at least that much.
+int widestWord(const QFontMetrics& metrics, const QString& text);
 
 // The settings key "modelagem/<name>" of the page's panels.
 QString key(const char* name);

@@ -1,4 +1,5 @@
 #include "ui/pattern/internal/wrapping_button.h"
+#include "ui/pattern/internal/panel_forms.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -41,10 +42,8 @@ int WrappingButton::frameWidth() const
 QSize WrappingButton::minimumSizeHint() const
 {
     // A word is never split, so the text block is at least as wide as the widest one.
-    int widestWord = 0;
-    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widestWord = std::max(widestWord, fontMetrics().horizontalAdvance(word));
-    const int width = frameWidth() + std::max(kNarrowestText, iconRoom() + widestWord);
+    const int width =
+        frameWidth() + std::max(kNarrowestText, iconRoom() + widestWord(fontMetrics(), text()));
     return QSize(width, heightForWidth(width));
 }
 
