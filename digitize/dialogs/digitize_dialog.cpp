@@ -295,6 +295,8 @@ void DigitizeDialog::setPhoto(const QImage& image, const QString& name)
         return;
     photo_ = image.convertToFormat(QImage::Format_RGB888);
     photoName_ = name.isEmpty() ? tr("Molde") : name;
+    // Callers that know where the photo came from say so after this.
+    caption_->setText(photoName_);
     findBoard();
 }
 

@@ -52,7 +52,8 @@ class DigitizeDialog : public QDialog
     explicit DigitizeDialog(QWidget* parent = nullptr);
     ~DigitizeDialog() override;
 
-    // Takes a photo (kept as RGB888) named `name` ("Molde" when empty) and searches the board.
+    // Takes a photo (kept as RGB888) named `name` ("Molde" when empty), shows the name in the
+    // caption and searches the board.
     void setPhoto(const QImage& image, const QString& name);
     // Reads a photo file, upright by its orientation tag; false (with the reason in the
     // caption, everything else kept) when it cannot be read.

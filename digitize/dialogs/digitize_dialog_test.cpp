@@ -314,6 +314,12 @@ TEST_F(DigitizeDialogTest, PhotoFiles)
     EXPECT_FALSE(d.loadPhoto(broken));
     EXPECT_TRUE(caption->text().startsWith("Não deu para abrir quebrada.jpg: "));
     EXPECT_EQ(d.digitizeResult().image.size(), QSize(200, 300)) << "the photo before stays";
+
+    // A photo handed over without a file is named by the name it came with.
+    d.setPhoto(landscape, "moldes_camisa");
+    EXPECT_EQ(caption->text(), "moldes_camisa");
+    d.setPhoto(landscape, "");
+    EXPECT_EQ(caption->text(), "Molde");
 }
 
 TEST_F(DigitizeDialogTest, Pictures)
