@@ -89,8 +89,8 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
     row("ZQ_TEST_FICHA", 1200,
         [w, sheetDir](const QString& v) { testTechSheet(*w, v, sheetDir); });
     row("ZQ_TEST_ICONS", 600, [](const QString& v) { exportIcons(v); });
-    row("ZQ_TEST_SHOTS", 1200, missing("ZQ_TEST_SHOTS"));
-    row("ZQ_TEST_DIGI_MANUAL", 1200, missing("ZQ_TEST_DIGI_MANUAL"));
+    row("ZQ_TEST_SHOTS", 1200, [w](const QString& v) { testManualShots(*w, v); });
+    row("ZQ_TEST_DIGI_MANUAL", 1200, [w](const QString& v) { testManualDigitize(*w, v); });
     row("ZQ_TEST_ONEDRIVE", 1200, [w](const QString& v) { testCloud(*w, v); });
     row("ZQ_TEST_FILE", 4000 + byN, [w](const QString& v) { testFileRoundTrip(*w, v); });
     if (env.contains(QStringLiteral("ZQ_PROPS_SHOT"))) {

@@ -2,6 +2,7 @@
 // of its own (Xvfb with the openbox window manager), with its own settings, data, recovery and
 // output folders and inputs made by the project's writers, judged by its exit code, by having
 // no "FALHA" line and by the values its report lines carry. ctest runs them side by side.
+#include "app/harness/testing/manual_fixtures.h"
 #include "app/harness/testing/self_test_fixtures.h"
 #include "app/update/manifest.h"
 #include "app/update/testing/update_stand_in.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -149,6 +152,11 @@ class SelfTest : public ::testing::Test
     void SetUp() override
     {
         testing_support::guiApp();
+        // For looking at what a run wrote: its folder stays and is named, its output printed.
+        if (qEnvironmentVariableIsSet("TALVORA_SELFTEST_KEEP")) {
+            dir.setAutoRemove(false);
+            std::cout << "folder of the run: " << dir.path().toStdString() << std::endl;
+        }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         out = dir.filePath("saida");
         QDir().mkpath(out);
@@ -217,6 +225,8 @@ class SelfTest : public ::testing::Test
         r.code = p.exitStatus() == QProcess::NormalExit && r.finished ? p.exitCode() : -1;
         r.out = QString::fromUtf8(p.readAllStandardOutput());
         r.err = QString::fromUtf8(p.readAllStandardError());
+        if (qEnvironmentVariableIsSet("TALVORA_SELFTEST_KEEP"))
+            std::cout << r << std::endl;
         return r;
     }
 
@@ -916,6 +926,129 @@ TEST_F(SelfTest, UpdaterAgainstTheLoopbackServer)
     QFile settings(QDir(dir.filePath("config")).filePath("Brelande/Talvora.conf"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("servidor")) << r;
+}
+
+// --- the manual's pictures and digitizing ---------------------------------------------
+
+// What a poppler tool prints about a PDF; empty when the tool failed.
+QString pdfTool(const char* tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(QString::fromUtf8(tool), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString writeImage(const QString& path, const QImage& image)
+{
+    QImageWriter writer(path);
+    writer.setQuality(92);
+    EXPECT_TRUE(writer.write(image)) << path.toStdString();
+    return path;
+}
+
+// The manual's series on a graded trouser pattern, its plot file and a photo of shirt pieces:
+// fourteen pictures of the screens a user meets first, at the sizes the series gives them, and
+// the marker report as a one-page A4 PDF.
+TEST_F(SelfTest, ManualPictureSeries)
+{
+    const QString pattern = dir.filePath("importado.zqmod");
+    QString error;
+    ASSERT_TRUE(pattern::writeDraftFile(pattern, testing_support::trouserDraft(), &error))
+        << error.toStdString();
+    namespace photos = testing_support::manual_photos;
+    const Outcome r =
+        run({{"ZQ_TEST_SHOTS", out},
+             {"ZQ_TEST_SHOTS_MODELAGEM", pattern},
+             {"ZQ_TEST_PLT", trouserPlt()},
+             {"ZQ_TEST_FOTO", writeImage(dir.filePath("moldes.jpg"), photos::shirtWithoutBoard().photo)},
+             {"ZQ_TEST_FICHA_FRENTE",
+              writeImage(dir.filePath("frente.png"), testing_support::trouserFrontDrawing())}},
+            {});
+    expectPassed(r);
+    EXPECT_EQ(r.countLines("SHOTS: ok"), 1) << r;
+    const QSize window(1440, 900);
+    const std::pair<const char*, QSize> pictures[] = {
+        {"01_modelagem_tracado", window}, {"02_modelagem_moldes", window},
+        {"03_modelagem_acabamento", window}, {"04_modelagem_gradacao", window},
+        {"05_modelagem_conferir", window}, {"06_encaixe_importado", window},
+        {"07_encaixe_resultado", window}, {"08_ficha", window},
+        {"09_busca_comandos", {}}, {"10_importar", {1150, 760}},
+        {"11_comparar_larguras", {}}, {"12_imprimir", {}},
+        {"14_digitalizar", {1200, 780}}};
+    for (const auto& [name, size] : pictures) {
+        const QImage picture(outFile(QString::fromLatin1(name) + ".png"));
+        ASSERT_FALSE(picture.isNull()) << name;
+        // Dialogs may need more width than the series gives them, never less.
+        if (size.isValid()) {
+            EXPECT_GE(picture.width(), size.width()) << name;
+            EXPECT_EQ(picture.height(), size.height()) << name;
+        } else {
+            EXPECT_GE(picture.width(), 400) << name;
+        }
+    }
+    // The palette is cut from the screen with the window's frame.
+    const QImage palette(outFile("09_busca_comandos.png"));
+    EXPECT_GE(palette.width(), window.width());
+    EXPECT_GE(palette.height(), window.height());
+
+    const QString info = pdfTool(TALVORA_PDFINFO, {outFile("13_relatorio.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+    const QString words = pdfTool(TALVORA_PDFTOTEXT, {outFile("13_relatorio.pdf"), "-"});
+    for (const char* line : {"Modelo: CALCA_SOCIAL", "Encaixados: 4/4"})
+        EXPECT_TRUE(words.contains(line)) << line << "\n" << words.toStdString();
+}
+
+// Digitizing as the manual shows it, on generated photos of paper shirt pieces: four on the
+// semicircle board, five on the plain panel (also through the watched folder), the camera on
+// a still of the board, and two stand-ins of the board photos for the engine and the wand;
+// the three board photos not made here are skipped.
+TEST_F(SelfTest, DigitizingOnGeneratedBoardPhotos)
+{
+    namespace photos = testing_support::manual_photos;
+    const QString boards = dir.filePath("fotos");
+    QDir().mkpath(boards);
+    for (const auto& [name, scene] : photos::boardPhotoStandIns())
+        writeImage(QDir(boards).filePath(name), scene().photo);
+    const Outcome r =
+        run({{"ZQ_TEST_DIGI_MANUAL", out},
+             {"ZQ_TEST_FOTO_SEMI", writeImage(dir.filePath("semi.jpg"), photos::semicircleShirt().photo)},
+             {"ZQ_TEST_FOTO_LISO", writeImage(dir.filePath("liso.jpg"), photos::panelShirt().photo)},
+             {"ZQ_TEST_FOTOS_REAIS", boards}},
+            {});
+    expectPassed(r);
+    // The verdicts stand at the ends of the DIGI lines.
+    EXPECT_FALSE(r.out.contains("FALHA")) << r;
+    EXPECT_EQ(r.countLines("DIGI: ok"), 1) << r;
+    EXPECT_EQ(r.countLines("DIGI ajuda no modo "), 3) << r;
+    EXPECT_EQ(r.match("^DIGI s: 4 moldes, \\d+ piques, 20.00 px/cm$").size(), 1) << r;
+    EXPECT_EQ(r.match("^DIGI l: 5 moldes, \\d+ piques, 20.00 px/cm$").size(), 1) << r;
+    EXPECT_EQ(r.match("^DIGI s: 4 moldes, \\d+ retas, \\d+ curvas, \\d+ piques$").size(), 1) << r;
+    EXPECT_EQ(r.match("^DIGI l: 5 moldes, \\d+ retas, \\d+ curvas, \\d+ piques$").size(), 1) << r;
+    EXPECT_EQ(r.countLines(QString::fromUtf8("DIGI câmera: quadro achado (ok)")), 1) << r;
+    EXPECT_EQ(r.countLines("DIGI pasta vigiada: 5 moldes (ok)"), 1) << r;
+    EXPECT_EQ(r.countLines("DIGI fundo branco "), 3) << r;
+    EXPECT_EQ(r.countLines("DIGI foto real "), 2) << r;
+    EXPECT_EQ(r.countLines("DIGI varinha quadro_"), 2) << r;
+    EXPECT_EQ(r.match("^DIGI varinha na janela: cliques \\d+/\\d+, 2 molde\\(s\\), tirar → 1 \\(ok\\)$")
+                  .size(),
+              1)
+        << r;
+    for (const char* name :
+         {"d01_modelagem_moldes", "d02_janela_vazia", "d03_tipo_quadro", "s1_foto_endireitada",
+          "s2_moldes_achados", "s3_na_modelagem", "l1_foto_endireitada", "l2_moldes_achados",
+          "l3_na_modelagem", "c0_camera_sem_camera", "c1_camera_quadro_achado",
+          "c2_pasta_vigiada", "v1_varinha"})
+        EXPECT_FALSE(QImage(outFile(QString::fromLatin1(name) + ".png")).isNull()) << name;
+    QFile buttons(outFile("d01_botao.json"));
+    ASSERT_TRUE(buttons.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = buttons.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(lines.front()).object();
+    EXPECT_GT(first.value("w").toInt(), 0) << lines.front().toStdString();
+    EXPECT_GT(first.value("h").toInt(), 0) << lines.front().toStdString();
 }
 
 // A test that is not part of the program yet fails the run instead of passing in silence.

@@ -75,4 +75,15 @@ void testTechSheet(MainWindow& window, const QString& patternFile, const QString
 // (created).
 void testUpdater(MainWindow& window, const QString& folder);
 
+// --- the manual's pictures and digitizing ("SHOTS:", "DIGI") -------------------------------
+// Pictures 01 to 08 of the pattern, marker and sheet pages into `folder` (created), then
+// testManualScreens; 09 to 14 and the report PDF, "SHOTS: ok" and the end with 0.
+void testManualShots(MainWindow& window, const QString& folder);
+void testManualScreens(MainWindow& window, const QString& folder);
+// The help commands in every mode, the digitize and camera dialogs on the sample photos, a
+// watched folder, the engine and the magic wand on the board photos of ZQ_TEST_FOTOS_REAIS;
+// pictures into `folder` (created), one "DIGI" line per step with its verdict, then
+// "DIGI: ok" and 0, or "DIGI: N falha(s)" and 1.
+void testManualDigitize(MainWindow& window, const QString& folder);
+
 } // namespace harness

@@ -6,6 +6,7 @@
 // technical-sheet state only with the sheet's page. The pattern page has no import into the
 // draft yet, so the draft stays as it starts and its opposite-side picture waits for pieces.
 #include "app/harness/report.h"
+#include "app/harness/samples.h"
 #include "app/harness/screens.h"
 #include "app/harness/self_tests.h"
 #include "app/harness/shortcut_audit.h"
@@ -57,12 +58,6 @@ void checkPatternScreens(MainWindow& window, const QString& folder, int& failure
     checkFitsScreen(&window, folder, failures, QStringLiteral("gradacao.png"));
     canvas->setTool(DraftCanvas::Tool::Select);
     workspace->setSection(0);
-}
-
-QString sampleMarkerPlot()
-{
-    const QString named = qEnvironmentVariable("ZQ_TEST_PLT");
-    return named.isEmpty() ? QStringLiteral("calca_social.plt") : named;
 }
 
 } // namespace
