@@ -1,7 +1,6 @@
 #include "app/harness/launch_table.h"
 
 #include "app/harness/captures.h"
-#include "app/harness/report.h"
 #include "app/harness/self_tests.h"
 #include "app/shell/main_window.h"
 #include "app/startup/startup_options.h"
@@ -31,12 +30,6 @@ double nestSecondsOf(const app::StartupOptions& options)
     return options.nestSeconds > 0 ? options.nestSeconds : 0;
 }
 
-void reportMissingTest(const QString& variable)
-{
-    printLine(QStringLiteral("FALHA %1: este teste ainda não faz parte do programa").arg(variable));
-    QCoreApplication::exit(1);
-}
-
 std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironment& env, double n)
 {
     const int byN = static_cast<int>(std::floor(1000 * n));
@@ -47,11 +40,6 @@ std::vector<Launch> plannedLaunches(MainWindow* window, const QProcessEnvironmen
             return;
         const QString value = env.value(variable); // copied now; tests that read later do so
         out.push_back({variable, delay, false, [run = std::move(run), value] { run(value); }});
-    };
-    const auto missing = [](const char* name) {
-        return [variable = QString::fromLatin1(name)](const QString&) {
-            reportMissingTest(variable);
-        };
     };
     MainWindow* w = window;
     row("ZQ_TEST_RECUPERA", 900, [w](const QString& v) { testRecovery(*w, v); });

@@ -9,9 +9,6 @@
 // quit of the selection script on the application); timers of equal delay fire in the order
 // they were made.
 //
-// A row whose test is not part of the program yet prints "FALHA <variable>: ..." when it fires
-// and ends the run with 1, so that asking for it never passes in silence.
-//
 // GUI thread only.
 #pragma once
 
@@ -60,8 +57,5 @@ void scheduleSelfTests(MainWindow& window, const app::StartupOptions& options,
 // Row 28.
 void scheduleShotSeries(MainWindow& window, const app::StartupOptions& options,
                         const QProcessEnvironment& env);
-
-// What a row of a test that is not part of the program runs.
-void reportMissingTest(const QString& variable);
 
 } // namespace harness

@@ -1051,15 +1051,4 @@ TEST_F(SelfTest, DigitizingOnGeneratedBoardPhotos)
     EXPECT_GT(first.value("h").toInt(), 0) << lines.front().toStdString();
 }
 
-// A test that is not part of the program yet fails the run instead of passing in silence.
-TEST_F(SelfTest, ATestNotBuiltYetFailsTheRun)
-{
-    const Outcome r = run({{"ZQ_TEST_DIGI_MANUAL", out}}, {});
-    EXPECT_TRUE(r.finished) << r;
-    EXPECT_EQ(r.code, 1) << r;
-    EXPECT_EQ(r.failureLines(),
-              QStringList{"FALHA ZQ_TEST_DIGI_MANUAL: este teste ainda não faz parte do programa"})
-        << r;
-}
-
 } // namespace
