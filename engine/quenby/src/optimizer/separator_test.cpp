@@ -191,7 +191,10 @@ TEST(WorkerState, SharedEvaluationsLeaveTheMovesUnchanged)
 
     varnel::WorkerPool pool(4);
     SharedEvaluation shared(pool);
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    // Six seeds at least; on a busy machine the idle threads may not have been scheduled in
+    // time to help yet, so more seeds run until they have.
+    for (std::uint64_t seed = 1; seed <= 6 || (pool.help_time().count() == 0 && seed <= 400);
+         ++seed) {
         SCOPED_TRACE(seed);
         WorkerState alone{built, tracker, varnel::Rng(seed), SamplingCounts{50, 25, 3}};
         alone.load(state, tracker);
