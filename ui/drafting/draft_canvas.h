@@ -483,6 +483,9 @@ class DraftCanvas : public QWidget
     void resizeEvent(QResizeEvent* event) override;
 
     void updateCursor(core::Vec2 p);
+    // updateCursor at where the pointer really is (a mouse event, hoverAt, clickAt): a typed
+    // length's continuation of mousePos_ ends there.
+    void pointerAt(core::Vec2 p);
     void updateLiveLength();
 
   private:
@@ -725,6 +728,11 @@ class DraftCanvas : public QWidget
     // --- cursor ---
     core::Vec2 cursorPos_;
     core::Vec2 mousePos_;
+    // While typedMouse_ is set, a typed length has moved mousePos_ on past its point (so that
+    // the next length keeps the direction) and pointerPos_ is where the pointer still is: the
+    // hovered line, region and notch follow the pointer, never the typed continuation.
+    core::Vec2 pointerPos_;
+    bool typedMouse_ = false;
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;

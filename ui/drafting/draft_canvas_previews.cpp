@@ -337,15 +337,19 @@ double DraftCanvas::benchmarkPaint(int frames, QSize size)
     view_.size = size;
     fitToView();
     const int n = std::max(1, frames);
+    // The frames follow a pointer moving across the canvas, hovering what it passes.
+    const bool wasInside = mouseInside_;
+    mouseInside_ = true;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < frames; ++i) {
         QPainter painter(&image);
-        updateCursor(toModel(QPointF(size.width() * (0.2 + 0.6 * i / n), size.height() * 0.5)));
+        pointerAt(toModel(QPointF(size.width() * (0.2 + 0.6 * i / n), size.height() * 0.5)));
         paintScene(painter, size);
         painter.end();
     }
     const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    mouseInside_ = wasInside;
     resize(before);
     return elapsed / n;
 }

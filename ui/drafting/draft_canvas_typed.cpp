@@ -192,8 +192,12 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
     const core::Vec2 base = tool_ == Tool::Measure ? measureA_ : anchor_;
     placeImpl(point, hitAt(draft_, point));
     refreshCoordBox();
-    if (stepBefore >= 1 && (point - base).length() > 1e-9)
+    if (stepBefore >= 1 && (point - base).length() > 1e-9) {
+        if (!typedMouse_)
+            pointerPos_ = mousePos_;
+        typedMouse_ = true;
         mousePos_ = point + core::unit(point - base) * 10.0;
+    }
     return true;
 }
 

@@ -100,14 +100,14 @@ void DraftCanvas::showPiece(const QString& id, bool zoom)
 void DraftCanvas::hoverAt(core::Vec2 p)
 {
     mouseInside_ = true;
-    updateCursor(p);
+    pointerAt(p);
     pieceToolMouseMove(p);
 }
 
 void DraftCanvas::clickAt(core::Vec2 p)
 {
     mouseInside_ = true;
-    updateCursor(p);
+    pointerAt(p);
     placeImpl(cursorPos_, snapHit_);
     refreshCoordBox();
 }
@@ -124,9 +124,16 @@ void DraftCanvas::setSnapOptions(SnapOptions options)
     updateCursor(mousePos_);
 }
 
+void DraftCanvas::pointerAt(core::Vec2 p)
+{
+    typedMouse_ = false;
+    updateCursor(p);
+}
+
 void DraftCanvas::updateCursor(core::Vec2 p)
 {
     mousePos_ = p;
+    const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
     bool snaps = dragging;
     switch (tool_) {
@@ -167,8 +174,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     core::Vec2 reference;
     if (anyLockOn() && lockReference(reference))
         cursorPos_ = constrainByLocks(reference, p, &snapHit_);
-    hoverRegion_ = tool_ == Tool::Piece ? pattern::faceAt(regions(), p) : -1;
-    hoverNotch_ = tool_ == Tool::Notch ? notchTargetAt(p) : NotchTarget{};
+    hoverRegion_ = tool_ == Tool::Piece ? pattern::faceAt(regions(), pointer) : -1;
+    hoverNotch_ = tool_ == Tool::Notch ? notchTargetAt(pointer) : NotchTarget{};
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;
     const bool picksLines =
@@ -176,9 +183,11 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         tool_ == Tool::Corner ||
         ((tool_ == Tool::Parallel || tool_ == Tool::PointOnLine || tool_ == Tool::Square) &&
          step_ == 0);
-    hoverLine_ = picksLines ? draft_.lineAt(p, pickRadius()) : -1;
+    // No line is under a pointer that is not over the canvas.
+    hoverLine_ = picksLines && mouseInside_ ? draft_.lineAt(pointer, pickRadius()) : -1;
     if (tool_ == Tool::Select && !dragging && !nav_.panning())
-        setCursor(hoverLine_ < 0 && !pieceAt(p).isEmpty() ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        setCursor(hoverLine_ < 0 && !pieceAt(pointer).isEmpty() ? Qt::SizeAllCursor
+                                                                : Qt::ArrowCursor);
     emit cursorMoved(cursorPos_.x, cursorPos_.y,
                      snapHit_.kind ? tr(pattern::snapKindName(snapHit_.kind)) : QString());
     refreshCoordBox();
@@ -248,7 +257,7 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const core::Vec2 model = toModel(event->position());
-    updateCursor(model);
+    pointerAt(model);
     if (tool_ != Tool::Select) {
         placeImpl(cursorPos_, snapHit_);
         refreshCoordBox();
@@ -363,7 +372,7 @@ void DraftCanvas::mouseMoveEvent(QMouseEvent* event)
         bandEnd_ = at;
         update();
     }
-    updateCursor(model);
+    pointerAt(model);
     pieceToolMouseMove(model);
     bool moved = false;
     if (dragPointId_ >= 0) {
@@ -450,7 +459,7 @@ void DraftCanvas::mouseReleaseEvent(QMouseEvent* event)
         emit changed();
     }
     endDrag();
-    updateCursor(toModel(event->position()));
+    pointerAt(toModel(event->position()));
 }
 
 void DraftCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -470,7 +479,7 @@ void DraftCanvas::wheelEvent(QWheelEvent* event)
 {
     view_.size = size();
     nav_.wheel(*event, view_);
-    updateCursor(toModel(event->position()));
+    pointerAt(toModel(event->position()));
     event->accept();
 }
 
@@ -580,6 +589,8 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
 void DraftCanvas::leaveEvent(QEvent* event)
 {
     mouseInside_ = false;
+    hoverLine_ = -1;
+    updateLiveLength();
     update();
     QWidget::leaveEvent(event);
 }

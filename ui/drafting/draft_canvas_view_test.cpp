@@ -184,6 +184,37 @@ TEST_F(Input, TheRightButtonEndsALineChainThenLeavesTheTool)
     EXPECT_EQ(tools.count(), 1);
 }
 
+// A typed length moves the mouse position 10 mm on past its point, so that the next length keeps
+// the direction; the hovered line still follows the pointer, and a pointer off the canvas hovers
+// nothing.
+TEST_F(Input, TheHoverFollowsThePointerNotATypedLength)
+{
+    canvas->setZoom(0.5, {50, 50}); // 8 px = 16 mm: the typed continuation is within reach
+    auto typeLine = [&](const QString& from, const QString& to) {
+        canvas->setTool(DraftCanvas::Tool::Line);
+        ASSERT_TRUE(type(from));
+        ASSERT_TRUE(type(to));
+        canvas->setTool(DraftCanvas::Tool::Select);
+    };
+    typeLine("0;0", "100;0");
+    EXPECT_NEAR(canvas->mousePos().x, 110, 1e-9);
+    EXPECT_EQ(canvas->hoverLine(), -1) << "the pointer never was over the canvas";
+
+    canvas->hoverAt({300, 300});
+    typeLine("0;100", "100;100");
+    EXPECT_NEAR(canvas->mousePos().x, 110, 1e-9);
+    EXPECT_NEAR(canvas->mousePos().y, 100, 1e-9);
+    EXPECT_EQ(canvas->hoverLine(), -1) << "the pointer rests far from every line";
+
+    ASSERT_EQ(draft().lines.size(), 2u);
+    const int upper = draft().lines.back().id;
+    moveTo(at({50, 102}), Qt::NoButton);
+    EXPECT_EQ(canvas->hoverLine(), upper);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas.get(), &leave);
+    EXPECT_EQ(canvas->hoverLine(), -1);
+}
+
 TEST_F(Input, ArrowsMoveTheSelectedPointOneStepEach)
 {
     canvas->setDraft(lineAndPoint());
