@@ -40,6 +40,7 @@ using pattern_page::lengthField;
 namespace {
 
 const QString kSectionKey = QStringLiteral("modelagem/secao");
+const QString kMeasureInvitation = QStringLiteral("Use a ferramenta Medir (M).");
 const QString kShowSizesKey = QStringLiteral("modelagem/mostrarTamanhos");
 // The side panel's own minimum width in pixels, inside its scroll area.
 constexpr int kSidePanelMinimum = 250;
@@ -197,7 +198,7 @@ QGroupBox* DraftWorkspace::buildMeasureGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Medida"));
     auto* layout = new QVBoxLayout(group);
-    measureLabel_ = new QLabel(QStringLiteral("Use a ferramenta Medir (M)."));
+    measureLabel_ = new QLabel(kMeasureInvitation);
     measureLabel_->setObjectName(QStringLiteral("medidaModelagem"));
     measureLabel_->setWordWrap(true);
     measureLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -245,6 +246,10 @@ void DraftWorkspace::buildSectionBar()
         pattern_page::clampStoredSection(settings::value(kSectionKey, 0).toInt()));
     connect(sectionBar_, &QTabBar::currentChanged, this, [this](int index) {
         settings::setValue(kSectionKey, index);
+        // A command's outcome was news in the section it came from; another section shows the
+        // last measurement again, or the invitation to measure.
+        const QString measurement = canvas_->measureText();
+        showMeasure(measurement.isEmpty() ? kMeasureInvitation : measurement);
         emit contextActionsChanged();
     });
 }

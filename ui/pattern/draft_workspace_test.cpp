@@ -58,6 +58,29 @@ TEST_F(Page, SectionFollowsTheChosenTool)
     EXPECT_EQ(ws->section(), 4);
 }
 
+// The Medida box shows a command's outcome until the user goes to another section; there it
+// shows the last measurement again, or the invitation to measure when there is none.
+TEST_F(Page, ACommandsMessageEndsWithItsSection)
+{
+    const QString fold = QStringLiteral("Molde aberto na dobra (o meio fica tracejado).");
+    ASSERT_EQ(measureText(), QStringLiteral("Use a ferramenta Medir (M)."));
+    emit canvas().measured(fold);
+    ws->setSection(0);
+    EXPECT_EQ(measureText(), fold) << "the same section keeps it";
+    ws->setSection(2);
+    EXPECT_EQ(measureText(), QStringLiteral("Use a ferramenta Medir (M)."));
+
+    canvas().setTool(DraftCanvas::Tool::Measure);
+    ASSERT_EQ(ws->section(), 4);
+    canvas().clickAt({0, 0});
+    canvas().clickAt({30, 40});
+    const QString measurement = measureText();
+    ASSERT_TRUE(measurement.startsWith(QStringLiteral("Distância "))) << measurement.toStdString();
+    emit canvas().measured(fold);
+    ws->setSection(1);
+    EXPECT_EQ(measureText(), measurement);
+}
+
 TEST_F(Page, ContextActionsOfTheGradingSection)
 {
     ws->setSection(3);
