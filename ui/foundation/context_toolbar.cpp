@@ -133,6 +133,7 @@ void ContextToolbar::fitDensity()
         return;
     fitting_ = true;
     int chosen = 2;
+    int normalHeight = 0;
     for (int i = 0; i < 2 && chosen == 2; ++i) {
         setDensity(i);
         int sum = 0;
@@ -147,8 +148,13 @@ void ContextToolbar::fitDensity()
         const QMargins m = contentsMargins();
         if (width() >= m.left() + m.right() + sum + 4 * count + 24)
             chosen = i;
+        if (i == 0)
+            normalHeight = sizeHint().height();
     }
     setDensity(chosen);
+    // The bar keeps the height of the normal density in all three, so that the page below it
+    // does not move when a context with fewer commands takes larger icons.
+    setMinimumHeight(normalHeight);
     fitting_ = false;
 }
 

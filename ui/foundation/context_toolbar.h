@@ -29,7 +29,8 @@ class ContextToolbar : public QToolBar
     void setDensity(int index);
     int density() const { return density_; }
 
-    // Takes the first of normal and compacta that fits the width, else minima.
+    // Takes the first of normal and compacta that fits the width, else minima; whichever it
+    // takes, the bar stays as high as it is in normal.
     void fitDensity();
 
     QLabel* titleLabel() const { return titleLabel_; }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -124,6 +125,43 @@ TEST_F(ContextToolbarTest, EachDensityReachesTheStyleAndTheLayout)
         EXPECT_EQ(bar.property("densidade").toString(), QString::fromLatin1(c.name));
         EXPECT_EQ(bar.iconSize(), QSize(c.icon, c.icon));
         EXPECT_EQ(bar.layout()->spacing(), c.spacing);
+    }
+}
+
+// A context with few commands fits the normal density and one with many a denser one; the
+// page under the bar stays where it is either way.
+TEST_F(ContextToolbarTest, ThePageBelowKeepsItsPlaceInEveryDensity)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new ContextToolbar(&window);
+    auto* page = new QWidget(&window);
+    layout->addWidget(bar);
+    layout->addWidget(page, 1);
+    window.resize(800, 400);
+    window.show();
+    const QList<QAction*> many = makeActions(30);
+    const QList<QAction*> few = many.mid(0, 5);
+    struct Case
+    {
+        const char* name;
+        QList<QAction*> actions;
+        int density;
+    };
+    const Case cases[] = {{"muitos", many, 2}, {"poucos", few, 0}, {"muitos de novo", many, 2}};
+    int top = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setActions(QStringLiteral("Modelagem"), c.actions);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(bar->density(), c.density);
+        if (top < 0)
+            top = page->y();
+        EXPECT_EQ(page->y(), top);
+        EXPECT_EQ(bar->height(), top);
     }
 }
 
