@@ -3,8 +3,8 @@
 // commands that do nothing.
 //
 // The pattern-making states are visited only while the window has its pattern-making page; the
-// technical-sheet state only with the sheet's page. The pattern page has no import into the
-// draft yet, so the draft stays as it starts and its opposite-side picture waits for pieces.
+// technical-sheet state only with the sheet's page. Nothing is imported into the draft, so it
+// stays as it starts and its opposite-side picture waits for pieces.
 #include "app/harness/report.h"
 #include "app/harness/samples.h"
 #include "app/harness/screens.h"
