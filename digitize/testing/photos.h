@@ -408,13 +408,18 @@ inline Scene semicircleBoardScene(double disc = discCmDiameter, double sx = 16.0
 inline constexpr double panelW = 141.0;
 inline constexpr double panelH = 83.5;
 
-inline void paintPanel(QPainter& painter)
+inline void paintPanelOn(QPainter& painter, QColor floor)
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 200, 198));
+    painter.setBrush(floor);
     painter.drawRect(QRectF(-40, -40, panelW + 80, panelH + 80));
     painter.setBrush(QColor(24, 24, 27));
     painter.drawRect(QRectF(0, 0, panelW, panelH));
+}
+
+inline void paintPanel(QPainter& painter)
+{
+    paintPanelOn(painter, QColor(200, 200, 198));
 }
 
 inline Scene panelScene(std::vector<PaperPiece> pieces, double sx = 15.0, double sy = 14.7,
@@ -432,6 +437,25 @@ inline Scene panelScene(std::vector<PaperPiece> pieces, double sx = 15.0, double
 inline std::vector<PaperPiece> panelScenePieces()
 {
     return {rectanglePiece(20, 18, 40, 26), discPiece(QPointF(100, 45), 16)};
+}
+
+// The plain panel on a floor of the given colour, turned by `degrees`, in a photo that shows
+// `floorCm` of the floor beyond the panel's box (as turned) on every side.
+inline Scene framedPanelScene(std::vector<PaperPiece> pieces, double floorCm, QColor floor,
+                              double degrees)
+{
+    Scene s;
+    s.pieces = std::move(pieces);
+    const double sx = 15.0;
+    const double sy = 14.7;
+    const double c = std::abs(std::cos(degrees * std::numbers::pi / 180));
+    const double n = std::abs(std::sin(degrees * std::numbers::pi / 180));
+    const int W = static_cast<int>(std::lround((panelW + 2 * floorCm) * sx * c + panelH * sy * n));
+    const int H = static_cast<int>(std::lround((panelH + 2 * floorCm) * sy * c + panelW * sx * n));
+    s.boardToPhoto = boardView(panelW, panelH, sx, sy, degrees, W, H);
+    s.photo = paintPhoto(
+        W, H, s.boardToPhoto, [floor](QPainter& p) { paintPanelOn(p, floor); }, s.pieces, 13);
+    return s;
 }
 
 // A burgundy front, a white paper sleeve and a white strip on the semicircle board or on the
