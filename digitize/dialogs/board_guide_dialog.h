@@ -1,4 +1,4 @@
-// The digitize dialog's board help, opened by the "?" beside "Quadro": each digitizing board
+// The digitize dialog's board help, opened by the "?" over the board list: each digitizing board
 // drawn from above with its measures, and what its photo must show and where the pieces go
 // (digitize/board_guide.h), for the options the dialog has now.
 #pragma once

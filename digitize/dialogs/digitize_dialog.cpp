@@ -120,7 +120,18 @@ void DigitizeDialog::buildControls()
     scaleForm_ = new QFormLayout(scale);
     useBoard_ = new QCheckBox(tr("Foto no quadro (endireitar e calibrar)"), scale);
     useBoard_->setChecked(settings::value(kUseBoardKey, true).toBool());
-    scaleForm_->addRow(useBoard_);
+    // The board help sits at the end of this row, so that the board list keeps the width of
+    // its longest item.
+    boardHelp_ = new QToolButton(scale);
+    boardHelp_->setObjectName(QStringLiteral("botaoQuadroAjuda"));
+    boardHelp_->setText(QStringLiteral("?"));
+    boardHelp_->setToolTip(tr("Como é cada quadro: o tamanho, os semicírculos, quanto do fundo "
+                              "a foto precisa mostrar e onde vão os moldes"));
+    auto* boardRow = new QHBoxLayout;
+    boardRow->setContentsMargins(0, 0, 0, 0);
+    boardRow->addWidget(useBoard_, 1);
+    boardRow->addWidget(boardHelp_);
+    scaleForm_->addRow(boardRow);
     boardType_ = new QComboBox(scale);
     boardType_->addItem(tr("Automático"), 0);
     boardType_->addItem(tr("Com semicírculos"), 1);
@@ -130,16 +141,7 @@ void DigitizeDialog::buildControls()
                               "pouco da parede ou da mesa em volta."));
     boardType_->setCurrentIndex(
         std::max(0, boardType_->findData(settings::value(kBoardTypeKey, 0).toInt())));
-    boardHelp_ = new QToolButton(scale);
-    boardHelp_->setObjectName(QStringLiteral("botaoQuadroAjuda"));
-    boardHelp_->setText(QStringLiteral("?"));
-    boardHelp_->setToolTip(tr("Como é cada quadro: o tamanho, os semicírculos, quanto do fundo "
-                              "a foto precisa mostrar e onde vão os moldes"));
-    auto* boardRow = new QHBoxLayout;
-    boardRow->setContentsMargins(0, 0, 0, 0);
-    boardRow->addWidget(boardType_, 1);
-    boardRow->addWidget(boardHelp_);
-    scaleForm_->addRow(tr("Quadro"), boardRow);
+    scaleForm_->addRow(tr("Quadro"), boardType_);
     plainRow_ = new QWidget(scale);
     auto* plain = new QHBoxLayout(plainRow_);
     plain->setContentsMargins(0, 0, 0, 0);
