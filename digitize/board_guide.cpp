@@ -6,12 +6,10 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace digitize {
@@ -81,8 +79,8 @@ struct View
     }
 };
 
-// A half-disc of diameter d whose flat side lies on the line from `from` along `along`,
-// bulging to `side`.
+// A half-disc of the given radius whose flat side lies along `along` through `centre`, bulging
+// to `side`.
 QPolygonF halfDisc(QPointF centre, QPointF along, QPointF side, double radius)
 {
     QPolygonF half;
@@ -138,8 +136,8 @@ void drawPieces(QPainter& p, const View& v, QRectF usable)
         v.rect(x + sw + usable.width() * 0.08, y, usable.width() * 0.26, usable.height() * 0.16));
 }
 
-// A dimension line between two picture points with end ticks, its text beside it (above a
-// level line, left of an upright one, read from below).
+// A dimension line between two picture points with end ticks, and its text, when there is one,
+// beside it (above a level line, left of an upright one, read from below).
 void drawDimension(QPainter& p, QPointF a, QPointF b, const QString& text, double tick)
 {
     p.setPen(QPen(kInk, std::max(1.0, tick / 5)));
@@ -371,12 +369,8 @@ void drawBoardGuide(QPainter& p, const QRectF& area, BoardKind kind, const Optio
         drawCloseView(p, box, o.semicircleCm, fontPx * 0.8);
     } else {
         // The floor band, measured at the right edge.
-        const QPointF a = v(w, h * 0.72);
         const QPointF b = v(w + frame, h * 0.72);
-        p.setPen(QPen(kInk, std::max(1.0, tick / 5)));
-        p.drawLine(a, b);
-        for (const QPointF& end : {a, b})
-            p.drawLine(end - QPointF(0, tick), end + QPointF(0, tick));
+        drawDimension(p, v(w, h * 0.72), b, QString(), tick);
         p.drawText(QRectF(b.x() + fm.height() * 0.3, b.y() - fm.height(), 4.5 * fm.height(),
                           2 * fm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
