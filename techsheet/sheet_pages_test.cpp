@@ -274,8 +274,9 @@ TEST_F(SheetPages, ShortVerticalMeasureIsWrittenBesideTheLine)
                                         metrics.horizontalAdvance(label->text), metrics.height()));
     // Its dimension line: the vertical accent line just right of the text.
     const double s = kContentW / 190.0;
+    const auto lines = device->of(Drawn::Line);
     const Drawn* line = nullptr;
-    for (const Drawn& d : device->of(Drawn::Line)) {
+    for (const Drawn& d : lines) {
         const QLineF l = d.transform.map(QLineF(d.points[0], d.points[1]));
         if (d.pen.color() == techsheet::colors::accent && l.dx() == 0 && l.p1().x() > box.right() &&
             l.p1().x() - box.right() < 3 * s && std::abs(l.dy()) > 4 * s)
