@@ -103,7 +103,7 @@ bool trySemicircleBoard(const QImage& work, const Options& o, Result& r)
     r.semicircleXCm = combine(top, bottom) / px;
     r.semicircleYCm = combine(left, right) / px;
 
-    const int N = static_cast<int>((s / 2.0 + 0.2) * px);
+    const int N = static_cast<int>(semicircleInsetCm(o) * px);
     const int origin = static_cast<int>(m) + N;
     r.image = canvas.copy(origin, origin, static_cast<int>(px * W) - 2 * N,
                           static_cast<int>(px * H) - 2 * N);
@@ -126,10 +126,16 @@ bool trySemicircleBoard(const QImage& work, const Options& o, Result& r)
     return true;
 }
 
-// Share of the samples 0.5 cm and 1.5 cm inside each panel edge that are dark.
+// The panel's top-left corner on the canvas it is drawn into, in pixels.
+constexpr int kPanelCorner = 40;
+
+// Share of the samples 0.5 cm and plainDarkDepthCm inside each panel edge that are dark; the
+// panel's edges on the canvas are at kPanelCorner, Xr and Yb.
 bool panelDarkInside(const QImage& canvas, int Xr, int Yb)
 {
     const ByteMask mask = brightMask(canvas);
+    const int near = static_cast<int>(std::lround(0.5 * boardPxPerCm));
+    const int deep = static_cast<int>(std::lround(plainDarkDepthCm * boardPxPerCm));
     int samples = 0;
     int dark = 0;
     auto sample = [&](int x, int y) {
@@ -137,11 +143,11 @@ bool panelDarkInside(const QImage& canvas, int Xr, int Yb)
         if (mask.at(x, y) == 0)
             ++dark;
     };
-    for (int x = 70; x < Xr - 30; x += 3)
-        for (int y : {50, 70, Yb - 10, Yb - 30})
+    for (int x = kPanelCorner + deep; x < Xr - deep; x += 3)
+        for (int y : {kPanelCorner + near, kPanelCorner + deep, Yb - near, Yb - deep})
             sample(x, y);
-    for (int y = 70; y < Yb - 30; y += 3)
-        for (int x : {50, 70, Xr - 10, Xr - 30})
+    for (int y = kPanelCorner + deep; y < Yb - deep; y += 3)
+        for (int x : {kPanelCorner + near, kPanelCorner + deep, Xr - near, Xr - deep})
             sample(x, y);
     return samples > 0 && dark >= 0.75 * samples;
 }
@@ -149,22 +155,25 @@ bool panelDarkInside(const QImage& canvas, int Xr, int Yb)
 bool tryPlainBoard(const QImage& work, const Options& o, Result& r)
 {
     const double px = boardPxPerCm;
-    const double Xr = px * o.plainWidthCm + 40.0;
-    const double Yb = px * o.plainHeightCm + 40.0;
-    if (!positive(o.plainWidthCm) || !positive(o.plainHeightCm) || !canvasFits(Xr + 40, Yb + 40))
+    const double c = kPanelCorner;
+    const double Xr = px * o.plainWidthCm + c;
+    const double Yb = px * o.plainHeightCm + c;
+    if (!positive(o.plainWidthCm) || !positive(o.plainHeightCm) || !canvasFits(Xr + c, Yb + c))
         return false;
     QPointF corners[4];
     if (!findBoardCorners(brightMask(work), corners, true))
         return false;
     QTransform map;
-    if (!quadMap(corners, rectQuad(40, 40, Xr, Yb), map))
+    if (!quadMap(corners, rectQuad(c, c, Xr, Yb), map))
         return false;
-    const QImage canvas = drawThrough(work, map, static_cast<int>(std::lround(Xr + 40)),
-                                      static_cast<int>(std::lround(Yb + 40)), Qt::white);
+    const QImage canvas = drawThrough(work, map, static_cast<int>(std::lround(Xr + c)),
+                                      static_cast<int>(std::lround(Yb + c)), Qt::white);
     if (!panelDarkInside(canvas, static_cast<int>(Xr), static_cast<int>(Yb)))
         return false;
-    r.image = canvas.copy(52, 52, static_cast<int>(px * o.plainWidthCm) - 24,
-                          static_cast<int>(px * o.plainHeightCm) - 24);
+    const int inset = static_cast<int>(std::lround(plainInsetCm * px));
+    r.image = canvas.copy(kPanelCorner + inset, kPanelCorner + inset,
+                          static_cast<int>(px * o.plainWidthCm) - 2 * inset,
+                          static_cast<int>(px * o.plainHeightCm) - 2 * inset);
     r.pxPerCm = px;
     r.boardFound = true;
     r.plainBoard = true;

@@ -29,6 +29,17 @@ inline constexpr long long maxPhotoPixels = 25'000'000;
 // The working scale of every rectified board.
 inline constexpr int boardPxPerCm = 20;
 
+// How far inside the board's edge lines the straightened photo begins, in centimetres: on the
+// semicircle board past the half-discs that bulge inwards and 0.2 cm more, on the plain panel
+// 0.6 cm inside its edge.
+inline double semicircleInsetCm(const Options& options)
+{
+    return options.semicircleCm / 2.0 + 0.2;
+}
+inline constexpr double plainInsetCm = 0.6;
+// The plain panel is taken only when it is dark 0.5 cm and this far inside its edges.
+inline constexpr double plainDarkDepthCm = 1.5;
+
 // The board found in the photo, with the photo rectified to it; never fails (see the fields
 // boardFound, semicirclesOk, plainBoard and message).
 Result detectBoard(const QImage& photo, const Options& options);

@@ -358,7 +358,8 @@ void traceComponent(const std::vector<QPoint>& component, const TraceContext& c)
             start = q;
     }
     const QString box = QStringLiteral("(%1,%2)-(%3,%4)").arg(minX).arg(minY).arg(maxX).arg(maxY);
-    if (!(minX > 2 && minY > 2 && maxX < c.W - 3 && maxY < c.H - 3)) {
+    if (!(minX >= edgeContactPx && minY >= edgeContactPx && maxX < c.W - edgeContactPx &&
+          maxY < c.H - edgeContactPx)) {
         if (n > static_cast<long long>(100.0 * p * p))
             ++*c.dropped;
         if (n > static_cast<long long>(4.0 * p * p))

@@ -25,6 +25,9 @@
 
 namespace digitize {
 
+// A piece with a pixel closer than this to the photo's edge touches it and is not traced.
+inline constexpr int edgeContactPx = 3;
+
 // What one segmentation run found.
 struct Segmentation
 {

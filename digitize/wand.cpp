@@ -120,8 +120,12 @@ void priorityFlood(const std::vector<std::uint8_t>& D, int w, int h, std::size_t
     }
 }
 
-// The level at which the region grows least: the middle of the first plateau of the growth
-// score; -1 when no level qualifies.
+// The level at which the region grows least: the middle of the widest plateau of the growth
+// score; -1 when no level qualifies. A piece under uneven light (a shadow across it, light
+// falling off) holds short plateaus at low levels, where the flood has covered only its
+// brighter part and stops a while at the change of light; the whole piece, against the board
+// or table around it, stays the same over the widest range of levels, up to where the flood
+// leaks into the background. The first plateau gave the brighter part only.
 int chooseLevel(const Histogram& histogram, int borderLevel, double p, std::size_t n)
 {
     const int top = std::min(borderLevel, 250);
@@ -148,16 +152,20 @@ int chooseLevel(const Histogram& histogram, int borderLevel, double p, std::size
     if (!(smallest < 1e8))
         return -1;
     const double U = smallest + 0.02;
+    // Runs of consecutive levels scoring at most U; the widest wins, the first on equal width.
     int first = -1;
     int last = -1;
     for (int L = 2; L <= top - 1; ++L) {
-        if (score[L] <= U) {
-            if (first < 0)
-                first = L;
-            last = L;
-        } else if (first >= 0) {
-            break;
+        if (score[L] > U)
+            continue;
+        int end = L;
+        while (end + 1 <= top - 1 && score[end + 1] <= U)
+            ++end;
+        if (first < 0 || end - L > last - first) {
+            first = L;
+            last = end;
         }
+        L = end;
     }
     return (first + last) / 2;
 }

@@ -1,6 +1,7 @@
 #include "digitize/wand.h"
 
 #include "core/geometry/geom.h"
+#include "digitize/board.h"
 #include "digitize/testing/photos.h"
 #include "digitize/testing/printers.h"
 
@@ -47,6 +48,24 @@ QPointF at(double xCm, double yCm)
     return QPointF(xCm, yCm) * ppc;
 }
 
+// The mean distance in cm from the points of each outline, one per pixel of its length, to the
+// other outline.
+double meanOutlineDistanceCm(const QPolygonF& a, const QPolygonF& b)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (qsizetype i = 0; i < from->size(); ++i) {
+            const QPointF p = (*from)[i];
+            const QPointF q = (*from)[(i + 1) % from->size()];
+            const int steps =
+                std::max(1, static_cast<int>(std::hypot(q.x() - p.x(), q.y() - p.y())));
+            for (int k = 0; k < steps; ++k, ++count)
+                sum += distanceToPolygon(p + (q - p) * (static_cast<double>(k) / steps), *to);
+        }
+    return sum / count / ppc;
+}
+
 } // namespace
 
 TEST(PickPieceAt, AddsThenReplacesThePieceUnderTheClick)
@@ -70,6 +89,42 @@ TEST(PickPieceAt, AddsThenReplacesThePieceUnderTheClick)
     EXPECT_EQ(r.outlines.size(), 2u);
     EXPECT_NEAR(areaCm2(r.outlines[0]), 300.0, 3.0);
     EXPECT_EQ(r.notches[0].size(), 1u);
+}
+
+// Light that changes across a piece, as under a shadow, does not cut the piece: a click in its
+// lit part gives the whole piece, of white paper as of a coloured fabric, on either board.
+TEST(PickPieceAt, TakesTheWholePieceUnderAShadow)
+{
+    struct Case
+    {
+        const char* name;
+        bool semicircle;
+        std::size_t piece; // of shadedShirtScene
+        QPointF clickCm;   // on the board
+    };
+    const Case cases[] = {{"semicircle board, white sleeve", true, 1, {68, 22}},
+                          {"semicircle board, burgundy front", true, 0, {20, 20}},
+                          {"plain panel, white sleeve", false, 1, {68, 22}},
+                          {"plain panel, burgundy front", false, 0, {20, 20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scene& s = cached<Scene>(c.semicircle ? "shaded semicircle" : "shaded panel",
+                                       [&] { return shadedShirtScene(c.semicircle); });
+        Result r = detectBoard(s.photo, Options{});
+        ASSERT_EQ(r.semicirclesOk, c.semicircle);
+        ASSERT_EQ(r.plainBoard, !c.semicircle);
+        // The straightened photo begins 1.36 cm inside the semicircle board's reference
+        // rectangle (half a half-disc and 0.2 cm), 0.6 cm inside the panel's edge.
+        const QPointF origin = c.semicircle ? QPointF(1.36, 1.36) : QPointF(0.6, 0.6);
+        QPolygonF piece;
+        for (const QPointF& q : s.pieces[c.piece].outline)
+            piece << (q - origin) * ppc;
+        const int index = pickPieceAt(r, (c.clickCm - origin) * ppc, Options{});
+        ASSERT_GE(index, 0);
+        const QPolygonF& got = r.outlines[static_cast<std::size_t>(index)];
+        EXPECT_NEAR(areaCm2(got) / areaCm2(piece), 1.0, 0.01);
+        EXPECT_LT(meanOutlineDistanceCm(got, piece), 0.05);
+    }
 }
 
 TEST(PickPieceAt, SeparatesPiecesThatTouch)

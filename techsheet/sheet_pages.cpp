@@ -116,19 +116,46 @@ void arrowHead(QPainter& p, QPointF tip, QPointF along, QPointF side, double s)
     p.drawLine(tip, tip - along * (1.8 * s) - side * (0.9 * s));
 }
 
-// The end marks of a dimension line: a tick of 1.2 mm to either side across the line and an
-// oblique stroke through the end.
+// The end marks of a dimension line, in mm: a tick to either side across the line and an
+// oblique stroke through the end, reaching this far from it on both axes.
+constexpr double kEndTick = 1.2;
+constexpr double kEndOblique = 0.8;
+// Room kept between a dimension's text and its line or end marks, in mm.
+constexpr double kLabelGap = 0.4;
+
 void dimensionEnd(QPainter& p, QPointF end, bool vertical, double s)
 {
+    const double t = kEndTick * s;
+    const double o = kEndOblique * s;
     if (vertical)
-        p.drawLine(QPointF(end.x() - 1.2 * s, end.y()), QPointF(end.x() + 1.2 * s, end.y()));
+        p.drawLine(QPointF(end.x() - t, end.y()), QPointF(end.x() + t, end.y()));
     else
-        p.drawLine(QPointF(end.x(), end.y() - 1.2 * s), QPointF(end.x(), end.y() + 1.2 * s));
-    p.drawLine(QPointF(end.x() - 0.8 * s, end.y() + 0.8 * s),
-               QPointF(end.x() + 0.8 * s, end.y() - 0.8 * s));
+        p.drawLine(QPointF(end.x(), end.y() - t), QPointF(end.x(), end.y() + t));
+    p.drawLine(QPointF(end.x() - o, end.y() + o), QPointF(end.x() + o, end.y() - o));
 }
 
 } // namespace
+
+QRectF dimensionEndBox(QPointF end, bool vertical, double s)
+{
+    const double across = kEndTick * s;
+    const double oblique = kEndOblique * s;
+    return vertical ? QRectF(end.x() - across, end.y() - oblique, 2 * across, 2 * oblique)
+                    : QRectF(end.x() - oblique, end.y() - across, 2 * oblique, 2 * across);
+}
+
+QRectF verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
+                              double ceiling)
+{
+    const double middle = (top + bottom) / 2;
+    // The box is as wide as the text is high and as high as the text is long.
+    if (text.width() <= bottom - top - 2 * (kEndOblique + kLabelGap) * s)
+        return QRectF(x - 1 * s - text.height(), middle - text.width() / 2, text.height(),
+                      text.width());
+    const double right = x - (kEndTick + kLabelGap) * s;
+    return QRectF(right - text.height(), std::max(middle - text.width() / 2, ceiling),
+                  text.height(), text.width());
+}
 
 QFont sheetFont(double hMm, double s, bool bold)
 {
@@ -459,11 +486,17 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
     p.drawLine(QPointF(vx, top), QPointF(vx, bottom));
     dimensionEnd(p, QPointF(vx, top), true, s);
     dimensionEnd(p, QPointF(vx, bottom), true, s);
+    const QString heightText = units::format(height);
+    const QFontMetricsF metrics = metricsOn(p);
+    // Never above the cut line written over the mould, 4 + 3.6 mm from the cell's top.
+    const QRectF label = verticalDimensionLabel(
+        vx, top, bottom, QSizeF(metrics.horizontalAdvance(heightText), metrics.height()), s,
+        cellTop + (4 + 3.6 + kLabelGap) * s);
     p.save();
-    p.translate(vx - 1 * s, (top + bottom) / 2);
+    p.translate(label.center());
     p.rotate(-90);
-    p.drawText(QRectF(-30 * s, -4 * s, 60 * s, 4 * s), Qt::AlignHCenter | Qt::AlignBottom,
-               units::format(height));
+    p.drawText(QRectF(-label.height() / 2, -label.width() / 2, label.height(), label.width()),
+               Qt::AlignCenter, heightText);
     p.restore();
     const double hy = page({0, frame.minY}).y() + 4 * s;
     const double left = page({seam.minX, 0}).x();

@@ -22,6 +22,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <string>
@@ -107,6 +108,18 @@ bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, d
 double chooseMouldScale(std::vector<MouldCell>& cells, double availW, double availH);
 // "Escala 1:%1": 1 / scale without decimals within 0.01 of a whole number, else with one.
 QString scaleNote(double scale);
+// The page box an end mark of a dimension line covers: the tick of 1.2 mm to either side across
+// the line and the oblique stroke of 0.8 mm through the end.
+QRectF dimensionEndBox(QPointF end, bool vertical, double s);
+
+// The page box of the measure of a vertical dimension line at page x from top to bottom, for a
+// text of the given size (page units, as written level), read from below along the line: its
+// foot 1 mm left of the line and centred on it when it fits between the end marks; otherwise
+// beside the line, clear of the end marks' ticks, centred on the line but never above
+// `ceiling` (what is written above the mould).
+QRectF verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
+                              double ceiling);
+
 // One mould cell with its outlines, grain, name, cut line and measures.
 void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, QPointF origin,
                    const std::string& baseSize);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 
@@ -213,6 +214,78 @@ TEST_F(SheetPages, MouldsWithoutPlaceStayOffThePage)
             EXPECT_TRUE(corners.insert({qRound(d.points[0].x()), qRound(d.points[0].y())}).second);
         }
     }
+}
+
+// The measure of a vertical dimension reads along its line: on it when it fits between the end
+// marks, beside them when not, never above what is written over the mould; either way it keeps
+// off the line and its end marks.
+TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
+{
+    const double s = kContentW / 190.0;
+    const QFontMetricsF metrics(techsheet::sheetFont(2.5, s, true));
+    const QString text = QStringLiteral("4,00 cm");
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    const double fits = size.width() / s + 2 * (0.8 + 0.4); // the shortest line it goes on
+    struct Case
+    {
+        const char* name;
+        double lengthMm;
+        bool onTheLine;
+    };
+    const double x = 500;
+    const double top = 800;
+    const double ceiling = top - 3 * s;
+    for (const Case& c :
+         {Case{"a 4 cm waistband at 1:8", 5, false}, Case{"a 2 mm line", 2, false},
+          Case{"a line just long enough", fits + 0.01, true},
+          Case{"a line just too short", fits - 0.01, false}, Case{"a 60 mm line", 60, true}}) {
+        SCOPED_TRACE(c.name);
+        const double bottom = top + c.lengthMm * s;
+        const QRectF box = techsheet::verticalDimensionLabel(x, top, bottom, size, s, ceiling);
+        EXPECT_EQ(box.size(), size.transposed());
+        EXPECT_LT(box.right(), x);
+        EXPECT_GE(box.top(), ceiling);
+        for (const double end : {top, bottom})
+            EXPECT_FALSE(box.intersects(
+                techsheet::dimensionEndBox(QPointF(x, end), true, s).adjusted(-1, -1, 1, 1)));
+        if (c.onTheLine) { // the foot 1 mm left of the line, centred on it
+            EXPECT_DOUBLE_EQ(box.right(), x - s);
+            EXPECT_DOUBLE_EQ(box.center().y(), (top + bottom) / 2);
+        }
+    }
+    // A long text on a short line under a low ceiling starts at the ceiling.
+    EXPECT_DOUBLE_EQ(techsheet::verticalDimensionLabel(x, top, top + 2 * s, size, s, top).top(),
+                     top);
+}
+
+// On the page the waistband's 4 cm, shorter than its text, is written beside its line.
+TEST_F(SheetPages, ShortVerticalMeasureIsWrittenBesideTheLine)
+{
+    TechSheet sheet;
+    sheet.moldes = {rectangleMould(260, 600, 10), rectangleMould(200, 40, 10)};
+    const auto device = paint(sheet);
+    const auto texts = device->of(Drawn::Text);
+    const auto label = std::find_if(texts.begin(), texts.end(),
+                                    [](const Drawn& d) { return d.text == "4,00 cm"; });
+    ASSERT_NE(label, texts.end());
+    const QFontMetricsF metrics(label->font);
+    const QRectF box =
+        label->transform.mapRect(QRectF(label->position.x(), label->position.y() - metrics.ascent(),
+                                        metrics.horizontalAdvance(label->text), metrics.height()));
+    // Its dimension line: the vertical accent line just right of the text.
+    const double s = kContentW / 190.0;
+    const auto lines = device->of(Drawn::Line);
+    const Drawn* line = nullptr;
+    for (const Drawn& d : lines) {
+        const QLineF l = d.transform.map(QLineF(d.points[0], d.points[1]));
+        if (d.pen.color() == techsheet::colors::accent && l.dx() == 0 && l.p1().x() > box.right() &&
+            l.p1().x() - box.right() < 3 * s && std::abs(l.dy()) > 4 * s)
+            line = &d;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(std::abs(line->points[0].y() - line->points[1].y()), box.height());
+    for (const QPointF& end : line->points)
+        EXPECT_FALSE(box.intersects(techsheet::dimensionEndBox(end, true, s)));
 }
 
 TEST_F(SheetPages, FooterCountsThePages)

@@ -67,6 +67,39 @@ TEST(Manual, TheBuildMakesThePdfFromItsSource)
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
 }
 
+TEST(Manual, TellsTheThreeThemesAndHasTheSheetDigitizingGradingAndLinks)
+{
+    // The PDF joins "fi" and "fl" into one letter each.
+    const QString text = run(QStringLiteral(TALVORA_PDFTOTEXT),
+                             {QStringLiteral(TALVORA_MANUAL_PDF), QStringLiteral("-")})
+                             .replace(QChar(0xFB01), QStringLiteral("fi"))
+                             .replace(QChar(0xFB02), QStringLiteral("fl"))
+                             .simplified();
+    for (const char* phrase :
+         {"os temas Escuro, Claro e Azul-marinho", "6. Gradação", "Graduar (Y)",
+          "7. Vínculos de costura", "Vincular: grupo 2 acompanha o grupo 1",
+          "8. Digitalizar moldes de uma foto", "Clicar no molde (varinha)", "9. Ficha técnica",
+          "Salvar ficha…",
+          // The boards, with the measures the digitize dialog's help gives.
+          "Quadro com semicírculos", "semicírculos brancos de 2,4 cm de diâmetro",
+          "retângulo de 132,02 × 74,4 cm", "Quadro liso (só o painel preto)",
+          "de 141,0 × 83,5 cm de fora a fora", "pelo menos 5 cm desse fundo"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
+    EXPECT_FALSE(text.contains(QStringLiteral("{{"))) << "a board left out of the source";
+
+    // A drawing of each board, printed about 16 cm wide.
+    const QStringList images = run(QStringLiteral(TALVORA_PDFIMAGES),
+                                   {QStringLiteral("-list"), QStringLiteral(TALVORA_MANUAL_PDF)})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 2) << images.join('\n').toStdString();
+    for (const QString& line : images) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(columns.size(), 14) << line.toStdString();
+        EXPECT_GE(columns[3].toInt(), 1000) << line.toStdString(); // width in pixels
+    }
+}
+
 TEST(SupportMail, LinkCarriesTheAddressAndTheEncodedSubject)
 {
     testing_support::clearSettings();

@@ -18,10 +18,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/settings/settings_store.h"
 #include "digitize/board.h"
+#include "digitize/board_guide.h"
+#include "digitize/dialogs/board_guide_dialog.h"
 #include "digitize/dialogs/photo_preview.h"
 #include "digitize/notches.h"
 #include "digitize/vectorize.h"
@@ -117,7 +120,18 @@ void DigitizeDialog::buildControls()
     scaleForm_ = new QFormLayout(scale);
     useBoard_ = new QCheckBox(tr("Foto no quadro (endireitar e calibrar)"), scale);
     useBoard_->setChecked(settings::value(kUseBoardKey, true).toBool());
-    scaleForm_->addRow(useBoard_);
+    // The board help sits at the end of this row, so that the board list keeps the width of
+    // its longest item.
+    boardHelp_ = new QToolButton(scale);
+    boardHelp_->setObjectName(QStringLiteral("botaoQuadroAjuda"));
+    boardHelp_->setText(QStringLiteral("?"));
+    boardHelp_->setToolTip(tr("Como é cada quadro: o tamanho, os semicírculos, quanto do fundo "
+                              "a foto precisa mostrar e onde vão os moldes"));
+    auto* boardRow = new QHBoxLayout;
+    boardRow->setContentsMargins(0, 0, 0, 0);
+    boardRow->addWidget(useBoard_, 1);
+    boardRow->addWidget(boardHelp_);
+    scaleForm_->addRow(boardRow);
     boardType_ = new QComboBox(scale);
     boardType_->addItem(tr("Automático"), 0);
     boardType_->addItem(tr("Com semicírculos"), 1);
@@ -150,6 +164,7 @@ void DigitizeDialog::buildControls()
     photoWidth_->setValue(photoWidth_->minimum());
     scaleForm_->addRow(tr("Largura da foto"), photoWidth_);
     sideLayout->addWidget(scale);
+    updateBoardTips();
 
     scaleHint_ = new QLabel(side);
     scaleHint_->setWordWrap(true);
@@ -228,6 +243,7 @@ void DigitizeDialog::connectControls()
         if (!photo_.isNull())
             findBoard();
     });
+    connect(boardHelp_, &QToolButton::clicked, this, [this] { openBoardGuide(this, options()); });
     connect(plainWidth_, &QDoubleSpinBox::editingFinished, this, &DigitizeDialog::plainBoardEdited);
     connect(plainHeight_, &QDoubleSpinBox::editingFinished, this,
             &DigitizeDialog::plainBoardEdited);
@@ -410,10 +426,22 @@ void DigitizeDialog::scaleFromWidth(double widthCm)
     refreshSummary();
 }
 
+void DigitizeDialog::updateBoardTips()
+{
+    digitize::Options o;
+    o.plainWidthCm = plainWidth_->value();
+    o.plainHeightCm = plainHeight_->value();
+    boardType_->setItemData(0, boardType_->toolTip(), Qt::ToolTipRole);
+    boardType_->setItemData(1, digitize::boardTip(digitize::BoardKind::Semicircle, o),
+                            Qt::ToolTipRole);
+    boardType_->setItemData(2, digitize::boardTip(digitize::BoardKind::Plain, o), Qt::ToolTipRole);
+}
+
 void DigitizeDialog::plainBoardEdited()
 {
     settings::setValues(
         {{kPlainWidthKey, plainWidth_->value()}, {kPlainHeightKey, plainHeight_->value()}});
+    updateBoardTips();
     if (!photo_.isNull() && boardType_->currentData().toInt() != kSemicircleBoard)
         findBoard();
 }

@@ -3,7 +3,9 @@
 // folder; the dialog at once looks for the digitizing board, straightens the photo and sets
 // its scale (digitize::detectBoard); "Achar moldes" finds every piece with its notches
 // (digitize::vectorize), the magic wand picks one piece at a time and the right button takes
-// one away (digitize::pickPieceAt, digitize::removePieceAt). The preview shows the outlines
+// one away (digitize::pickPieceAt, digitize::removePieceAt). The "?" over the board list shows
+// each board drawn with its measures and what its photo must show (board_guide_dialog.h); the
+// items of the board list tell the same in their tooltips. The preview shows the outlines
 // over the photo, numbered in the order the pieces go to the draft. When the dialog is
 // accepted ("Trazer para a modelagem") the caller takes patternPieces(): millimetres, y up,
 // one pattern::PieceOutline per outline, for the draft's import of traced outlines.
@@ -43,6 +45,7 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QToolButton;
 
 class DigitizeDialog : public QDialog
 {
@@ -103,6 +106,9 @@ class DigitizeDialog : public QDialog
     void scaleFromWidth(double widthCm);
     void plainBoardEdited();
     void updateBoardControls();
+    // The tooltips of the board list's items: what each board looks like, for the panel size
+    // typed.
+    void updateBoardTips();
     void setWandMode(bool on);
     void onPreviewClick(QPointF point, Qt::MouseButton button, QPoint globalPos);
     void piecesChanged();
@@ -132,6 +138,7 @@ class DigitizeDialog : public QDialog
     PhotoPreview* preview_ = nullptr;
     QCheckBox* useBoard_ = nullptr;
     QComboBox* boardType_ = nullptr;
+    QToolButton* boardHelp_ = nullptr;
     QFormLayout* scaleForm_ = nullptr;
     QWidget* plainRow_ = nullptr;
     QDoubleSpinBox* plainWidth_ = nullptr;

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,52 @@ TEST_F(DigitizeDialogTest, BoardOptionsSearchAgainAndDropThePieces)
     useBoard->setChecked(true);
     type->setCurrentIndex(2);
     EXPECT_TRUE(plainWidth->isEnabled());
+}
+
+// The board list tells on each board what it looks like, and the "?" beside it shows both
+// boards drawn with their measures, the plain panel at the size typed.
+TEST_F(DigitizeDialogTest, BoardHelpShowsEachBoardWithItsMeasures)
+{
+    DigitizeDialog d;
+    d.show();
+    auto* type = d.findChild<QComboBox*>();
+    EXPECT_TRUE(type->toolTip().startsWith("Automático: procura a faixa de semicírculos"));
+    EXPECT_EQ(type->itemData(0, Qt::ToolTipRole).toString(), type->toolTip());
+    EXPECT_TRUE(type->itemData(1, Qt::ToolTipRole).toString().contains("2,4 cm de diâmetro"));
+    EXPECT_TRUE(type->itemData(2, Qt::ToolTipRole).toString().contains("141,0 × 83,5 cm"));
+
+    const auto plain =
+        withText<QLabel>(&d, "Quadro liso")->buddy()->findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(plain.size(), 2);
+    plain[0]->setValue(150);
+    plain[1]->setValue(90);
+    emit plain[1]->editingFinished();
+    EXPECT_TRUE(type->itemData(2, Qt::ToolTipRole).toString().contains("150,0 × 90,0 cm"));
+
+    auto* help = d.findChild<QToolButton*>("botaoQuadroAjuda");
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->toolTip().isEmpty());
+    help->click();
+    help->click();
+    const auto guides = d.findChildren<QDialog*>("QuadroAjuda");
+    ASSERT_EQ(guides.size(), 1) << "one help window";
+    QDialog* guide = guides.front();
+    EXPECT_TRUE(guide->isVisible());
+    QStringList texts;
+    int pictures = 0;
+    for (const QLabel* label : guide->findChildren<QLabel*>()) {
+        texts << label->text();
+        pictures += label->pixmap().isNull() ? 0 : 1;
+    }
+    EXPECT_EQ(pictures, 2);
+    const QString all = texts.join('\n');
+    for (const char* phrase :
+         {"Quadro com semicírculos", "Quadro liso (só o painel preto)", "132,02 × 74,4 cm",
+          "de 150,0 × 90,0 cm de fora a fora", "pelo menos 5 cm"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(phrase))) << phrase;
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        guide->grab().save(digitize::testing::picturePath("digitalizar_quadros_ajuda.png")));
 }
 
 TEST_F(DigitizeDialogTest, WandPicksAndTheMenuRemoves)

@@ -32,6 +32,7 @@ struct PaperPiece
     std::vector<QPointF> corners; // sharp corners of the outline
     int notches = 0;
     std::vector<QPointF> notchMouths; // centre of each notch's mouth, where it is known
+    QColor colour;                    // invalid: the scene's paper
 };
 
 struct Scene
@@ -171,6 +172,40 @@ inline PaperPiece armholePiece(double x, double y, double w, double h, double ar
     return turned(std::move(piece), QPointF(x + w / 2, y + h / 2), degrees);
 }
 
+// A sleeve w wide at the underarm and h long: its cap rises ch to the crown in the middle of
+// the top, where a V notch (mouth `mouth` wide, `depth` deep) is cut, and its sides narrow to a
+// cuff of 5/7 of the width.
+inline PaperPiece sleevePiece(double x, double y, double w, double h, double ch, double depth = 0.5,
+                              double mouth = 0.4)
+{
+    const auto cap = [&](double u) {
+        return QPointF(x + w * u, y + ch - ch * std::sin(std::numbers::pi * u));
+    };
+    const double half = mouth / 2 / w; // of the cap's parameter: the crown is level
+    QPolygonF outline;
+    QPolygonF drawn;
+    const int steps = 160;
+    for (int i = 0; i <= steps; ++i) {
+        const double u = static_cast<double>(i) / steps;
+        outline << cap(u);
+        if (std::fabs(u - 0.5) >= half)
+            drawn << cap(u);
+        if (u < 0.5 - half && static_cast<double>(i + 1) / steps >= 0.5 - half)
+            drawn << cap(0.5 - half) << cap(0.5) + QPointF(0, depth) << cap(0.5 + half);
+    }
+    for (QPolygonF* p : {&outline, &drawn})
+        *p << QPointF(x + w - w / 7, y + h) << QPointF(x + w / 7, y + h);
+
+    PaperPiece piece;
+    piece.outline = outline;
+    piece.drawn.addPolygon(drawn);
+    piece.drawn.closeSubpath();
+    piece.corners = {cap(0), cap(1), QPointF(x + w - w / 7, y + h), QPointF(x + w / 7, y + h)};
+    piece.notches = 1;
+    piece.notchMouths = {cap(0.5)};
+    return piece;
+}
+
 // Two rectangles, the second turned by `degrees` with its top-left corner on the middle of the
 // first one's right edge: they touch at that corner only, one of its sides leaving the edge
 // at `degrees`.
@@ -252,12 +287,32 @@ inline QColor whitePaper()
     return QColor(250, 250, 248);
 }
 
-// Paints the scene's pieces, then the light and noise, into a photo of the given size whose
-// background was painted by `background`.
+// A soft shadow over a RGB888 photo: beyond the line from a to b (on its left as seen on the
+// screen from a to b) the light falls to `dim` of what it was, across an edge `soft` pixels wide.
+inline void castShadow(QImage& rgb, QPointF a, QPointF b, double soft, double dim)
+{
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    const QPointF normal(d.y() / length, -d.x() / length);
+    for (int y = 0; y < rgb.height(); ++y) {
+        uchar* row = rgb.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const double side = QPointF::dotProduct(QPointF(x + 0.5, y + 0.5) - a, normal);
+            const double t = std::clamp(0.5 + side / soft, 0.0, 1.0);
+            const double light = 1.0 - (1.0 - dim) * t * t * (3.0 - 2.0 * t);
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = static_cast<uchar>(row[3 * x + c] * light);
+        }
+    }
+}
+
+// Paints the scene's pieces, then the light (and `shade`, when given) and noise, into a photo
+// of the given size whose background was painted by `background`.
 inline QImage paintPhoto(int width, int height, const QTransform& boardToPhoto,
                          const std::function<void(QPainter&)>& background,
                          const std::vector<PaperPiece>& pieces, std::uint32_t seed,
-                         QColor paper = paperColour())
+                         QColor paper = paperColour(),
+                         const std::function<void(QImage&)>& shade = {})
 {
     QImage photo(width, height, QImage::Format_RGB888);
     photo.fill(QColor(128, 96, 64));
@@ -267,11 +322,14 @@ inline QImage paintPhoto(int width, int height, const QTransform& boardToPhoto,
         painter.setTransform(boardToPhoto);
         background(painter);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(paper);
-        for (const PaperPiece& piece : pieces)
+        for (const PaperPiece& piece : pieces) {
+            painter.setBrush(piece.colour.isValid() ? piece.colour : paper);
             painter.drawPath(piece.drawn);
+        }
     }
     unevenLight(photo);
+    if (shade)
+        shade(photo);
     addNoise(photo, 6, seed);
     return photo;
 }
@@ -350,13 +408,18 @@ inline Scene semicircleBoardScene(double disc = discCmDiameter, double sx = 16.0
 inline constexpr double panelW = 141.0;
 inline constexpr double panelH = 83.5;
 
-inline void paintPanel(QPainter& painter)
+inline void paintPanelOn(QPainter& painter, QColor floor)
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 200, 198));
+    painter.setBrush(floor);
     painter.drawRect(QRectF(-40, -40, panelW + 80, panelH + 80));
     painter.setBrush(QColor(24, 24, 27));
     painter.drawRect(QRectF(0, 0, panelW, panelH));
+}
+
+inline void paintPanel(QPainter& painter)
+{
+    paintPanelOn(painter, QColor(200, 200, 198));
 }
 
 inline Scene panelScene(std::vector<PaperPiece> pieces, double sx = 15.0, double sy = 14.7,
@@ -374,6 +437,53 @@ inline Scene panelScene(std::vector<PaperPiece> pieces, double sx = 15.0, double
 inline std::vector<PaperPiece> panelScenePieces()
 {
     return {rectanglePiece(20, 18, 40, 26), discPiece(QPointF(100, 45), 16)};
+}
+
+// The plain panel on a floor of the given colour, turned by `degrees`, in a photo that shows
+// `floorCm` of the floor beyond the panel's box (as turned) on every side.
+inline Scene framedPanelScene(std::vector<PaperPiece> pieces, double floorCm, QColor floor,
+                              double degrees)
+{
+    Scene s;
+    s.pieces = std::move(pieces);
+    const double sx = 15.0;
+    const double sy = 14.7;
+    const double c = std::abs(std::cos(degrees * std::numbers::pi / 180));
+    const double n = std::abs(std::sin(degrees * std::numbers::pi / 180));
+    const int W = static_cast<int>(std::lround((panelW + 2 * floorCm) * sx * c + panelH * sy * n));
+    const int H = static_cast<int>(std::lround((panelH + 2 * floorCm) * sy * c + panelW * sx * n));
+    s.boardToPhoto = boardView(panelW, panelH, sx, sy, degrees, W, H);
+    s.photo = paintPhoto(
+        W, H, s.boardToPhoto, [floor](QPainter& p) { paintPanelOn(p, floor); }, s.pieces, 13);
+    return s;
+}
+
+// A burgundy front, a white paper sleeve and a white strip on the semicircle board or on the
+// plain panel, seen at an angle, with the soft edge of a shadow across the front and the sleeve:
+// each of the two is lit above the edge and shaded below it.
+inline Scene shadedShirtScene(bool semicircle)
+{
+    Scene s;
+    PaperPiece front = armholePiece(10, 8, 28, 56, 9, 18, 0);
+    front.colour = QColor(118, 26, 44);
+    s.pieces = {std::move(front), sleevePiece(46, 8, 44, 56, 15), rectanglePiece(98, 10, 26, 8)};
+    const double boardW = semicircle ? templateW : panelW;
+    const double boardH = semicircle ? templateH : panelH;
+    const int W = semicircle ? 2500 : 2600;
+    const int H = semicircle ? 1500 : 1700;
+    s.boardToPhoto = semicircle ? boardView(boardW, boardH, 16.0, 15.52, 5.0, W, H)
+                                : boardView(boardW, boardH, 15.0, 14.7, -4.0, W, H);
+    const QPointF a = s.boardToPhoto.map(QPointF(0, 44));
+    const QPointF b = s.boardToPhoto.map(QPointF(boardW, 26));
+    const auto background = [semicircle](QPainter& p) {
+        if (semicircle)
+            paintSemicircleBoard(p, discCmDiameter);
+        else
+            paintPanel(p);
+    };
+    s.photo = paintPhoto(W, H, s.boardToPhoto, background, s.pieces, 29, whitePaper(),
+                         [&](QImage& rgb) { castShadow(rgb, b, a, 30.0, 0.8); });
+    return s;
 }
 
 // A value built once per program and shared by the tests that read it.

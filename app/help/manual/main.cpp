@@ -2,6 +2,11 @@
 //   talvora-manual SOURCE.html OUT.pdf
 // A4 pages (QTextDocument::print keeps margins of 2 cm and numbers the pages), the house font,
 // written through a temporary file.
+//
+// The digitizing boards come from the digitize dialog's board help, with the default measures:
+// "{{quadro-semicirculos}}" and "{{quadro-liso}}" in the source become the boards' texts,
+// "{{...-titulo}}" their titles, and the images "quadro-semicirculos.png" and "quadro-liso.png"
+// their drawings.
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -10,8 +15,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <cstdio>
+
+#include "digitize/board_guide.h"
 
 namespace {
 
@@ -26,6 +34,28 @@ th { background-color: #dde7f0; text-align: left; }
 td, th { padding: 3px 6px; }
 table { border-collapse: collapse; }
 )";
+
+// The drawings of the boards, at about 300 dots per inch over the 16 cm they are shown at.
+const QSize kBoardPicture(1800, 1040);
+
+// Puts the boards' titles and texts into the source and their drawings into the document.
+QString withBoards(QString html, QTextDocument& document)
+{
+    const digitize::Options defaults;
+    const std::pair<digitize::BoardKind, const char*> boards[] = {
+        {digitize::BoardKind::Semicircle, "quadro-semicirculos"},
+        {digitize::BoardKind::Plain, "quadro-liso"}};
+    for (const auto& [kind, key] : boards) {
+        const QString name = QString::fromLatin1(key);
+        html.replace(QStringLiteral("{{%1-titulo}}").arg(name),
+                     digitize::boardTitle(kind).toHtmlEscaped());
+        html.replace(QStringLiteral("{{%1}}").arg(name),
+                     digitize::boardDescription(kind, defaults).toHtmlEscaped());
+        document.addResource(QTextDocument::ImageResource, QUrl(name + QStringLiteral(".png")),
+                             digitize::boardGuidePicture(kind, defaults, kBoardPicture));
+    }
+    return html;
+}
 
 } // namespace
 
@@ -44,7 +74,7 @@ int main(int argc, char** argv)
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     document.setDefaultStyleSheet(QString::fromLatin1(kStyle));
-    document.setHtml(QString::fromUtf8(source.readAll()));
+    document.setHtml(withBoards(QString::fromUtf8(source.readAll()), document));
 
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly)) {
