@@ -12,6 +12,7 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/localize.h"
 #include "ui/pattern/model/draft_import.h"
+#include "ui/pattern/model/piece_handoff.h"
 #include "ui/pattern/model/plt_row.h"
 
 namespace {
@@ -93,8 +94,14 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
 
 bool DraftWorkspace::exportPlt(const QString& path, QString* error)
 {
-    return pattern_page::writePltRow(path, markerPiecesOfSize(false, canvas_->draft().baseSize),
-                                     error);
+    // A piece cut on the fold is plotted as its half, with the fold mark on the fold edge.
+    const std::vector<MarkerPieceSpec> specs = pattern_page::markerPiecesOfSize(
+        canvas_->draft(), canvas_->draft().baseSize, nullptr,
+        [this](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
+            return canvas_->pieceGeometry(p);
+        },
+        pattern_page::FoldPieces::KeepOnFold);
+    return pattern_page::writePltRow(path, specs, error);
 }
 
 void DraftWorkspace::exportPltCommand()
