@@ -28,7 +28,8 @@ QString draftFolder()
 
 // The size that goes into the draft: asked among two or more (the proposed one selected) unless
 // the self test's variable is set; false when the question was cancelled.
-bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes, std::string& chosen)
+bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes,
+                      const pattern::Draft& draft, std::string& chosen)
 {
     chosen = pattern_page::proposedSize(sizes);
     if (sizes.size() < 2 || !qEnvironmentVariable("ZQ_TEST_IMPORTAR").isEmpty())
@@ -38,10 +39,7 @@ bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes, st
         items << QString::fromStdString(size);
     QInputDialog ask(parent);
     ask.setWindowTitle(kImportTitle);
-    ask.setLabelText(QStringLiteral("O arquivo tem %1 tamanhos. Qual tamanho vai para a "
-                                    "modelagem?\n(Os outros tamanhos entram na tabela de "
-                                    "tamanhos para você graduar.)")
-                         .arg(sizes.size()));
+    ask.setLabelText(pattern_page::importSizeQuestion(sizes.size(), draft.sizes, draft.baseSize));
     ask.setComboBoxItems(items);
     ask.setComboBoxEditable(false);
     ask.setTextValue(QString::fromStdString(chosen));
@@ -82,13 +80,15 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
     }
     const std::vector<std::string> sizes = pattern_page::importedSizes(loaded);
     std::string chosen;
-    if (!chooseImportSize(this, sizes, chosen))
+    if (!chooseImportSize(this, sizes, canvas_->draft(), chosen))
         return false;
+    const QString kept =
+        pattern_page::keptSizesNote(sizes, canvas_->draft().sizes, canvas_->draft().baseSize);
     const PieceImportStats stats =
         canvas_->importPieces(pattern_page::draftOutlines(loaded, chosen), sizes, chosen);
     refreshSelectionInfo();
     emit titleChanged(titleText());
-    emit canvas_->measured(pattern_page::draftImportReport(stats, chosen, loaded.problems));
+    emit canvas_->measured(pattern_page::draftImportReport(stats, chosen, loaded.problems) + kept);
     return stats.pieces > 0;
 }
 

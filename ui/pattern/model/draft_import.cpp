@@ -136,6 +136,46 @@ std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
     return outlines;
 }
 
+namespace {
+
+// A draft with two sizes or more keeps its table when pieces of a graded file come in.
+bool keepsItsSizes(const std::vector<std::string>& draftSizes)
+{
+    return draftSizes.size() >= 2;
+}
+
+QString joined(const std::vector<std::string>& names)
+{
+    QStringList out;
+    for (const std::string& name : names)
+        out << QString::fromStdString(name);
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString importSizeQuestion(std::size_t fileSizes, const std::vector<std::string>& draftSizes,
+                           const std::string& draftBase)
+{
+    const QString ask =
+        tr("O arquivo tem %1 tamanhos. Qual tamanho vai para a modelagem?").arg(fileSizes);
+    if (!keepsItsSizes(draftSizes))
+        return ask + tr("\n(Os outros tamanhos entram na tabela de tamanhos para você graduar.)");
+    return ask + tr("\n(A modelagem fica com a tabela de tamanhos dela, %1: o tamanho escolhido "
+                    "entra como o tamanho base %2, e os outros tamanhos do arquivo não entram.)")
+                     .arg(joined(draftSizes), QString::fromStdString(draftBase));
+}
+
+QString keptSizesNote(const std::vector<std::string>& fileSizes,
+                      const std::vector<std::string>& draftSizes, const std::string& draftBase)
+{
+    if (fileSizes.size() < 2 || !keepsItsSizes(draftSizes))
+        return QString();
+    return tr(" A tabela de tamanhos da modelagem (%1) ficou como estava; os moldes entraram no "
+              "tamanho base %2.")
+        .arg(joined(draftSizes), QString::fromStdString(draftBase));
+}
+
 QString draftImportReport(const pattern::ImportStats& stats, const std::string& chosenSize,
                           const QStringList& problems)
 {

@@ -54,6 +54,16 @@ core::Vec2 uprightPoint(core::Vec2 p, double turn = -std::numbers::pi / 2);
 std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
                                                  const std::string& chosenSize);
 
+// The question before a file of several sizes goes into the draft. A draft with a size table of
+// its own (two sizes or more) keeps it, and the chosen size comes in as the draft's base size: the
+// question says so. Otherwise the file's sizes become the draft's table, which it promises.
+QString importSizeQuestion(std::size_t fileSizes, const std::vector<std::string>& draftSizes,
+                           const std::string& draftBase);
+// " A tabela de tamanhos da modelagem (P M G GG) ficou como estava; …" for the report when the
+// draft kept its own table after a file with sizes came in; empty otherwise.
+QString keptSizesNote(const std::vector<std::string>& fileSizes,
+                      const std::vector<std::string>& draftSizes, const std::string& draftBase);
+
 // "7 molde(s) importado(s) no tamanho 56: …", with the pieces that did not close and the files
 // that had problems.
 QString draftImportReport(const pattern::ImportStats& stats, const std::string& chosenSize,

@@ -199,6 +199,29 @@ TEST(DraftImport, FilesThatGiveNoPieceAreListedWithTheirReason)
     EXPECT_NEAR(box.maxY - box.minY, 50, 1e-6);
 }
 
+TEST(DraftImport, TheSizeQuestionSaysWhichSizeTableTheDraftKeeps)
+{
+    const std::vector<std::string> file{"P", "M", "G"};
+    for (const std::vector<std::string>& none :
+         {std::vector<std::string>{}, std::vector<std::string>{"U"}}) {
+        EXPECT_EQ(importSizeQuestion(3, none, "U"),
+                  QString::fromUtf8("O arquivo tem 3 tamanhos. Qual tamanho vai para a "
+                                    "modelagem?\n(Os outros tamanhos entram na tabela de "
+                                    "tamanhos para você graduar.)"));
+        EXPECT_TRUE(keptSizesNote(file, none, "U").isEmpty());
+    }
+    const std::vector<std::string> own{"36", "38", "40"};
+    EXPECT_EQ(importSizeQuestion(3, own, "38"),
+              QString::fromUtf8("O arquivo tem 3 tamanhos. Qual tamanho vai para a modelagem?\n(A "
+                                "modelagem fica com a tabela de tamanhos dela, 36 38 40: o tamanho "
+                                "escolhido entra como o tamanho base 38, e os outros tamanhos do "
+                                "arquivo não entram.)"));
+    EXPECT_EQ(keptSizesNote(file, own, "38"),
+              QString::fromUtf8(" A tabela de tamanhos da modelagem (36 38 40) ficou como estava; "
+                                "os moldes entraram no tamanho base 38."));
+    EXPECT_TRUE(keptSizesNote({"M"}, own, "38").isEmpty()); // a file of one size changes nothing
+}
+
 TEST(DraftImport, Report)
 {
     pattern::ImportStats stats;
