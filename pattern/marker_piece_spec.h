@@ -13,6 +13,9 @@ struct MarkerPieceSpec
     std::string name;                                // the piece's name (UTF-8); may be empty
     std::vector<core::Vec2> outline;                 // cut outline, mm, closed implicitly
     std::vector<std::vector<core::Vec2>> innerLines; // open polylines in the same frame
+    // The line down the middle of a piece opened on its fold, same frame; empty when none. Kept
+    // apart from innerLines so that the marker can tell it (send_to_marker::markerLines).
+    std::vector<core::Vec2> centreLine;
     int count = 1;       // copies per garment: quantity (at least 1), doubled for pairs
     bool paired = false; // cut in mirrored pairs
     bool turn180 = true; // the marker may turn it half a turn

@@ -150,6 +150,15 @@ struct GrainLine
     GrainMode modo = GrainMode::Reto;
 };
 
+// Where an edge of a rebuilt piece came from: edge `lado` of the input piece `molde`, run the
+// other way round when `reversed` (the mirrored half of an opened fold).
+struct EdgeSource
+{
+    std::string molde;
+    std::string lado;
+    bool reversed = false;
+};
+
 // One pattern piece. Invariant: as many edges as vertices; edge i joins vertex i to vertex
 // (i + 1) mod n. Positions are in the piece frame = drawing frame + deslocamento.
 struct PatternPiece
@@ -180,6 +189,10 @@ struct PatternPiece
     std::string ladoOpostoDe; // id of the piece this one is the opposite side of
     double eixoLadoOposto = 0.0;
     std::vector<double> oppositeFingerprint; // not saved
+    // While not empty, one entry per edge: the input edges it was made from by the operation
+    // that rebuilt the contour (none for a new edge such as a dart leg). Taken up and cleared by
+    // followEdgeLineage (pattern/edge_lineage.h); not saved.
+    std::vector<std::vector<EdgeSource>> edgeSources;
 };
 
 // One origin side of a seam link.

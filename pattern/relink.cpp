@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
+#include "pattern/edge_lineage.h"
 #include "pattern/faces.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
@@ -64,6 +65,51 @@ int chooseFace(const std::vector<Face>& faces, const PatternPiece& piece)
         }
     }
     return best;
+}
+
+bool near(Vec2 a, Vec2 b)
+{
+    return (a - b).length() <= 1e-9;
+}
+
+double distanceToPolyline(Vec2 p, const std::vector<Vec2>& line)
+{
+    double best = line.empty() ? 1e300 : (p - line.front()).length();
+    for (std::size_t k = 1; k < line.size(); ++k)
+        best = std::min(best, core::geom::segmentDistance(p, line[k - 1], line[k]));
+    return best;
+}
+
+// Where the edges of n (drawing frame) come from: an edge paired with one of w's by its drawing
+// line is that edge; a new edge is every edge of w it lies along (a line divided in two gives two
+// edges that both lie along the old one).
+std::vector<std::vector<EdgeSource>> edgeSourcesFrom(const PatternPiece& w, const PatternPiece& n,
+                                                     const std::vector<std::size_t>& partners)
+{
+    constexpr double kOnEdge = 0.05;
+    std::vector<std::vector<Vec2>> old;
+    for (std::size_t k = 0; k < w.arestas.size() && k < w.vertices.size(); ++k) {
+        old.push_back(edgePolyline(w, static_cast<int>(k), kOnEdge));
+        for (Vec2& p : old.back())
+            p -= w.deslocamento;
+    }
+    std::vector<std::vector<EdgeSource>> sources(n.arestas.size());
+    for (std::size_t i = 0; i < n.arestas.size(); ++i) {
+        if (partners[i] < w.arestas.size()) {
+            sources[i] = edgeSourcesOf(w, partners[i]);
+            continue;
+        }
+        const std::vector<Vec2> line = edgePolyline(n, static_cast<int>(i), kOnEdge);
+        if (line.empty())
+            continue;
+        const Vec2 middle = line[line.size() / 2];
+        for (std::size_t k = 0; k < old.size(); ++k)
+            if (distanceToPolyline(line.front(), old[k]) <= kOnEdge &&
+                distanceToPolyline(line.back(), old[k]) <= kOnEdge &&
+                distanceToPolyline(middle, old[k]) <= kOnEdge)
+                addEdgeSources(sources[i], edgeSourcesOf(w, k));
+    }
+    return sources;
 }
 
 Vec2 boxCentre(const std::vector<Vec2>& points)
@@ -132,10 +178,11 @@ PatternPiece rebuild(const PatternPiece& w, const Face& face)
         if (const std::optional<int> number = edgeNumber(e.id); number && *number + 1LL > next)
             next = *number + 1LL;
     std::vector<bool> paired(w.arestas.size(), false);
+    std::vector<std::size_t> partners(n.arestas.size(), w.arestas.size());
     std::vector<std::pair<std::string, double>> ratios; // partner id, new length / old length
     for (std::size_t i = 0; i < n.arestas.size(); ++i) {
         PieceEdge& e = n.arestas[i];
-        std::size_t partner = w.arestas.size();
+        std::size_t& partner = partners[i];
         if (e.origem >= 0)
             for (std::size_t k = 0; k < w.arestas.size() && partner == w.arestas.size(); ++k)
                 if (!paired[k] && w.arestas[k].origem == e.origem)
@@ -202,6 +249,8 @@ PatternPiece rebuild(const PatternPiece& w, const Face& face)
     n.pontoInterno =
         insideSign(drawn, w.pontoInterno) > 0.0 ? w.pontoInterno : interiorPoint(drawn);
 
+    n.edgeSources = edgeSourcesFrom(w, n, partners);
+
     for (PieceVertex& v : n.vertices)
         v.pos += n.deslocamento;
     for (PieceEdge& e : n.arestas) {
@@ -212,11 +261,6 @@ PatternPiece rebuild(const PatternPiece& w, const Face& face)
     if (!grainInside(outline, n.fio))
         fitGrainLine(outline, n.fio);
     return n;
-}
-
-bool near(Vec2 a, Vec2 b)
-{
-    return (a - b).length() <= 1e-9;
 }
 
 // The rebuilt piece has the old one's contour and notch places: nothing to write back.
@@ -276,6 +320,8 @@ bool relinkPieces(Draft& draft)
         *w = std::move(n);
         changed = true;
     }
+    // The links on the rebuilt pieces follow their edges (a new edge from a divided line).
+    followEdgeLineage(draft);
     return changed;
 }
 

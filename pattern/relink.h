@@ -28,8 +28,10 @@ namespace pattern {
 // Rebuilds every linked piece from the drawing region that shares most of its lines (the one
 // holding its pontoInterno on a tie), or marks it detached when there is none or, for a piece
 // that is not detached yet, when that region's area is outside 0.55 to 1.8 times the piece's.
-// A rebuilt piece identical to the old one is not written back. True when some piece was
-// replaced or newly marked detached. Without linked pieces no faces are computed.
+// A rebuilt piece identical to the old one is not written back. The seam links on a rebuilt
+// piece follow its edges, a new edge along an old one (a divided line) included
+// (pattern/edge_lineage.h). True when some piece was replaced or newly marked detached. Without
+// linked pieces no faces are computed.
 bool relinkPieces(Draft& draft);
 
 // Turns the contour of a free (or detached) piece into drawing lines where the piece lies (one

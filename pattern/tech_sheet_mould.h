@@ -42,6 +42,7 @@ struct TechSheetMould
     bool hasGrain = false;                        // the grain line is longer than 1e-6 mm
     bool straightGrain = true;                    // the grain mode is straight ("reto")
     bool openFold = false;                        // the piece was opened on its fold
+    bool naDobra = false;                         // kept as the half, cut on its fold edge
     MouldSegment foldAxis;                        // the fold axis of an opened piece
     std::map<std::string, PieceMeasures> medidas; // by size name
 };

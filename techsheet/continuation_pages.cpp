@@ -127,11 +127,10 @@ std::vector<SheetTable> buildTables(const TechSheet& sheet)
         const PieceMeasures* v = measuresOf(m, sheet.base);
         const PieceMeasures zero;
         const PieceMeasures& mv = v ? *v : zero;
-        list.rows.push_back(
-            {QString::fromStdString(m.nome), QString::number(m.tecido),
-             m.par ? QStringLiteral("%1 (par)").arg(2 * m.porPeca) : QString::number(m.porPeca),
-             units::toText(m.margem), units::toText(mv.height), units::toText(mv.width),
-             units::toText(mv.perimeter), number(mv.area / 1000000, 3)});
+        list.rows.push_back({QString::fromStdString(m.nome), QString::number(m.tecido),
+                             cutCountText(m), units::toText(m.margem), units::toText(mv.height),
+                             units::toText(mv.width), units::toText(mv.perimeter),
+                             number(mv.area / 1000000, 3)});
     }
     tables.push_back(std::move(list));
 

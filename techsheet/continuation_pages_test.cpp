@@ -96,6 +96,9 @@ TEST_F(Continuation, MouldRowsInTheDisplayUnit)
                                               "160,00", "0,150"}));
     EXPECT_EQ(tables[1].rows[0], (QStringList{"Molde 1", "Comprimento", "50,00", "—"}));
     EXPECT_EQ(tables[1].rows[1], (QStringList{"", "Largura", "30,00", "—"}));
+    sheet.moldes[0].par = false;
+    sheet.moldes[0].naDobra = true;
+    EXPECT_EQ(techsheet::buildTables(sheet)[0].rows[0][2], "2 na dobra");
     // Without an entry for the base size the measures read 0.
     sheet.base = "XG";
     EXPECT_EQ(techsheet::buildTables(sheet)[0].rows[0][4], "0,00");

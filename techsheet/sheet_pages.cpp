@@ -190,6 +190,15 @@ QString sizeGridText(const TechSheet& sheet)
     return QStringLiteral("sem grade");
 }
 
+QString cutCountText(const TechSheetMould& m)
+{
+    QString count =
+        m.par ? QStringLiteral("%1 (par)").arg(2 * m.porPeca) : QString::number(m.porPeca);
+    if (m.naDobra)
+        count += QStringLiteral(" na dobra");
+    return count;
+}
+
 PointBox pointBounds(const std::vector<core::Vec2>& points)
 {
     if (points.empty())
@@ -464,9 +473,7 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
                metricsOn(p).elidedText(name, Qt::ElideRight, cellWidth));
     p.setFont(sheetFont(2.4, s, false));
     p.setPen(colors::grey);
-    QString cut = m.par ? QStringLiteral("Cortar %1 (par)").arg(2 * m.porPeca)
-                        : QStringLiteral("Cortar %1").arg(m.porPeca);
-    cut += QStringLiteral(" · tecido %1").arg(m.tecido);
+    const QString cut = QStringLiteral("Cortar %1 · tecido %2").arg(cutCountText(m)).arg(m.tecido);
     p.drawText(QRectF(cellLeft, cellTop + 4 * s, cellWidth, 3.6 * s),
                Qt::AlignLeft | Qt::AlignVCenter,
                metricsOn(p).elidedText(cut, Qt::ElideRight, cellWidth));

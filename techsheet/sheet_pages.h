@@ -81,6 +81,10 @@ QString fieldText(const TechSheet& sheet, const std::string& key);
 // The sizes joined by " · "; with none, the base size; with neither, "sem grade".
 QString sizeGridText(const TechSheet& sheet);
 
+// How many of a mould to cut: "2 (par)" for a pair (twice the pieces per garment), else the
+// number, followed by " na dobra" for a mould kept on its fold.
+QString cutCountText(const TechSheetMould& m);
+
 // (minX, minY, maxX, maxY) of a point list; an empty list gives (0, 0, −1, −1).
 struct PointBox
 {

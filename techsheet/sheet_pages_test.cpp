@@ -145,6 +145,9 @@ TEST_F(SheetPages, EmptyFieldsAndNoAllowance)
     EXPECT_TRUE(texts.contains("—"));
     EXPECT_TRUE(texts.contains("tamanho único · medidas na linha de costura (cm)"));
     EXPECT_TRUE(texts.contains("Cortar 2 (par) · tecido 1"));
+    sheet.moldes[0].par = false;
+    sheet.moldes[0].naDobra = true;
+    EXPECT_TRUE(textsOf(*paint(sheet)).contains("Cortar 1 na dobra · tecido 1"));
     EXPECT_FALSE(texts.join('|').contains("Ref."));
     const QString today = QLocale().toString(QDate::currentDate(), "dd/MM/yyyy");
     EXPECT_TRUE(texts.contains("Ficha técnica · " + today));

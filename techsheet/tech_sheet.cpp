@@ -47,6 +47,8 @@ QJsonObject mouldToJson(const TechSheetMould& m)
     o.insert(QLatin1String("tecido"), m.tecido);
     o.insert(QLatin1String("porPeca"), m.porPeca);
     o.insert(QLatin1String("par"), m.par);
+    if (m.naDobra) // only when set, so sheets of moulds without a fold read as before
+        o.insert(QLatin1String("dobra"), true);
     o.insert(QLatin1String("margem"), m.margem);
     o.insert(QLatin1String("corte"), pointsToJson(m.corte));
     o.insert(QLatin1String("costura"), pointsToJson(m.costura));
@@ -77,6 +79,7 @@ TechSheetMould mouldFromJson(const QJsonObject& o)
     m.tecido = wholeNumber(o.value(QLatin1String("tecido")), 1);
     m.porPeca = wholeNumber(o.value(QLatin1String("porPeca")), 1);
     m.par = o.value(QLatin1String("par")).toBool(false);
+    m.naDobra = o.value(QLatin1String("dobra")).toBool(false);
     m.margem = o.value(QLatin1String("margem")).toDouble(0);
     m.corte = pointsFromJson(o.value(QLatin1String("corte")));
     m.costura = pointsFromJson(o.value(QLatin1String("costura")));

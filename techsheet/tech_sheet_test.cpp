@@ -153,6 +153,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
     sheet.moldes[1].hasGrain = false; // its grain points are not written
     sheet.moldes[0].openFold = true;
     sheet.moldes[0].straightGrain = false;
+    sheet.moldes[2].naDobra = true;
     const QByteArray bytes = techsheet::save(sheet);
     // Members in key order, mould objects included.
     const QString text = QString::fromUtf8(bytes);
@@ -180,6 +181,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
         EXPECT_EQ(b.nome, a.nome);
         EXPECT_EQ(b.porPeca, a.porPeca);
         EXPECT_EQ(b.par, a.par);
+        EXPECT_EQ(b.naDobra, a.naDobra);
         EXPECT_EQ(b.corte, a.corte);
         EXPECT_EQ(b.costura, a.costura);
         EXPECT_EQ(b.linhas, a.linhas);

@@ -59,6 +59,9 @@ struct ImportedPiece
     std::vector<std::vector<Vec2>> internals;
     // Shared by the outlines of one piece in all sizes of a detected grade; -1: none.
     int gradeGroup = -1;
+    // Radians (counter-clockwise, after the y flip) the piece was turned by to lay its grain
+    // along X, so that a reader can stand it as it was drawn.
+    double turn = 0.0;
 };
 
 // The builder's result for one drawing.

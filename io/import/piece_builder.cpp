@@ -629,6 +629,7 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
             ++tally.aligned;
         piece.outline = cand.points;
         turnPiece(piece, grain.angle);
+        piece.turn = grain.angle;
 
         if (plotter && !info.name.empty() && !piece.size.empty() &&
             mergePlottedCopy(result.pieces, piece)) {

@@ -220,6 +220,7 @@ TEST(PieceBuilder, GrainTurnsThePiece)
         ASSERT_EQ(res.pieces.size(), 1u);
         const Vec2 d = res.pieces[0].outline[1] - res.pieces[0].outline[0];
         EXPECT_NEAR(std::atan2(d.y, d.x) * 180 / std::numbers::pi, r.turnDegrees, 1e-9);
+        EXPECT_NEAR(res.pieces[0].turn * 180 / std::numbers::pi, r.turnDegrees, 1e-9);
         EXPECT_EQ(res.pieces[0].grainFromFile, r.grainDegrees >= 0);
         const geom::Bounds b = boxOf(res.pieces[0]);
         EXPECT_NEAR(b.minX + b.maxX, 0, 1e-9);

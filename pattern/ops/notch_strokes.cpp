@@ -7,6 +7,7 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/vec_ops.h"
 #include "pattern/ops/seam_allowance.h"
+#include "pattern/ops/stroke_font.h"
 #include "pattern/piece_geometry.h"
 
 namespace pattern {
@@ -125,6 +126,37 @@ notchStrokes(const PatternPiece& piece, const std::vector<core::Vec2>& cutOutlin
                 continue;
             appendNotch(notch, cutPoint(p, nrm, cutOutline), p, t, nrm, out);
         }
+    }
+    return out;
+}
+
+std::vector<std::vector<core::Vec2>> foldMarks(const PatternPiece& piece, double tolerance)
+{
+    std::vector<std::vector<core::Vec2>> out;
+    for (size_t i = 0; i < piece.arestas.size() && i < piece.vertices.size(); ++i) {
+        const PieceEdge& edge = piece.arestas[i];
+        if (edge.costura || edge.tipo != LineKind::Reta)
+            continue;
+        const double length = edgeLength(piece, static_cast<int>(i));
+        core::Vec2 a, b, t, nrm;
+        if (!(length > 1.0) || !edgeFrameAt(piece, i, 0.25 * length, a, t, nrm, tolerance) ||
+            !edgeFrameAt(piece, i, 0.75 * length, b, t, nrm, tolerance))
+            continue;
+        const double inset = std::min(15.0, 0.25 * length);
+        const double head = 0.2 * inset;
+        out.push_back({a, a - nrm * inset, b - nrm * inset, b});
+        for (const core::Vec2 tip : {a, b}) {
+            out.push_back({tip - nrm * (2 * head) + t * head, tip});
+            out.push_back({tip - nrm * (2 * head) - t * head, tip});
+        }
+        PieceText word;
+        word.aresta = edge.id;
+        word.pos = 0.5 * length;
+        word.texto = "DOBRA";
+        word.altura = std::min(8.0, 0.5 * inset);
+        word.dentro = inset + 0.5 * word.altura;
+        for (std::vector<core::Vec2>& stroke : textAlongEdge(piece, word, tolerance))
+            out.push_back(std::move(stroke));
     }
     return out;
 }

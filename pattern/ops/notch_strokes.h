@@ -28,4 +28,11 @@ namespace pattern {
 notchStrokes(const PatternPiece& piece, const std::vector<core::Vec2>& cutOutline,
              double tolerance);
 
+// The mark of a piece kept on its fold, on every fold edge (a straight edge that is not sewn):
+// a line parallel to the edge inside the piece over its middle half, with legs ending in
+// arrowheads on the edge, and "DOBRA" in the stroke font beyond it. Empty for a piece without
+// fold edges. Curved edges are flattened to `tolerance` (mm).
+[[nodiscard]] std::vector<std::vector<core::Vec2>> foldMarks(const PatternPiece& piece,
+                                                             double tolerance);
+
 } // namespace pattern

@@ -15,10 +15,12 @@ using core::Vec2;
 
 namespace {
 
-// Reflects the piece in the vertical line x = axis.
+// Reflects the piece in the vertical line x = axis. The mirror is a new piece beside its source,
+// so no seam link moves to its edges.
 void mirrorAcross(PatternPiece& piece, double axis)
 {
     pieceops::mirror(piece, {axis, 0.0}, {axis, 1.0});
+    piece.edgeSources.clear();
 }
 
 bool differs(const std::vector<double>& a, const std::vector<double>& b)

@@ -243,6 +243,23 @@ bool unfold(const PatternPiece& in, std::size_t edge, PatternPiece& out, std::st
     return true;
 }
 
+std::vector<std::size_t> foldEdges(const PatternPiece& piece)
+{
+    std::vector<std::size_t> folds;
+    for (std::size_t i = 0; i < piece.arestas.size() && i < piece.vertices.size(); ++i)
+        if (!piece.arestas[i].costura && piece.arestas[i].tipo == LineKind::Reta)
+            folds.push_back(i);
+    return folds;
+}
+
+bool openOnFold(const PatternPiece& in, PatternPiece& out)
+{
+    for (const std::size_t edge : foldEdges(in))
+        if (unfold(in, edge, out, nullptr))
+            return true;
+    return false;
+}
+
 bool closeFold(const PatternPiece& in, PatternPiece& out, std::string* err)
 {
     if (!in.dobraAberta)

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/geometry/vec2.h"
 #include "pattern/ops/piece_frame.h"
@@ -43,6 +44,14 @@ namespace pattern::pieceops {
 // Cuts a piece opened on a fold back to the half from dobraB round to dobraA; the fold edge is
 // not sewn.
 [[nodiscard]] bool closeFold(const PatternPiece& in, PatternPiece& out, std::string* err);
+
+// Indices of the straight edges that are folds ("O lado vira dobra": not sewn), in edge order:
+// the sides a piece cut on the fold is kept on.
+std::vector<std::size_t> foldEdges(const PatternPiece& piece);
+
+// The piece opened on its first fold edge (foldEdges) that unfold accepts, as it is cut from
+// open fabric; false, with `out` unwritten, when it has none.
+[[nodiscard]] bool openOnFold(const PatternPiece& in, PatternPiece& out);
 
 // Unit direction in which the node's edge leaves it towards `next` (the next node's position):
 // towards the first control point of a curve that has one apart from its start.

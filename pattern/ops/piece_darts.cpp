@@ -67,6 +67,7 @@ bool addDart(const PatternPiece& in, Vec2 at, Vec2 apex, double opening, Pattern
     nodes[m].edge = makeNode(o1).edge;
     nodes[m].edge.margem = margem;
     nodes[m].notches.clear();
+    nodes[m].sources.clear(); // a leg, not a part of the side
     ContourNode tip = makeNode(apex);
     tip.edge.margem = margem;
     nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(m + 1), std::move(tip));

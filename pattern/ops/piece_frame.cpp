@@ -6,6 +6,7 @@
 
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
+#include "pattern/edge_lineage.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
 
@@ -162,6 +163,7 @@ NodeRing toNodes(const PatternPiece& piece)
         for (const VertexGrading& g : piece.graduacao)
             if (g.vertice == piece.vertices[i].id)
                 node.grading = g.deslocamentos;
+        node.sources = edgeSourcesOf(piece, i);
         nodes.push_back(std::move(node));
     }
     return nodes;
@@ -177,6 +179,7 @@ PatternPiece fromNodes(const PatternPiece& templ, NodeRing nodes, bool keepLinks
     out.piques.clear();
     out.textos.clear();
     out.graduacao.clear();
+    out.edgeSources.clear();
     if (!keepLinks) {
         out.ligado = false;
         out.detached = false;
@@ -195,6 +198,7 @@ PatternPiece fromNodes(const PatternPiece& templ, NodeRing nodes, bool keepLinks
         if (!node.grading.empty())
             out.graduacao.push_back(VertexGrading{"v" + m, std::move(node.grading)});
         out.arestas.push_back(std::move(edge));
+        out.edgeSources.push_back(std::move(node.sources));
     }
     return out;
 }
@@ -279,6 +283,9 @@ NodeRing reverseNodes(const NodeRing& nodes)
         const double len = nodeEdgeLength(old, nodes[(e + 1) % n].pos);
         node.notches = measuredFromEnd(old.notches, len);
         node.texts = measuredFromEnd(old.texts, len);
+        node.sources = old.sources;
+        for (EdgeSource& source : node.sources)
+            source.reversed = !source.reversed;
         out.push_back(std::move(node));
     }
     return out;
@@ -444,6 +451,7 @@ void dropCollinearNodes(NodeRing& nodes)
             const double len = in.length();
             attach(r.notches, s.notches, nullptr, len);
             attach(r.texts, s.texts, nullptr, len);
+            addEdgeSources(s.sources, r.sources);
             s.edge.canto = r.edge.canto;
             nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(j));
             removed = true;

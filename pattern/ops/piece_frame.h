@@ -35,19 +35,25 @@ struct ContourNode
     std::vector<PieceNotch> notches;           // pos measured from this node along the edge
     std::map<std::string, core::Vec2> grading; // offsets of this vertex by size name
     std::vector<PieceText> texts;              // pos measured like the notches
+    // The input edges this node's edge was made from (see pattern/edge_lineage.h); a new edge
+    // such as a dart leg or a cut edge has none.
+    std::vector<EdgeSource> sources;
 };
 
 using NodeRing = std::vector<ContourNode>;
 
 // The node ring of a piece (vertex i with edge i, for i below both counts). Notches and texts
 // that name no edge, and grading records that name no vertex, are not taken; when several
-// grading records name a vertex the last one is used.
+// grading records name a vertex the last one is used. Each node's sources are its edge's
+// (edgeSourcesOf).
 NodeRing toNodes(const PatternPiece& piece);
 
 // A new piece from a ring, with every field of the template kept except the contour and what
 // hangs on it: a negatively oriented ring is reversed first; vertices become v1…vN and edges
 // a1…aN; notches and texts get their node's new edge id; empty grading maps are not written.
-// keepLinks false clears ligado, detached, deslocamento and every edge's origem.
+// keepLinks false clears ligado, detached, deslocamento and every edge's origem. The result
+// records its edges' sources (PatternPiece::edgeSources), so that the draft's seam links can
+// follow the renumbering (followEdgeLineage).
 PatternPiece fromNodes(const PatternPiece& templ, NodeRing nodes, bool keepLinks);
 
 // Splits the edge of node i at curve parameter t in (0, 1); returns i + 1, the new node. The new
@@ -104,7 +110,8 @@ int ensureVertexAt(PatternPiece& piece, core::Vec2 p, double pick);
 int splitEdgeAt(PatternPiece& piece, std::size_t i, double t);
 
 // Merges nodes where two straight edges with equal allowance, sewing and hem folds run straight
-// on (or one has no length); notches and texts move to the merged edge. Never below 3 nodes.
+// on (or one has no length); notches, texts and sources move to the merged edge. Never below 3
+// nodes.
 // Quadratic in the node count, sized for single pieces.
 void dropCollinearNodes(NodeRing& nodes);
 

@@ -1,6 +1,8 @@
 #include "pattern/ops/piece_spread.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/internal/piece_support.h"
@@ -10,6 +12,26 @@ namespace pattern::pieceops {
 
 using core::Vec2;
 using detail::refuse;
+
+namespace {
+
+// The edge across the opening, from the end of the cut to its turned copy. It fills the side the
+// cut ended on (`split` is the part of that side that leads to the cut), so it takes that side's
+// allowance, sewing and hem and counts as that side for the seam links.
+ContourNode openingNode(const ContourNode& split, Vec2 at, std::map<std::string, Vec2> grading)
+{
+    ContourNode node = makeNode(at);
+    node.edge.margem = split.edge.margem;
+    node.edge.costura = split.edge.costura;
+    node.edge.barraDobras = split.edge.barraDobras;
+    node.edge.barraVirada = split.edge.barraVirada;
+    node.edge.barraPiques = split.edge.barraPiques;
+    node.grading = std::move(grading);
+    node.sources = split.sources;
+    return node;
+}
+
+} // namespace
 
 bool spread(const PatternPiece& piece, Vec2 hinge, Vec2 end, double angle, PatternPiece& out,
             std::string* error)
@@ -46,9 +68,8 @@ bool spread(const PatternPiece& piece, Vec2 hinge, Vec2 end, double angle, Patte
         transformNodes(turned, detail::RotationAbout(H, k * std::fabs(angle)));
         NodeRing candidate = fixed;
         candidate.back().edge.canto = CornerKind::Prolongado;
-        ContourNode across = makeNode(E);
-        across.grading = nodes[static_cast<std::size_t>(j)].grading;
-        candidate.push_back(std::move(across));
+        candidate.push_back(
+            openingNode(candidate.back(), E, nodes[static_cast<std::size_t>(j)].grading));
         candidate.insert(candidate.end(), turned.begin(), turned.end());
         const double a = std::fabs(nodesArea(candidate));
         const double score = angle > 0.0 ? a - area0 : area0 - a;

@@ -65,6 +65,33 @@ TEST(Spread, PositiveAngleOpensTheWedgeNegativeClosesIt)
     }
 }
 
+TEST(Spread, TheEdgeAcrossTheOpeningTakesTheSideItSplits)
+{
+    // A 30 mm hem with one fold on the bottom side; the opening is cut from the top to it.
+    PatternPiece in = polygonPiece(kRect);
+    in.arestas[0].margem = 30;
+    in.arestas[0].barraDobras = 1;
+    in.arestas[0].barraVirada = 12;
+    PatternPiece out;
+    std::string err;
+    ASSERT_TRUE(spread(in, {50, 50}, {50, 0}, 0.1, out, &err)) << err;
+    int across = -1;
+    for (std::size_t i = 0; i < out.vertices.size(); ++i)
+        if ((out.vertices[i].pos - Vec2{50, 0}).length() < 1e-6)
+            across = static_cast<int>(i);
+    ASSERT_GE(across, 0);
+    const PieceEdge& e = out.arestas[static_cast<std::size_t>(across)];
+    EXPECT_NEAR(edgeLength(out, across), 2 * 50 * std::sin(0.05), 1e-9);
+    EXPECT_EQ(e.margem, 30);
+    EXPECT_EQ(e.barraDobras, 1);
+    EXPECT_EQ(e.barraVirada, 12);
+    EXPECT_TRUE(e.costura);
+    // It stands for the hem in the seam links too.
+    ASSERT_EQ(out.edgeSources.size(), out.arestas.size());
+    ASSERT_EQ(out.edgeSources[static_cast<std::size_t>(across)].size(), 1u);
+    EXPECT_EQ(out.edgeSources[static_cast<std::size_t>(across)][0].lado, "a1");
+}
+
 TEST(Spread, Refusals)
 {
     struct Case

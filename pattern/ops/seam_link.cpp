@@ -240,6 +240,21 @@ std::string describeLink(const Draft& draft, const SeamLink& link)
     return out;
 }
 
+bool renamePiece(Draft& draft, const std::string& pieceId, const std::string& name)
+{
+    PatternPiece* piece = draft.findPiece(pieceId);
+    if (!piece)
+        return false;
+    std::vector<SeamLink*> described;
+    for (SeamLink& link : draft.links)
+        if (link.nome == describeLink(draft, link))
+            described.push_back(&link);
+    piece->nome = name;
+    for (SeamLink* link : described)
+        link->nome = describeLink(draft, *link);
+    return true;
+}
+
 std::vector<std::string> linkOrder(const Draft& draft)
 {
     const std::size_t n = draft.links.size();

@@ -78,6 +78,12 @@ LinkLayout linkLayout(const Draft& draft, const SeamLink& link);
 // each in order of first appearance (a missing piece shows its id).
 std::string describeLink(const Draft& draft, const SeamLink& link);
 
+// Renames the piece, and with it every link on it whose name is its description (the name a link
+// gets when the user leaves it blank, as every link made from the compare tool does): "Molde 2 ←
+// FRENTE SAIA" becomes "Cós ← FRENTE SAIA". A name the user gave stays. False when no piece has
+// the id.
+bool renamePiece(Draft& draft, const std::string& pieceId, const std::string& name);
+
 // Applies the link with that id (active or not); an empty report when there is none.
 LinkApplyReport applyLink(Draft& draft, const std::string& linkId, double tolerance);
 // Applies every active link in dependency order; links on or behind a loop of links are not

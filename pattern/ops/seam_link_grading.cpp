@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern/edge_lineage.h"
 #include "pattern/ops/internal/seam_link_steps.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
@@ -146,8 +147,9 @@ PatternPiece* gradableDestination(Draft& draft, const SeamLink& link, int* first
 
 // Puts a vertex at the top of the curve of a one-edge run of a free piece and names the two
 // edges around it in the stored link's destination sides. False when the run cannot be found
-// again after the split.
-bool splitAtCurveTop(PatternPiece& piece, int edge, SeamLink& stored)
+// again after the split. The split renumbers the piece's edges: the draft's other links on them
+// follow at once.
+bool splitAtCurveTop(Draft& draft, PatternPiece& piece, int edge, SeamLink& stored)
 {
     const std::size_t n = piece.vertices.size();
     const Vec2 start = piece.vertices[static_cast<std::size_t>(edge)].pos;
@@ -179,6 +181,7 @@ bool splitAtCurveTop(PatternPiece& piece, int edge, SeamLink& stored)
     const bool reversed = pieceops::nodesArea(pieceops::toNodes(piece)) < 0.0;
     if (pieceops::splitEdgeAt(piece, static_cast<std::size_t>(edge), fraction) < 0)
         return false;
+    followEdgeLineage(draft);
     const Vec2 from = reversed ? end : start;
     const Vec2 to = reversed ? start : end;
     const std::size_t m = piece.vertices.size();
@@ -235,7 +238,7 @@ int gradeCurve(Draft& draft, const std::string& linkId, double tolerance, std::s
                            "na linha)";
             return 0;
         }
-        if (!splitAtCurveTop(*dest, job.first, *stored) ||
+        if (!splitAtCurveTop(draft, *dest, job.first, *stored) ||
             !destinationRun(*dest, stored->destinoLados, &job.first, &job.count))
             return 0;
     }

@@ -210,6 +210,30 @@ TEST(DescribeLink, NamesTheDestinationAndEachOriginPieceOnce)
     EXPECT_EQ(describeLink(f.d, f.link), "perdido ← Frente + Costas + sumiu");
 }
 
+TEST(RenamePiece, TheLinksNamedByTheirPiecesFollowTheNewName)
+{
+    CollarDraft f;
+    f.link.nome = describeLink(f.d, f.link); // "Gola ← Frente + Costas", as the canvas names it
+    f.d.addLink(f.link);
+    SeamLink named = f.link;
+    named.id.clear();
+    named.nome = "Gola da camisa";
+    f.d.addLink(named);
+    SeamLink stale = f.link; // named before an earlier rename, as an old file may hold it
+    stale.id.clear();
+    stale.nome = "Molde 3 ← Frente + Costas";
+    f.d.addLink(stale);
+
+    ASSERT_TRUE(renamePiece(f.d, "gola", "Cós"));
+    EXPECT_EQ(f.d.findPiece("gola")->nome, "Cós");
+    EXPECT_EQ(f.d.links[0].nome, "Cós ← Frente + Costas");
+    EXPECT_EQ(f.d.links[1].nome, "Gola da camisa");
+    EXPECT_EQ(f.d.links[2].nome, "Molde 3 ← Frente + Costas");
+    ASSERT_TRUE(renamePiece(f.d, "costas", "Costas baixas"));
+    EXPECT_EQ(f.d.links[0].nome, "Cós ← Frente + Costas baixas");
+    EXPECT_FALSE(renamePiece(f.d, "sumiu", "X"));
+}
+
 TEST(LinkLengths, OriginAndDestinationInTheBaseAndInAGradedSize)
 {
     CollarDraft f;

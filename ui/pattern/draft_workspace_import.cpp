@@ -12,6 +12,7 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/localize.h"
 #include "ui/pattern/model/draft_import.h"
+#include "ui/pattern/model/piece_handoff.h"
 #include "ui/pattern/model/plt_row.h"
 
 namespace {
@@ -27,7 +28,8 @@ QString draftFolder()
 
 // The size that goes into the draft: asked among two or more (the proposed one selected) unless
 // the self test's variable is set; false when the question was cancelled.
-bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes, std::string& chosen)
+bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes,
+                      const pattern::Draft& draft, std::string& chosen)
 {
     chosen = pattern_page::proposedSize(sizes);
     if (sizes.size() < 2 || !qEnvironmentVariable("ZQ_TEST_IMPORTAR").isEmpty())
@@ -37,10 +39,7 @@ bool chooseImportSize(QWidget* parent, const std::vector<std::string>& sizes, st
         items << QString::fromStdString(size);
     QInputDialog ask(parent);
     ask.setWindowTitle(kImportTitle);
-    ask.setLabelText(QStringLiteral("O arquivo tem %1 tamanhos. Qual tamanho vai para a "
-                                    "modelagem?\n(Os outros tamanhos entram na tabela de "
-                                    "tamanhos para você graduar.)")
-                         .arg(sizes.size()));
+    ask.setLabelText(pattern_page::importSizeQuestion(sizes.size(), draft.sizes, draft.baseSize));
     ask.setComboBoxItems(items);
     ask.setComboBoxEditable(false);
     ask.setTextValue(QString::fromStdString(chosen));
@@ -81,20 +80,28 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
     }
     const std::vector<std::string> sizes = pattern_page::importedSizes(loaded);
     std::string chosen;
-    if (!chooseImportSize(this, sizes, chosen))
+    if (!chooseImportSize(this, sizes, canvas_->draft(), chosen))
         return false;
+    const QString kept =
+        pattern_page::keptSizesNote(sizes, canvas_->draft().sizes, canvas_->draft().baseSize);
     const PieceImportStats stats =
         canvas_->importPieces(pattern_page::draftOutlines(loaded, chosen), sizes, chosen);
     refreshSelectionInfo();
     emit titleChanged(titleText());
-    emit canvas_->measured(pattern_page::draftImportReport(stats, chosen, loaded.problems));
+    emit canvas_->measured(pattern_page::draftImportReport(stats, chosen, loaded.problems) + kept);
     return stats.pieces > 0;
 }
 
 bool DraftWorkspace::exportPlt(const QString& path, QString* error)
 {
-    return pattern_page::writePltRow(path, markerPiecesOfSize(false, canvas_->draft().baseSize),
-                                     error);
+    // A piece cut on the fold is plotted as its half, with the fold mark on the fold edge.
+    const std::vector<MarkerPieceSpec> specs = pattern_page::markerPiecesOfSize(
+        canvas_->draft(), canvas_->draft().baseSize, nullptr,
+        [this](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
+            return canvas_->pieceGeometry(p);
+        },
+        pattern_page::FoldPieces::KeepOnFold);
+    return pattern_page::writePltRow(path, specs, error);
 }
 
 void DraftWorkspace::exportPltCommand()

@@ -85,6 +85,38 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
     }
 }
 
+// A draft graded in P M G GG keeps its table: the question and the report say that the chosen
+// size comes in as the base size M instead of promising the file's sizes.
+TEST_F(PageImport, AGradedDraftKeepsItsSizeTableAndSaysSo)
+{
+    if (!QFile::exists(kTee))
+        GTEST_SKIP() << "no sample files here";
+    pattern::Draft d;
+    d.addPiece(namedPiece("Frente", testing_support::box(0, 0, 200, 300)));
+    d.setSizes({"P", "M", "G", "GG"}, "M");
+    canvas().setDraft(d);
+    QString question;
+    answerNext<QInputDialog>([&](QInputDialog* dialog) {
+        question = dialog->labelText();
+        dialog->grab().save(
+            testing_support::patternPicturePath(QStringLiteral("importar_tamanho_graduada.png")));
+        dialog->setTextValue(QStringLiteral("50"));
+        dialog->accept();
+    });
+    EXPECT_TRUE(ws->importFiles({kTee}));
+    EXPECT_TRUE(question.contains(QStringLiteral(
+        "A modelagem fica com a tabela de tamanhos dela, P M G GG: o tamanho escolhido entra "
+        "como o tamanho base M")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("entram na tabela")));
+    EXPECT_EQ(draft().sizes, (std::vector<std::string>{"P", "M", "G", "GG"}));
+    EXPECT_EQ(draft().baseSize, "M");
+    EXPECT_TRUE(measureText().endsWith(QStringLiteral(
+        " A tabela de tamanhos da modelagem (P M G GG) ficou como estava; os moldes entraram no "
+        "tamanho base M.")))
+        << measureText().toStdString();
+}
+
 TEST_F(PageImport, CancelledSizeQuestionLeavesTheDraft)
 {
     if (!QFile::exists(kTee))

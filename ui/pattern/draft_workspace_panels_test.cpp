@@ -17,6 +17,7 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/pattern/testing/collar_draft.h"
 #include "ui/testing/text_fit.h"
 
 namespace {
@@ -259,6 +260,27 @@ TEST_F(Panels, PieceRules)
     settings::setValue(QStringLiteral("modelagem/margemAntes"), 0.2);
     newNone->setChecked(false);
     EXPECT_DOUBLE_EQ(canvas().newPieceAllowance(), 0.5);
+}
+
+TEST_F(Panels, ARenamedPieceRenamesTheLinksNamedAfterIt)
+{
+    pattern::Draft d = testing_support::collarDraft();
+    pattern::SeamLink link = testing_support::collarLink();
+    link.nome = pattern::describeLink(d, link); // "Gola ← Frente + Costas", as the canvas names it
+    d.addLink(link);
+    canvas().setDraft(d);
+    canvas().selectPiece(QStringLiteral("gola"), -1);
+    auto* name = group(QStringLiteral("Molde"))->findChild<QLineEdit*>();
+    name->setText(QStringLiteral("Cós"));
+    emit name->editingFinished();
+    EXPECT_EQ(draft().findPiece("gola")->nome, "Cós");
+    EXPECT_EQ(draft().links.front().nome, "Cós ← Frente + Costas");
+    EXPECT_EQ(canvas().history().undoEntries.back().label, "Nome do molde");
+    EXPECT_TRUE(in<QLabel>(QStringLiteral("Seleção"))
+                    ->text()
+                    .contains(QStringLiteral("Cós ← Frente + Costas")));
+    canvas().undo();
+    EXPECT_EQ(draft().links.front().nome, "Gola ← Frente + Costas");
 }
 
 TEST_F(Panels, PanelsShowForTheSelectionAndTool)

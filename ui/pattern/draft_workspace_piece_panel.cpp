@@ -21,6 +21,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "pattern/ops/seam_link.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/foundation/icons.h"
@@ -161,8 +162,11 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
             c->draft().findPiece(c->selectedPieceId().toStdString());
         if (text.empty() || !piece || piece->nome == text)
             return;
-        c->editSelectedPiece(
-            "Nome do molde", [text](pattern::PatternPiece& x) { x.nome = text; }, QString());
+        // Through the draft, so that the seam links named after the piece follow the name.
+        const std::string id = piece->id;
+        c->runEdit("Nome do molde", [id, text](pattern::Draft& d, std::string&) {
+            return pattern::renamePiece(d, id, text);
+        });
     });
     connect(p.allowance, &QDoubleSpinBox::valueChanged, this, [c, pieceKey](double mm) {
         c->editSelectedPiece(

@@ -14,6 +14,14 @@ QString gradeKey(const std::string& size)
 
 } // namespace
 
+std::vector<std::vector<core::Vec2>> markerLines(const MarkerPieceSpec& spec)
+{
+    std::vector<std::vector<core::Vec2>> lines = spec.innerLines;
+    if (spec.centreLine.size() >= 2)
+        lines.push_back(spec.centreLine);
+    return lines;
+}
+
 std::vector<std::string> uniqueNames(const std::vector<MarkerPieceSpec>& base)
 {
     std::vector<std::string> names;
@@ -51,7 +59,8 @@ ModelPieces buildModelPieces(
         for (std::size_t k = 0; k < specs.size() && k < names.size(); ++k) {
             const MarkerPieceSpec& spec = specs[k];
             const std::string& name = names[k];
-            out.molds.push_back({model, name, size, spec.outline, spec.innerLines});
+            const std::vector<std::vector<core::Vec2>> lines = markerLines(spec);
+            out.molds.push_back({model, name, size, spec.outline, lines});
             out.copiesPerGarment[{model, name, size}] = spec.count;
             MoldProperties properties;
             properties.pair = spec.paired;
@@ -70,7 +79,7 @@ ModelPieces buildModelPieces(
                 p.copies = static_cast<int32_t>(copies);
                 p.name = copyLabel(name, size, p.copy, p.copies);
                 p.contour = spec.outline;
-                p.internals = spec.innerLines;
+                p.internals = lines;
                 p.state.mirrored = spec.paired && i % 2 == 0;
                 p.updateOutline();
                 out.pieces.push_back(std::move(p));

@@ -6,6 +6,7 @@
 // Names. Every piece gets a unique name from the base-size list: its own, or "MOLDE" when it
 // has none; the second piece of a name gets " (2)", the third " (3)" and so on. The k-th piece
 // of every size takes the k-th name (a size with fewer pieces sends fewer).
+// A piece cut on the fold comes opened (MarkerPieceSpec::centreLine), as open fabric cuts it.
 // Copies. Garments x count copies of each piece per size, copy k of n labelled
 // "<name> <size> (k/n)" (no size part for an unnamed size, no count for a single copy); the
 // even copies of a paired piece are mirrored, so copies alternate left and right.
@@ -26,6 +27,11 @@
 #include <vector>
 
 namespace send_to_marker {
+
+// The internal lines of a marker piece made from a spec: the spec's lines, then the centre line of
+// a piece opened on its fold. Marker pieces have no kinds of line yet, so the centre line goes in
+// as a plain internal line; this is the one place that says which line it is.
+std::vector<std::vector<core::Vec2>> markerLines(const MarkerPieceSpec& spec);
 
 // The unique names of the base-size pieces, in their order.
 std::vector<std::string> uniqueNames(const std::vector<MarkerPieceSpec>& base);

@@ -114,6 +114,20 @@ TEST(SendToMarker, ASizeWithFewerPiecesSendsFewer)
     EXPECT_EQ(labels(out.pieces), (std::vector<std::string>{"A G", "B G"}));
 }
 
+TEST(SendToMarker, APieceOpenedOnItsFoldCarriesItsCentreLine)
+{
+    MarkerPieceSpec front = spec("FRENTE", 100);
+    front.centreLine = {{-50, 0}, {50, 0}};
+    const send_to_marker::ModelPieces out = send_to_marker::buildModelPieces(
+        "Saia", {front}, send_to_marker::baseSizeGrade(),
+        [](const std::string&) { return std::vector<MarkerPieceSpec>{}; });
+    ASSERT_EQ(out.pieces.size(), 1U);
+    const std::vector<std::vector<core::Vec2>> lines{front.innerLines[0], front.centreLine};
+    EXPECT_EQ(out.pieces[0].internals, lines);
+    EXPECT_EQ(out.molds.at(0).internals, lines);
+    EXPECT_EQ(send_to_marker::markerLines(spec("COS", 50)), spec("COS", 50).innerLines);
+}
+
 TEST(SendToMarker, GradeIsRememberedPerSize)
 {
     testing_support::clearSettings();

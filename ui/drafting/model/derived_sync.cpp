@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pattern/edge_lineage.h"
 #include "pattern/ops/opposite_side.h"
 #include "pattern/ops/seam_link.h"
 #include "pattern/relink.h"
@@ -18,6 +19,8 @@ bool mergesWithLastEdit(const QString& key, const QString& lastKey, qint64 now, 
 SyncReport syncDerived(pattern::Draft& draft, DerivedSync& state)
 {
     SyncReport report;
+    // A piece operation renumbered the edges of the pieces it rebuilt: the links move first.
+    pattern::followEdgeLineage(draft);
     const std::uint64_t hash = draft.geometryHash();
     if (hash != state.drawingHash) {
         state.drawingHash = hash;

@@ -1,7 +1,8 @@
 // What the drafting canvas re-derives after every change of its draft, and when two edits of a
 // piece share one undo step.
 //
-// After an edit, in this order: the pieces linked to the drawing are rebuilt when the drawing's
+// After an edit, in this order: the seam links follow the edges of pieces that an operation
+// rebuilt (pattern/edge_lineage.h); the pieces linked to the drawing are rebuilt when the drawing's
 // geometry hash changed; the active seam links are applied (tolerance 0.05 mm) and the linked
 // pieces rebuilt again when that moved the drawing; the opposite sides are regenerated from
 // their sources (see pattern/relink.h). Link failures are reported once per change of the

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace pattern_page {
 
 namespace {
@@ -75,19 +77,47 @@ std::string proposedSize(const std::vector<std::string>& sizes)
     return sizes.empty() ? std::string() : sizes[sizes.size() / 2];
 }
 
-core::Vec2 uprightPoint(core::Vec2 p)
+namespace {
+
+// Cosine and sine with quarter turns exact, so that a piece turned by a right angle keeps its
+// coordinates bit for bit.
+core::Vec2 cosSin(double angle)
 {
-    return {-p.y, -p.x};
+    auto snap = [](double v) {
+        for (const double exact : {-1.0, 0.0, 1.0})
+            if (std::abs(v - exact) < 1e-12)
+                return exact;
+        return v;
+    };
+    return {snap(std::cos(angle)), snap(std::sin(angle))};
+}
+
+core::Vec2 turned(core::Vec2 p, core::Vec2 cs)
+{
+    return {cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y};
+}
+
+} // namespace
+
+core::Vec2 uprightPoint(core::Vec2 p, double turn)
+{
+    // As drawn: the import's turn undone, then its y flip.
+    const core::Vec2 drawn = turned(p, cosSin(-turn));
+    // The grain, along x after the import's turn, runs at -turn in the drawing: the nearest
+    // vertical is a quarter turn away one way or the other, at most a quarter from the drawing.
+    const double quarter = std::numbers::pi / 2;
+    const double stand = -turn - quarter > -quarter ? -turn - quarter : -turn + quarter;
+    return turned({drawn.x, -drawn.y}, cosSin(stand));
 }
 
 std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
                                                  const std::string& chosenSize)
 {
-    auto upright = [](const std::vector<core::Vec2>& points) {
+    auto upright = [](const std::vector<core::Vec2>& points, double turn) {
         std::vector<core::Vec2> out;
         out.reserve(points.size());
         for (core::Vec2 p : points)
-            out.push_back(uprightPoint(p));
+            out.push_back(uprightPoint(p, turn));
         return out;
     };
     std::vector<pattern::PieceOutline> outlines;
@@ -98,12 +128,52 @@ std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
             pattern::PieceOutline outline;
             outline.name = piece.name.empty() ? file.baseName.toStdString() : piece.name;
             outline.quantity = piece.quantity;
-            outline.points = upright(piece.outline);
+            outline.points = upright(piece.outline, piece.turn);
             for (const std::vector<core::Vec2>& line : piece.internals)
-                outline.innerLines.push_back(upright(line));
+                outline.innerLines.push_back(upright(line, piece.turn));
             outlines.push_back(std::move(outline));
         }
     return outlines;
+}
+
+namespace {
+
+// A draft with two sizes or more keeps its table when pieces of a graded file come in.
+bool keepsItsSizes(const std::vector<std::string>& draftSizes)
+{
+    return draftSizes.size() >= 2;
+}
+
+QString joined(const std::vector<std::string>& names)
+{
+    QStringList out;
+    for (const std::string& name : names)
+        out << QString::fromStdString(name);
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString importSizeQuestion(std::size_t fileSizes, const std::vector<std::string>& draftSizes,
+                           const std::string& draftBase)
+{
+    const QString ask =
+        tr("O arquivo tem %1 tamanhos. Qual tamanho vai para a modelagem?").arg(fileSizes);
+    if (!keepsItsSizes(draftSizes))
+        return ask + tr("\n(Os outros tamanhos entram na tabela de tamanhos para você graduar.)");
+    return ask + tr("\n(A modelagem fica com a tabela de tamanhos dela, %1: o tamanho escolhido "
+                    "entra como o tamanho base %2, e os outros tamanhos do arquivo não entram.)")
+                     .arg(joined(draftSizes), QString::fromStdString(draftBase));
+}
+
+QString keptSizesNote(const std::vector<std::string>& fileSizes,
+                      const std::vector<std::string>& draftSizes, const std::string& draftBase)
+{
+    if (fileSizes.size() < 2 || !keepsItsSizes(draftSizes))
+        return QString();
+    return tr(" A tabela de tamanhos da modelagem (%1) ficou como estava; os moldes entraram no "
+              "tamanho base %2.")
+        .arg(joined(draftSizes), QString::fromStdString(draftBase));
 }
 
 QString draftImportReport(const pattern::ImportStats& stats, const std::string& chosenSize,

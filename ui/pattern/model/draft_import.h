@@ -2,10 +2,14 @@
 // draft's reading options, the census of their sizes and the size proposed for the draft, the
 // outlines in the draft's orientation, and the report.
 //
-// The import lays a piece with its length along x; in the draft it stands upright: every point
-// (x, y) becomes (−y, −x), a mirror about the line y = −x. Lengths in millimetres. Texts are
-// Portuguese (the piece count's plural through the translation layer, context "DraftImport").
-// Calling thread only.
+// The import reads the drawing with y negated and turns each piece to lay its grain along x
+// (ImportedPiece::turn). In the draft a piece stands as it was drawn in the source system: the
+// turn is undone and y negated again, so no piece comes mirrored; then, when its grain line was
+// not vertical, the piece turns by at most a quarter so that its grain runs vertically. A piece
+// whose grain line points up comes upright as well as one whose grain points down (the import
+// lays both the same way), and a piece without grain line keeps its drawn position. Lengths in
+// millimetres. Texts are Portuguese (the piece count's plural through the translation layer,
+// context "DraftImport"). Calling thread only.
 #pragma once
 
 #include "io/import/loading/loaded_files.h"
@@ -16,6 +20,7 @@
 #include <QStringList>
 
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -40,13 +45,24 @@ std::vector<std::string> importedSizes(const DraftImportFiles& loaded);
 // The middle size, index count / 2; empty without sizes.
 std::string proposedSize(const std::vector<std::string>& sizes);
 
-// (x, y) → (−y, −x).
-core::Vec2 uprightPoint(core::Vec2 p);
+// A point of a piece that the import turned by `turn` radians, in the draft's orientation (see
+// above). The import's quarter turn of a piece without grain line, −π/2, gives (x, y) → (−y, −x).
+core::Vec2 uprightPoint(core::Vec2 p, double turn = -std::numbers::pi / 2);
 
 // The outlines for the canvas, file by file and piece by piece: with a chosen size only the
 // pieces of that size and those without one; the name falls back to the file's base name.
 std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
                                                  const std::string& chosenSize);
+
+// The question before a file of several sizes goes into the draft. A draft with a size table of
+// its own (two sizes or more) keeps it, and the chosen size comes in as the draft's base size: the
+// question says so. Otherwise the file's sizes become the draft's table, which it promises.
+QString importSizeQuestion(std::size_t fileSizes, const std::vector<std::string>& draftSizes,
+                           const std::string& draftBase);
+// " A tabela de tamanhos da modelagem (P M G GG) ficou como estava; …" for the report when the
+// draft kept its own table after a file with sizes came in; empty otherwise.
+QString keptSizesNote(const std::vector<std::string>& fileSizes,
+                      const std::vector<std::string>& draftSizes, const std::string& draftBase);
 
 // "7 molde(s) importado(s) no tamanho 56: …", with the pieces that did not close and the files
 // that had problems.

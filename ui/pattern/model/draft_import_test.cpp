@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/geom.h"
 #include "core/units/testing/qt_printers.h"
+#include "pattern/ops/testing/piece_fixture.h"
+#include "ui/pattern/model/piece_handoff.h"
+#include "ui/pattern/model/plt_row.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -41,7 +48,7 @@ TEST(DraftImport, MultiSizeFileProposesTheMiddleSize)
 
     const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "56");
     ASSERT_EQ(outlines.size(), 7u);
-    // The first outline is the file's first piece of that size, stood upright point by point.
+    // The first outline is the file's first piece of that size, stood as drawn point by point.
     const core::importer::ImportedPiece* first = nullptr;
     for (const core::importer::ImportedPiece& p : loaded.files[0].result.pieces)
         if (!first && p.size == "56")
@@ -49,10 +56,8 @@ TEST(DraftImport, MultiSizeFileProposesTheMiddleSize)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(outlines[0].name, first->name);
     ASSERT_EQ(outlines[0].points.size(), first->outline.size());
-    for (std::size_t i = 0; i < first->outline.size(); ++i) {
-        EXPECT_EQ(outlines[0].points[i].x, -first->outline[i].y);
-        EXPECT_EQ(outlines[0].points[i].y, -first->outline[i].x);
-    }
+    for (std::size_t i = 0; i < first->outline.size(); ++i)
+        EXPECT_EQ(outlines[0].points[i], uprightPoint(first->outline[i], first->turn));
     EXPECT_EQ(outlines[0].innerLines.size(), first->internals.size());
     EXPECT_EQ(draftOutlines(loaded, "").size(), loaded.files[0].result.pieces.size());
 }
@@ -61,6 +66,110 @@ TEST(DraftImport, PointsStandUpright)
 {
     EXPECT_EQ(uprightPoint({10, 0}), (core::Vec2{0, -10}));
     EXPECT_EQ(uprightPoint({3, -4}), (core::Vec2{4, -3}));
+}
+
+// A left front as drawn in another system (y up): the centre front straight at x = 0, the
+// neckline cut at the top left, the side slanting out towards the hem.
+const std::vector<core::Vec2> kLeftFront{{0, 0}, {260, 0}, {220, 600}, {80, 600}, {0, 520}};
+
+core::Vec2 meanOf(const std::vector<core::Vec2>& points)
+{
+    core::Vec2 sum;
+    for (const core::Vec2& p : points)
+        sum += p;
+    return sum / static_cast<double>(points.size());
+}
+
+// Whether `got` is `drawn` turned by `degrees` (counter-clockwise) and moved, point for point
+// in some order.
+bool sameShape(const std::vector<core::Vec2>& got, const std::vector<core::Vec2>& drawn,
+               double degrees, double tolerance)
+{
+    if (got.size() != drawn.size())
+        return false;
+    const double a = degrees * std::numbers::pi / 180;
+    const core::Vec2 from = meanOf(drawn);
+    const core::Vec2 to = meanOf(got);
+    for (const core::Vec2& p : drawn) {
+        const core::Vec2 d = p - from;
+        const core::Vec2 want = to + core::Vec2{d.x * std::cos(a) - d.y * std::sin(a),
+                                                d.x * std::sin(a) + d.y * std::cos(a)};
+        bool found = false;
+        for (const core::Vec2& q : got)
+            found = found || (q - want).length() < tolerance;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+TEST(DraftImport, APieceComesAsItWasDrawnWhateverItsGrainLine)
+{
+    struct Row
+    {
+        const char* what;
+        double grainDegrees; // direction of the file's grain line; NaN: none
+        double turnDegrees;  // of the piece in the draft against the drawing
+    };
+    const Row rows[] = {
+        {"grain line drawn up", 90, 0},
+        {"grain line drawn down", 270, 0},
+        {"no grain line", std::nan(""), 0},
+        {"grain line leaning right", 80, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        core::importer::LoadedDxf file;
+        file.path = QStringLiteral("frente.dxf");
+        file.baseName = QStringLiteral("frente");
+        file.ok = true;
+        core::dxf::Contour outline;
+        outline.points = kLeftFront;
+        outline.closed = true;
+        file.drawing.headerUnit = 4; // mm
+        file.drawing.contours = {outline};
+        if (!std::isnan(row.grainDegrees)) {
+            const double a = row.grainDegrees * std::numbers::pi / 180;
+            core::dxf::Contour grain;
+            grain.layer = "FIO";
+            grain.points = {{120, 300},
+                            core::Vec2{120, 300} + core::Vec2{std::cos(a), std::sin(a)} * 150};
+            file.drawing.openLines = {grain};
+        }
+        DraftImportFiles loaded;
+        loaded.files.push_back(std::move(file));
+        core::importer::interpretFiles(loaded.files, draftImportOptions());
+        const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "");
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_TRUE(sameShape(outlines[0].points, kLeftFront, row.turnDegrees, 1e-6));
+        // Not mirrored: a left front stays a left front, its contour running the same way.
+        EXPECT_GT(core::geom::signedArea(outlines[0].points) * core::geom::signedArea(kLeftFront),
+                  0);
+    }
+}
+
+TEST(DraftImport, TheDraftsOwnPlotComesBackAsItWasDrawn)
+{
+    pattern::Draft d;
+    pattern::PatternPiece piece = pattern::testing::polygonPiece(kLeftFront, 0);
+    piece.fio = {{120, 100}, {120, 500}, pattern::GrainMode::Reto};
+    d.addPiece(piece);
+    const std::vector<MarkerPieceSpec> specs = markerPiecesOfSize(
+        d, "", nullptr,
+        [](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
+            static drafting::PieceGeometry g;
+            g = drafting::buildPieceGeometry(p);
+            return g;
+        },
+        FoldPieces::KeepOnFold);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moldes.plt"));
+    ASSERT_TRUE(writePltRow(path, specs, nullptr));
+    const DraftImportFiles loaded = loadDraftImport({path});
+    ASSERT_EQ(loaded.files.size(), 1u);
+    const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "");
+    ASSERT_FALSE(outlines.empty());
+    EXPECT_TRUE(sameShape(outlines[0].points, kLeftFront, 0, 0.1));
 }
 
 TEST(DraftImport, FilesThatGiveNoPieceAreListedWithTheirReason)
@@ -88,6 +197,29 @@ TEST(DraftImport, FilesThatGiveNoPieceAreListedWithTheirReason)
     // and as high as it was drawn.
     EXPECT_NEAR(box.maxX - box.minX, 100, 1e-6);
     EXPECT_NEAR(box.maxY - box.minY, 50, 1e-6);
+}
+
+TEST(DraftImport, TheSizeQuestionSaysWhichSizeTableTheDraftKeeps)
+{
+    const std::vector<std::string> file{"P", "M", "G"};
+    for (const std::vector<std::string>& none :
+         {std::vector<std::string>{}, std::vector<std::string>{"U"}}) {
+        EXPECT_EQ(importSizeQuestion(3, none, "U"),
+                  QString::fromUtf8("O arquivo tem 3 tamanhos. Qual tamanho vai para a "
+                                    "modelagem?\n(Os outros tamanhos entram na tabela de "
+                                    "tamanhos para você graduar.)"));
+        EXPECT_TRUE(keptSizesNote(file, none, "U").isEmpty());
+    }
+    const std::vector<std::string> own{"36", "38", "40"};
+    EXPECT_EQ(importSizeQuestion(3, own, "38"),
+              QString::fromUtf8("O arquivo tem 3 tamanhos. Qual tamanho vai para a modelagem?\n(A "
+                                "modelagem fica com a tabela de tamanhos dela, 36 38 40: o tamanho "
+                                "escolhido entra como o tamanho base 38, e os outros tamanhos do "
+                                "arquivo não entram.)"));
+    EXPECT_EQ(keptSizesNote(file, own, "38"),
+              QString::fromUtf8(" A tabela de tamanhos da modelagem (36 38 40) ficou como estava; "
+                                "os moldes entraram no tamanho base 38."));
+    EXPECT_TRUE(keptSizesNote({"M"}, own, "38").isEmpty()); // a file of one size changes nothing
 }
 
 TEST(DraftImport, Report)

@@ -1,6 +1,8 @@
 #include "ui/pattern/model/piece_handoff.h"
 
 #include "core/geometry/geom.h"
+#include "pattern/ops/notch_strokes.h"
+#include "pattern/ops/piece_allowance.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
 
@@ -72,9 +74,50 @@ Polyline foldAxisOf(const pattern::PatternPiece& piece)
     return {piece.dobraA, piece.dobraB};
 }
 
-MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPiece& piece,
-                           const drafting::PieceGeometry& g)
+// The lines mirrored in the line through a and b.
+std::vector<Polyline> mirrored(const std::vector<Polyline>& lines, core::Vec2 a, core::Vec2 b)
 {
+    const core::Vec2 u = core::unit(b - a);
+    std::vector<Polyline> out;
+    for (const Polyline& line : lines) {
+        Polyline image;
+        for (const core::Vec2 p : line)
+            image.push_back((a + u * core::dot(p - a, u)) * 2.0 - p);
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
+// A piece as the marker or the plot takes it: opened on its fold for open fabric, when it has a
+// fold and opens, with the drawing's lines inside the half on both halves.
+struct HandedPiece
+{
+    std::optional<pattern::PatternPiece> opened;
+    drafting::PieceGeometry openedGeometry;
+    std::vector<Polyline> inner;
+};
+
+HandedPiece handedPiece(const pattern::Draft& draft, const pattern::PatternPiece& piece,
+                        FoldPieces folds)
+{
+    HandedPiece h;
+    h.inner = pattern::pieceInnerLines(draft, piece);
+    pattern::PatternPiece whole;
+    if (folds == FoldPieces::Open && pattern::pieceops::openOnFold(piece, whole)) {
+        for (Polyline& line : mirrored(h.inner, whole.dobraA, whole.dobraB))
+            h.inner.push_back(std::move(line));
+        h.openedGeometry = drafting::buildPieceGeometry(whole);
+        h.opened = std::move(whole);
+    }
+    return h;
+}
+
+MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPiece& half,
+                           const drafting::PieceGeometry& halfGeometry, FoldPieces folds)
+{
+    const HandedPiece h = handedPiece(draft, half, folds);
+    const pattern::PatternPiece& piece = h.opened ? *h.opened : half;
+    const drafting::PieceGeometry& g = h.opened ? h.openedGeometry : halfGeometry;
     const MarkerFrame frame(piece.fio, g.cut);
     MarkerPieceSpec spec;
     spec.name = piece.nome;
@@ -90,10 +133,12 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
     }
     for (const Polyline& mark : g.marks)
         addLine(mark);
-    for (const Polyline& inner : pattern::pieceInnerLines(draft, piece))
+    for (const Polyline& inner : h.inner)
         addLine(inner);
+    for (const Polyline& mark : pattern::foldMarks(piece, 0.05))
+        addLine(mark);
     if (piece.dobraAberta)
-        addLine(foldAxisOf(piece));
+        spec.centreLine = frame.map(foldAxisOf(piece));
     spec.count = std::max(1, piece.quantidade) * (piece.par ? 2 : 1);
     spec.paired = piece.par;
     // The piece's own half-turn permission: not kept in the draft, so always granted.
@@ -112,7 +157,7 @@ bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core
 std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
                                                 const std::string& size,
                                                 const std::vector<std::string>* selectedIds,
-                                                const BaseGeometry& baseGeometry)
+                                                const BaseGeometry& baseGeometry, FoldPieces folds)
 {
     const bool base = isBaseSize(draft, size);
     std::vector<MarkerPieceSpec> specs;
@@ -128,7 +173,7 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
         const drafting::PieceGeometry& g = geometryIn(piece, !base, baseGeometry, scratch);
         if (g.cut.size() < 3)
             continue;
-        specs.push_back(markerSpec(draft, piece, g));
+        specs.push_back(markerSpec(draft, piece, g, folds));
     }
     return specs;
 }
@@ -171,6 +216,9 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
             m.linhas.push_back(std::move(inner));
         if (piece.dobraAberta)
             m.linhas.push_back(foldAxisOf(piece));
+        for (Polyline& mark : pattern::foldMarks(piece, 0.05))
+            m.linhas.push_back(std::move(mark));
+        m.naDobra = !pattern::pieceops::foldEdges(piece).empty();
         m.fio = {piece.fio.a, piece.fio.b};
         m.hasGrain = (piece.fio.b - piece.fio.a).length() > 1e-6;
         m.straightGrain = piece.fio.modo == pattern::GrainMode::Reto;

@@ -29,20 +29,29 @@
 
 namespace pattern_page {
 
+// What a piece cut on the fold (a straight fold edge, "O lado vira dobra") becomes. A marker cuts
+// open fabric, so the piece is opened into the whole piece with its centre line (centreLine); a
+// pattern plot keeps the half and draws the fold mark on the fold edge (pattern::foldMarks). A
+// piece that does not open (a fold the piece crosses) keeps its half and the mark either way.
+enum class FoldPieces { Open, KeepOnFold };
+
 // The geometry of a piece of the draft in its base size (normally the canvas's cache).
 using BaseGeometry = std::function<const drafting::PieceGeometry&(const pattern::PatternPiece&)>;
 
 // The pieces in `size` (empty, or the draft's base size: the base size), in draft order; with
 // `selectedIds` only the pieces whose id is among them (exact comparison). A piece whose cut
-// outline has fewer than 3 points is left out. count = max(1, quantity) × (2 for a pair).
+// outline has fewer than 3 points is left out. count = max(1, quantity) × (2 for a pair). The
+// fold axis of a piece opened on its fold is the spec's centreLine.
 std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
                                                 const std::string& size,
                                                 const std::vector<std::string>* selectedIds,
-                                                const BaseGeometry& baseGeometry);
+                                                const BaseGeometry& baseGeometry,
+                                                FoldPieces folds = FoldPieces::Open);
 
 // Every piece with a cut outline of at least 3 points, in draft order, in draft coordinates,
 // measured on its seam line in every size of the draft (one entry keyed by the base size when
-// the draft has no size list).
+// the draft has no size list). A piece cut on the fold is kept as the half, with naDobra set and
+// the fold mark among its lines.
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
                                         const BaseGeometry& baseGeometry);
 

@@ -168,14 +168,52 @@ TEST(MarkerPieces, InnerLinesInOrder)
     d.pieces.push_back(p);
     Cache cache;
     const auto spec = markerPiecesOfSize(d, "", nullptr, cache.fn()).at(0);
-    // The closed seam line, the notch's stroke, the free-line mark, the fold axis.
-    ASSERT_EQ(spec.innerLines.size(), 4u);
+    // The closed seam line, the notch's stroke, the free-line mark; the fold axis apart.
+    ASSERT_EQ(spec.innerLines.size(), 3u);
     EXPECT_EQ(spec.innerLines[0].size(), 5u);
     EXPECT_EQ(spec.innerLines[0].front(), spec.innerLines[0].back());
-    EXPECT_EQ(spec.innerLines[3].size(), 2u);
+    ASSERT_EQ(spec.centreLine.size(), 2u);
     // Every line is in the outline's frame: the fold axis (0, 0)-(0, 100) of a piece with a
     // vertical grain runs along x at the piece's side.
-    EXPECT_NEAR(std::abs(spec.innerLines[3][0].x - spec.innerLines[3][1].x), 100, 1e-9);
+    EXPECT_NEAR(std::abs(spec.centreLine[0].x - spec.centreLine[1].x), 100, 1e-9);
+}
+
+TEST(MarkerPieces, APieceCutOnTheFoldOpensForTheMarkerAndKeepsItsHalfForThePlot)
+{
+    // A 100 × 300 half with its left side a fold and a drawing line (a dart) inside the half.
+    pattern::Draft d;
+    pattern::PatternPiece half = polygonPiece({{0, 0}, {100, 0}, {100, 300}, {0, 300}}, 10);
+    half.id = "m1";
+    half.fio = {{50, 20}, {50, 280}, pattern::GrainMode::Reto};
+    half.arestas[3].costura = false;
+    const int a = d.addPoint({60, 300});
+    d.addLine(a, d.addPoint({60, 200}));
+    d.pieces.push_back(half);
+    Cache cache;
+
+    const MarkerPieceSpec open = markerPiecesOfSize(d, "", nullptr, cache.fn()).at(0);
+    // Whole: 200 wide plus the allowance of the sides that are sewn, 300 + 20 long.
+    const core::geom::Bounds b = box(open.outline);
+    EXPECT_NEAR(b.maxX - b.minX, 320, 1e-6);
+    EXPECT_NEAR(b.maxY - b.minY, 220, 1e-6);
+    // The centre line runs the length of the piece through its middle.
+    ASSERT_EQ(open.centreLine.size(), 2u);
+    EXPECT_NEAR(std::abs(open.centreLine[0].x - open.centreLine[1].x), 300, 1e-6);
+    EXPECT_NEAR(open.centreLine[0].y, 0, 1e-6);
+    EXPECT_NEAR(open.centreLine[1].y, 0, 1e-6);
+    // The seam line, then the dart on both halves.
+    ASSERT_EQ(open.innerLines.size(), 3u);
+    EXPECT_NEAR(open.innerLines[1][0].y, -open.innerLines[2][0].y, 1e-6);
+    EXPECT_NEAR(std::abs(open.innerLines[1][0].y), 60, 1e-6);
+    EXPECT_EQ(open.count, 1);
+
+    const MarkerPieceSpec kept =
+        markerPiecesOfSize(d, "", nullptr, cache.fn(), pattern_page::FoldPieces::KeepOnFold).at(0);
+    const core::geom::Bounds k = box(kept.outline);
+    EXPECT_NEAR(k.maxY - k.minY, 110, 1e-6); // the half, allowance on the sewn side only
+    EXPECT_TRUE(kept.centreLine.empty());
+    // The seam line, the dart, then the fold mark (the bracket, its arrowheads, "DOBRA").
+    EXPECT_GT(kept.innerLines.size(), 2u + 5u);
 }
 
 TEST(SheetPieces, MeasuresPerSize)
@@ -222,6 +260,15 @@ TEST(SheetPieces, DraftCoordinatesAndLines)
     EXPECT_NEAR(cut.maxY, 110, 1e-9);
     EXPECT_EQ(m.costura.size(), 4u);
     EXPECT_TRUE(m.linhas.empty()); // the seam line is costura, not a line
+    EXPECT_FALSE(m.naDobra);
+
+    // Kept on its fold: the half, the fold mark among the lines.
+    d.pieces[0].arestas[3].costura = false;
+    Cache changed;
+    const TechSheetMould onFold = sheetPieces(d, changed.fn()).at(0);
+    EXPECT_TRUE(onFold.naDobra);
+    EXPECT_FALSE(onFold.linhas.empty());
+    EXPECT_NEAR(box(onFold.corte).minX, 0, 1e-9);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/geometry/geom.h"
 #include "io/export/plt_writer.h"
+#include "workflow/send_to_marker/send_to_marker.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,7 @@ PltRow pltRow(const std::vector<MarkerPieceSpec>& specs)
         piece.name = spec.name;
         piece.piece = spec.name;
         piece.contour = spec.outline;
-        piece.internals = spec.innerLines;
+        piece.internals = send_to_marker::markerLines(spec);
         piece.prepareShape();
         const core::geom::Bounds box = core::geom::bbox(spec.outline);
         const double w = box.empty() ? 0 : box.maxX - box.minX;

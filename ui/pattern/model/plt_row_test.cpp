@@ -35,6 +35,16 @@ std::vector<MarkerPieceSpec> twoPieces()
     return specs;
 }
 
+TEST(PltRow, APieceOpenedOnItsFoldIsPlottedWithItsCentreLine)
+{
+    MarkerPieceSpec opened = spec("FRENTE", 200, 100);
+    opened.centreLine = {{-100, 0}, {100, 0}};
+    const pattern_page::PltRow row = pattern_page::pltRow({opened});
+    ASSERT_EQ(row.pieces.size(), 1u);
+    ASSERT_EQ(row.pieces[0].internals.size(), 2u);
+    EXPECT_EQ(row.pieces[0].internals[1], opened.centreLine);
+}
+
 TEST(PltRow, PiecesSideBySideFrom20With30mmGaps)
 {
     const pattern_page::PltRow row = pattern_page::pltRow(twoPieces());
