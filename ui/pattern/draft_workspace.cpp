@@ -218,7 +218,7 @@ QGroupBox* DraftWorkspace::buildMagnetGroup()
         layout->addWidget(check);
         snapChecks_.push_back(check);
     }
-    auto* form = new QFormLayout;
+    QFormLayout* form = pattern_page::besideForm();
     gridStep_ = new units::LengthSpin(group, 0);
     gridStep_->setRange(0.5, 500);
     gridStep_->setValue(10);

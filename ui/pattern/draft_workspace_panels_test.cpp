@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -426,6 +427,56 @@ TEST_F(Panels, LineToolsFitTheSidePanel)
                   QStringList());
         EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Ímãs (alcance de 8 px)"))),
                   QStringList());
+    }
+}
+
+// Every form label of the side panel stands on one line above its field where the panel has
+// room for it ("Margem de costura (todas as arestas)", "Peças por roupa", "Virada (2ª dobra)",
+// "Passo da grade" had been broken one word a line, which made the piece panel scroll): with a
+// piece's edge selected and with the tools whose panels have fields, at the panel widths of a
+// wide screen, a narrow one and the panel at its minimum.
+TEST_F(Panels, FormLabelsStandOnOneLine)
+{
+    theme::apply(qApp, theme::Kind::Light);
+    make();
+    putPieces({testing_support::namedPiece("FRENTE SAIA", testing_support::box(0, 0, 260, 600))});
+    const struct
+    {
+        const char* what;
+        int page;
+        int screen;
+        bool narrowest;
+    } widths[] = {{"1440 on 1920", 1440, 1920, false},
+                  {"1280 on 1280", 1280, 1280, false},
+                  {"panel at its minimum", 1440, 1920, true}};
+    const struct
+    {
+        const char* what;
+        ActionId tool;
+    } states[] = {{"an edge of a piece", ActionId::Select},
+                  {"new pieces", ActionId::Piece},
+                  {"rectangle", ActionId::Rectangle},
+                  {"inner dart", ActionId::InnerDart}};
+    QWidget* panel = ws->findChild<QScrollArea*>()->widget();
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.what);
+        ws->resize(w.page, 860);
+        ws->fitToWidth(w.screen);
+        if (w.narrowest)
+            ws->findChild<QSplitter*>()->setSizes({200, w.page, 0});
+        for (const auto& s : states) {
+            SCOPED_TRACE(s.what);
+            action(s.tool)->trigger();
+            if (s.tool == ActionId::Select) {
+                canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
+                EXPECT_TRUE(shown(QStringLiteral("Aresta")));
+            }
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testing_support::wrappedFormLabels(panel), QStringList());
+            EXPECT_EQ(testing_support::cutTexts(panel), QStringList());
+        }
     }
 }
 
