@@ -248,8 +248,7 @@ void DraftWorkspace::buildSectionBar()
         settings::setValue(kSectionKey, index);
         // A command's outcome was news in the section it came from; another section shows the
         // last measurement again, or the invitation to measure.
-        const QString measurement = canvas_->measureText();
-        showMeasure(measurement.isEmpty() ? kMeasureInvitation : measurement);
+        showMeasure(currentMeasurement());
         emit contextActionsChanged();
     });
 }
@@ -353,7 +352,32 @@ void DraftWorkspace::setLiveStatus(const QString& text)
 
 void DraftWorkspace::showMeasure(const QString& text)
 {
+    ++measuresShown_;
+    measureDepth_ = canvas_->history().undoEntries.size();
     measureLabel_->setText(text);
+}
+
+QString DraftWorkspace::currentMeasurement() const
+{
+    const QString measurement = canvas_->measureText();
+    return measurement.isEmpty() ? kMeasureInvitation : measurement;
+}
+
+void DraftWorkspace::showMeasureSince(int said, const QString& text)
+{
+    if (measuresShown_ == said)
+        showMeasure(text.isEmpty() ? currentMeasurement() : text);
+}
+
+void DraftWorkspace::undoOrRedo(bool undo)
+{
+    if (!(undo ? canvas_->canUndo() : canvas_->canRedo()))
+        return;
+    const int said = measuresShown_;
+    undo ? canvas_->undo() : canvas_->redo();
+    // "Moldes unidos." told of a step that is now undone; news of an earlier step still holds.
+    if (canvas_->history().undoEntries.size() < measureDepth_)
+        showMeasureSince(said);
 }
 
 void DraftWorkspace::applyDisplayFlag(int index, bool on)
