@@ -151,15 +151,10 @@ QWidget* DraftWorkspace::buildSidePanel()
     buildLineTools(layout);
     layout->addWidget(buildMeasureGroup());
     layout->addWidget(buildMagnetGroup());
-    auto* help = roleLabel(
-        QStringLiteral(
-            "<b>Medidas digitadas</b><br>Com a Reta ou a Curva, comece a digitar:<br>• <b>500</b> "
-            "— comprimento na direção do mouse<br>• <b>300&lt;90</b> — comprimento e ângulo "
-            "(graus)<br>• <b>@20;-5</b> — deslocamento X;Y<br>• <b>0;0</b> — ponto exato X;Y, "
-            "medido da origem (a cruz verde)<br>Vírgula ou ponto como decimal. Enter confirma, "
-            "Esc cancela.<br><br><b>Botão direito</b> (ou Esc): termina o que está pela metade; "
-            "clicando de novo, solta a ferramenta (volta para Selecionar)."),
-        "hint");
+    auto* help = roleLabel(pattern_page::typedMeasureHelp(), "hint");
+    // Its examples are lengths in the display unit.
+    connect(units::Notifier::instance(), &units::Notifier::changed, help,
+            [help] { help->setText(pattern_page::typedMeasureHelp()); });
     layout->addWidget(help);
     statisticsLabel_ = roleLabel(QString(), "note");
     layout->addWidget(statisticsLabel_);
