@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,17 +13,20 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace testing_support {
 
 // One line per widget under root, visible with it, whose text does not fit: "<class> '<text>'
 // <room> < <needed> px". Buttons that wrap their text (height for width) and labels with word
 // wrap need room for their widest word, other buttons and labels for the whole text (labels
-// only with plain text); spin boxes and line edits for the text they show, beside their own
-// margins.
+// only with plain text); spin boxes and line edits for the text they show (an empty line edit
+// its placeholder), beside their own margins, and combo boxes for their current item.
 inline QStringList cutTexts(const QWidget* root)
 {
     QStringList cut;
@@ -46,11 +50,34 @@ inline QStringList cutTexts(const QWidget* root)
                 widest = std::max(widest, metrics.horizontalAdvance(word));
             return widest;
         };
+        // Line edits and combo boxes elide a text that is a fraction of a pixel too wide.
+        const auto exactly = [w](const QString& text) {
+            return static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(text)));
+        };
         if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
-            // QLineEdit keeps two pixels free on either side of its text.
+            // QLineEdit keeps two pixels free on either side of its text, inside its frame; an
+            // empty one shows its placeholder.
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth =
+                edit->hasFrame() ? w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, w)
+                                 : 0;
+            const QRect inside =
+                w->style()->subElementRect(QStyle::SE_LineEditContents, &option, w);
             const QMargins margins = edit->textMargins();
-            const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
-            note(w, edit->text(), room, metrics.horizontalAdvance(edit->text()));
+            const int room = inside.width() - margins.left() - margins.right() - 4;
+            const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+            note(w, shown, room, exactly(shown));
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            if (combo->isEditable())
+                continue; // its line edit is looked at as one
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.frame = combo->hasFrame();
+            option.currentText = combo->currentText();
+            const QRect field = w->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+            note(w, combo->currentText(), field.width(), exactly(combo->currentText()));
         } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
             QStyleOptionButton option;
             option.initFrom(button);
