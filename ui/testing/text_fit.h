@@ -103,31 +103,36 @@ inline QStringList cutTexts(const QWidget* root)
     return cut;
 }
 
-// One line per label of a form row under root, visible with it, that breaks its text into more
-// lines than its form needs: a text that fits in the width of the form on one line but wraps, or
-// a longer one that wraps in less than the form's width. "'<text>' <lines> lines in <width> px, in
-// a form of <room> px".
+// One line per label of a form under root, visible with it, that breaks its text into more lines
+// than its form needs or runs out of the form: a text that fits in the width of the form on one
+// line but wraps, a longer one that wraps in less than the form's width, or a label wider than
+// the form. "'<text>' <lines> lines in <width> px, in a form of <room> px".
 inline QStringList wrappedFormLabels(const QWidget* root)
 {
     QStringList wrapped;
     for (const QFormLayout* form : root->findChildren<QFormLayout*>()) {
-        const int room = form->contentsRect().width();
+        const QRect room = form->contentsRect();
         for (int row = 0; row < form->rowCount(); ++row) {
-            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
-            const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
-            if (!label || !label->isVisibleTo(root) || !label->wordWrap())
-                continue;
-            // A label beside a taller field is as high as the field: its lines are what its
-            // width gives.
-            const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX);
-            const int high = label->heightForWidth(label->width());
-            const bool fits = label->fontMetrics().horizontalAdvance(label->text()) <= room;
-            if (fits ? high > oneLine : label->width() < room)
-                wrapped << QStringLiteral("'%1' %2 lines in %3 px, in a form of %4 px")
-                               .arg(label->text())
-                               .arg(high / std::max(1, oneLine))
-                               .arg(label->width())
-                               .arg(room);
+            for (const auto role : {QFormLayout::LabelRole, QFormLayout::SpanningRole}) {
+                QLayoutItem* item = form->itemAt(row, role);
+                const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+                if (!label || !label->isVisibleTo(root) || !label->wordWrap() ||
+                    label->textFormat() == Qt::RichText)
+                    continue;
+                // A label beside a taller field is as high as the field: its lines are what its
+                // width gives.
+                const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX);
+                const int high = label->heightForWidth(label->width());
+                const bool fits =
+                    label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
+                const bool outside = label->geometry().right() > room.right();
+                if (outside || (fits ? high > oneLine : label->width() < room.width()))
+                    wrapped << QStringLiteral("'%1' %2 lines in %3 px, in a form of %4 px")
+                                   .arg(label->text())
+                                   .arg(high / std::max(1, oneLine))
+                                   .arg(label->width())
+                                   .arg(room.width());
+            }
         }
     }
     return wrapped;

@@ -83,7 +83,17 @@ QFormLayout* besideForm(QWidget* parent)
 
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field)
 {
-    form->addRow(new FieldLabel(label), field);
+    auto* text = new FieldLabel(label);
+    text->setBuddy(field);
+    if (form->rowWrapPolicy() != QFormLayout::WrapAllRows) {
+        form->addRow(text, field);
+        return;
+    }
+    // A form that wraps its rows gives the label above a field the width of its text even where
+    // the form is narrower, and a long text runs out of the panel: the label takes a row of its
+    // own instead, as wide as the form, and wraps there.
+    form->addRow(text);
+    form->addRow(field);
 }
 
 units::LengthSpin* lengthField(QWidget* parent, double minimum, double maximum, double value)

@@ -32,7 +32,8 @@ QGroupBox* formGroup(const QString& title, QFormLayout*& form);
 // row has no room for both on one line.
 QFormLayout* besideForm(QWidget* parent = nullptr);
 // A row of the form whose label stands on one line, wrapping onto further lines only when the
-// panel is narrower than it (and never narrower than its widest word).
+// panel is narrower than it (and never narrower than its widest word); in a form that wraps
+// every row, the label and the field are two rows of the form's whole width.
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
 // A choice list with those items that narrows with the panel instead of widening it.
 QComboBox* choiceField(const QStringList& items);
