@@ -122,6 +122,11 @@ QString format(double mm, int decimals, int extraDecimals)
     return toText(mm, decimals, extraDecimals) + suffix();
 }
 
+QString exampleText(double mm)
+{
+    return QString::number(std::lround(mm / mmPerUnit()));
+}
+
 QString numericText(const QString& text, const QString& prefix, const QString& suffix)
 {
     QString t = text;

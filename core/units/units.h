@@ -58,6 +58,11 @@ QString toText(double mm, int decimals = -1, int extraDecimals = 0);
 // toText followed by suffix(): 125 mm in centimetres gives "12,50 cm".
 QString format(double mm, int decimals = -1, int extraDecimals = 0);
 
+// mm as the whole number of display units nearest to it, without separators, the way an
+// example of a typed value reads: 500 mm gives "50" in centimetres, "500" in millimetres and
+// "20" in inches; -50 mm gives "-5", "-50" and "-2".
+QString exampleText(double mm);
+
 // Typed text reduced to a plain number text: the suffix and then the prefix cut off where they
 // end and start the text (when not empty), white space trimmed, the locale's group separators
 // removed and every "," turned into ".". "1.234,5 cm" gives "1234.5".

@@ -128,6 +128,26 @@ TEST_F(UnitsTest, FormatsInTheDisplayUnitWithBrazilianSeparators)
     }
 }
 
+// Examples of typed values name a round length in the unit the user types in.
+TEST_F(UnitsTest, ExamplesAreWholeNumbersOfTheDisplayUnit)
+{
+    const struct
+    {
+        Unit unit;
+        double mm;
+        const char* text;
+    } cases[] = {
+        {Unit::Cm, 500, "50"},     {Unit::Mm, 500, "500"},  {Unit::Inch, 500, "20"},
+        {Unit::Cm, -50, "-5"},     {Unit::Mm, -50, "-50"},  {Unit::Inch, -50, "-2"},
+        {Unit::Cm, 12000, "1200"}, {Unit::Inch, 300, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mm);
+        units::setCurrent(c.unit);
+        EXPECT_EQ(units::exampleText(c.mm), QString::fromLatin1(c.text));
+    }
+}
+
 TEST_F(UnitsTest, FormatFollowsTheProgramLocaleNotTheSystemOne)
 {
     // The test process runs under whatever LANG the machine has; only the default QLocale that

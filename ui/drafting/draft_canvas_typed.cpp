@@ -62,9 +62,11 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     } else if (tool_ == Tool::Rectangle && step_ == 1) {
         if (!drafting::parseNumberPair(text, true, &v, &w) || std::abs(units::toMm(v)) < 1e-9 ||
             std::abs(units::toMm(w)) < 1e-9)
-            return refuse(error, tr("Digite largura;altura em %1 (ex.: 50;30). Negativo vai para "
-                                    "o outro lado.")
-                                     .arg(unitName()));
+            return refuse(error,
+                          tr("Digite largura;altura em %1 (ex.: %2;%3). Negativo vai "
+                             "para o outro lado.")
+                              .arg(unitName(), units::exampleText(drafting::kExampleLengthMm),
+                                   units::exampleText(drafting::kExampleShorterMm)));
         if (createRectangle(anchor_, units::toMm(v), units::toMm(w), rect_.asPiece))
             step_ = 0;
     } else if (tool_ == Tool::Circle && step_ == 1) {

@@ -53,7 +53,7 @@ TEST_F(TypedValues, EachToolStepTakesItsValue)
          {0, 0},
          "50;0",
          false,
-         "Digite largura;altura em mm (ex.: 50;30). Negativo vai para o outro lado.",
+         "Digite largura;altura em mm (ex.: 500;300). Negativo vai para o outro lado.",
          0,
          0,
          ""},

@@ -4,6 +4,7 @@
 #include "ui/foundation/combo_delegate_fixer.h"
 #include "ui/foundation/internal/theme_state.h"
 #include "ui/foundation/themed_style.h"
+#include "ui/foundation/wheel_guard.h"
 
 #include <QApplication>
 #include <QHash>
@@ -133,6 +134,9 @@ void apply(QApplication* app, Kind kind)
     if (firstCall) {
         firstCall = false;
         app->installEventFilter(new ComboDelegateFixer(app));
+        app->installEventFilter(new WheelGuard(app));
+        for (QWidget* w : QApplication::allWidgets())
+            WheelGuard::calm(w);
         app->setStyle(new ThemedStyle);
         QFont font = QApplication::font();
         font.setPixelSize(14);

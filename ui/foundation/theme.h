@@ -154,7 +154,8 @@ void init(QApplication* app);
 
 // Makes kind current everywhere: palette, Qt palette and the recoloured master style sheet. The
 // first call also sets the Fusion style (as ThemedStyle, which draws the check, radio and spin
-// indicators from the palette), a 14-pixel application font and the combo-box fixer.
+// indicators from the palette), a 14-pixel application font, the combo-box fixer and the wheel
+// guard (spin and combo boxes take the wheel only with the focus).
 void apply(QApplication* app, Kind kind);
 
 // Run-time switch: stores the key (unless ZQ_TEMA is set), applies the kind, tells the notifier

@@ -151,15 +151,10 @@ QWidget* DraftWorkspace::buildSidePanel()
     buildLineTools(layout);
     layout->addWidget(buildMeasureGroup());
     layout->addWidget(buildMagnetGroup());
-    auto* help = roleLabel(
-        QStringLiteral(
-            "<b>Medidas digitadas</b><br>Com a Reta ou a Curva, comece a digitar:<br>• <b>500</b> "
-            "— comprimento na direção do mouse<br>• <b>300&lt;90</b> — comprimento e ângulo "
-            "(graus)<br>• <b>@20;-5</b> — deslocamento X;Y<br>• <b>0;0</b> — ponto exato X;Y, "
-            "medido da origem (a cruz verde)<br>Vírgula ou ponto como decimal. Enter confirma, "
-            "Esc cancela.<br><br><b>Botão direito</b> (ou Esc): termina o que está pela metade; "
-            "clicando de novo, solta a ferramenta (volta para Selecionar)."),
-        "hint");
+    auto* help = roleLabel(pattern_page::typedMeasureHelp(), "hint");
+    // Its examples are lengths in the display unit.
+    connect(units::Notifier::instance(), &units::Notifier::changed, help,
+            [help] { help->setText(pattern_page::typedMeasureHelp()); });
     layout->addWidget(help);
     statisticsLabel_ = roleLabel(QString(), "note");
     layout->addWidget(statisticsLabel_);
@@ -218,7 +213,7 @@ QGroupBox* DraftWorkspace::buildMagnetGroup()
         layout->addWidget(check);
         snapChecks_.push_back(check);
     }
-    auto* form = new QFormLayout;
+    QFormLayout* form = pattern_page::besideForm();
     gridStep_ = new units::LengthSpin(group, 0);
     gridStep_->setRange(0.5, 500);
     gridStep_->setValue(10);
@@ -248,8 +243,7 @@ void DraftWorkspace::buildSectionBar()
         settings::setValue(kSectionKey, index);
         // A command's outcome was news in the section it came from; another section shows the
         // last measurement again, or the invitation to measure.
-        const QString measurement = canvas_->measureText();
-        showMeasure(measurement.isEmpty() ? kMeasureInvitation : measurement);
+        showMeasure(currentMeasurement());
         emit contextActionsChanged();
     });
 }
@@ -353,7 +347,32 @@ void DraftWorkspace::setLiveStatus(const QString& text)
 
 void DraftWorkspace::showMeasure(const QString& text)
 {
+    ++measuresShown_;
+    measureDepth_ = canvas_->history().undoEntries.size();
     measureLabel_->setText(text);
+}
+
+QString DraftWorkspace::currentMeasurement() const
+{
+    const QString measurement = canvas_->measureText();
+    return measurement.isEmpty() ? kMeasureInvitation : measurement;
+}
+
+void DraftWorkspace::showMeasureSince(int said, const QString& text)
+{
+    if (measuresShown_ == said)
+        showMeasure(text.isEmpty() ? currentMeasurement() : text);
+}
+
+void DraftWorkspace::undoOrRedo(bool undo)
+{
+    if (!(undo ? canvas_->canUndo() : canvas_->canRedo()))
+        return;
+    const int said = measuresShown_;
+    undo ? canvas_->undo() : canvas_->redo();
+    // "Moldes unidos." told of a step that is now undone; news of an earlier step still holds.
+    if (canvas_->history().undoEntries.size() < measureDepth_)
+        showMeasureSince(said);
 }
 
 void DraftWorkspace::applyDisplayFlag(int index, bool on)

@@ -102,6 +102,8 @@ class DraftWorkspace : public QWidget
         DraftTabState state;
         QString path;
         std::uint64_t savedFingerprint = 0;
+        // What the Medida box said when the user left the tab; empty for a tab never left.
+        QString measure;
     };
     // A modified draft handed to autosave, crash recovery and the support bundle.
     struct UnsavedDraft
@@ -268,6 +270,15 @@ class DraftWorkspace : public QWidget
     void applyDisplayFlag(int index, bool on);
     QList<QAction*> entriesToActions(const pattern_page::Entries& entries) const;
     void showMeasure(const QString& text);
+    // The last measurement, else the invitation to measure.
+    QString currentMeasurement() const;
+    // After the draft in the canvas changed state outside an edit (another tab, another file,
+    // undo, redo): `text`, or when empty currentMeasurement(), unless the canvas has said
+    // something since the box's count was `said` (a link failure of the new state is news).
+    void showMeasureSince(int said, const QString& text = QString());
+    // The draft's own history steps; an undo past the step that the Medida box told of takes
+    // that news away.
+    void undoOrRedo(bool undo);
     void runPieceCommand(bool (DraftCanvas::*command)(QString*));
     void checkToolAction(DraftCanvas::Tool tool);
     bool isActive() const;
@@ -310,6 +321,8 @@ class DraftWorkspace : public QWidget
     QPushButton* joinButton_ = nullptr;
     QCheckBox* auxiliaryCheck_ = nullptr;
     QLabel* measureLabel_ = nullptr;
+    int measuresShown_ = 0;        // texts shown in measureLabel_ so far
+    std::size_t measureDepth_ = 0; // undo steps of the draft when the shown text came
     QLabel* statisticsLabel_ = nullptr;
     QString cursorStatus_;
     QString liveStatus_;

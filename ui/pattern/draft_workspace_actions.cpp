@@ -129,10 +129,10 @@ void DraftWorkspace::connectAction(ActionId id, QAction* a)
         on([this] { save(true); });
         break;
     case ActionId::Undo:
-        on([c] { c->undo(); });
+        on([this] { undoOrRedo(true); });
         break;
     case ActionId::Redo:
-        on([c] { c->redo(); });
+        on([this] { undoOrRedo(false); });
         break;
     case ActionId::Delete:
         on([c] { c->deleteSelection(); });

@@ -133,7 +133,7 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
 
     // 4. "Prega".
     l.pleat = new QGroupBox(QStringLiteral("Prega"));
-    auto* form = new QFormLayout(l.pleat);
+    QFormLayout* form = pattern_page::besideForm(l.pleat);
     l.pleatKind = pattern_page::choiceField({QStringLiteral("Faca (dobra para um lado)"),
                                              QStringLiteral("Macho (dobra para os dois lados)")});
     l.pleatKind->setCurrentIndex(settings::value(key("pregaMacho"), false).toBool() ? 1 : 0);
@@ -154,7 +154,7 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
 
     // 5. "Pence interna".
     l.innerDart = new QGroupBox(QStringLiteral("Pence interna"));
-    form = new QFormLayout(l.innerDart);
+    form = pattern_page::besideForm(l.innerDart);
     l.dartWidth =
         lengthField(l.innerDart, 1, 1000, settings::value(key("penceIntLargura"), 30.0).toDouble());
     l.dartLength = lengthField(l.innerDart, 2, 3000,

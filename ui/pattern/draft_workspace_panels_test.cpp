@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -55,6 +56,33 @@ class Panels : public WorkspaceTest
     void useClock()
     {
         canvas().setClock([this] { return now; });
+    }
+    // The side panel's widths that its texts must fit: beside the window's fixed size on a wide
+    // screen, on a narrow screen and with the panel dragged to its narrowest.
+    struct PanelWidth
+    {
+        const char* what;
+        int page;
+        int screen;
+        bool narrowest;
+    };
+    static constexpr PanelWidth kPanelWidths[] = {{"1440 on 1920", 1440, 1920, false},
+                                                  {"1280 on 1280", 1280, 1280, false},
+                                                  {"panel at its minimum", 1440, 1920, true}};
+    void showAt(const PanelWidth& w)
+    {
+        ws->resize(w.page, 860);
+        ws->fitToWidth(w.screen);
+        if (w.narrowest)
+            ws->findChild<QSplitter*>()->setSizes({200, w.page, 0});
+        settle();
+    }
+    // The layouts done, as they are when the user looks.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
     }
     qint64 now = 1000000;
 };
@@ -424,30 +452,48 @@ TEST_F(Panels, LineToolsFitTheSidePanel)
     make();
     canvas().setDraft(testing_support::rectangleOfLines());
     canvas().select(draft().lines[0].id, -1);
-    const struct
-    {
-        const char* what;
-        int page;
-        int screen;
-        bool narrowest;
-    } cases[] = {{"1440 on 1920", 1440, 1920, false},
-                 {"1280 on 1280", 1280, 1280, false},
-                 {"panel at its minimum", 1440, 1920, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ws->resize(c.page, 860);
-        ws->fitToWidth(c.screen);
-        if (c.narrowest) {
-            auto* splitter = ws->findChild<QSplitter*>();
-            splitter->setSizes({200, c.page, 0});
-        }
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+    for (const PanelWidth& w : kPanelWidths) {
+        SCOPED_TRACE(w.what);
+        showAt(w);
         EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Linhas selecionadas"))),
                   QStringList());
         EXPECT_EQ(testing_support::cutTexts(group(QStringLiteral("Ímãs (alcance de 8 px)"))),
                   QStringList());
+    }
+}
+
+// Every form label of the side panel stands on one line above its field where the panel has
+// room for it ("Margem de costura (todas as arestas)", "Peças por roupa", "Virada (2ª dobra)",
+// "Passo da grade" had been broken one word a line, which made the piece panel scroll): with a
+// piece's edge selected and with the tools whose panels have fields, at every panel width.
+TEST_F(Panels, FormLabelsStandOnOneLine)
+{
+    theme::apply(qApp, theme::Kind::Light);
+    make();
+    putPieces({testing_support::namedPiece("FRENTE SAIA", testing_support::box(0, 0, 260, 600))});
+    const struct
+    {
+        const char* what;
+        ActionId tool;
+    } states[] = {{"an edge of a piece", ActionId::Select},
+                  {"new pieces", ActionId::Piece},
+                  {"rectangle", ActionId::Rectangle},
+                  {"inner dart", ActionId::InnerDart}};
+    QWidget* panel = ws->findChild<QScrollArea*>()->widget();
+    for (const PanelWidth& w : kPanelWidths) {
+        SCOPED_TRACE(w.what);
+        showAt(w);
+        for (const auto& s : states) {
+            SCOPED_TRACE(s.what);
+            action(s.tool)->trigger();
+            if (s.tool == ActionId::Select) {
+                canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
+                EXPECT_TRUE(shown(QStringLiteral("Aresta")));
+            }
+            settle();
+            EXPECT_EQ(testing_support::wrappedFormLabels(panel), QStringList());
+            EXPECT_EQ(testing_support::cutTexts(panel), QStringList());
+        }
     }
 }
 

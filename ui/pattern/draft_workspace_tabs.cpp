@@ -129,13 +129,17 @@ void DraftWorkspace::switchToTab(int index)
         out.state = canvas_->saveState();
         out.path = path_;
         out.savedFingerprint = savedFingerprint_;
+        out.measure = measureLabel_->text();
     }
     current_ = index;
     DraftTab& in = tabs_[static_cast<std::size_t>(index)];
     path_ = in.path;
     savedFingerprint_ = in.savedFingerprint;
+    const int said = measuresShown_;
     canvas_->loadState(std::move(in.state));
     in.state = DraftTabState{};
+    // The Medida box belongs to the draft shown: what it said there, else the invitation.
+    showMeasureSince(said, in.measure);
     if (tabBar_->currentIndex() != index) {
         switching_ = true;
         tabBar_->setCurrentIndex(index);
@@ -192,7 +196,9 @@ bool DraftWorkspace::showInTab(pattern::Draft draft, const QString& path, bool r
         if (tabs_.size() == before)
             return false; // the limit's message has been shown
     }
+    const int said = measuresShown_;
     canvas_->setDraft(std::move(draft));
+    showMeasureSince(said);
     path_ = path;
     // A recovered copy counts as modified until it is saved.
     savedFingerprint_ = recovered ? 0 : canvas_->draft().fingerprint();
@@ -297,7 +303,9 @@ bool DraftWorkspace::maybeSaveCurrent()
 void DraftWorkspace::resetLastTab()
 {
     path_.clear();
+    const int said = measuresShown_;
     canvas_->setDraft(pattern::Draft());
+    showMeasureSince(said);
     savedFingerprint_ = canvas_->draft().fingerprint();
     emit titleChanged(titleText());
 }

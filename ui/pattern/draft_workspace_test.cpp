@@ -81,6 +81,70 @@ TEST_F(Page, ACommandsMessageEndsWithItsSection)
     EXPECT_EQ(measureText(), measurement);
 }
 
+// The Medida box tells of the state the draft is in: undoing a command takes its message away
+// ("Molde aberto na dobra …" had stayed after the fold was undone), and the last measurement, or
+// the invitation, shows again; undoing a later step leaves it.
+TEST_F(Page, UndoingAStepTakesItsMessageAway)
+{
+    const QString invitation = QStringLiteral("Use a ferramenta Medir (M).");
+    putPieces({testing_support::namedPiece("FRENTE SAIA", testing_support::box(0, 0, 260, 600))});
+    const QString id = QString::fromStdString(draft().pieces[0].id);
+    canvas().selectPiece(id, 3);
+    ASSERT_TRUE(canvas().openOnFold(nullptr));
+    const QString fold = measureText();
+    ASSERT_TRUE(fold.startsWith(QStringLiteral("Molde aberto na dobra")));
+    canvas().editSelectedPiece(
+        "Margem do molde", [](pattern::PatternPiece& p) { p.margem = 20; }, QString());
+    action(ActionId::Undo)->trigger();
+    EXPECT_EQ(measureText(), fold) << "the fold is still there";
+    action(ActionId::Undo)->trigger();
+    EXPECT_EQ(measureText(), invitation);
+    action(ActionId::Redo)->trigger();
+    EXPECT_EQ(measureText(), invitation);
+
+    canvas().setTool(DraftCanvas::Tool::Measure);
+    canvas().clickAt({0, 0});
+    canvas().clickAt({30, 40});
+    const QString measurement = measureText();
+    ASSERT_TRUE(measurement.startsWith(QStringLiteral("Distância "))) << measurement.toStdString();
+    canvas().setTool(DraftCanvas::Tool::Select);
+    action(ActionId::Undo)->trigger();
+    EXPECT_EQ(measureText(), measurement);
+    action(ActionId::Redo)->trigger();
+    EXPECT_EQ(measureText(), measurement);
+    // Nothing left to redo: the box stays as it is.
+    action(ActionId::Redo)->trigger();
+    ASSERT_FALSE(canvas().canRedo());
+    emit canvas().measured(QStringLiteral("Nenhum pique para apagar."));
+    action(ActionId::Redo)->trigger();
+    EXPECT_EQ(measureText(), QStringLiteral("Nenhum pique para apagar."));
+}
+
+// The Medida box belongs to the draft shown: another tab shows what the box said there, a new
+// one the invitation, and closing a tab never leaves its news in the tab that comes up (an
+// import's report had stayed in the skirt's tab).
+TEST_F(Page, EachTabHasItsOwnMedidaBox)
+{
+    const QString invitation = QStringLiteral("Use a ferramenta Medir (M).");
+    const QString skirt = QStringLiteral("Moldes unidos.");
+    const QString import =
+        QStringLiteral("7 molde(s) importado(s) no tamanho 50: 95 retas, 17 curvas, 0 piques.");
+    emit canvas().measured(skirt);
+    ws->newDraft();
+    EXPECT_EQ(measureText(), invitation);
+    emit canvas().measured(import);
+    ws->switchToTab(0);
+    EXPECT_EQ(measureText(), skirt);
+    ws->switchToTab(1);
+    EXPECT_EQ(measureText(), import);
+    ws->closeTab(1);
+    ASSERT_EQ(ws->draftCount(), 1);
+    EXPECT_EQ(measureText(), skirt);
+    // The last tab closed leaves a blank draft, which has had no news yet.
+    ws->closeTab(0);
+    EXPECT_EQ(measureText(), invitation);
+}
+
 TEST_F(Page, ContextActionsOfTheGradingSection)
 {
     ws->setSection(3);

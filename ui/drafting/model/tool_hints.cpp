@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/units/units.h"
+#include "ui/drafting/model/typed_measure.h"
 
 namespace drafting {
 
@@ -16,6 +17,17 @@ QString tr(const char* text)
 QString unitName()
 {
     return units::unitName(units::current());
+}
+
+// The example length and the shorter one in the display unit.
+QString exampleLength()
+{
+    return units::exampleText(kExampleLengthMm);
+}
+
+QString exampleShorter()
+{
+    return units::exampleText(kExampleShorterMm);
 }
 
 QString selectHint(const HintContext& c)
@@ -52,10 +64,11 @@ QString hintText(const HintContext& c)
     case DraftTool::Select:
         return selectHint(c);
     case DraftTool::Line:
-        return stepHint(c,
-                        "Reta: clique o primeiro ponto ou digite X;Y (0;0 = origem, a cruz verde).",
-                        "Reta: clique o próximo ponto ou digite comprimento<ângulo (ex.: 500<0, "
-                        "300<90) ou @dx;dy. Enter/botão direito termina.");
+        if (!later)
+            return tr("Reta: clique o primeiro ponto ou digite X;Y (0;0 = origem, a cruz verde).");
+        return tr("Reta: clique o próximo ponto ou digite comprimento<ângulo (ex.: %1<0, %2<90) "
+                  "ou @dx;dy. Enter/botão direito termina.")
+            .arg(exampleLength(), exampleShorter());
     case DraftTool::Curve:
         return stepHint(c,
                         "Curva: clique os pontos por onde ela passa (ou digite X;Y). Enter, botão "
@@ -76,9 +89,10 @@ QString hintText(const HintContext& c)
                             "Retângulo: 2) digite largura e altura no painel (Tab entre elas); 3) "
                             "mova o mouse para o lado em que ele cresce e clique, ou tecle Enter. "
                             "Esc recomeça.");
-        return stepHint(
-            c, "Retângulo: clique um canto ou digite X;Y.",
-            "Retângulo: clique o canto oposto ou digite largura;altura (ex.: 500;300).");
+        if (!later)
+            return tr("Retângulo: clique um canto ou digite X;Y.");
+        return tr("Retângulo: clique o canto oposto ou digite largura;altura (ex.: %1;%2).")
+            .arg(exampleLength(), exampleShorter());
     case DraftTool::Parallel:
         return stepHint(c, "Paralela: clique na linha de base.",
                         "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
@@ -197,7 +211,8 @@ QString inputPrompt(DraftTool tool, int step)
         return tr("Nova posição X;Y  ou  @dx;dy");
     case DraftTool::Rectangle:
         if (step == 1)
-            return tr("Largura;altura em %1 (ex.: 50;30)").arg(unitName());
+            return tr("Largura;altura em %1 (ex.: %2;%3)")
+                .arg(unitName(), exampleLength(), exampleShorter());
         break;
     case DraftTool::Parallel:
         return tr("Distância da paralela em %1").arg(unitName());

@@ -76,6 +76,42 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
     EXPECT_TRUE(hintText(outside).isEmpty());
 }
 
+// The examples of typed lengths are in the unit the user types in: in centimetres 500<0 had
+// been a 5 m line.
+TEST(ToolHints, ExamplesOfTypedLengthsFollowTheDisplayUnit)
+{
+    const struct
+    {
+        units::Unit unit;
+        const char* line;
+        const char* rectangle;
+        const char* prompt;
+    } cases[] = {
+        {units::Unit::Cm, "(ex.: 50<0, 30<90)", "largura;altura (ex.: 50;30).",
+         "Largura;altura em cm (ex.: 50;30)"},
+        {units::Unit::Mm, "(ex.: 500<0, 300<90)", "largura;altura (ex.: 500;300).",
+         "Largura;altura em mm (ex.: 500;300)"},
+        {units::Unit::Inch, "(ex.: 20<0, 12<90)", "largura;altura (ex.: 20;12).",
+         "Largura;altura em pol (ex.: 20;12)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        testing_support::useUnit(c.unit);
+        HintContext line;
+        line.tool = DraftTool::Line;
+        line.step = 1;
+        EXPECT_TRUE(hintText(line).contains(QString::fromUtf8(c.line)))
+            << hintText(line).toStdString();
+        HintContext rectangle;
+        rectangle.tool = DraftTool::Rectangle;
+        rectangle.step = 1;
+        rectangle.rectFixed = false;
+        EXPECT_TRUE(hintText(rectangle).endsWith(QString::fromUtf8(c.rectangle)))
+            << hintText(rectangle).toStdString();
+        EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 1), QString::fromUtf8(c.prompt));
+    }
+}
+
 TEST(ToolHints, PromptsOfTheTypedValueBox)
 {
     testing_support::useUnit(units::Unit::Cm);

@@ -84,7 +84,9 @@ bool tryParseMeasure(const MeasureContext& context, const QString& text, core::V
     double a = 0, b = 0;
     if (t.startsWith(QLatin1Char('@'))) {
         if (!parseNumberPair(t.mid(1), false, &a, &b))
-            return refuse(tr("Use @dx;dy (ex.: @20;-5)."));
+            return refuse(tr("Use @dx;dy (ex.: @%1;%2).")
+                              .arg(units::exampleText(kExampleOffsetXMm),
+                                   units::exampleText(kExampleOffsetYMm)));
         const core::Vec2 offset = typedPoint(a, b);
         *point = relative ? base + offset : offset;
         return true;
@@ -100,7 +102,8 @@ bool tryParseMeasure(const MeasureContext& context, const QString& text, core::V
         if (t.contains(QLatin1Char('<'))) {
             const qsizetype at = t.indexOf(QLatin1Char('<'));
             if (!parseNumber(t.left(at), &length) || !parseNumber(t.mid(at + 1), &angle))
-                return refuse(tr("Use comprimento<ângulo (ex.: 30<90)."));
+                return refuse(tr("Use comprimento<ângulo (ex.: %1<90).")
+                                  .arg(units::exampleText(kExampleShorterMm)));
         } else {
             if (!parseNumber(t, &length))
                 return refuse(tr("Medida inválida: %1").arg(t));
@@ -114,8 +117,10 @@ bool tryParseMeasure(const MeasureContext& context, const QString& text, core::V
     }
     if (!parseNumberPair(t, true, &a, &b))
         return refuse(tr("O primeiro ponto é uma posição X;Y. Ex.: 0;0 = origem (cruz verde na "
-                         "tela), 100;50 = 100 à direita e 50 acima dela (em %1).")
-                          .arg(units::unitName(units::current())));
+                         "tela), %1;%2 = %1 à direita e %2 acima dela (em %3).")
+                          .arg(units::exampleText(kExamplePointXMm),
+                               units::exampleText(kExamplePointYMm),
+                               units::unitName(units::current())));
     *point = typedPoint(a, b);
     return true;
 }

@@ -15,6 +15,16 @@
 
 namespace drafting {
 
+// The lengths that the hints give as examples of typed values, written in the display unit
+// with units::exampleText: a length and a shorter one ("50<0, 30<90", a rectangle of 50;30 in
+// centimetres), an offset ("@20;-5") and a first point ("10;5").
+inline constexpr double kExampleLengthMm = 500;
+inline constexpr double kExampleShorterMm = 300;
+inline constexpr double kExampleOffsetXMm = 200;
+inline constexpr double kExampleOffsetYMm = -50;
+inline constexpr double kExamplePointXMm = 100;
+inline constexpr double kExamplePointYMm = 50;
+
 // Largest magnitude a typed number may have, in the typed unit.
 inline constexpr double kMaxTypedValue = 10000000.0;
 

@@ -148,8 +148,8 @@ TEST(TypedMeasure, MessagesOfRefusedTexts)
         {lineStep(1, {}), "0<45", "O comprimento precisa ser maior que zero."},
         {lineStep(1, {}), "1e8", "Medida inválida: 1e8"},
         {lineStep(0, {}), "500<0",
-         "O primeiro ponto é uma posição X;Y. Ex.: 0;0 = origem (cruz verde na tela), 100;50 = "
-         "100 à direita e 50 acima dela (em cm)."},
+         "O primeiro ponto é uma posição X;Y. Ex.: 0;0 = origem (cruz verde na tela), 10;5 = "
+         "10 à direita e 5 acima dela (em cm)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,6 +159,22 @@ TEST(TypedMeasure, MessagesOfRefusedTexts)
         EXPECT_EQ(error, QString::fromUtf8(c.message));
         EXPECT_EQ(p, (core::Vec2{42, 42}));
     }
+    // The examples are lengths in the unit typed in.
+    testing_support::useUnit(units::Unit::Inch);
+    const std::pair<const char*, const char*> inInches[] = {
+        {"@5", "Use @dx;dy (ex.: @8;-2)."},
+        {"3<", "Use comprimento<ângulo (ex.: 12<90)."},
+    };
+    core::Vec2 unused;
+    for (const auto& [text, message] : inInches) {
+        QString error;
+        EXPECT_FALSE(tryParseMeasure(lineStep(1, {}), QString::fromUtf8(text), &unused, &error));
+        EXPECT_EQ(error, QString::fromUtf8(message));
+    }
+    QString error;
+    EXPECT_FALSE(tryParseMeasure(lineStep(0, {}), QStringLiteral("7"), &unused, &error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("4;2 = 4 à direita e 2 acima dela (em pol).")))
+        << error.toStdString();
 }
 
 TEST(TypedMeasure, DivisionCounts)

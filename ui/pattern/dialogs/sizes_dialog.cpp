@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,25 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("SizesDialog", text);
 }
+
+// The size field, as wide as its placeholder: the dialog opens at its size hint, and a line
+// edit's hint is 17 characters, which cut the example off in the middle of a word.
+class SizeListField : public QLineEdit
+{
+  public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QLineEdit::sizeHint();
+        // A fraction of a pixel short elides it too; a space of air keeps it off the frame.
+        const int placeholder = static_cast<int>(std::ceil(
+            QFontMetricsF(font()).horizontalAdvance(placeholderText() + QLatin1Char(' '))));
+        const int beyond = placeholder - fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
+        hint.rwidth() += std::max(0, beyond);
+        return hint;
+    }
+};
 
 // The base-size choice refilled from the field, keeping `keep` (its current text, or the
 // draft's base at the first fill) or taking the middle size.
@@ -60,7 +82,7 @@ bool editSizes(QWidget* parent, DraftCanvas& canvas)
     QStringList current;
     for (const std::string& size : draft.sizes)
         current << QString::fromStdString(size);
-    auto* field = new QLineEdit(current.join(QLatin1Char(' ')), &dialog);
+    auto* field = new SizeListField(current.join(QLatin1Char(' ')), &dialog);
     field->setObjectName(QStringLiteral("listaTamanhos"));
     field->setPlaceholderText(tr("ex.: P M G GG (separe por espaço ou vírgula)"));
     form->addRow(tr("Tamanhos (do menor ao maior)"), field);

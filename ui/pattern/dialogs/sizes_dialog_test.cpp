@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "ui/pattern/dialogs/testing/dialog_test.h"
+#include "ui/testing/text_fit.h"
 
 namespace {
 
@@ -81,6 +82,23 @@ TEST_F(SizesDialog, CancelChangesNothing)
     EXPECT_FALSE(pattern_page::editSizes(nullptr, *canvas));
     EXPECT_EQ(draft().sizes, (Sizes{"P", "M"}));
     EXPECT_EQ(undoCount(), steps);
+}
+
+// At the size it opens with, the dialog shows its placeholder and its first ready grade whole
+// (both had been cut: "ex.: P M G GG (separe por es…", "Escolha uma grade pronta…").
+TEST_F(SizesDialog, OpensWithItsTextsWhole)
+{
+    onNextDialog([](QDialog* d) {
+        // Qt opens a window at its size hint, but at most two thirds of the screen, and the
+        // offscreen screen is 800 px wide.
+        d->resize(d->sizeHint());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(field(d)->text().isEmpty());
+        EXPECT_EQ(grades(d)->currentIndex(), 0);
+        EXPECT_EQ(testing_support::cutTexts(d), QStringList());
+        picture(d, "tamanhos_abertura.png");
+    });
+    EXPECT_FALSE(pattern_page::editSizes(nullptr, *canvas));
 }
 
 TEST_F(SizesDialog, SelfTestTypesTheListAndAccepts)

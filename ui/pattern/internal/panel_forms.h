@@ -28,8 +28,12 @@ QString key(const char* name);
 
 // A group box titled `title` with a form that wraps every row (label above its field).
 QGroupBox* formGroup(const QString& title, QFormLayout*& form);
-// A row of the form whose label wraps onto further lines when the panel is narrow (never
-// narrower than its widest word).
+// A form (of parent, when given) that puts each label beside its field, and above it when the
+// row has no room for both on one line.
+QFormLayout* besideForm(QWidget* parent = nullptr);
+// A row of the form whose label stands on one line, wrapping onto further lines only when the
+// panel is narrower than it (and never narrower than its widest word); in a form that wraps
+// every row, the label and the field are two rows of the form's whole width.
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
 // A choice list with those items that narrows with the panel instead of widening it.
 QComboBox* choiceField(const QStringList& items);

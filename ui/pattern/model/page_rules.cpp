@@ -2,6 +2,7 @@
 
 #include "core/units/units.h"
 #include "pattern/curve.h"
+#include "ui/drafting/model/typed_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,21 @@ PanelSizes panelSizes(int width)
     s.pieceListMinimum = s.narrow ? 130 : 150;
     s.iconSize = s.narrow ? 36 : 52;
     return s;
+}
+
+QString typedMeasureHelp()
+{
+    return QStringLiteral(
+               "<b>Medidas digitadas</b><br>Com a Reta ou a Curva, comece a digitar:<br>• "
+               "<b>%1</b> — comprimento na direção do mouse<br>• <b>%2&lt;90</b> — comprimento e "
+               "ângulo (graus)<br>• <b>@%3;%4</b> — deslocamento X;Y<br>• <b>0;0</b> — ponto "
+               "exato X;Y, medido da origem (a cruz verde)<br>Vírgula ou ponto como decimal. "
+               "Enter confirma, Esc cancela.<br><br><b>Botão direito</b> (ou Esc): termina o que "
+               "está pela metade; clicando de novo, solta a ferramenta (volta para Selecionar).")
+        .arg(units::exampleText(drafting::kExampleLengthMm),
+             units::exampleText(drafting::kExampleShorterMm),
+             units::exampleText(drafting::kExampleOffsetXMm),
+             units::exampleText(drafting::kExampleOffsetYMm));
 }
 
 int clampStoredSection(int stored)

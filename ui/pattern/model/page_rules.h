@@ -41,6 +41,10 @@ QString cursorStatusText(double xMm, double yMm, const QString& snap);
 // The cursor text, then "  ·  " and the live measure when there is one.
 QString statusLine(const QString& cursor, const QString& live);
 
+// The side panel's help on typed measures (rich text), its examples in the display unit: "50",
+// "30<90" and "@20;-5" in centimetres.
+QString typedMeasureHelp();
+
 // --- the piece panel ---
 
 // The "Fio" list index of a grain mode: 1 bias, 2 free ("Atravessado"), 0 otherwise.

@@ -62,6 +62,27 @@ TEST_F(PageRules, StatusLine)
     EXPECT_EQ(statusLine(plain, QString()), plain);
 }
 
+// The help's examples are lengths in the unit the user types in: 50 is half a metre in
+// centimetres, where it had said 500.
+TEST_F(PageRules, TypedMeasureHelpGivesExamplesInTheDisplayUnit)
+{
+    const struct
+    {
+        units::Unit unit;
+        const char* examples[3];
+    } cases[] = {{units::Unit::Cm, {"<b>50</b> —", "<b>30&lt;90</b>", "<b>@20;-5</b>"}},
+                 {units::Unit::Mm, {"<b>500</b> —", "<b>300&lt;90</b>", "<b>@200;-50</b>"}},
+                 {units::Unit::Inch, {"<b>20</b> —", "<b>12&lt;90</b>", "<b>@8;-2</b>"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(units::unitName(c.unit).toStdString());
+        units::setCurrent(c.unit);
+        const QString help = typedMeasureHelp();
+        for (const char* example : c.examples)
+            EXPECT_TRUE(help.contains(QString::fromUtf8(example))) << help.toStdString();
+        EXPECT_TRUE(help.contains(QStringLiteral("<b>0;0</b>")));
+    }
+}
+
 TEST_F(PageRules, GrainChoices)
 {
     pattern::GrainLine g{{10, 10}, {15, 10}, pattern::GrainMode::Reto};
