@@ -150,7 +150,10 @@ class DraftWorkspace : public QWidget
     void newDraft();
     void newDraftUnlessBlank();
     void openWithDialog();
-    bool openFile(const QString& path);
+    // Opens a pattern file in a tab (the one that shows it already, the blank current one or a
+    // new one). A file it cannot read is refused with "Não foi possível abrir:\n<path>\n\n
+    // <reason>": into *error when given, else in a box.
+    bool openFile(const QString& path, QString* error = nullptr);
     bool openRecovered(const QString& backupPath, const QString& filePath);
     bool save(bool saveAs);
     bool saveTo(const QString& path);

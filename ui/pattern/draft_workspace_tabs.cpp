@@ -164,7 +164,7 @@ void DraftWorkspace::openWithDialog()
     }
 }
 
-bool DraftWorkspace::openFile(const QString& path)
+bool DraftWorkspace::openFile(const QString& path, QString* error)
 {
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
         const QString& tabPath = i == current_ ? path_ : tabs_[static_cast<std::size_t>(i)].path;
@@ -174,11 +174,14 @@ bool DraftWorkspace::openFile(const QString& path)
         }
     }
     pattern::Draft draft;
-    QString error;
-    if (!pattern::readDraftFile(path, draft, &error)) {
-        localize::critical(this, QStringLiteral("Abrir modelagem"),
-                           QStringLiteral("Não foi possível abrir:\n%1\n\n%2")
-                               .arg(QDir::toNativeSeparators(path), error));
+    QString reason;
+    if (!pattern::readDraftFile(path, draft, &reason)) {
+        const QString text = QStringLiteral("Não foi possível abrir:\n%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(path), reason);
+        if (error)
+            *error = text;
+        else
+            localize::critical(this, QStringLiteral("Abrir modelagem"), text);
         return false;
     }
     return showInTab(std::move(draft), path, false);
