@@ -102,6 +102,7 @@ class DraftWorkspace : public QWidget
         DraftTabState state;
         QString path;
         std::uint64_t savedFingerprint = 0;
+        std::uint64_t serial = 0; // the tab's number in this session, from 1, never reused
     };
     // A modified draft handed to autosave, crash recovery and the support bundle.
     struct UnsavedDraft
@@ -109,6 +110,9 @@ class DraftWorkspace : public QWidget
         pattern::Draft draft;
         QString path;  // empty when never saved
         QString title; // the tab's text, dirty mark included
+        // Its tab's serial: the same for this draft for as long as its tab is open, wherever
+        // the tab moves, and never another draft's (autosave names the copy by it).
+        std::uint64_t serial = 0;
     };
 
     explicit DraftWorkspace(QWidget* parent = nullptr);
@@ -299,6 +303,7 @@ class DraftWorkspace : public QWidget
     // --- draft tabs ---
     std::vector<DraftTab> tabs_;
     int current_ = 0;
+    std::uint64_t tabSerials_ = 0; // serials given so far
     bool switching_ = false;
     QTabBar* tabBar_ = nullptr;
     QString path_;

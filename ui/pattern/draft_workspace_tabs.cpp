@@ -64,6 +64,7 @@ QWidget* DraftWorkspace::buildTabStrip()
     tabBar_->setTabToolTip(0, QStringLiteral("Ainda não salva"));
     layout->addWidget(tabBar_, 1);
     tabs_.assign(1, DraftTab{});
+    tabs_.front().serial = ++tabSerials_;
 
     connect(plus, &QToolButton::clicked, this, &DraftWorkspace::newDraft);
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -96,6 +97,7 @@ void DraftWorkspace::newDraft()
     }
     DraftTab tab;
     tab.savedFingerprint = pattern_page::blankFingerprint();
+    tab.serial = ++tabSerials_;
     tabs_.push_back(std::move(tab));
     switching_ = true;
     tabBar_->addTab(kUntitled);
@@ -299,6 +301,8 @@ bool DraftWorkspace::maybeSaveCurrent()
 
 void DraftWorkspace::resetLastTab()
 {
+    // What the tab holds from now on is another draft.
+    tabs_[static_cast<std::size_t>(current_)].serial = ++tabSerials_;
     path_.clear();
     canvas_->setDraft(pattern::Draft());
     savedFingerprint_ = canvas_->draft().fingerprint();
@@ -352,8 +356,8 @@ std::vector<DraftWorkspace::UnsavedDraft> DraftWorkspace::unsavedDrafts() const
         const std::uint64_t saved = isCurrent ? savedFingerprint_ : tab.savedFingerprint;
         if (pattern_page::isEmptyDraft(draft) || draft.fingerprint() == saved)
             continue;
-        out.push_back(
-            {draft, isCurrent ? path_ : tab.path, tabBar_ ? tabBar_->tabText(i) : titleText()});
+        out.push_back({draft, isCurrent ? path_ : tab.path,
+                       tabBar_ ? tabBar_->tabText(i) : titleText(), tab.serial});
     }
     return out;
 }
