@@ -1,7 +1,9 @@
 // Whole runs of the real program side by side: a second start hands its file to the first
-// instance, and the work of an instance killed after an autosave (a pattern drawn in its window
-// and a marker) comes back at the next start.
+// instance (also files it cannot open, and lines from elsewhere), and the work of an instance
+// killed after an autosave (a pattern drawn in its window and a marker) comes back at the next
+// start.
 // The windows are driven with xdotool on the X display the tests run under.
+#include "app/harness/testing/x_display.h"
 #include "app/recovery/recovery.h"
 #include "io/import/loading/testing/fixture_files.h"
 #include "pattern/file/draft_file.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QPoint>
 #include <QProcess>
 #include <QSettings>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 
@@ -36,9 +40,15 @@ bool pollUntil(const std::function<bool()>& done, int seconds = 60)
     return true;
 }
 
-QString xdotool(const QStringList& args)
+// On the test's X display, or on `display` when given.
+QString xdotool(const QStringList& args, const QString& display = QString())
 {
     QProcess p;
+    if (!display.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(TALVORA_XDOTOOL), args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -112,20 +122,38 @@ class Instances : public ::testing::Test
     }
 
     // The first visible window of the process whose title contains `name`; empty when none
-    // shows within a minute.
-    static QString windowOf(const QProcess* process, const QString& name)
+    // shows within `seconds`.
+    QString windowOf(const QProcess* process, const QString& name, int seconds = 60) const
     {
         QString found;
-        pollUntil([&] {
-            found = xdotool({"search", "--all", "--onlyvisible", "--pid",
-                             QString::number(process->processId()), "--name", name});
-            return !found.isEmpty();
-        });
+        pollUntil(
+            [&] {
+                found = xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                 QString::number(process->processId()), "--name", name},
+                                display);
+                return !found.isEmpty();
+            },
+            seconds);
         return found.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // Runs the programs on an X display of the test's own, with a window manager.
+    void useOwnDisplay()
+    {
+        const QString home = dir.filePath(QStringLiteral("x"));
+        QDir().mkpath(home);
+        QString error;
+        ASSERT_TRUE(ownDisplay.start(home, &error)) << error.toStdString();
+        display = ownDisplay.name();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("XAUTHORITY"));
     }
 
     QTemporaryDir dir;
     QProcessEnvironment env;
+    testing_support::XDisplay ownDisplay{QStringLiteral(TALVORA_XVFB),
+                                         QStringLiteral(TALVORA_OPENBOX)};
+    QString display; // empty: the one the test runs on
     std::vector<std::unique_ptr<QProcess>> running;
 };
 
@@ -155,6 +183,98 @@ TEST_F(Instances, SecondStartWithAFileHandsItToTheFirstAndWithoutFilesOpensItsOw
     ASSERT_TRUE(pollUntil([&] { return sessions().size() == 2; }));
     EXPECT_FALSE(third->waitForFinished(1000));
     EXPECT_EQ(third->state(), QProcess::Running);
+}
+
+// A running instance told a file it cannot open shows a box; the second start's connection is
+// gone by the time the user answers it, and the instance must live on with its work. So too
+// when lines that name no file, an endless line or 200 hand-offs at once come straight to its
+// socket, and when a start without files comes and goes.
+TEST_F(Instances, HandOffsThatCannotOpenAreToldInOneBoxAndTheInstanceLivesOn)
+{
+    useOwnDisplay();
+    env.insert(QStringLiteral("ZQ_NO_RECOVERY_PROMPT"), QStringLiteral("1"));
+    QProcess* first = start({});
+    ASSERT_TRUE(pollUntil([&] { return QFileInfo::exists(socket()); }))
+        << first->readAllStandardError().toStdString();
+    ASSERT_FALSE(windowOf(first, QStringLiteral("Talvora")).isEmpty());
+
+    // Answers, as a person would, every "Abrir encaixe" box the first instance shows until none
+    // comes for a few seconds; returns how many there were.
+    const auto answerBoxes = [&] {
+        int answered = 0;
+        for (;;) {
+            const QString box = windowOf(first, QStringLiteral("Abrir encaixe"), answered ? 3 : 60);
+            if (box.isEmpty())
+                return answered;
+            xdotool({"windowactivate", "--sync", box, "key", "--clearmodifiers", "Return"},
+                    display);
+            EXPECT_TRUE(pollUntil([&] {
+                return xdotool({"search", "--all", "--onlyvisible", "--name", "Abrir encaixe"},
+                               display) != box;
+            }));
+            ++answered;
+        }
+    };
+
+    // The first instance runs and its socket answers (a connection that sends nothing).
+    const auto answers = [&] {
+        QLocalSocket probe;
+        probe.connectToServer(socket());
+        return probe.waitForConnected(10000) && first->state() == QProcess::Running;
+    };
+
+    // A second start that names a file that does not exist hands it over and ends.
+    QProcess* second = start({dir.filePath(QStringLiteral("nao-existe.tlx"))});
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(answerBoxes(), 1);
+    ASSERT_TRUE(answers()) << first->readAllStandardError().toStdString();
+
+    // Straight to the socket: lines that name no file, a line that never ends (the instance
+    // drops that connection) and 200 connections that each name a missing file, all at once.
+    QLocalSocket garbage;
+    garbage.connectToServer(socket());
+    ASSERT_TRUE(garbage.waitForConnected(10000));
+    garbage.write("lixo\n\x01\x02\n../relativo.tlx\n" + QByteArray(4 << 20, 'x'));
+    std::vector<std::unique_ptr<QLocalSocket>> many;
+    for (int k = 0; k < 200; ++k) {
+        many.push_back(std::make_unique<QLocalSocket>());
+        many.back()->connectToServer(socket());
+        ASSERT_TRUE(many.back()->waitForConnected(10000)) << k;
+    }
+    for (int k = 0; k < 200; ++k)
+        many[static_cast<size_t>(k)]->write(
+            dir.filePath(QStringLiteral("falta%1.tlx\n").arg(k)).toUtf8());
+    for (const auto& c : many)
+        ASSERT_TRUE(c->waitForBytesWritten(10000));
+    EXPECT_TRUE(pollUntil([&] {
+        garbage.waitForDisconnected(50); // writes what it can meanwhile
+        return garbage.state() == QLocalSocket::UnconnectedState;
+    }));
+    many.clear();
+    EXPECT_EQ(answerBoxes(), 1);
+    ASSERT_TRUE(answers()) << first->readAllStandardError().toStdString();
+
+    // A start without files opens a window of its own and leaves the socket to the first.
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(socket()).constData(), &before), 0);
+    QProcess* own = start({});
+    ASSERT_TRUE(pollUntil([&] { return sessions().size() == 2; }));
+    ASSERT_FALSE(windowOf(own, QStringLiteral("Talvora")).isEmpty());
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(socket()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    own->kill();
+    ASSERT_TRUE(own->waitForFinished(30000));
+
+    // The first instance still answers: the next start's file opens there.
+    const QString marker = dir.filePath(QStringLiteral("camisa.tlx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"), marker));
+    QProcess* last = start({marker});
+    ASSERT_TRUE(last->waitForFinished(60000));
+    EXPECT_EQ(last->exitCode(), 0);
+    EXPECT_FALSE(windowOf(first, QStringLiteral("camisa")).isEmpty());
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsThePatternAndTheMarkerBack)

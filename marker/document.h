@@ -45,6 +45,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <compare>
@@ -408,8 +409,11 @@ class Document : public QObject
     // Reads a marker object from bytes in memory, replacing the document's contents or, with
     // append, adding the file's pieces after the marker's (clashing model names renamed to
     // "NAME (2)", ...). On false the document is unchanged and *error (when given) says why.
+    // *leftOut (when given) gets the names of the file's pieces and suppressed copies that were
+    // left out because their outline is not a polygon of three or more points ("peça N", its
+    // place in its list, for one without a name).
     [[nodiscard]] bool fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
-                                QString* error);
+                                QString* error, QStringList* leftOut = nullptr);
 
   signals:
     void piecesReset();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/json/json_error.h"
 #include "marker/document.h"
 
 namespace {
@@ -395,8 +396,11 @@ bool Document::checkForSave(QString* error) const
 
 // --- reader --------------------------------------------------------------------------------
 
-bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta, QString* error)
+bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta, QString* error,
+                        QStringList* leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     const auto fail = [&](const QString& message) {
         if (error)
             *error = message;
@@ -405,7 +409,10 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject())
-        return fail(tr("O arquivo não é um encaixe válido (%1).").arg(parse.errorString()));
+        return fail(tr("O arquivo não é um encaixe válido (%1).")
+                        .arg(parse.error == QJsonParseError::NoError
+                                 ? core::jsonNotAnObjectText()
+                                 : core::jsonErrorText(parse.error)));
     const QJsonObject root = doc.object();
     const QJsonValue format = root["formato"];
     if (format != QJsonValue(QString::fromLatin1(kFormat)) &&
@@ -425,10 +432,13 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
     for (const auto& [array, list] :
          {std::pair{&filePieces, &newPieces}, std::pair{&fileSuppressed, &newSuppressed}}) {
         list->reserve(static_cast<size_t>(array->size()));
-        for (const QJsonValue& v : *array) {
+        for (qsizetype k = 0; k < array->size(); ++k) {
             MarkerPiece p;
-            if (pieceFromJson(v.toObject(), p))
+            if (pieceFromJson(array->at(k).toObject(), p))
                 list->push_back(std::move(p));
+            else if (leftOut)
+                leftOut->append(p.name.empty() ? tr("peça %1").arg(k + 1)
+                                               : QString::fromStdString(p.name));
         }
     }
     if (newPieces.empty() && newSuppressed.empty())

@@ -304,8 +304,11 @@ TEST(MarkerFile, RefusalsComeInOrderAndLeaveTheDocumentAlone)
                                zeros(25001) + R"(,"suprimidas":)" + zeros(25000) + "}";
     const std::vector<Case> cases{
         {R"({"formato":"Outro", "versao": 7)",
-         "O arquivo não é um encaixe válido (invalid termination by number)."},
-        {"[1, 2]", "O arquivo não é um encaixe válido (no error occurred)."},
+         "O arquivo não é um encaixe válido (o texto acaba no meio de um número)."},
+        {"[1, 2]", "O arquivo não é um encaixe válido (o documento não é um objeto JSON)."},
+        {"{\"formato\": nul}", "O arquivo não é um encaixe válido (valor inválido)."},
+        {QByteArray(5000, '[') + QByteArray(5000, ']'),
+         "O arquivo não é um encaixe válido (aninhamento fundo demais)."},
         {R"({"formato":"Talvora-encaixe ","versao":9})",
          "Este arquivo não é um encaixe do Talvora."},
         {R"({"versao":1,"pecas":[]})", "Este arquivo não é um encaixe do Talvora."},
@@ -336,6 +339,26 @@ TEST(MarkerFile, RefusalsComeInOrderAndLeaveTheDocumentAlone)
         EXPECT_EQ(d.currentPiece(), 1);
         EXPECT_TRUE(meta["kept"].toBool());
     }
+}
+
+// Pieces whose outline is no polygon of three points are left out, and the caller learns which.
+TEST(MarkerFile, PiecesLeftOutAreNamed)
+{
+    const QByteArray file = R"({"formato":"Talvora-encaixe","versao":1,
+        "pecas":[{"nome":"FRENTE","contorno":[0,0,10,0,0,10]},
+                 {"nome":"GOLA","contorno":"x"},
+                 {"contorno":[0,0,10,0]},
+                 7],
+        "suprimidas":[{"nome":"BOLSO","contorno":{}}]})";
+    Document d;
+    QStringList leftOut{"do antes"};
+    ASSERT_TRUE(d.fromJson(file, false, nullptr, nullptr, &leftOut));
+    EXPECT_EQ(d.pieces().size(), 1u);
+    EXPECT_EQ(leftOut, (QStringList{"GOLA", "peça 3", "peça 4", "BOLSO"}));
+    ASSERT_TRUE(d.fromJson(file, true, nullptr, nullptr, &leftOut));
+    EXPECT_EQ(leftOut.size(), 4);
+    ASSERT_TRUE(d.fromJson(d.toJson({}), false, nullptr, nullptr, &leftOut));
+    EXPECT_TRUE(leftOut.isEmpty());
 }
 
 TEST(MarkerFile, FiftyThousandPiecesAreTheLimit)

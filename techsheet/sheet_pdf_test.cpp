@@ -152,4 +152,34 @@ TEST_F(SheetPdf, FailedWriteKeepsTheOldFile)
     }
 }
 
+// The sheet of the finding: a file just under the size limit whose one text field is about 200
+// million letters. Its pages (the text box of "aviamentos", the field cell of "descricao")
+// crashed the text layout; the text is now cut when the file is read.
+TEST_F(SheetPdf, AFileWithAHugeTextIsLaidOutCut)
+{
+    const QString script = QStringLiteral(TALVORA_FINDINGS_DIR "/sheet-long-text-200mb.py");
+    if (!QFileInfo::exists(script))
+        GTEST_SKIP() << "no " << script.toStdString();
+    for (const char* field : {"aviamentos", "descricao"}) {
+        SCOPED_TRACE(field);
+        const QString sheetPath = dir.filePath("longa.fch");
+        QProcess write;
+        write.start(QStringLiteral(TALVORA_PYTHON3), {script, sheetPath, QLatin1String(field)});
+        ASSERT_TRUE(write.waitForFinished(120000));
+        ASSERT_EQ(write.exitCode(), 0) << write.readAllStandardError().toStdString();
+        TechSheet sheet;
+        QString error;
+        QStringList cut;
+        ASSERT_TRUE(techsheet::readFile(sheetPath, sheet, &error, &cut)) << error.toStdString();
+        QFile::remove(sheetPath);
+        EXPECT_EQ(cut.size(), 1);
+        EXPECT_EQ(sheet.dados.at(field).size(), static_cast<size_t>(techsheet::kMaxTextChars));
+        EXPECT_GE(techsheet::pageCount(sheet), 2);
+        const QString pdf = dir.filePath("longa.pdf");
+        ASSERT_TRUE(techsheet::writePdf(pdf, sheet));
+        EXPECT_EQ(pdfInfoField(run(TALVORA_PDFINFO, {pdf}), "Pages").toInt(),
+                  techsheet::pageCount(sheet));
+    }
+}
+
 } // namespace

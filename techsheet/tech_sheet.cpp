@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <map>
+
 namespace techsheet {
 namespace {
 
@@ -157,7 +160,7 @@ QByteArray save(const TechSheet& sheet)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool load(const QByteArray& bytes, TechSheet& sheet, QString* error)
+bool load(const QByteArray& bytes, TechSheet& sheet, QString* error, QStringList* cut)
 {
     if (bytes.size() > kMaxFileBytes)
         return fail(error, tooLarge());
@@ -193,11 +196,14 @@ bool load(const QByteArray& bytes, TechSheet& sheet, QString* error)
         out.porPeca = marker.value(QLatin1String("porPeca")).toDouble(0);
         out.pecas = wholeNumber(marker.value(QLatin1String("pecas")), 0);
     }
+    const QStringList texts = cutLongTexts(out);
+    if (cut)
+        *cut = texts;
     sheet = std::move(out);
     return true;
 }
 
-bool readFile(const QString& path, TechSheet& sheet, QString* error)
+bool readFile(const QString& path, TechSheet& sheet, QString* error, QStringList* cut)
 {
     if (error)
         error->clear();
@@ -206,7 +212,64 @@ bool readFile(const QString& path, TechSheet& sheet, QString* error)
         return false;
     if (file.size() > kMaxFileBytes)
         return fail(error, tooLarge());
-    return load(file.readAll(), sheet, error);
+    return load(file.readAll(), sheet, error, cut);
+}
+
+QStringList cutLongTexts(TechSheet& sheet)
+{
+    QStringList cut;
+    const auto take = [&cut](std::string& text, const QString& label) {
+        // A UTF-8 text has at least as many bytes as UTF-16 code units, and 4 bytes of it give
+        // at least one unit: only the head needs decoding.
+        if (static_cast<qsizetype>(text.size()) <= kMaxTextChars)
+            return;
+        QString head = QString::fromUtf8(
+            text.data(), std::min<qsizetype>(static_cast<qsizetype>(text.size()), 4 * kMaxTextChars));
+        if (head.size() <= kMaxTextChars)
+            return;
+        head.truncate(kMaxTextChars);
+        if (head.back().isHighSurrogate())
+            head.chop(1);
+        text = head.toStdString();
+        cut.append(label);
+    };
+    static const std::map<std::string, const char*> labels{
+        {"referencia", "Referência"}, {"descricao", "Descrição"},
+        {"colecao", "Coleção"},       {"cliente", "Cliente"},
+        {"autor", "Modelista"},       {"tecido", "Tecido principal"},
+        {"aviamentos", "Aviamentos"}, {"montagem", "Sequência de montagem"},
+        {"observacoes", "Observações"}};
+    for (auto& [key, value] : sheet.dados) {
+        if (key == "ficha_frente" || key == "ficha_costas")
+            continue;
+        const auto known = labels.find(key);
+        take(value, known != labels.end() ? QString::fromUtf8(known->second)
+                                          : QStringLiteral("\"%1\"").arg(q(key)));
+    }
+    for (size_t k = 0; k < sheet.moldes.size(); ++k)
+        take(sheet.moldes[k].nome, QStringLiteral("nome do molde %1").arg(k + 1));
+    for (size_t k = 0; k < sheet.tamanhos.size(); ++k)
+        take(sheet.tamanhos[k], QStringLiteral("tamanho %1").arg(k + 1));
+    take(sheet.base, QStringLiteral("Tamanho base"));
+    if (sheet.nome.size() > kMaxTextChars) {
+        std::string name = s(sheet.nome);
+        take(name, QStringLiteral("nome do encaixe"));
+        sheet.nome = q(name);
+    }
+    return cut;
+}
+
+QString cutTextsMessage(const QStringList& cut)
+{
+    if (cut.size() == 1)
+        return QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com os "
+                              "primeiros 20 mil caracteres: %1. Salvar a ficha guarda o texto "
+                              "cortado.")
+            .arg(cut.front());
+    return QStringLiteral("Estes textos da ficha eram longos demais para a página e ficaram com os "
+                          "primeiros 20 mil caracteres: %1. Salvar a ficha guarda os textos "
+                          "cortados.")
+        .arg(cut.join(QStringLiteral(", ")));
 }
 
 std::string encodeImage(const QImage& image)

@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -59,15 +60,32 @@ inline constexpr std::int64_t kMaxFileBytes = 209715200; // 200 MiB
 // The complete file contents. Never fails.
 QByteArray save(const TechSheet& sheet);
 
+// The longest text the pages lay out, in UTF-16 code units: more than any of its boxes shows.
+// Longer texts are cut to it before they reach a page (a text of millions of letters makes the
+// text layout fail).
+inline constexpr qsizetype kMaxTextChars = 20000;
+
 // Parses a file's contents into sheet. On failure returns false, sets *error ("Este arquivo não
 // é uma ficha técnica.", or the size message for contents above kMaxFileBytes) and leaves sheet
-// as it was.
-[[nodiscard]] bool load(const QByteArray& bytes, TechSheet& sheet, QString* error = nullptr);
+// as it was. Texts longer than kMaxTextChars are cut (cutLongTexts); *cut, when given, gets
+// what was cut.
+[[nodiscard]] bool load(const QByteArray& bytes, TechSheet& sheet, QString* error = nullptr,
+                        QStringList* cut = nullptr);
 
 // Reads a sheet file: refuses one above kMaxFileBytes before reading it ("Arquivo grande demais
 // para uma ficha técnica (mais de 200 MB)."), then load. A file that cannot be opened gives
 // false with an empty *error; the caller words it with the path.
-[[nodiscard]] bool readFile(const QString& path, TechSheet& sheet, QString* error = nullptr);
+[[nodiscard]] bool readFile(const QString& path, TechSheet& sheet, QString* error = nullptr,
+                            QStringList* cut = nullptr);
+
+// Cuts every text that the pages lay out (the fields of dados except the two drawings, the
+// moulds' names, the size names, the base size and the marker's name) to kMaxTextChars, never
+// inside a character. Returns what was cut, by the name the user knows ("Aviamentos",
+// "Descrição", "nome do molde 2", ...), in the sheet's order; empty when nothing was.
+QStringList cutLongTexts(TechSheet& sheet);
+// The note shown when a sheet's texts were cut: which, to how many characters, and that a save
+// keeps them cut.
+QString cutTextsMessage(const QStringList& cut);
 
 // One [x, y] array per point, in order.
 QJsonArray pointsToJson(const std::vector<core::Vec2>& points);

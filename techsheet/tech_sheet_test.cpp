@@ -215,6 +215,57 @@ TEST(SheetFile, TooLargeAFileIsRefusedBeforeReading)
     EXPECT_TRUE(error.isEmpty());
 }
 
+// A page lays out no text of millions of letters: every text it shows is cut to what it can
+// hold, never inside a character; the drawings (Base64 in the same map) stay whole.
+TEST(SheetFile, TextsTooLongForThePagesAreCut)
+{
+    const qsizetype n = techsheet::kMaxTextChars;
+    const std::string longest(static_cast<size_t>(n), 'a');
+    const std::string tooLong = longest + "bc";
+    // "ç" takes two UTF-8 bytes and one code unit; the emoji two code units.
+    const std::string accented = std::string(static_cast<size_t>(n) - 1, 'a') + "çç";
+    const std::string emojiAtTheEnd = std::string(static_cast<size_t>(n) - 1, 'a') + "\xF0\x9F\x98\x80";
+    TechSheet sheet;
+    sheet.dados = {{"aviamentos", tooLong},      {"descricao", accented},
+                   {"observacoes", longest},     {"nota", emojiAtTheEnd},
+                   {"ficha_frente", tooLong},    {"referencia", "CL-1"}};
+    sheet.moldes.resize(2);
+    sheet.moldes[1].nome = tooLong;
+    sheet.tamanhos = {"P", tooLong};
+    sheet.base = tooLong;
+    sheet.hasMarker = true;
+    sheet.nome = QString::fromStdString(tooLong);
+
+    EXPECT_EQ(techsheet::cutLongTexts(sheet),
+              (QStringList{"Aviamentos", "Descrição", "\"nota\"", "nome do molde 2", "tamanho 2",
+                           "Tamanho base", "nome do encaixe"}));
+    EXPECT_EQ(sheet.dados.at("aviamentos"), longest);
+    EXPECT_EQ(sheet.dados.at("descricao"), std::string(static_cast<size_t>(n) - 1, 'a') + "ç");
+    EXPECT_EQ(sheet.dados.at("nota"), std::string(static_cast<size_t>(n) - 1, 'a'));
+    EXPECT_EQ(sheet.dados.at("observacoes"), longest);
+    EXPECT_EQ(sheet.dados.at("ficha_frente"), tooLong);
+    EXPECT_EQ(sheet.moldes[1].nome, longest);
+    EXPECT_EQ(sheet.tamanhos, (std::vector<std::string>{"P", longest}));
+    EXPECT_EQ(sheet.base, longest);
+    EXPECT_EQ(sheet.nome.size(), n);
+    EXPECT_TRUE(techsheet::cutLongTexts(sheet).isEmpty());
+
+    // Reading a file cuts them and says which.
+    sheet = TechSheet{};
+    sheet.dados["aviamentos"] = tooLong;
+    sheet.moldes.resize(1);
+    sheet.moldes[0].corte = {{0, 0}, {10, 0}, {0, 10}};
+    TechSheet read;
+    QStringList cut;
+    ASSERT_TRUE(techsheet::load(techsheet::save(sheet), read, nullptr, &cut));
+    EXPECT_EQ(cut, QStringList{"Aviamentos"});
+    EXPECT_EQ(read.dados.at("aviamentos"), longest);
+    EXPECT_EQ(techsheet::cutTextsMessage(cut),
+              QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com os "
+                             "primeiros 20 mil caracteres: Aviamentos. Salvar a ficha guarda o "
+                             "texto cortado."));
+}
+
 TEST(DrawingField, ScaledAndEncodedByAlpha)
 {
     print_testing::printApp();

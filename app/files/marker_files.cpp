@@ -83,7 +83,9 @@ QByteArray markerFileBytes(std::vector<FabricContent> pages)
 MarkerFileContents readMarkerFileContents(const QByteArray& bytes)
 {
     MarkerFileContents c;
-    c.top = QJsonDocument::fromJson(bytes).object();
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    c.object = doc.isObject();
+    c.top = doc.object();
     if (pattern::isDraftJson(c.top)) {
         c.pattern = true;
         return c;
@@ -125,6 +127,24 @@ ReadFailure readMarkerFile(const QString& path, QByteArray& bytes)
         return ReadFailure::TooLarge;
     bytes = file.readAll();
     return ReadFailure::None;
+}
+
+QString leftOutText(const QStringList& names)
+{
+    if (names.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 10;
+    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        list += QStringLiteral(" e mais %1").arg(names.size() - kNamed);
+    if (names.size() == 1)
+        return QStringLiteral("A peça %1 do arquivo ficou de fora: o contorno dela não é um "
+                              "polígono de 3 pontos ou mais.")
+            .arg(list);
+    return QStringLiteral("%1 peças do arquivo ficaram de fora, porque o contorno delas não é um "
+                          "polígono de 3 pontos ou mais: %2.")
+        .arg(names.size())
+        .arg(list);
 }
 
 QString readFailureText(ReadFailure failure, const QString& path)

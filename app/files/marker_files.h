@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -85,6 +86,7 @@ struct FabricEntry
 struct MarkerFileContents
 {
     QJsonObject top;                  // the parsed object; empty for text that is no JSON object
+    bool object = false;              // the text is a JSON object
     bool pattern = false;             // a pattern file, for the pattern-making page
     std::vector<FabricEntry> entries; // empty only for a container with an empty "tecidos"
 };
@@ -96,6 +98,10 @@ MarkerFileContents readMarkerFileContents(const QByteArray& bytes);
 // The tab's name for a file: "nome" of the top-level meta when the file has one, else of the
 // first entry's meta; a missing or non-string name gives the file's complete base name.
 QString markerName(const QJsonObject& top, const QJsonObject& firstEntryMeta, const QString& path);
+
+// What the window says of the pieces a marker file left out (Document::fromJson's leftOut):
+// how many and which (the first ten names, then how many more); empty for none.
+QString leftOutText(const QStringList& names);
 
 // Why a marker file could not be read.
 enum class ReadFailure {

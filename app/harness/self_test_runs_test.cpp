@@ -4,6 +4,7 @@
 // no "FALHA" line and by the values its report lines carry. ctest runs them side by side.
 #include "app/harness/testing/manual_fixtures.h"
 #include "app/harness/testing/self_test_fixtures.h"
+#include "app/harness/testing/x_display.h"
 #include "app/update/manifest.h"
 #include "app/update/testing/update_stand_in.h"
 #include "cloud/testing/stand_in.h"
@@ -37,71 +38,6 @@
 namespace {
 
 constexpr int kLimitSeconds = 240;
-
-// An X server and a window manager of one run; both end with the object.
-class Display
-{
-  public:
-    ~Display()
-    {
-        for (QProcess* p : {&wm_, &server_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(10000)) {
-                    p->kill();
-                    p->waitForFinished(10000);
-                }
-            }
-        }
-    }
-
-    // Starts Xvfb on the first free display (it writes the number when it is ready) and
-    // openbox on it, and waits until openbox runs its start-up command.
-    bool start(const QString& folder, QString* error)
-    {
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral(TALVORA_XVFB),
-                      {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                       "-noreset"});
-        QDeadlineTimer deadline(60000);
-        QByteArray number;
-        while (!number.contains('\n')) {
-            if (deadline.hasExpired() || server_.state() == QProcess::NotRunning) {
-                *error = "Xvfb did not start: " + QString::fromLocal8Bit(server_.readAllStandardError());
-                return false;
-            }
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-        const QString ready = QDir(folder).filePath("wm-ready");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name_);
-        env.insert("HOME", folder);
-        env.insert("XDG_CONFIG_HOME", QDir(folder).filePath("wm-config"));
-        env.insert("XDG_CACHE_HOME", QDir(folder).filePath("wm-cache"));
-        env.remove("XAUTHORITY");
-        wm_.setProcessEnvironment(env);
-        wm_.setStandardOutputFile(QProcess::nullDevice());
-        wm_.setStandardErrorFile(QProcess::nullDevice());
-        wm_.start(QStringLiteral(TALVORA_OPENBOX), {"--startup", "touch " + ready});
-        while (!QFileInfo::exists(ready)) {
-            if (deadline.hasExpired() || wm_.state() == QProcess::NotRunning) {
-                *error = QStringLiteral("openbox did not start on %1").arg(name_);
-                return false;
-            }
-            QThread::msleep(50);
-        }
-        return true;
-    }
-
-    QString name() const { return name_; }
-
-  private:
-    QProcess server_;
-    QProcess wm_;
-    QString name_;
-};
 
 struct Outcome
 {
@@ -176,7 +112,7 @@ class SelfTest : public ::testing::Test
             int limitSeconds = kLimitSeconds)
     {
         Outcome r;
-        Display display;
+        testing_support::XDisplay display(QStringLiteral(TALVORA_XVFB), QStringLiteral(TALVORA_OPENBOX));
         QString error;
         if (!display.start(dir.path(), &error)) {
             ADD_FAILURE() << error.toStdString();

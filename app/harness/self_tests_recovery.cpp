@@ -6,6 +6,7 @@
 // is part of the window, recovery copies marker tabs only.
 #include "app/harness/report.h"
 #include "app/harness/self_tests.h"
+#include "app/recovery/recovery.h"
 #include "app/recovery/window/recovery_controller.h"
 #include "app/shell/main_window.h"
 #include "app/shell/marker_tabs.h"
@@ -43,6 +44,19 @@ bool isZipFile(const QString& path)
     return file.read(4) == QByteArray("PK\x03\x04", 4);
 }
 
+// The session's index names a marker copy that is there.
+bool hasMarkerCopy(const QString& session)
+{
+    recovery::RecoveryIndex index;
+    if (!recovery::readIndex(session, &index))
+        return false;
+    for (const recovery::RecoveryItem& item : index.itens)
+        if (item.tipo == recovery::kMarkerKind &&
+            QFileInfo::exists(QDir(session).filePath(item.arquivo)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void testRecovery(MainWindow& window, const QString& folder)
@@ -51,15 +65,12 @@ void testRecovery(MainWindow& window, const QString& folder)
     recovery::RecoveryController* recovery = window.services()->recovery();
     MarkerTabs* tabs = window.markerTabs();
     window.setMode(2);
-    const int tab = window.addMarkerTab(window.nextMarkerTabName());
+    window.addMarkerTab(window.nextMarkerTabName());
     window.currentDocument()->loadTestPieces(12);
     const QByteArray before = window.currentDocument()->toJson(QJsonObject());
 
     const int copies = window.writeBackups();
-    check(failures,
-          copies >= 1 && QFileInfo::exists(QDir(window.sessionDir())
-                                               .filePath(QStringLiteral("encaixe_%1.tlx")
-                                                             .arg(tab + 1))),
+    check(failures, copies >= 1 && hasMarkerCopy(window.sessionDir()),
           QStringLiteral("cópia de segurança gravada (%1 item)").arg(copies));
 
     const QString kept = recovery->abandonSession();

@@ -140,19 +140,30 @@ int Session::writeBackups(DocumentSource& source, const QDateTime& now)
     RecoveryIndex index;
     index.quando = now;
     QSet<QString> written;
-    auto copy = [&](const OpenDocument& doc, const QString& kind, const QString& name) {
-        if (doc.bytes.isEmpty() || !saveWhole(dir.filePath(name), doc.bytes))
+    const qint64 autosave = ++autosaves_;
+    auto copy = [&](const OpenDocument& doc, const QString& kind, const QString& suffix) {
+        // A name of this autosave alone: no copy that the index on disk names is touched.
+        const QString name = QStringLiteral("%1_%2-%3.%4")
+                                 .arg(kind)
+                                 .arg(doc.id != 0 ? doc.id : quint64(doc.number))
+                                 .arg(autosave)
+                                 .arg(suffix);
+        if (doc.bytes.isEmpty() || written.contains(name) ||
+            !saveWhole(dir.filePath(name), doc.bytes))
             return;
         index.itens.append({kind, name, doc.original, doc.title});
         written.insert(name);
     };
     for (const OpenDocument& doc : source.unsavedDrafts())
-        copy(doc, kDraftKind, QStringLiteral("modelagem_%1.mod").arg(doc.number));
+        copy(doc, kDraftKind, QStringLiteral("mod"));
     if (!source.nestingRuns())
         for (const OpenDocument& doc : source.markerTabs(true))
-            copy(doc, kMarkerKind, QStringLiteral("encaixe_%1.tlx").arg(doc.number));
-    if (!saveWhole(dir.filePath(kIndexFile), indexJson(index)))
+            copy(doc, kMarkerKind, QStringLiteral("tlx"));
+    if (!saveWhole(dir.filePath(kIndexFile), indexJson(index))) {
+        for (const QString& name : written)
+            QFile::remove(dir.filePath(name));
         return 0;
+    }
     // Copies of earlier autosaves, and temporary files a killed write left behind.
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         if (!isOwnFile(name) && !written.contains(name))

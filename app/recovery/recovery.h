@@ -9,13 +9,19 @@
 //   sessao.lock     a QLockFile held for the instance's whole life;
 //   indice.json     the index of the copies, {"quando": ISO local time, "itens": [...]},
 //                   each item {"tipo": "modelagem"|"encaixe", "arquivo", "original", "nome"};
-//   modelagem_N.mod copy of the N-th unsaved pattern draft (N from 1);
-//   encaixe_N.tlx   copy of the modified marker tab at position N - 1.
+//   modelagem_I-K.mod  copy of an unsaved pattern draft,
+//   encaixe_I-K.tlx    copy of a modified marker tab,
+// where I is the document's identity in the session (OpenDocument::id: the same document has
+// the same one at every autosave, whatever its place among the tabs) and K the autosave that
+// wrote it. Restore goes by the index's "arquivo", so folders of earlier versions, whose
+// copies were named by place (modelagem_N.mod, encaixe_N.tlx), are offered and reopened the
+// same way.
 //
-// Crash safety. An autosave writes each new copy to a temporary file renamed over its name,
-// then the index the same way, and only then deletes the copies the new index no longer
-// names. Whenever the process dies, the index on disk is whole and names only whole copies:
-// the last complete index, each copy at its last complete version.
+// Crash safety. An autosave writes every copy under a name no earlier autosave used (through
+// a temporary file renamed to it), then the index (the same way, over the old one), and only
+// then deletes the copies the new index does not name. Whenever the process dies, the index on
+// disk is whole and names only whole copies, each holding the document the index says it
+// holds at that index's autosave.
 //
 // GUI thread (or any one thread); the lock keeps two instances from taking the same folder.
 #pragma once
@@ -68,6 +74,10 @@ struct OpenDocument
     QByteArray bytes; // the whole file (.mod or .tlx); empty when it could not be made
     QString original; // own file path; empty when never saved
     QString title;    // draft tab title or marker tab text
+    // Names the document's copies: the same for the same document at every autosave, never
+    // another document's of the same kind in this session. 0 when the source has none; the
+    // place number then names it.
+    quint64 id = 0;
 };
 
 // What the window gives of its documents, on its own thread.
@@ -111,7 +121,7 @@ class Session
     // a nesting runs), then the index, then the old copies go. Documents whose bytes are empty
     // or whose copy cannot be written are left out of the index. Returns the number of items
     // in the index written; 0 without a session, or when the index could not be written (the
-    // previous index and its copies then stay).
+    // previous index and its copies then stay, and the new copies go).
     int writeBackups(DocumentSource& source, const QDateTime& now = QDateTime::currentDateTime());
 
     // Session folders of the root, sorted by name, whose lock is free (their instance no
@@ -130,6 +140,7 @@ class Session
     QString root_;
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
+    qint64 autosaves_ = 0; // autosaves written into folder_, for the copies' names
 };
 
 // Outcome of reopening the copies of one session folder.

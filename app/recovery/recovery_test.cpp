@@ -140,38 +140,40 @@ TEST_F(RecoveryTest, AutosaveCopiesUnsavedDraftsAndModifiedMarkers)
     Session session(root);
     ASSERT_TRUE(session.start(kStart, 1, nullptr));
     FakeSource source;
-    source.drafts = {{1, "rascunho 1", {}, QStringLiteral("Modelagem 1")},
-                     {2, "", QStringLiteral("/m/saia.mod"), QStringLiteral("saia")}, // not made
-                     {3, "rascunho 3", QStringLiteral("/m/blusa.mod"), QStringLiteral("blusa")}};
+    // Drafts named by their identity; the markers have none and go by their place.
+    source.drafts = {{1, "rascunho 1", {}, QStringLiteral("Modelagem 1"), 7},
+                     {2, "", QStringLiteral("/m/saia.mod"), QStringLiteral("saia"), 8}, // not made
+                     {3, "rascunho 3", QStringLiteral("/m/blusa.mod"), QStringLiteral("blusa"), 9}};
     source.markers = {{1, "tlx 1", QStringLiteral("/e/a.tlx"), QStringLiteral("Encaixe 1")},
                       {3, "tlx 3", {}, QStringLiteral("Encaixe 3")}};
     const QDateTime when(QDate(2026, 3, 14), QTime(10, 0, 5));
     EXPECT_EQ(session.writeBackups(source, when), 4);
 
     EXPECT_EQ(filesIn(session.folder()),
-              (QStringList{"encaixe_1.tlx", "encaixe_3.tlx", "indice.json", "modelagem_1.mod",
-                           "modelagem_3.mod", "sessao.lock"}));
-    EXPECT_EQ(contents(QDir(session.folder()).filePath("encaixe_3.tlx")), QByteArray("tlx 3"));
+              (QStringList{"encaixe_1-1.tlx", "encaixe_3-1.tlx", "indice.json",
+                           "modelagem_7-1.mod", "modelagem_9-1.mod", "sessao.lock"}));
+    EXPECT_EQ(contents(QDir(session.folder()).filePath("encaixe_3-1.tlx")), QByteArray("tlx 3"));
     RecoveryIndex index;
     ASSERT_TRUE(recovery::readIndex(session.folder(), &index));
     EXPECT_EQ(index.quando, when);
     const QList<RecoveryItem> expected{
-        {"modelagem", "modelagem_1.mod", "", "Modelagem 1"},
-        {"modelagem", "modelagem_3.mod", "/m/blusa.mod", "blusa"},
-        {"encaixe", "encaixe_1.tlx", "/e/a.tlx", "Encaixe 1"},
-        {"encaixe", "encaixe_3.tlx", "", "Encaixe 3"},
+        {"modelagem", "modelagem_7-1.mod", "", "Modelagem 1"},
+        {"modelagem", "modelagem_9-1.mod", "/m/blusa.mod", "blusa"},
+        {"encaixe", "encaixe_1-1.tlx", "/e/a.tlx", "Encaixe 1"},
+        {"encaixe", "encaixe_3-1.tlx", "", "Encaixe 3"},
     };
     EXPECT_EQ(index.itens, expected);
     const QJsonObject json =
         QJsonDocument::fromJson(contents(QDir(session.folder()).filePath("indice.json"))).object();
     EXPECT_EQ(json.value("quando").toString(), QStringLiteral("2026-03-14T10:00:05"));
 
-    // The blusa was saved and a nesting runs: its copy and the marker copies go.
+    // The blusa was saved and a nesting runs: its copy and the marker copies go; the other
+    // draft's copy is written anew.
     source.drafts.removeLast();
     source.nesting = true;
     EXPECT_EQ(session.writeBackups(source), 1);
     EXPECT_EQ(filesIn(session.folder()),
-              (QStringList{"indice.json", "modelagem_1.mod", "sessao.lock"}));
+              (QStringList{"indice.json", "modelagem_7-2.mod", "sessao.lock"}));
 
     // Nothing unsaved: an index without items.
     source.drafts.clear();
@@ -181,18 +183,41 @@ TEST_F(RecoveryTest, AutosaveCopiesUnsavedDraftsAndModifiedMarkers)
     EXPECT_EQ(filesIn(session.folder()), (QStringList{"indice.json", "sessao.lock"}));
 }
 
+// The copies of the index on disk are never written over: a document that took another's
+// place between two autosaves is copied under a name of its own.
+TEST_F(RecoveryTest, DocumentsThatChangePlacesKeepTheirOwnCopies)
+{
+    Session session(root);
+    ASSERT_TRUE(session.start(kStart, 1, nullptr));
+    FakeSource source;
+    source.drafts = {{1, "saia", {}, QStringLiteral("saia"), 1},
+                     {2, "blusa", {}, QStringLiteral("blusa"), 2}};
+    ASSERT_EQ(session.writeBackups(source), 2);
+    RecoveryIndex before;
+    ASSERT_TRUE(recovery::readIndex(session.folder(), &before));
+    // The skirt is closed, the blouse moves up: place 1.
+    source.drafts = {{1, "blusa nova", {}, QStringLiteral("blusa"), 2}};
+    ASSERT_EQ(session.writeBackups(source), 1);
+    RecoveryIndex after;
+    ASSERT_TRUE(recovery::readIndex(session.folder(), &after));
+    ASSERT_EQ(after.itens.size(), 1);
+    EXPECT_EQ(contents(QDir(session.folder()).filePath(after.itens[0].arquivo)), "blusa nova");
+    for (const RecoveryItem& old : before.itens)
+        EXPECT_NE(old.arquivo, after.itens[0].arquivo) << old.arquivo.toStdString();
+}
+
 TEST_F(RecoveryTest, CopyThatCannotBeWrittenIsLeftOutOfTheIndex)
 {
     Session session(root);
     ASSERT_TRUE(session.start(kStart, 1, nullptr));
-    QDir(session.folder()).mkdir(QStringLiteral("encaixe_2.tlx")); // stands in the way
+    QDir(session.folder()).mkdir(QStringLiteral("encaixe_2-1.tlx")); // stands in the way
     FakeSource source;
     source.markers = {{1, "a", {}, "Encaixe 1"}, {2, "b", {}, "Encaixe 2"}};
     EXPECT_EQ(session.writeBackups(source), 1);
     RecoveryIndex index;
     ASSERT_TRUE(recovery::readIndex(session.folder(), &index));
     ASSERT_EQ(index.itens.size(), 1);
-    EXPECT_EQ(index.itens[0].arquivo, QStringLiteral("encaixe_1.tlx"));
+    EXPECT_EQ(index.itens[0].arquivo, QStringLiteral("encaixe_1-1.tlx"));
 }
 
 TEST_F(RecoveryTest, ScanListsOnlyAbandonedSessionsWithItems)
@@ -245,7 +270,7 @@ TEST_F(RecoveryTest, AbandonedSessionKeepsItsCopiesForTheNextScan)
     EXPECT_EQ(own.writeBackups(source), 0);
     EXPECT_EQ(own.orphanSessions(), (QStringList{folder}));
     own.end();
-    EXPECT_EQ(filesIn(folder), (QStringList{"encaixe_1.tlx", "indice.json"}));
+    EXPECT_EQ(filesIn(folder), (QStringList{"encaixe_1-1.tlx", "indice.json"}));
 }
 
 TEST_F(RecoveryTest, RestoreDeletesOnlyTheCopiesThatReopened)

@@ -51,14 +51,24 @@ QString computerDescription(const ComputerInfo& info)
     return text;
 }
 
+QString bundleFileName(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    return sanitizeFileName(suffix.isEmpty() ? fileName : info.completeBaseName()) +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + sanitizeFileName(suffix));
+}
+
 QList<SupportEntry> supportEntries(const QString& description, const QString& computer,
                                    DocumentSource& source)
 {
+    // Every document copy under the same limit.
+    const auto fits = [](qint64 size) { return size > 0 && size < kMaxBundleCopyBytes; };
     QList<SupportEntry> entries;
     entries.append({QStringLiteral("descricao.txt"), description.toUtf8()});
     entries.append({QStringLiteral("computador.txt"), computer.toUtf8()});
     for (const OpenDocument& doc : source.unsavedDrafts())
-        if (!doc.bytes.isEmpty())
+        if (fits(doc.bytes.size()))
             entries.append({QStringLiteral("modelagem_%1_%2.mod")
                                 .arg(doc.number)
                                 .arg(sanitizeFileName(doc.title)),
@@ -66,12 +76,13 @@ QList<SupportEntry> supportEntries(const QString& description, const QString& co
     const QString current = source.currentPatternFile();
     if (!current.isEmpty()) {
         QFile file(current);
-        if (file.exists() && file.open(QIODevice::ReadOnly) && file.size() < kMaxBundleCopyBytes)
-            entries.append({QStringLiteral("modelagem_aberta_") + QFileInfo(current).fileName(),
+        if (file.exists() && file.open(QIODevice::ReadOnly) && fits(file.size()))
+            entries.append({QStringLiteral("modelagem_aberta_") +
+                                bundleFileName(QFileInfo(current).fileName()),
                             file.readAll()});
     }
     for (const OpenDocument& doc : source.markerTabs(false))
-        if (!doc.bytes.isEmpty() && doc.bytes.size() < kMaxBundleCopyBytes)
+        if (fits(doc.bytes.size()))
             entries.append({QStringLiteral("encaixe_%1_%2.tlx")
                                 .arg(doc.number)
                                 .arg(sanitizeFileName(doc.title)),

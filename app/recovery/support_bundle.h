@@ -5,8 +5,9 @@
 //
 // Entries, in this order: "descricao.txt"; "computador.txt"; "modelagem_<n>_<title>.mod" per
 // unsaved draft; "modelagem_aberta_<file name>" with the current draft's own file as stored;
-// "encaixe_<i>_<tab text>.tlx" per marker tab (modified or not). Titles pass through
-// sanitizeFileName; a document copy of 100 MiB or more, or one that is empty, is left out.
+// "encaixe_<i>_<tab text>.tlx" per marker tab (modified or not). Titles and the file name
+// (bundleFileName) pass through sanitizeFileName; a document copy of 100 MiB or more, or one
+// that is empty, is left out.
 #pragma once
 
 #include "app/recovery/recovery.h"
@@ -49,6 +50,10 @@ ComputerInfo thisComputer();
 // "computador.txt": one line each for the program, date, system, Qt, cores, every screen and
 // the window, each ending in a line feed.
 QString computerDescription(const ComputerInfo& info);
+
+// A file's name fit for an entry name: its base name and its suffix each through
+// sanitizeFileName (..\a:b.mod gives ___a_b.mod).
+QString bundleFileName(const QString& fileName);
 
 QList<SupportEntry> supportEntries(const QString& description, const QString& computer,
                                    DocumentSource& source);

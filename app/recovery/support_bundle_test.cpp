@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -68,6 +69,49 @@ TEST(SupportBundle, EntriesNameEveryOpenDocument)
     source.tabs.resize(1);
     EXPECT_EQ(names(recovery::supportEntries(QStringLiteral("a"), QString(), source)),
               (QStringList{"descricao.txt", "computador.txt", "encaixe_1_Calça_Frente.tlx"}));
+}
+
+// Every entry's name passes the same cleaner: a reader that takes "\\" as a separator must not
+// write outside its folder.
+TEST(SupportBundle, TheCurrentFilesEntryNameIsCleanedLikeEveryOther)
+{
+    QTemporaryDir dir;
+    Source source;
+    source.current = dir.filePath(QStringLiteral("..\\..\\Calça\x01 nova:?*.mod"));
+    QFile file(source.current);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    const QList<SupportEntry> entries = recovery::supportEntries(QString(), QString(), source);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[2].name, QStringLiteral("modelagem_aberta_______Calça_ nova___.mod"));
+    for (const char* name : {"saia.mod", "sem extensão", "a.b:c", ".mod"}) {
+        SCOPED_TRACE(name);
+        const QString cleaned = recovery::bundleFileName(QString::fromUtf8(name));
+        EXPECT_FALSE(cleaned.contains(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]"))));
+    }
+    EXPECT_EQ(recovery::bundleFileName(QStringLiteral("saia.mod")), QStringLiteral("saia.mod"));
+    EXPECT_EQ(recovery::bundleFileName(QStringLiteral("a.b:c")), QStringLiteral("a.b_c"));
+}
+
+// The limit of the header holds for every copy: drafts, markers and the current file.
+TEST(SupportBundle, CopiesOf100MiBOrMoreAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QByteArray under(recovery::kMaxBundleCopyBytes - 1, 'x');
+    const QByteArray over(recovery::kMaxBundleCopyBytes + 1, 'x');
+    Source source;
+    source.drafts = {{1, under, {}, QStringLiteral("cabe")}, {2, over, {}, QStringLiteral("grande")}};
+    source.tabs = {{1, over, {}, QStringLiteral("grande")}, {2, under, {}, QStringLiteral("cabe")}};
+    // The current file exactly at the limit (a sparse file).
+    source.current = dir.filePath(QStringLiteral("aberta.mod"));
+    QFile file(source.current);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(recovery::kMaxBundleCopyBytes));
+    file.close();
+    EXPECT_EQ(names(recovery::supportEntries(QString(), QString(), source)),
+              (QStringList{"descricao.txt", "computador.txt", "modelagem_1_cabe.mod",
+                           "encaixe_2_cabe.tlx"}));
 }
 
 TEST(SupportBundle, ComputerDescriptionHasOneLinePerScreen)

@@ -90,7 +90,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     markerTabs_->setLiveTest([this] { return nest_->liveShown(); });
     pieceCommands_ = new PieceCommands(markerTabs_, actions_, busy, this);
     markerFiles_ = new MarkerFileCommands(
-        markerTabs_, busy, mode, [this](const QString& p) { return openPatternFile(p); }, this);
+        markerTabs_, busy, mode,
+        [this](const QString& p, QString* error) { return openPatternFile(p, error); }, this);
     markerTabs_->setSaver([this] { return saveMarker(false); });
     buildCloud(busy);
     imports_ = new ImportCommands(
@@ -481,9 +482,9 @@ void MainWindow::placeManually(const std::string& model, const std::string& piec
     pieceCommands_->placeManually(model, piece, size, position);
 }
 
-bool MainWindow::openMarkerFile(const QString& path)
+bool MainWindow::openMarkerFile(const QString& path, QStringList* messages)
 {
-    return markerFiles_->openMarkerFile(path);
+    return markerFiles_->openMarkerFile(path, messages);
 }
 
 void MainWindow::openMarkerDialog()
@@ -506,9 +507,9 @@ QByteArray MainWindow::markerFileBytes(int tab) const
     return markerTabs_->markerFileBytes(tab);
 }
 
-bool MainWindow::openPatternFile(const QString& path)
+bool MainWindow::openPatternFile(const QString& path, QString* error)
 {
-    return draftWorkspace()->openFile(path);
+    return draftWorkspace()->openFile(path, error);
 }
 
 bool MainWindow::importPieces(const QStringList& files, bool interactive,

@@ -131,14 +131,16 @@ class MainWindow : public QMainWindow
                        core::Vec2 position);
 
     // --- files ------------------------------------------------------------------------------
-    bool openMarkerFile(const QString& path);
+    // With `messages`, its refusals and warnings go there instead of into boxes.
+    bool openMarkerFile(const QString& path, QStringList* messages = nullptr);
     void openMarkerDialog();
     bool saveMarker(bool saveAs, const QString& path = QString());
     void mergeMarker();
     QByteArray markerFileBytes(int tab) const;
     // Pattern files go to the pattern-making page (a draft tab of their own, or the one that
-    // shows them already); false with the page's message when the file cannot be read.
-    bool openPatternFile(const QString& path);
+    // shows them already); false with the page's message (into *error when given, else in a
+    // box) when the file cannot be read.
+    bool openPatternFile(const QString& path, QString* error = nullptr);
     bool importPieces(const QStringList& files, bool interactive,
                       const std::map<std::string, int>& grade, bool appendToCurrent);
     void importFromDialog();

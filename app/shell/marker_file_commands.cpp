@@ -4,6 +4,7 @@
 #include "app/files/recent_files.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
+#include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -23,15 +24,24 @@ const QString kFilter = QStringLiteral("Encaixe Talvora (*.tlx *.zqd)");
 } // namespace
 
 MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> busy,
-                                       std::function<void(int)> setMode,
-                                       std::function<bool(const QString&)> openPattern,
+                                       std::function<void(int)> setMode, OpenPattern openPattern,
                                        QWidget* window)
     : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
       openPattern_(std::move(openPattern)), window_(window)
 {
 }
 
-bool MarkerFileCommands::openMarkerFile(const QString& path)
+void MarkerFileCommands::tell(const QString& text, bool refusal, QStringList* messages)
+{
+    if (messages)
+        messages->append(text);
+    else if (refusal)
+        localize::critical(window_, tr("Abrir encaixe"), text);
+    else
+        localize::warning(window_, tr("Abrir encaixe"), text);
+}
+
+bool MarkerFileCommands::openMarkerFile(const QString& path, QStringList* messages)
 {
     if (busy_())
         return false;
@@ -45,25 +55,28 @@ bool MarkerFileCommands::openMarkerFile(const QString& path)
     QByteArray bytes;
     const marker_file::ReadFailure failure = marker_file::readMarkerFile(path, bytes);
     if (failure != marker_file::ReadFailure::None) {
-        localize::critical(window_, tr("Abrir encaixe"),
-                           marker_file::readFailureText(failure, path));
+        tell(marker_file::readFailureText(failure, path), true, messages);
         return false;
     }
-    return loadEntries(path, bytes);
+    return loadEntries(path, bytes, messages);
 }
 
-bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& bytes)
+bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& bytes,
+                                     QStringList* messages)
 {
     const marker_file::MarkerFileContents contents = marker_file::readMarkerFileContents(bytes);
-    if (contents.pattern) {
-        const bool opened = openPattern_(path);
+    if (contents.pattern || (!contents.object && file_kinds::isPatternFileName(path))) {
+        QString error;
+        const bool opened = openPattern_(path, messages ? &error : nullptr);
         if (opened)
             setMode_(0);
+        else if (messages && !error.isEmpty())
+            messages->append(error);
         return opened;
     }
     setMode_(2);
     if (contents.entries.empty()) {
-        localize::critical(window_, tr("Abrir encaixe"), tr("O arquivo não tem encaixes."));
+        tell(tr("O arquivo não tem encaixes."), true, messages);
         return false;
     }
 
@@ -84,11 +97,14 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     }
 
     QString name;
+    QStringList leftOut;
     for (size_t k = 0; k < targets.size(); ++k) {
         MarkerPage* page = targets[k];
         QJsonObject meta;
         QString error;
-        if (!page->document->fromJson(contents.entries[k].marker, false, &meta, &error)) {
+        QStringList pageLeftOut;
+        if (!page->document->fromJson(contents.entries[k].marker, false, &meta, &error,
+                                      &pageLeftOut)) {
             // The pages read so far do not hold the whole file: a save must not write over it
             // without the rest, so they keep no path and count as changed; the pages made for
             // the entries not read hold nothing and go.
@@ -98,9 +114,10 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
             }
             for (size_t j = targets.size(); j-- > std::max<size_t>(k, 1);)
                 tabs_->removeFabricPage(targets[j]);
-            localize::critical(window_, tr("Abrir encaixe"), error);
+            tell(error, true, messages);
             return false;
         }
+        leftOut += pageLeftOut;
         MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
         if (k == 0)
             name = marker_file::markerName(contents.top, meta, path);
@@ -118,6 +135,10 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     if (contents.entries.size() > 1)
         text += tr(" · %1 tecidos").arg(contents.entries.size());
     emit statusMessage(text + QStringLiteral(" · ") + QDir::toNativeSeparators(path), 8000);
+    if (!leftOut.isEmpty())
+        tell(QDir::toNativeSeparators(path) + QStringLiteral("\n\n") +
+                 marker_file::leftOutText(leftOut),
+             false, messages);
     return true;
 }
 
@@ -209,10 +230,13 @@ void MarkerFileCommands::mergeMarker()
     }
     const size_t before = doc->pieces().size();
     QString error;
-    if (!doc->fromJson(bytes, true, nullptr, &error)) {
+    QStringList leftOut;
+    if (!doc->fromJson(bytes, true, nullptr, &error, &leftOut)) {
         localize::critical(window_, tr("Unir encaixe"), error);
         return;
     }
+    if (!leftOut.isEmpty())
+        localize::warning(window_, tr("Unir encaixe"), marker_file::leftOutText(leftOut));
     if (tabs_->currentCanvas())
         tabs_->currentCanvas()->zoomToFit();
     emit statusMessage(tr("%1 peça(s) de %2 entraram depois do fim deste encaixe. Encaixe de novo "

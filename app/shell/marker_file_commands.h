@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,14 +23,20 @@ class MarkerFileCommands : public QObject
     Q_OBJECT
 
   public:
-    // busy: a nesting run is in progress; setMode: the window's mode switch; openPattern: opens
-    // a pattern file on the pattern-making page (true when it did).
-    MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> busy,
-                       std::function<void(int)> setMode,
-                       std::function<bool(const QString&)> openPattern, QWidget* window);
+    // Opens a pattern file on the pattern-making page; true when it did. With an error text
+    // its refusal goes there instead of into a box.
+    using OpenPattern = std::function<bool(const QString& path, QString* error)>;
 
-    // Opens one file; true when it was opened or was open already.
-    bool openMarkerFile(const QString& path);
+    // busy: a nesting run is in progress; setMode: the window's mode switch.
+    MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> busy,
+                       std::function<void(int)> setMode, OpenPattern openPattern, QWidget* window);
+
+    // Opens one file; true when it was opened or was open already. A file that does not hold
+    // JSON but is named as a pattern file (.mod, .zqmod) goes to the pattern page, which says
+    // what is wrong with it as a pattern. Pieces the file left out are named in a warning.
+    // With `messages`, what would go into a box (a refusal or that warning) is appended there
+    // instead.
+    bool openMarkerFile(const QString& path, QStringList* messages = nullptr);
     void openMarkerDialog();
     // Saves the current tab: to `path` when given, else to its file, asking for one with
     // saveAs or when it has none. True when written.
@@ -42,11 +49,14 @@ class MarkerFileCommands : public QObject
     void saved(const QString& path);
 
   private:
-    bool loadEntries(const QString& path, const QByteArray& bytes);
+    bool loadEntries(const QString& path, const QByteArray& bytes, QStringList* messages);
+    // A box titled "Abrir encaixe" (critical for a refusal, else a warning), or one more of
+    // `messages` when they are collected.
+    void tell(const QString& text, bool refusal, QStringList* messages);
 
     MarkerTabs* tabs_;
     std::function<bool()> busy_;
     std::function<void(int)> setMode_;
-    std::function<bool(const QString&)> openPattern_;
+    OpenPattern openPattern_;
     QWidget* window_;
 };

@@ -2,12 +2,15 @@
 #include "app/files/marker_files.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/start_steps.h"
 #include "app/shell/testing/window_fixture.h"
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/marker/side_panel.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -167,18 +171,23 @@ TEST_F(MarkerFiles, OpenErrors)
 {
     struct Row
     {
-        const char* what;
+        const char* file;
         QByteArray bytes;
-        QString message;
+        QString message; // the box's title, "|", the start of its text
     };
+    const QString cut = dir.filePath("cortada.mod");
     const Row rows[] = {
-        {"no fabric", R"({"formato": "Talvora-encaixe", "versao": 1, "tecidos": []})",
-         "O arquivo não tem encaixes."},
-        {"not JSON", "não é json", "O arquivo não é um encaixe válido"},
+        {"sem tecido.tlx", R"({"formato": "Talvora-encaixe", "versao": 1, "tecidos": []})",
+         "Abrir encaixe|O arquivo não tem encaixes."},
+        {"texto.tlx", "não é json", "Abrir encaixe|O arquivo não é um encaixe válido (valor inválido)."},
+        // A pattern file cut short is told as a pattern file.
+        {"cortada.mod", R"({"formato": "Talvora-modelagem", "versao": 1, "pont)",
+         "Abrir modelagem|Não foi possível abrir:\n" + QDir::toNativeSeparators(cut) +
+             "\n\nArquivo corrompido: um texto não foi fechado"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const QString path = dir.filePath(QStringLiteral("%1.tlx").arg(r.what));
+        SCOPED_TRACE(r.file);
+        const QString path = dir.filePath(QString::fromUtf8(r.file));
         write(path, r.bytes);
         QString text;
         testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
@@ -186,9 +195,86 @@ TEST_F(MarkerFiles, OpenErrors)
             box->accept();
         });
         EXPECT_FALSE(window->openMarkerFile(path));
-        EXPECT_TRUE(text.startsWith("Abrir encaixe|" + r.message)) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(r.message)) << text.toStdString();
     }
     EXPECT_EQ(tabs()->count(), 1);
+}
+
+// A piece whose outline is no polygon is left out of the marker, and the user is told which.
+TEST_F(MarkerFiles, PiecesLeftOutOfAFileAreNamed)
+{
+    Document three;
+    place(three, {square(100, 60, 60, "FRENTE"), square(100, 200, 60, "GOLA"),
+                  square(100, 400, 60, "COSTAS")});
+    QJsonObject file = QJsonDocument::fromJson(three.toJson({})).object();
+    QJsonArray pieces = file.value("pecas").toArray();
+    QJsonObject collar = pieces[1].toObject();
+    collar.insert("contorno", "x");
+    pieces[1] = collar;
+    file.insert("pecas", pieces);
+    const QString path = dir.filePath("gola.tlx");
+    write(path, QJsonDocument(file).toJson());
+    const QString leftOut = QStringLiteral("A peça GOLA do arquivo ficou de fora: o contorno dela "
+                                           "não é um polígono de 3 pontos ou mais.");
+
+    QString text;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        text = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    ASSERT_TRUE(window->openMarkerFile(path));
+    EXPECT_EQ(window->currentDocument()->pieces().size(), 2u);
+    EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) + "\n\n" + leftOut);
+
+    text.clear();
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        text = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    nextOpen = {path};
+    window->mergeMarker();
+    EXPECT_EQ(window->currentDocument()->pieces().size(), 4u);
+    EXPECT_EQ(text, "Unir encaixe|" + leftOut);
+    EXPECT_EQ(marker_file::leftOutText(QStringList(12, QStringLiteral("M"))),
+              QStringLiteral("12 peças do arquivo ficaram de fora, porque o contorno delas não é "
+                             "um polígono de 3 pontos ou mais: M, M, M, M, M, M, M, M, M, M e "
+                             "mais 2."));
+}
+
+// Files another start handed over are opened one by one, and whatever did not open is told in
+// one box, however many they were.
+TEST_F(MarkerFiles, HandedOverFilesThatDoNotOpenAreToldInOneBox)
+{
+    const QString empty = dir.filePath("vazio.tlx");
+    write(empty, R"({"formato": "Talvora-encaixe", "versao": 1, "tecidos": []})");
+    QStringList paths;
+    for (int k = 1; k <= 3; ++k)
+        paths << dir.filePath(QStringLiteral("falta%1.tlx").arg(k));
+    paths << empty << QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx");
+    QStringList boxes;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        boxes << box->windowTitle() + "|" + box->text();
+        box->grab().save(testing_support::shellPicture(QStringLiteral("entregues_sem_abrir.png")));
+        box->accept();
+    });
+    answering.start(10);
+    app::openHandedOffFiles(*window, paths);
+    answering.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString& box = boxes.front();
+    EXPECT_TRUE(box.startsWith("Abrir encaixe|Problemas ao abrir 4 arquivos:\n\nNão foi possível "
+                               "abrir:\n" +
+                               QDir::toNativeSeparators(paths[0])))
+        << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QDir::toNativeSeparators(empty) + ":\nO arquivo não tem encaixes."))
+        << box.toStdString();
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("camisa"), Qt::CaseInsensitive))
+        << window->windowTitle().toStdString();
 }
 
 TEST_F(MarkerFiles, MergeAddsAfterTheEndAndLeavesThePageChanged)

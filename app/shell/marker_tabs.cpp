@@ -26,6 +26,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The property of a tab's page widget that holds the tab's serial.
+constexpr char kTabSerial[] = "talvoraTabSerial";
+
+} // namespace
+
 MarkerTabs::MarkerTabs(QWidget* window)
     : Page(window), window_(window), tabs_(new QTabWidget(window)),
       undoGroup_(new QUndoGroup(window)), metrics_(new MarkerMetrics(this))
@@ -50,6 +57,12 @@ void MarkerTabs::setActions(ActionTable* actions)
 
 // --- tabs and pages ------------------------------------------------------------------------
 
+quint64 MarkerTabs::tabSerial(int index) const
+{
+    const QWidget* page = tabs_->widget(index);
+    return page ? page->property(kTabSerial).toULongLong() : 0;
+}
+
 QString MarkerTabs::nextMarkerTabName()
 {
     return tr("Encaixe %1").arg(++tabCounter_);
@@ -72,6 +85,7 @@ int MarkerTabs::addMarkerTab(const QString& name)
     column->addWidget(stack, 1);
     column->addWidget(bar, 0);
     connect(bar, &QTabBar::currentChanged, this, [this, page](int k) { switchFabric(page, k); });
+    page->setProperty(kTabSerial, ++tabSerials_);
     addFabricPage(page, stack, bar, 0);
     const int index = tabs_->addTab(page, name);
     tabs_->setTabToolTip(index, name);
@@ -584,6 +598,7 @@ QList<UnsavedDocument> MarkerTabs::unsavedDocuments() const
         UnsavedDocument d;
         d.kind = QStringLiteral("encaixe");
         d.number = i + 1;
+        d.id = tabSerial(i);
         d.name = tabs_->tabText(i);
         d.original = pages.front()->filePath;
         d.suffix = QStringLiteral("tlx");

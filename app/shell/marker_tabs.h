@@ -72,6 +72,9 @@ class MarkerTabs : public Page
     void removeFabricPage(MarkerPage* page);
     // "Encaixe N" with the counter incremented first.
     QString nextMarkerTabName();
+    // The serial of tab `index`: given when the tab was made, from 1, the same wherever the tab
+    // moves and never another tab's (autosave names the tab's copy by it); 0 for no tab.
+    quint64 tabSerial(int index) const;
     // The shown fabric page of tab `index`, null when none.
     MarkerPage* currentMarkerPage(int index) const;
     // The records of tab `index` by ascending fabric number; empty for an invalid index.
@@ -167,6 +170,7 @@ class MarkerTabs : public Page
     ActionTable* actions_ = nullptr;
     std::deque<MarkerPage> pages_;
     int tabCounter_ = 0;
+    quint64 tabSerials_ = 0; // serials given so far
     bool active_ = false;
     bool metricsPending_ = false;
     bool undoSuspended_ = false;

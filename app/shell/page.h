@@ -21,7 +21,8 @@ class QWidget;
 struct UnsavedDocument
 {
     QString kind;     // the recovery index's "tipo": "encaixe" or "modelagem"
-    int number = 0;   // number of the copy: a marker tab's position + 1
+    int number = 0;   // place: a marker tab's position + 1, a draft's in the unsaved list
+    quint64 id = 0;   // the document's identity while it is open (names its autosave copy)
     QString name;     // the title the user sees
     QString original; // the document's own file; empty when it was never saved
     QString suffix;   // extension of the copy: "tlx" or "mod"

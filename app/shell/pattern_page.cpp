@@ -57,6 +57,7 @@ QList<UnsavedDocument> PatternPage::unsavedDocuments() const
         UnsavedDocument doc;
         doc.kind = QStringLiteral("modelagem");
         doc.number = static_cast<int>(out.size()) + 1;
+        doc.id = d.serial;
         // The draft's name without the tab's modified mark (every unsaved draft has it), so
         // that the recovery prompt and the support bundle's entry read "saia", not "saia _".
         doc.name = pattern_page::draftTitle(d.path, false);

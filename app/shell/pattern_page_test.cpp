@@ -141,6 +141,32 @@ TEST_F(PatternPageInWindow, FilesFindTheirPage)
     EXPECT_FALSE(window->currentDocument()->pieces().empty());
 }
 
+// Autosave names a draft's copy by the draft, so a draft whose tab moves keeps its name.
+TEST_F(PatternPageInWindow, UnsavedDraftsKeepTheirIdentityWhereverTheirTabGoes)
+{
+    window->setMode(0);
+    addPoint();
+    ws()->newDraft();
+    addPoint();
+    addPoint();
+    const auto idsByPoints = [this] {
+        std::map<std::size_t, quint64> ids;
+        for (const UnsavedDocument& d : window->patternPage()->unsavedDocuments()) {
+            pattern::Draft draft;
+            EXPECT_TRUE(pattern::readDraftBytes(d.bytes, draft, nullptr));
+            ids[draft.points.size()] = d.id;
+        }
+        return ids;
+    };
+    const std::map<std::size_t, quint64> before = idsByPoints();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_NE(before.at(1), before.at(2));
+    EXPECT_NE(before.at(1), 0u);
+    ws()->tabBar()->moveTab(0, 1);
+    EXPECT_EQ(window->patternPage()->unsavedDocuments().front().number, 1);
+    EXPECT_EQ(idsByPoints(), before);
+}
+
 TEST_F(PatternPageInWindow, ClosingAsksAboutModifiedDrafts)
 {
     window->setMode(0);

@@ -5,6 +5,7 @@
 #include "app/startup/start_up.h"
 #include "app/startup/startup_options.h"
 #include "ui/foundation/icons.h"
+#include "ui/foundation/localize.h"
 #include "ui/import/import_dialog.h"
 
 #include <QApplication>
@@ -106,6 +107,23 @@ QString instanceAddressFor(const QProcessEnvironment& env)
     return instanceAddress(instanceName(env));
 }
 
+void openHandedOffFiles(MainWindow& window, const QStringList& paths)
+{
+    QList<HandOffProblem> problems;
+    for (const QString& path : paths) {
+        HandOffProblem problem{path, {}};
+        if (window.nestRunning())
+            problem.messages.append(QStringLiteral("Espere o encaixe automático terminar para "
+                                                   "abrir este arquivo."));
+        else
+            window.openMarkerFile(path, &problem.messages);
+        if (!problem.messages.isEmpty())
+            problems.append(problem);
+    }
+    if (!problems.isEmpty())
+        localize::critical(&window, QStringLiteral("Abrir encaixe"), handOffReport(problems));
+}
+
 bool handOffToRunningInstance(const StartupOptions& options, const QString& address)
 {
     if (options.openPaths.isEmpty() || !options.importPaths.isEmpty() || address.isEmpty())
@@ -120,7 +138,7 @@ std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const Start
     if (!listensForInstances(options) || address.isEmpty())
         return server;
     InstanceHandlers handlers;
-    handlers.open = [&window](const QString& path) { window.openMarkerFile(path); };
+    handlers.open = [&window](const QStringList& paths) { openHandedOffFiles(window, paths); };
     handlers.bringToFront = [&window] {
         if (window.isMinimized())
             window.showMaximized();

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,6 +49,9 @@ QString instanceAddressFor(const QProcessEnvironment& env);
 // Hands the files to open to an instance of the same user that is already running: only when
 // there are files to open and none to import. True when it took them (this process then ends).
 bool handOffToRunningInstance(const StartupOptions& options, const QString& address);
+// Opens the files other starts handed over, one after the other, and tells what went wrong
+// with any of them in one box titled "Abrir encaixe" (while a nesting run goes on, none opens).
+void openHandedOffFiles(MainWindow& window, const QStringList& paths);
 // Listens for the files later starts hand over, unless this is a benchmark or a screenshot run
 // (or there is no address): each opens in the window, which then comes to the front (restored
 // maximized when it was minimized). The server lives until the returned object goes.

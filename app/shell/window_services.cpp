@@ -147,7 +147,7 @@ QList<recovery::OpenDocument> WindowServices::unsavedDrafts()
 {
     QList<recovery::OpenDocument> docs;
     for (const UnsavedDocument& d : window_->patternPage()->unsavedDocuments())
-        docs.append({d.number, d.bytes, d.original, d.name});
+        docs.append({d.number, d.bytes, d.original, d.name, d.id});
     return docs;
 }
 
@@ -163,7 +163,7 @@ QList<recovery::OpenDocument> WindowServices::markerTabs(bool modifiedOnly)
             continue;
         docs.append({i + 1, tabs->markerFileBytes(i),
                      pages.empty() ? QString() : pages[0]->filePath,
-                     tabs->tabWidget()->tabText(i)});
+                     tabs->tabWidget()->tabText(i), tabs->tabSerial(i)});
     }
     return docs;
 }

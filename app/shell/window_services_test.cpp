@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -57,6 +58,32 @@ TEST_F(Services, CommandsAndHelpEntriesAreLiveInEveryMode)
               QStringLiteral("Escrever para o suporte (suporte@brelande.com.br)"));
 }
 
+// A tab that moves keeps the name of its copy: the index written before the move still names
+// copies of the documents it says.
+TEST_F(Services, AutosaveNamesAMarkerCopyByItsTabNotItsPlace)
+{
+    place(*window->currentDocument(), {square(100, 60, 60, "FRENTE")});
+    tabs()->setTabText(0, QStringLiteral("Camisa"));
+    window->addMarkerTab(QStringLiteral("Calça"));
+    place(*window->currentDocument(), {square(100, 60, 60, "COSTAS")});
+    const quint64 shirt = window->markerTabs()->tabSerial(0);
+    const quint64 trousers = window->markerTabs()->tabSerial(1);
+    EXPECT_NE(shirt, trousers);
+    ASSERT_EQ(window->writeBackups(), 2);
+    tabs()->tabBar()->moveTab(1, 0);
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Calça"));
+    ASSERT_EQ(window->writeBackups(), 2);
+    recovery::RecoveryIndex index;
+    ASSERT_TRUE(recovery::readIndex(window->sessionDir(), &index));
+    ASSERT_EQ(index.itens.size(), 2);
+    for (const recovery::RecoveryItem& item : index.itens) {
+        SCOPED_TRACE(item.nome.toStdString());
+        const quint64 serial = item.nome == QStringLiteral("Camisa") ? shirt : trousers;
+        EXPECT_TRUE(item.arquivo.startsWith(QStringLiteral("encaixe_%1-").arg(serial)))
+            << item.arquivo.toStdString();
+    }
+}
+
 TEST_F(Services, AutosaveCopiesModifiedMarkersAndRecoveryReopensThem)
 {
     const QString session = window->sessionDir();
@@ -72,15 +99,18 @@ TEST_F(Services, AutosaveCopiesModifiedMarkersAndRecoveryReopensThem)
     ASSERT_TRUE(recovery::readIndex(session, &index));
     ASSERT_EQ(index.itens.size(), 1);
     EXPECT_EQ(index.itens[0].tipo, QStringLiteral("encaixe"));
-    EXPECT_EQ(index.itens[0].arquivo, QStringLiteral("encaixe_1.tlx"));
+    // Named by the tab's own serial, not by its place.
+    EXPECT_TRUE(index.itens[0].arquivo.startsWith(
+        QStringLiteral("encaixe_%1-").arg(window->markerTabs()->tabSerial(0))));
     EXPECT_EQ(index.itens[0].nome, QStringLiteral("Camisa"));
 
     // The same copies reopened as another instance would: a new tab, modified, titled by the
     // index, its own file kept; a pattern copy that cannot be read stays in the folder.
     const QString left = dir.filePath(QStringLiteral("recuperacao/20260314-092600-11"));
     QDir().mkpath(left);
-    ASSERT_TRUE(
-        QFile::copy(QDir(session).filePath("encaixe_1.tlx"), QDir(left).filePath("encaixe_1.tlx")));
+    // A folder of an earlier version, whose copies were named by place.
+    ASSERT_TRUE(QFile::copy(QDir(session).filePath(index.itens[0].arquivo),
+                            QDir(left).filePath("encaixe_1.tlx")));
     QFile draft(QDir(left).filePath("modelagem_1.mod"));
     ASSERT_TRUE(draft.open(QIODevice::WriteOnly));
     draft.close();

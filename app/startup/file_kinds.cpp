@@ -21,6 +21,11 @@ bool isFileToOpen(const QString& name)
     return endsWithAny(name, {".tlx", ".zqd", ".mod", ".zqmod"});
 }
 
+bool isPatternFileName(const QString& name)
+{
+    return endsWithAny(name, {".mod", ".zqmod"});
+}
+
 bool isAcceptedFile(const QString& name)
 {
     return isFileToOpen(name) ||

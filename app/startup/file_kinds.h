@@ -12,6 +12,8 @@ namespace file_kinds {
 bool isAcceptedFile(const QString& name);
 // Ends in .tlx, .zqd, .mod or .zqmod: a file the window opens (the others are imported).
 bool isFileToOpen(const QString& name);
+// Ends in .mod or .zqmod: named as a pattern file.
+bool isPatternFileName(const QString& name);
 
 // The accepted files of a drop split into those to open and those to import, each in order.
 struct DroppedFiles

@@ -1,10 +1,17 @@
 #include "app/startup/single_instance.h"
 
+#include "app/startup/file_kinds.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -36,6 +43,54 @@ QString privateFolder()
     return isPrivateFolder(own) ? own : QString();
 }
 #endif
+
+// The paths received, handed to the window from the event loop: a burst of hand-offs waits
+// until kBurstMs pass without a new path (at most kBurstLimitMs after its first), and paths
+// that come while the window handles a batch make the next batch.
+class HandOffQueue : public QObject
+{
+  public:
+    HandOffQueue(InstanceHandlers handlers, QObject* parent)
+        : QObject(parent), handlers_(std::move(handlers))
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &HandOffQueue::deliver);
+    }
+
+    void add(const QString& path)
+    {
+        if (paths_.isEmpty())
+            since_.start();
+        paths_.append(path);
+        if (!delivering_ && (!timer_.isActive() || since_.elapsed() < kBurstLimitMs))
+            timer_.start(kBurstMs);
+    }
+
+  private:
+    static constexpr int kBurstMs = 200;
+    static constexpr int kBurstLimitMs = 1000;
+
+    void deliver()
+    {
+        if (delivering_)
+            return;
+        delivering_ = true;
+        while (!paths_.isEmpty()) {
+            const QStringList batch = std::exchange(paths_, QStringList());
+            if (handlers_.open)
+                handlers_.open(batch);
+            if (handlers_.bringToFront)
+                handlers_.bringToFront();
+        }
+        delivering_ = false;
+    }
+
+    InstanceHandlers handlers_;
+    QStringList paths_;
+    QElapsedTimer since_;
+    QTimer timer_;
+    bool delivering_ = false;
+};
 
 } // namespace
 
@@ -79,28 +134,80 @@ bool handOffToRunningInstance(const QString& address, const QStringList& paths)
     return true;
 }
 
+QString handedOffPath(const QByteArray& line)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString path = QString(utf8.decode(line)).trimmed();
+    if (utf8.hasError())
+        return QString();
+    for (const QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    if (!QDir::isAbsolutePath(path) || !file_kinds::isFileToOpen(path))
+        return QString();
+    return path;
+}
+
+QString handOffReport(const QList<HandOffProblem>& problems)
+{
+    QStringList entries;
+    for (const HandOffProblem& problem : problems) {
+        const QString native = QDir::toNativeSeparators(problem.path);
+        QString entry = problem.messages.join(QStringLiteral("\n"));
+        if (!entry.contains(native))
+            entry = native + QStringLiteral(":\n") + entry;
+        entries.append(entry);
+    }
+    if (entries.size() == 1)
+        return entries.front();
+    QString text = QStringLiteral("Problemas ao abrir %1 arquivos:\n\n").arg(entries.size());
+    text += QStringList(entries.mid(0, kMaxHandOffProblemsShown)).join(QStringLiteral("\n\n"));
+    if (entries.size() > kMaxHandOffProblemsShown)
+        text += QStringLiteral("\n\n… e mais %1.").arg(entries.size() - kMaxHandOffProblemsShown);
+    return text;
+}
+
+bool instanceAnswers(const QString& address)
+{
+    QLocalSocket probe;
+    probe.connectToServer(address, QIODevice::ReadWrite);
+    const bool answered = probe.waitForConnected(300);
+    probe.abort();
+    return answered;
+}
+
 bool listenForInstances(QLocalServer* server, const QString& address, InstanceHandlers handlers)
 {
-    if (address.isEmpty())
+    if (address.isEmpty() || instanceAnswers(address))
         return false;
     QLocalServer::removeServer(address);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(address))
         return false;
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, handlers] {
+    auto* queue = new HandOffQueue(std::move(handlers), server);
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, queue] {
         while (server->hasPendingConnections()) {
             QLocalSocket* socket = server->nextPendingConnection();
-            auto read = [socket, handlers] {
+            // The buffer never holds more than one line may be long, so an endless line ends
+            // here instead of in memory.
+            socket->setReadBufferSize(kMaxHandOffLineBytes);
+            auto read = [socket, queue] {
                 while (socket->canReadLine()) {
-                    const QString path = QString::fromUtf8(socket->readLine()).trimmed();
-                    if (!path.isEmpty() && handlers.open)
-                        handlers.open(path);
+                    const QByteArray line = socket->readLine();
+                    if (line.size() >= kMaxHandOffLineBytes) {
+                        socket->abort();
+                        return;
+                    }
+                    const QString path = handedOffPath(line);
+                    if (!path.isEmpty())
+                        queue->add(path);
                 }
-                if (handlers.bringToFront)
-                    handlers.bringToFront();
+                if (socket->bytesAvailable() >= kMaxHandOffLineBytes)
+                    socket->abort();
             };
-            QObject::connect(socket, &QLocalSocket::readyRead, server, read);
+            QObject::connect(socket, &QLocalSocket::readyRead, queue, read);
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(kHandOffConnectionMs, socket, [socket] { socket->abort(); });
             if (socket->bytesAvailable() > 0)
                 read();
         }

@@ -14,6 +14,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using core::testing::waitUntil;
@@ -35,15 +39,40 @@ class SingleInstanceTest : public ::testing::Test
     }
     void listen()
     {
-        ASSERT_TRUE(app::listenForInstances(
-            &server, address,
-            {[this](const QString& path) { opened.append(path); }, [this] { ++raised; }}));
+        ASSERT_TRUE(app::listenForInstances(&server, address,
+                                            {[this](const QStringList& paths) { open(paths); },
+                                             [this] { ++raised; }}));
+    }
+    void open(const QStringList& paths)
+    {
+        EXPECT_FALSE(opening) << "the window got paths while it still handled others";
+        opening = true;
+        batches.append(paths);
+        opened += paths;
+        if (whileOpen)
+            whileOpen();
+        opening = false;
+    }
+    // A client that sends the bytes and closes; true when they were written.
+    bool send(const QByteArray& bytes)
+    {
+        QLocalSocket client;
+        client.connectToServer(address);
+        if (!client.waitForConnected(5000))
+            return false;
+        client.write(bytes);
+        const bool written = client.waitForBytesWritten(5000);
+        client.disconnectFromServer();
+        return written;
     }
 
     QTemporaryDir runtime; // mode 0700, as the session's runtime folder
     QString address;
     QLocalServer server;
     QStringList opened;
+    QList<QStringList> batches;
+    std::function<void()> whileOpen; // runs inside the window's handler, as a box would
+    bool opening = false;
     int raised = 0;
 };
 
@@ -111,6 +140,134 @@ TEST_F(SingleInstanceTest, LinesAreReadWholeAndTrimmed)
     client.flush();
     ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened.last(), QStringLiteral("/a/dois.mod"));
+}
+
+TEST_F(SingleInstanceTest, LinesThatNameNoFileToOpenAreIgnored)
+{
+    listen();
+    const char* lines[] = {"lixo",
+                           "relativo/saia.tlx",
+                           "/a/notas.txt",
+                           "/a/sem-fim",
+                           "/a/com\x01controle.tlx",
+                           "/a/\xff\xfe.tlx",
+                           "\t\r"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(app::handedOffPath(QByteArray(line) + '\n').isEmpty());
+        ASSERT_TRUE(send(QByteArray(line) + '\n'));
+    }
+    ASSERT_TRUE(send("  /a/saia.MOD \r\n"));
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"/a/saia.MOD"});
+}
+
+TEST_F(SingleInstanceTest, ALineLongerThanAnyPathDropsItsConnection)
+{
+    listen();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool dropped;
+    };
+    // With its line feed one byte short of the limit.
+    const QByteArray longest = "/" + QByteArray(app::kMaxHandOffLineBytes - 7, 'a') + ".tlx";
+    const Case cases[] = {
+        {"no line feed, 4 MiB", QByteArray(4 << 20, 'x'), true},
+        {"at the limit", "/" + QByteArray(app::kMaxHandOffLineBytes - 6, 'a') + ".tlx\n", true},
+        {"the longest line", longest + '\n', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocalSocket client;
+        client.connectToServer(address);
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(c.bytes);
+        bool gone = false;
+        QObject::connect(&client, &QLocalSocket::disconnected, [&] { gone = true; });
+        if (c.dropped) {
+            ASSERT_TRUE(waitUntil([&] { return gone; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return opened.contains(QString::fromLatin1(longest)); }));
+            EXPECT_FALSE(gone);
+        }
+    }
+    EXPECT_EQ(opened.size(), 1);
+}
+
+// A second start's connection closes while the window shows a box about its file: the paths
+// that arrive meanwhile wait, and nothing is read from inside the box.
+TEST_F(SingleInstanceTest, HandOffsThatComeWhileTheWindowIsBusyWaitForIt)
+{
+    listen();
+    int during = 0;
+    whileOpen = [&] {
+        if (batches.size() > 1)
+            return;
+        for (int k = 0; k < 20; ++k)
+            ASSERT_TRUE(send(QStringLiteral("/a/outro%1.tlx\n").arg(k).toUtf8()));
+        // The box's own event loop runs while they come.
+        ASSERT_TRUE(waitUntil([&] { return ++during > 200; }));
+    };
+    ASSERT_TRUE(send("/a/primeiro.tlx\n"));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 21; }));
+    ASSERT_EQ(batches.size(), 2);
+    EXPECT_EQ(batches[0], QStringList{"/a/primeiro.tlx"});
+    EXPECT_EQ(batches[1].size(), 20);
+    EXPECT_EQ(batches[1].front(), QStringLiteral("/a/outro0.tlx"));
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(SingleInstanceTest, ABurstOfHandOffsComesInOneBatch)
+{
+    listen();
+    // Many starts at once, as when the file manager opens several files each with a program
+    // of its own: all are connected before the server reads any.
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int k = 0; k < 25; ++k) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(address);
+        ASSERT_TRUE(clients.back()->waitForConnected(5000));
+        clients.back()->write(QStringLiteral("/a/%1.tlx\n").arg(k).toUtf8());
+        clients.back()->flush();
+    }
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 25; }));
+    EXPECT_EQ(batches.size(), 1);
+}
+
+TEST(HandOffReport, NamesEveryFileThatDidNotOpenInOneText)
+{
+    using app::HandOffProblem;
+    const QString missing = QStringLiteral("Não foi possível abrir:\n/a/falta.tlx");
+    EXPECT_EQ(app::handOffReport({{"/a/falta.tlx", {missing}}}), missing);
+    EXPECT_EQ(app::handOffReport({{"/a/vazio.tlx", {"O encaixe não tem peças."}}}),
+              QStringLiteral("/a/vazio.tlx:\nO encaixe não tem peças."));
+
+    QList<HandOffProblem> many;
+    for (int k = 1; k <= 200; ++k)
+        many.append({QStringLiteral("/a/%1.tlx").arg(k),
+                     {QStringLiteral("Não foi possível abrir:\n/a/%1.tlx").arg(k)}});
+    const QString text = app::handOffReport(many);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Problemas ao abrir 200 arquivos:\n\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("/a/5.tlx")));
+    EXPECT_FALSE(text.contains(QStringLiteral("/a/6.tlx")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("… e mais 195.")));
+}
+
+// A start without files must not take the name from the instance that runs: once it ended,
+// the next start with a file would reach nobody.
+TEST_F(SingleInstanceTest, ALiveInstanceKeepsItsName)
+{
+    listen();
+    QLocalServer second;
+    EXPECT_FALSE(app::listenForInstances(&second, address, {}));
+    EXPECT_FALSE(second.isListening());
+    ASSERT_TRUE(app::handOffToRunningInstance(address, {QStringLiteral("/a/um.tlx")}));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    second.close();
+    ASSERT_TRUE(app::handOffToRunningInstance(address, {QStringLiteral("/a/dois.tlx")}));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
 }
 
 TEST_F(SingleInstanceTest, StaleSocketOfADeadInstanceIsReplaced)

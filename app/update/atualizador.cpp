@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace atualizacao {
 namespace {
 
@@ -36,6 +38,41 @@ bool fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+QString redirectRefused(const QString& target)
+{
+    return QStringLiteral("O servidor de atualização mandou buscar em um endereço sem HTTPS "
+                          "(%1): nada foi baixado.")
+        .arg(target);
+}
+
+QString shown(const QUrl& url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+// Follows the reply's redirects only to an allowed address, and never from HTTPS to plain HTTP
+// (not even to this computer); a refused one aborts the reply and *refused names its target.
+// The request (for `from`) must carry the user-verified redirect policy.
+void followAllowedRedirects(QNetworkReply* reply, const QUrl& from, QObject* context,
+                            QUrl* refused)
+{
+    auto current = std::make_shared<QUrl>(from);
+    QObject::connect(reply, &QNetworkReply::redirected, context,
+                     [reply, current, refused](const QUrl& to) {
+                         const QUrl target = current->resolved(to);
+                         const bool lessSafe =
+                             current->scheme().toLower() == QLatin1String("https") &&
+                             target.scheme().toLower() != QLatin1String("https");
+                         if (!lessSafe && isAllowedUpdateUrl(target)) {
+                             *current = target;
+                             emit reply->redirectAllowed();
+                             return;
+                         }
+                         *refused = target;
+                         reply->abort();
+                     });
 }
 
 } // namespace
@@ -73,30 +110,48 @@ void Atualizador::check(bool manual)
         return;
     checking = true;
     const QUrl url(server() + QStringLiteral("/api/v1/versao"), QUrl::TolerantMode);
-    if (server().isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
-        // No address to ask: the same outcome as a server that cannot be reached.
+    const auto refuse = [&](const QString& text) {
         checking = false;
-        lastError = QStringLiteral("Sem conexão com o servidor de atualização (o endereço do "
-                                   "servidor não está configurado).");
+        lastError = text;
         if (manual && interaction)
             interaction->inform(kCheckTitle, lastError);
+    };
+    if (server().isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        // No address to ask: the same outcome as a server that cannot be reached.
+        refuse(QStringLiteral("Sem conexão com o servidor de atualização (o endereço do "
+                              "servidor não está configurado)."));
+        return;
+    }
+    if (!isAllowedUpdateUrl(url)) {
+        refuse(QStringLiteral("O endereço do servidor de atualização (%1) não usa HTTPS: a "
+                              "procura foi recusada. Peça ao suporte o endereço https:// "
+                              "certo.")
+                   .arg(server()));
         return;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(15000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = network->get(request);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, manual] { onCheckFinished(reply, manual); });
+    auto refused = std::make_shared<QUrl>();
+    followAllowedRedirects(reply, url, this, refused.get());
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual, refused] {
+        onCheckFinished(reply, manual, refused->isEmpty() ? QString() : shown(*refused));
+    });
 }
 
-void Atualizador::onCheckFinished(QNetworkReply* reply, bool manual)
+void Atualizador::onCheckFinished(QNetworkReply* reply, bool manual,
+                                  const QString& refusedRedirect)
 {
     reply->deleteLater();
     checking = false;
     QString error;
     Versao candidate;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 404)
+    if (!refusedRedirect.isEmpty())
+        error = redirectRefused(refusedRedirect);
+    else if (status == 404)
         error = QStringLiteral("Ainda não há versão publicada para atualizar.");
     else if (reply->error() != QNetworkReply::NoError)
         error = QStringLiteral("Sem conexão com o servidor de atualização (%1).")
@@ -173,6 +228,12 @@ QString Atualizador::download(const Versao& v, bool interactive, QString* error)
 {
     const QUrl url(v.url.startsWith(QLatin1String("http")) ? v.url : server() + v.url,
                    QUrl::TolerantMode);
+    if (!isAllowedUpdateUrl(url)) {
+        fail(error, QStringLiteral("O instalador publicado está num endereço sem HTTPS (%1): "
+                                   "nada foi baixado.")
+                        .arg(shown(url)));
+        return {};
+    }
     const QString folder = downloadFolder.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
                                : downloadFolder;
@@ -191,9 +252,11 @@ QString Atualizador::download(const Versao& v, bool interactive, QString* error)
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(60000);
     QNetworkReply* reply = network->get(request);
+    QUrl refused;
+    followAllowedRedirects(reply, url, this, &refused);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
     bool tooLong = false;
@@ -241,6 +304,11 @@ QString Atualizador::download(const Versao& v, bool interactive, QString* error)
     if (cancelled) {
         file.cancelWriting();
         fail(error, QStringLiteral("Download cancelado."));
+        return {};
+    }
+    if (!refused.isEmpty()) {
+        file.cancelWriting();
+        fail(error, redirectRefused(shown(refused)));
         return {};
     }
     if (tooLong) {

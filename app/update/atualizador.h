@@ -4,8 +4,11 @@
 // installer is the window's (signal `instalar`, then installer.h).
 //
 // Requests: GET <atualizacao/servidor>/api/v1/versao (15 s without data moving abandons it);
-// the installer from the manifest's url, absolute or on the server, following redirects except
-// from HTTPS to HTTP (60 s without data). The download goes to a temporary file renamed to the
+// the installer from the manifest's url, absolute or on the server (60 s without data). Only
+// HTTPS addresses are asked, and plain HTTP only to this computer (isAllowedUpdateUrl: the
+// tests' and the self test's servers); any other server or installer address is refused
+// before a request, with a message that names it. Redirects are followed to allowed
+// addresses only, never from HTTPS to HTTP. The download goes to a temporary file renamed to the
 // manifest's file name (its file-name part only) in the temporary folder once size and digest
 // match; it stops as soon as more bytes arrive than the manifest's size. A refused or broken
 // download leaves no file.
@@ -139,7 +142,8 @@ class Atualizador : public QObject
     void instalar(QString caminhoInstalador, QString versao);
 
   private:
-    void onCheckFinished(QNetworkReply* reply, bool manual);
+    // refusedRedirect: the address of a redirect that was not followed (the reply aborted).
+    void onCheckFinished(QNetworkReply* reply, bool manual, const QString& refusedRedirect);
 };
 
 } // namespace atualizacao

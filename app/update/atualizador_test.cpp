@@ -356,6 +356,93 @@ TEST_F(UpdaterTest, DownloadTakesOnlyTheFileNameOfTheManifest)
     EXPECT_EQ(error, QStringLiteral("Nenhuma versão nova."));
 }
 
+TEST(UpdateAddress, OnlyHttpsOrThisComputer)
+{
+    struct Case
+    {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://atualiza.brelande.com.br/api/v1/versao", true},
+        {"HTTPS://atualiza.brelande.com.br", true},
+        {"http://127.0.0.1:8123/instaladores/x.exe", true},
+        {"http://localhost/api", true},
+        {"http://LOCALHOST:80", true},
+        {"http://[::1]:9000/x", true},
+        {"http://atualiza.brelande.com.br/api/v1/versao", false},
+        {"http://127.0.0.2/x", false},
+        {"http://localhost.exemplo.com.br/x", false},
+        {"http://127.0.0.1.exemplo.com.br/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///tmp/instalador.exe", false},
+        {"https://", false},
+        {"/api/v1/versao", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(atualizacao::isAllowedUpdateUrl(QUrl(QString::fromLatin1(c.url))), c.allowed);
+    }
+}
+
+// The signature keeps a manifest whole over plain HTTP, but others on the way would still see
+// and steer the check and the download: a server or an installer without HTTPS is refused
+// before any request, except on this computer. 127.0.0.2 stands for any other host (it is
+// loopback too, so a request that should not be made still never leaves the computer).
+TEST_F(UpdaterTest, PlainHttpIsRefusedExceptToThisComputer)
+{
+    const QString elsewhere = server.base().replace(QLatin1String("127.0.0.1"),
+                                                    QLatin1String("127.0.0.2"));
+    settings::setValue(QStringLiteral("atualizacao/servidor"), elsewhere);
+    checkAndWait(true);
+    const QString serverRefused =
+        QStringLiteral("O endereço do servidor de atualização (%1) não usa HTTPS: a procura foi "
+                       "recusada. Peça ao suporte o endereço https:// certo.")
+            .arg(elsewhere);
+    EXPECT_EQ(updater.lastError, serverRefused);
+    EXPECT_EQ(ui.shown, QStringList{QStringLiteral("inform: Procurar atualização: ") + serverRefused});
+    EXPECT_TRUE(offered.isEmpty());
+
+    // A signed manifest whose installer is on plain HTTP elsewhere.
+    settings::setValue(QStringLiteral("atualizacao/servidor"), server.base());
+    QJsonObject m = manifestFor(kInstaller);
+    m.insert("url", elsewhere + "/instaladores/Talvora-2026.2.sh");
+    server.publish(key, kPrefix, m);
+    checkAndWait(false);
+    ASSERT_EQ(updater.available.versao, QStringLiteral("2026.2"));
+    QString error;
+    EXPECT_TRUE(updater.downloadAvailable(&error).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("O instalador publicado está num endereço sem HTTPS "
+                                    "(%1/instaladores/Talvora-2026.2.sh): nada foi baixado.")
+                         .arg(elsewhere));
+    EXPECT_TRUE(downloaded().isEmpty());
+
+    // Sent on from this computer to plain HTTP elsewhere: the installer and the check.
+    server.redirects.insert("/desvio.sh", (elsewhere + "/instaladores/Talvora-2026.2.sh").toUtf8());
+    m.insert("url", "/desvio.sh");
+    server.publish(key, kPrefix, m);
+    checkAndWait(false);
+    EXPECT_TRUE(updater.downloadAvailable(&error).isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("O servidor de atualização mandou buscar em um "
+                                                "endereço sem HTTPS (%1")
+                                     .arg(elsewhere)))
+        << error.toStdString();
+    EXPECT_TRUE(downloaded().isEmpty());
+    server.redirects.insert("/desvio/api/v1/versao", (elsewhere + "/api/v1/versao").toUtf8());
+    settings::setValue(QStringLiteral("atualizacao/servidor"), server.base() + "/desvio");
+    checkAndWait(false);
+    EXPECT_TRUE(updater.lastError.startsWith(
+        QStringLiteral("O servidor de atualização mandou buscar em um endereço sem HTTPS")))
+        << updater.lastError.toStdString();
+
+    // On this computer plain HTTP serves, as every other test here shows.
+    settings::setValue(QStringLiteral("atualizacao/servidor"), server.base());
+    m.insert("url", "/instaladores/Talvora-2026.2.sh");
+    server.publish(key, kPrefix, m);
+    checkAndWait(false);
+    EXPECT_FALSE(updater.downloadAvailable(&error).isEmpty()) << error.toStdString();
+}
+
 TEST_F(UpdaterTest, RedirectFromHttpsToHttpIsRefused)
 {
     QTemporaryDir dir;
@@ -401,7 +488,9 @@ TEST_F(UpdaterTest, RedirectFromHttpsToHttpIsRefused)
     checkAndWait(false);
     server.clear();
     EXPECT_TRUE(updater.downloadAvailable(&error).isEmpty());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("O download parou ("))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("O servidor de atualização mandou buscar em um endereço sem "
+                                    "HTTPS (%1/instaladores/Talvora-2026.2.sh): nada foi baixado.")
+                         .arg(server.base()));
     EXPECT_EQ(secure.seen("GET", "/instalador.sh").size(), 1);
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_TRUE(downloaded().isEmpty());

@@ -142,6 +142,20 @@ QString downloadLabel(const QString& version, qint64 received, qint64 total)
              oneDecimal(static_cast<double>(total) / 1000000.0));
 }
 
+bool isAllowedUpdateUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+           host == QLatin1String("localhost");
+}
+
 } // namespace atualizacao
 
 bool verifySignedPayload(const QByteArray& prefix, const QByteArray& payloadBase64,

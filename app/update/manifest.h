@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 namespace atualizacao {
 
@@ -53,6 +54,12 @@ int compareVersions(const QString& a, const QString& b);
 [[nodiscard]] bool verifySignedPayloadWith(const QByteArray& publicKey, const QByteArray& prefix,
                                            const QByteArray& payloadBase64,
                                            const QByteArray& signatureBase64, QByteArray* payload);
+
+// Whether the updater may ask an address: HTTPS, or plain HTTP only to this computer itself
+// (the host 127.0.0.1, ::1 or localhost, which the tests and the self test serve). The
+// signature and the digest keep a manifest and an installer whole, but the check and the
+// download are not to be seen or steered by others on the way.
+bool isAllowedUpdateUrl(const QUrl& url);
 
 // Texts of the update dialog for v, with the running version.
 struct OfferTexts

@@ -1,5 +1,7 @@
 // Reader of the pattern file: strict about structure, forgiving about values.
 #include "pattern/file/draft_file.h"
+
+#include "core/json/json_error.h"
 #include "pattern/file/internal/file_names.h"
 
 #include "pattern/grain_line.h"
@@ -366,13 +368,13 @@ bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error)
 {
     if (bytes.size() > kMaxFileBytes)
         return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
-    const QString notAnObject = QStringLiteral("o documento não é um objeto JSON");
+    const QString notAnObject = core::jsonNotAnObjectText();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (isJsonScalar(bytes))
             return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(notAnObject));
-        return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(parseError.errorString()));
+        return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(core::jsonErrorText(parseError.error)));
     }
     if (!doc.isObject())
         return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(notAnObject));

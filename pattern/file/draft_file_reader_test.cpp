@@ -566,6 +566,30 @@ TEST(ReadDraftBytes, TopLevelValueThatIsNoObject)
     }
 }
 
+// The parser's reason is the program's own Portuguese text, with or without Qt's translations
+// (the window loads them, headless runs do not).
+TEST(ReadDraftBytes, SyntaxErrorsAreWordedInPortuguese)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"formato\": nul}", "Arquivo corrompido: valor inválido"},
+        {QByteArray(5000, '[') + QByteArray(5000, ']'), "Arquivo corrompido: aninhamento fundo demais"},
+        {"{\"a\": [1]", "Arquivo corrompido: um objeto não foi fechado"},
+        {"{\"a\": 1} x", "Arquivo corrompido: há dados depois do fim do documento"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Draft d;
+        QString error;
+        EXPECT_FALSE(readDraftBytes(c.bytes, d, &error));
+        EXPECT_EQ(error.toStdString(), c.message);
+    }
+}
+
 TEST(ReadDraftFile, SizeLimitIs200MiB)
 {
     QTemporaryDir dir;

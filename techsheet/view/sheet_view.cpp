@@ -390,6 +390,8 @@ void View::refresh()
             sheet_.pecas = marker->garmentCount();
             sheet_.porPeca = sheet_.pecas >= 1 ? marker->consumptionPerGarment() : 0;
         }
+        // The pattern's own data stays whole; only the pages' copy is cut.
+        (void)cutLongTexts(sheet_);
     }
     const auto drawing = [this](const char* key) {
         const auto it = sheet_.dados.find(key);

@@ -90,6 +90,7 @@ class View : public QWidget
     bool confirmLeave();
     void chooseAndOpen();
     bool openPath(const QString& path);
+    // Texts too long for the pages are cut, said in a note, and the sheet counts as modified.
     bool loadFile(const QString& path);
     void saveAs();
     bool saveToPath(const QString& path);

@@ -84,16 +84,20 @@ bool View::loadFile(const QString& path)
 {
     TechSheet loaded;
     QString error;
-    if (!readFile(path, loaded, &error)) {
+    QStringList cut;
+    if (!readFile(path, loaded, &error, &cut)) {
         localize::warning(this, tr("Ficha técnica"),
                           error.isEmpty() ? tr("Não consegui abrir %1.").arg(native(path)) : error);
         return false;
     }
     sheet_ = std::move(loaded);
     openedPath_ = path;
-    modified_ = false;
+    // A sheet whose texts were cut is not what the file holds.
+    modified_ = !cut.isEmpty();
     fillForm();
     refresh();
+    if (!cut.isEmpty())
+        localize::information(this, tr("Ficha técnica"), cutTextsMessage(cut));
     return true;
 }
 

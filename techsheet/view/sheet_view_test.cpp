@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -261,6 +262,37 @@ TEST_F(SheetPage, FilesThatAreNoSheetsAreRefused)
         EXPECT_TRUE(view->openedPath().isEmpty());
         EXPECT_EQ(view->sheet().moldes.size(), 5u);
     }
+}
+
+// A sheet whose text the pages cannot lay out opens with that text cut, says so, and counts as
+// changed: the page no longer shows what the file holds.
+TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.dados["aviamentos"] = std::string(500000, 'x');
+    sheet.dados["observacoes"] = std::string(techsheet::kMaxTextChars + 1, 'y');
+    const QString path = dir.filePath("longa.fch");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(techsheet::save(sheet));
+    f.close();
+    QString note;
+    testing_support::answerNext<QMessageBox>([&note](QMessageBox* box) {
+        note = box->text();
+        box->grab().save(testing_support::picturePath("ficha_texto_cortado.png", "techsheet/view"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ASSERT_TRUE(view->loadFile(path));
+    EXPECT_EQ(note, QStringLiteral("Estes textos da ficha eram longos demais para a página e "
+                                   "ficaram com os primeiros 20 mil caracteres: Aviamentos, "
+                                   "Observações. Salvar a ficha guarda os textos cortados."));
+    EXPECT_EQ(view->sheet().dados.at("aviamentos").size(),
+              static_cast<size_t>(techsheet::kMaxTextChars));
+    EXPECT_EQ(view->textEdit("aviamentos")->toPlainText().size(), techsheet::kMaxTextChars);
+    EXPECT_TRUE(view->isModified());
+    EXPECT_EQ(view->fileLabel()->text(),
+              "Ficha aberta do arquivo longa.fch (alterada, não salva)");
+    view->grab().save(testing_support::picturePath("ficha_texto_cortado_pagina.png", "techsheet/view"));
 }
 
 TEST_F(SheetPage, DrawingsAreStoredSmallAndShown)

@@ -104,6 +104,7 @@ class DraftWorkspace : public QWidget
         std::uint64_t savedFingerprint = 0;
         // What the Medida box said when the user left the tab; empty for a tab never left.
         QString measure;
+        std::uint64_t serial = 0; // the tab's number in this session, from 1, never reused
     };
     // A modified draft handed to autosave, crash recovery and the support bundle.
     struct UnsavedDraft
@@ -111,6 +112,9 @@ class DraftWorkspace : public QWidget
         pattern::Draft draft;
         QString path;  // empty when never saved
         QString title; // the tab's text, dirty mark included
+        // Its tab's serial: the same for this draft for as long as its tab is open, wherever
+        // the tab moves, and never another draft's (autosave names the copy by it).
+        std::uint64_t serial = 0;
     };
 
     explicit DraftWorkspace(QWidget* parent = nullptr);
@@ -152,7 +156,10 @@ class DraftWorkspace : public QWidget
     void newDraft();
     void newDraftUnlessBlank();
     void openWithDialog();
-    bool openFile(const QString& path);
+    // Opens a pattern file in a tab (the one that shows it already, the blank current one or a
+    // new one). A file it cannot read is refused with "Não foi possível abrir:\n<path>\n\n
+    // <reason>": into *error when given, else in a box.
+    bool openFile(const QString& path, QString* error = nullptr);
     bool openRecovered(const QString& backupPath, const QString& filePath);
     bool save(bool saveAs);
     bool saveTo(const QString& path);
@@ -307,6 +314,7 @@ class DraftWorkspace : public QWidget
     // --- draft tabs ---
     std::vector<DraftTab> tabs_;
     int current_ = 0;
+    std::uint64_t tabSerials_ = 0; // serials given so far
     bool switching_ = false;
     QTabBar* tabBar_ = nullptr;
     QString path_;

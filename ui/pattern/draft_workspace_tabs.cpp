@@ -64,6 +64,7 @@ QWidget* DraftWorkspace::buildTabStrip()
     tabBar_->setTabToolTip(0, QStringLiteral("Ainda não salva"));
     layout->addWidget(tabBar_, 1);
     tabs_.assign(1, DraftTab{});
+    tabs_.front().serial = ++tabSerials_;
 
     connect(plus, &QToolButton::clicked, this, &DraftWorkspace::newDraft);
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -96,6 +97,7 @@ void DraftWorkspace::newDraft()
     }
     DraftTab tab;
     tab.savedFingerprint = pattern_page::blankFingerprint();
+    tab.serial = ++tabSerials_;
     tabs_.push_back(std::move(tab));
     switching_ = true;
     tabBar_->addTab(kUntitled);
@@ -168,7 +170,7 @@ void DraftWorkspace::openWithDialog()
     }
 }
 
-bool DraftWorkspace::openFile(const QString& path)
+bool DraftWorkspace::openFile(const QString& path, QString* error)
 {
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
         const QString& tabPath = i == current_ ? path_ : tabs_[static_cast<std::size_t>(i)].path;
@@ -178,11 +180,14 @@ bool DraftWorkspace::openFile(const QString& path)
         }
     }
     pattern::Draft draft;
-    QString error;
-    if (!pattern::readDraftFile(path, draft, &error)) {
-        localize::critical(this, QStringLiteral("Abrir modelagem"),
-                           QStringLiteral("Não foi possível abrir:\n%1\n\n%2")
-                               .arg(QDir::toNativeSeparators(path), error));
+    QString reason;
+    if (!pattern::readDraftFile(path, draft, &reason)) {
+        const QString text = QStringLiteral("Não foi possível abrir:\n%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(path), reason);
+        if (error)
+            *error = text;
+        else
+            localize::critical(this, QStringLiteral("Abrir modelagem"), text);
         return false;
     }
     return showInTab(std::move(draft), path, false);
@@ -302,6 +307,8 @@ bool DraftWorkspace::maybeSaveCurrent()
 
 void DraftWorkspace::resetLastTab()
 {
+    // What the tab holds from now on is another draft.
+    tabs_[static_cast<std::size_t>(current_)].serial = ++tabSerials_;
     path_.clear();
     const int said = measuresShown_;
     canvas_->setDraft(pattern::Draft());
@@ -357,8 +364,8 @@ std::vector<DraftWorkspace::UnsavedDraft> DraftWorkspace::unsavedDrafts() const
         const std::uint64_t saved = isCurrent ? savedFingerprint_ : tab.savedFingerprint;
         if (pattern_page::isEmptyDraft(draft) || draft.fingerprint() == saved)
             continue;
-        out.push_back(
-            {draft, isCurrent ? path_ : tab.path, tabBar_ ? tabBar_->tabText(i) : titleText()});
+        out.push_back({draft, isCurrent ? path_ : tab.path,
+                       tabBar_ ? tabBar_->tabText(i) : titleText(), tab.serial});
     }
     return out;
 }

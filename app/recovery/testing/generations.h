@@ -30,35 +30,61 @@ inline int generationOf(const QByteArray& bytes, const QString& document)
     return o.value(QLatin1String("geracao")).toInt(-1);
 }
 
-// Three unsaved drafts and the modified marker tabs 1 and 3, of a few hundred kilobytes
-// each; every call to unsavedDrafts starts a new generation.
+// Three unsaved drafts and two modified marker tabs, of a few hundred kilobytes each; every
+// call to unsavedDrafts starts a new generation. With `renumber`, every even generation has
+// the first draft and the first marker tab closed, so that the others move up a place, and
+// the next one has them back in front of the others, as in the window when a draft or a tab
+// before others is closed or opened. Each document keeps its identity (OpenDocument::id)
+// wherever it stands, as the window's documents do.
 class GenerationSource : public DocumentSource
 {
   public:
     int generation = 0;
+    bool renumber = false;
 
     QList<OpenDocument> unsavedDrafts() override
     {
         ++generation;
-        QList<OpenDocument> docs;
-        for (int n = 1; n <= 3; ++n)
-            docs.append(document(n, QStringLiteral("modelagem%1").arg(n), 120000 * n));
-        return docs;
+        return documents({QStringLiteral("modelagem1"), QStringLiteral("modelagem2"),
+                          QStringLiteral("modelagem3")},
+                         1, 120000);
     }
     QList<OpenDocument> markerTabs(bool) override
     {
-        return {document(1, QStringLiteral("encaixe1"), 300000),
-                document(3, QStringLiteral("encaixe3"), 90000)};
+        return documents({QStringLiteral("encaixe1"), QStringLiteral("encaixe3")}, 11, 300000);
     }
     bool nestingRuns() override { return false; }
     QString currentPatternFile() override { return {}; }
 
-  private:
-    OpenDocument document(int number, const QString& name, int padding) const
+    // The documents of a whole generation (the two closed ones count in a renumbered one).
+    int documentsOf(int generationNumber) const
     {
-        return {number, generationBytes(name, generation, padding),
-                QStringLiteral("/modelos/%1.mod").arg(name),
-                QStringLiteral("%1 g%2").arg(name).arg(generation)};
+        return renumber && generationNumber % 2 == 0 ? 3 : 5;
+    }
+    // The file of the document named "<document> g<generation>".
+    static QString originalOf(const QString& document)
+    {
+        return QStringLiteral("/modelos/%1.mod").arg(document);
+    }
+
+  private:
+    // The documents of the names in their places from 1; each name's identity is its index
+    // in `names` plus firstId. The k-th has padding * (k + 1) bytes.
+    QList<OpenDocument> documents(QStringList names, quint64 firstId, int padding) const
+    {
+        QList<quint64> ids;
+        for (int k = 0; k < names.size(); ++k)
+            ids.append(firstId + quint64(k));
+        if (renumber && generation % 2 == 0) {
+            names.removeFirst();
+            ids.removeFirst();
+        }
+        QList<OpenDocument> docs;
+        for (int k = 0; k < names.size(); ++k)
+            docs.append({k + 1, generationBytes(names[k], generation, padding * (k + 1)),
+                         originalOf(names[k]),
+                         QStringLiteral("%1 g%2").arg(names[k]).arg(generation), ids[k]});
+        return docs;
     }
 };
 

@@ -75,6 +75,19 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The copy of the draft the folder's index names is there.
+bool holdsDraftCopy(const QString& folder)
+{
+    recovery::RecoveryIndex index;
+    if (!recovery::readIndex(folder, &index))
+        return false;
+    for (const RecoveryItem& item : index.itens)
+        if (item.tipo == recovery::kDraftKind &&
+            QFileInfo::exists(QDir(folder).filePath(item.arquivo)))
+            return true;
+    return false;
+}
+
 // The application exists before the members' widgets.
 struct WithApp
 {
@@ -117,7 +130,7 @@ TEST_F(RecoveryControllerTest, AutosaveFollowsTheSettingAndTheCleanExitRemovesTh
     EXPECT_EQ(controller.autosaveTimer()->interval(), 300000);
     host.drafts = {{1, "rascunho", {}, QStringLiteral("Modelagem 1")}};
     EXPECT_EQ(controller.writeBackups(), 1);
-    EXPECT_TRUE(QFileInfo::exists(QDir(controller.sessionDir()).filePath("modelagem_1.mod")));
+    EXPECT_TRUE(holdsDraftCopy(controller.sessionDir()));
 
     settings::setValue(QStringLiteral("autosave/minutos"), 0);
     controller.applyAutosaveInterval();
@@ -220,7 +233,7 @@ TEST_F(RecoveryControllerTest, RecoverReopensTheCopiesAndKeepsThoseThatFail)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"encaixe_1.tlx", "indice.json"}));
     // The reopened work is copied into this session at once.
-    EXPECT_TRUE(QFileInfo::exists(QDir(controller.sessionDir()).filePath("modelagem_1.mod")));
+    EXPECT_TRUE(holdsDraftCopy(controller.sessionDir()));
     EXPECT_EQ(controller.orphanSessions(), QStringList{folder});
 }
 

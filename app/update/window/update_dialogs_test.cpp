@@ -1,5 +1,7 @@
 #include "app/update/window/update_dialogs.h"
 
+#include "core/settings/settings_store.h"
+#include "ui/testing/dialog_driving.h"
 #include "ui/testing/gui_app.h"
 #include "ui/testing/widget_pictures.h"
 
@@ -118,4 +120,30 @@ TEST(UpdateDialog, DownloadProgressCancels)
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(progress->wasCanceled());
     EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), QStringLiteral("Cancelar"));
+}
+
+// A manual check against a server address without HTTPS is refused before any request, and the
+// window says why. (127.0.0.2 stands for a host elsewhere; it is this computer too, so even a
+// request that should not be made stays here.)
+TEST(UpdateMessages, APlainHttpServerIsRefusedInTheCheckBox)
+{
+    testing_support::guiApp();
+    settings::setValue(QStringLiteral("atualizacao/servidor"),
+                       QStringLiteral("http://127.0.0.2:8080"));
+    QWidget parent;
+    atualizacao::UpdateDialogs dialogs(&parent);
+    atualizacao::Atualizador updater;
+    updater.interaction = &dialogs;
+    QString shown;
+    testing_support::answerNext<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->windowTitle() + QLatin1Char('|') + box->text();
+        testing_support::savePicture(*box, QStringLiteral("atualizacao_sem_https.png"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    updater.check(true);
+    EXPECT_FALSE(updater.checking);
+    EXPECT_EQ(shown, QStringLiteral("Procurar atualização|O endereço do servidor de atualização "
+                                    "(http://127.0.0.2:8080) não usa HTTPS: a procura foi "
+                                    "recusada. Peça ao suporte o endereço https:// certo."));
+    settings::setValue(QStringLiteral("atualizacao/servidor"), QString());
 }
