@@ -67,4 +67,9 @@ namespace core {
 // The keys of a size-keyed map in garment-size order (the counts are not looked at).
 std::vector<std::string> sortedSizeNames(const std::map<std::string, int>& sizes);
 
+// Name order as people read numbered names: "GEMINI #2" before "GEMINI #10". Runs of ASCII
+// digits compare by their value (leading zeros aside), everything else byte by byte; names
+// equal in that sense fall back to byte order ("#07" before "#7"), so the order is strict.
+bool naturalLess(const std::string& a, const std::string& b);
+
 } // namespace core
