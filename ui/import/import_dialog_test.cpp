@@ -366,6 +366,58 @@ TEST_F(ImportDialogTest, FabricWidthFromThePlotterFrame)
     }
 }
 
+// A cutter file is named as what it is: the title names the kinds read, and its width is told
+// apart from a plot's frame. Plots and DXF files keep the usual texts.
+TEST_F(ImportDialogTest, TitleAndWidthHintNameTheFileKindRead)
+{
+    const auto cutter = [](const QString& name, double width) {
+        core::importer::LoadedDxf f = gradedPlt(name, 1, width);
+        f.drawing.formatTag = "ISO Faca (M14/M15)";
+        f.drawing.gradeCount = 0;
+        return f;
+    };
+    const QString plotHint = QStringLiteral("Lida da moldura do risco no PLT.");
+    const QString cutHint =
+        QStringLiteral("Lida do arquivo de corte ISO Faca: até onde as peças chegam na largura.");
+    const QString usual = QStringLiteral("Importar moldes (DXF ou PLT)");
+    struct Case
+    {
+        const char* what;
+        std::vector<core::importer::LoadedDxf> files;
+        QString title;
+        QString hint;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a plot", {gradedPlt("risco.plt", 2, 1600)}, usual, plotHint});
+    cases.push_back({"a DXF",
+                     {namedDxf("camisa.dxf", {{"M", 1}})},
+                     usual,
+                     QStringLiteral("Mesma largura do encaixe atual. Altere se o tecido for outro.")});
+    cases.push_back({"a cutter file",
+                     {cutter("GEMINI.cut", 1600)},
+                     QStringLiteral("Importar moldes (ISO Faca)"),
+                     cutHint});
+    cases.push_back({"a DXF and a cutter file",
+                     {namedDxf("camisa.dxf", {{"M", 1}}), cutter("corte.cut", 1400)},
+                     QStringLiteral("Importar moldes (DXF e ISO Faca)"),
+                     cutHint});
+    cases.push_back({"the wider of a plot and a cutter file",
+                     {namedDxf("camisa.dxf", {{"M", 1}}), gradedPlt("risco.plt", 2, 1600),
+                      cutter("corte.cut", 1800)},
+                     QStringLiteral("Importar moldes (DXF, PLT e ISO Faca)"),
+                     cutHint});
+    cases.push_back({"the plot wider than the cutter file",
+                     {gradedPlt("risco.plt", 2, 1900), cutter("corte.cut", 1800)},
+                     QStringLiteral("Importar moldes (PLT e ISO Faca)"),
+                     plotHint});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportDialog d(std::move(c.files), 1500, false);
+        EXPECT_EQ(d.windowTitle(), c.title);
+        EXPECT_EQ(child<QLabel>(d, "dicaLargura")->text(), c.hint);
+    }
+}
+
 TEST_F(ImportDialogTest, FilesTableShowsErrorsAssumedUnitsAndModels)
 {
     std::vector<core::importer::LoadedDxf> files = {
