@@ -325,6 +325,11 @@ QWidget* ImportDialog::buildTabs()
     matrixCol->addWidget(matrixHint);
     matrix_ = new PieceMatrix(matrixPage);
     matrix_->setObjectName(QStringLiteral("matriz"));
+    // The total counts the pieces the import makes: copies per garment times the grade.
+    matrix_->setGarments(
+        [this](const std::string& model, const std::string&, const std::string& size) {
+            return import_pieces::garmentsOf(gradeMap_, model, size);
+        });
     matrixCol->addWidget(matrix_, 1);
     tabs_->addTab(matrixPage, QStringLiteral("Peças × tamanhos"));
 

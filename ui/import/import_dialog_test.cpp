@@ -181,6 +181,32 @@ TEST_F(ImportDialogTest, ReadingOptionsReinterpretEveryView)
     EXPECT_FALSE(d.options().flipY);
 }
 
+// The matrix's total is the count of pieces the import makes, the footer's: copies per garment
+// times the garments of each size.
+TEST_F(ImportDialogTest, MatrixTotalIsThePiecesTheImportMakes)
+{
+    ImportDialog d(std::vector<core::importer::LoadedDxf>{namedDxf(QStringLiteral("camisa.dxf"),
+                                                                   {{"P", 1}, {"M", 2}})},
+                   1500, false);
+    auto* matrix = child<PieceMatrix>(d, "matriz");
+    QLabel* total = nullptr;
+    for (QLabel* l : matrix->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Total")))
+            total = l;
+    ASSERT_NE(total, nullptr);
+    const auto agree = [&] {
+        const QString count = QString::number(d.pieceCopies().size());
+        return total->text() == QStringLiteral("Total: <b>%1</b> peça(s)").arg(count) &&
+               footer(d).startsWith(QStringLiteral("Serão criadas %1 peça(s)").arg(count));
+    };
+    EXPECT_TRUE(agree()) << total->text().toStdString();
+    auto* grade = child<QTableWidget>(d, "grade");
+    for (int row = 0; row < grade->rowCount(); ++row)
+        qobject_cast<QSpinBox*>(grade->cellWidget(row, 3))->setValue(row == 0 ? 0 : 4);
+    EXPECT_TRUE(agree()) << total->text().toStdString();
+    EXPECT_EQ(d.pieceCopies().size(), 4u * 2u);
+}
+
 TEST_F(ImportDialogTest, CopiesFollowTheMatrixAndThePairOption)
 {
     ImportDialog d(

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "core/sizes/size_names.h"
 #include "marker/size_colors.h"
@@ -388,11 +389,19 @@ void PieceMatrix::selectAllCells()
     grid_->setFocus();
 }
 
+void PieceMatrix::setGarments(GarmentsOf garmentsOf)
+{
+    garmentsOf_ = std::move(garmentsOf);
+    updateTotal();
+}
+
 void PieceMatrix::updateTotal()
 {
-    int total = 0;
+    // In 64 bits: 999 copies of many pieces times 999 garments must not wrap.
+    long long total = 0;
     for (const PieceQuantity& q : quantities())
-        total += q.quantity;
+        total += static_cast<long long>(q.quantity) *
+                 (garmentsOf_ ? std::max(garmentsOf_(q.model, q.piece, q.size), 0) : 1);
     totalLabel_->setText(tr("Total: <b>%1</b> peça(s)").arg(total));
 }
 
