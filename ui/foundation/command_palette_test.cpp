@@ -136,6 +136,44 @@ TEST_F(CommandPaletteTest, FiltersIgnoringAccentsAndCase)
     EXPECT_EQ(palette.list()->currentRow(), -1); // the one match is disabled
 }
 
+// A word finds a command by its tooltip too, after the commands it finds by name; an entry of
+// a menu is listed under the name it carries for the palette.
+TEST_F(CommandPaletteTest, FindsWordsOfTooltipsAfterNames)
+{
+    add(QStringLiteral("Imprimir / relatório…"), QStringLiteral("Ctrl+P"))
+        ->setToolTip(QStringLiteral("Imprimir / relatório…  (Ctrl+P)\nImprimir o risco reduzido e "
+                                    "o relatório de consumo, ou salvar em PDF"));
+    QAction* dark = add(QStringLiteral("Escuro"));
+    dark->setProperty(CommandPalette::kPaletteName, QStringLiteral("Tema: Escuro"));
+    dark->setToolTip(QStringLiteral("Aparência do programa"));
+    struct Case
+    {
+        const char* typed;
+        QStringList names;
+    };
+    const QString print = QStringLiteral("Imprimir / relatório…      Ctrl+P");
+    const Case cases[] = {
+        {"pdf", {print}},
+        {"PDF", {print}},
+        {"tema", {QStringLiteral("Tema: Escuro")}},
+        {"escuro", {QStringLiteral("Tema: Escuro")}},
+        {"aparencia", {QStringLiteral("Tema: Escuro")}},
+        // Every word, anywhere in the name or the tooltip.
+        {"salvar pdf", {print}},
+        {"pdf salvar", {print}},
+        {"salvar", {QStringLiteral("Salvar      Ctrl+S"), QStringLiteral("Salvar como…"), print}},
+        {"relat consumo", {print}},
+        {"pdf xyz", {}},
+    };
+    palette.popup(actions);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        palette.filterField()->clear();
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(shown(), c.names);
+    }
+}
+
 TEST_F(CommandPaletteTest, UpAndDownStayInsideTheList)
 {
     palette.popup(actions);
