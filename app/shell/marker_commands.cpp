@@ -83,7 +83,7 @@ void MarkerCommands::showProperties(int page)
     }
     const QString name = dialog.markerName();
     if (!name.isEmpty() && name != tabs_->title())
-        tabs_->setTabTitle(tab, name);
+        tabs_->setTabTitle(tab, name, QString(), true);
     if (result == PropertiesDialog::ImportResult) {
         const bool added = imports_->importPieces(dialog.filesToImport(), true, {}, true);
         if (tabs_->currentCanvas())
