@@ -5,6 +5,7 @@
 #include "app/shell/status_bar.h"
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -13,11 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <set>
@@ -52,6 +53,20 @@ bool NestController::workerRunning() const
 void NestController::stop()
 {
     job_->stop();
+}
+
+void NestController::forgetWhenUndone(Document* document, const QString& text)
+{
+    QObject::disconnect(undoWatch_);
+    const int index = document->undoStack()->index();
+    undoWatch_ = connect(document->undoStack(), &QUndoStack::indexChanged, this,
+                         [this, index, text](int now) {
+                             if (now == index)
+                                 return;
+                             QObject::disconnect(undoWatch_);
+                             if (status_->currentMessage() == text)
+                                 emit statusMessage(QString(), 0);
+                         });
 }
 
 void NestController::stopAndWait()
@@ -222,13 +237,15 @@ void NestController::apply(const core::nest::Result& result, Run run)
             canvas->zoomToFit();
         else
             canvas->animateToMarker(700);
-        const QLocale locale;
-        emit statusMessage(tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
-                               .arg(locale.toString(result.efficiency * 100, 'f', 1))
-                               .arg(locale.toString(result.length / 1000, 'f', 3))
-                               .arg(result.placed)
-                               .arg(result.placements.size()),
-                           15000);
+        // The marker's figures, as the result card and the status bar show them.
+        const LastNestInfo& nest = document->lastNest();
+        const QString text = tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
+                                 .arg(marker_figures::efficiencyPercent(nest.efficiency, 1))
+                                 .arg(marker_figures::length(nest.length, 1000, 3))
+                                 .arg(result.placed)
+                                 .arg(result.placements.size());
+        emit statusMessage(text, 15000);
+        forgetWhenUndone(document, text);
     } else {
         running_ = false;
         canvas->update();

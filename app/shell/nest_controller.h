@@ -86,6 +86,8 @@ class NestController : public QObject
     void finished();
     void apply(const core::nest::Result& result, Run run);
     void setIdleWidgets();
+    // The result message goes once the marker's undo history moves away from the nest.
+    void forgetWhenUndone(Document* document, const QString& text);
 
     MarkerTabs* tabs_;
     ContextToolbar* toolbar_;
@@ -98,6 +100,7 @@ class NestController : public QObject
     Run run_;
     std::function<void()> pendingApply_; // the result waiting for the live view's last pieces
     bool running_ = false;
+    QMetaObject::Connection undoWatch_;
     double seconds_ = 0;
     int cores_ = 1;
     qint64 startMs_ = 0;

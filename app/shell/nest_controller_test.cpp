@@ -1,19 +1,23 @@
 // Automatic nesting runs of the real window, with talvora-motor built in this tree and with
 // the internal engine.
+#include "app/shell/marker_metrics.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/testing/window_fixture.h"
 #include "core/nest/engine_client.h"
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/drafting/testing/piece_scenes.h"
 #include "ui/marker/canvas_widget.h"
+#include "ui/foundation/theme.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
 #include "workflow/nest_job.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabWidget>
@@ -249,6 +253,48 @@ TEST_F(Nesting, RunsThatDoNotStart)
     window->nest()->stop();
     testing_support::waitFor([this] { return !window->nestRunning(); });
     EXPECT_EQ(d->suppressed().size(), 1u);
+}
+
+// The card, the status message and the status bar give one figure of the marker; after undo
+// the message goes, the card shows the record from before, and the marker is clean again.
+TEST_F(Nesting, OneFigureEverywhereAndUndoGivesTheOpenedMarkerBack)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    ASSERT_TRUE(window->openMarkerFile(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx")));
+    Document* d = window->currentDocument();
+    const LastNestInfo opened = d->lastNest();
+    const MarkerPage* page = window->markerTabs()->currentRecord();
+    ASSERT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    window->currentSidePanel()->setNestOptions(2, 0, true); // a gap of 2 mm
+    ASSERT_TRUE(nestAndWait(3));
+    const QString efficiency = marker_figures::efficiencyPercent(d->efficiency(), 1);
+    const QString length = marker_figures::length(d->usedLength(), 1000, 3);
+    EXPECT_TRUE(statusText().startsWith(
+        QStringLiteral("Encaixe: aproveitamento %1% · comprimento %2 m").arg(efficiency, length)))
+        << statusText().toStdString();
+    const QString card = window->currentSidePanel()->findChild<QLabel*>("nestCard")->text();
+    EXPECT_TRUE(card.contains(efficiency + "%")) << card.toStdString();
+    EXPECT_TRUE(card.contains(length + "&nbsp;m")) << card.toStdString();
+    EXPECT_EQ(window->markerTabs()->metricsLabels()->efficiencyLabel->text(),
+              QStringLiteral("Aproveitamento %1%")
+                  .arg(marker_figures::efficiencyPercent(d->efficiency(), 2)));
+    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*page));
+
+    window->actions()->action(ActionId::Undo)->trigger();
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(d->lastNest(), opened);
+    EXPECT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    EXPECT_EQ(window->currentSidePanel()->findChild<QLabel*>("nestCard")->text(),
+              theme::recolor(side_panel::resultCardText(opened, d->garmentCount(),
+                                                        d->consumptionPerGarment(),
+                                                        d->spreadLength())));
+    bool asked = false;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        asked = true;
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->closeMarkerTab(0);
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

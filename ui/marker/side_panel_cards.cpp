@@ -15,6 +15,7 @@
 
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
@@ -112,13 +113,13 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     const QString accent = efficiencyAccent(nest.efficiency);
     QString text = heading(tr("APROVEITAMENTO"));
     text += QStringLiteral("<div style='color:%1; font-size:34px; font-weight:700'>%2%</div>")
-                .arg(accent, fixed(nest.efficiency * 100, 1));
+                .arg(accent, marker_figures::efficiencyPercent(nest.efficiency, 1));
     QString width = units::format(nest.width);
     width.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     text +=
         QStringLiteral("<table cellspacing='0' style='margin-top:6px'><tr>%1%2%3</tr></table>")
             .arg(cell(14, tr("Comprimento"),
-                      QStringLiteral("%1&nbsp;m").arg(fixed(nest.length / 1000, 3))),
+                      QStringLiteral("%1&nbsp;m").arg(marker_figures::length(nest.length, 1000, 3))),
                  cell(14, tr("Largura"), width),
                  cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
     if (garments >= 1)
@@ -214,7 +215,7 @@ void SidePanel::refreshSummary()
                                  .arg(fixed(document_->totalArea() / 1e6, 2)));
     stateLabels_[1]->setText(tr("Tecido %1 de largura · usado %2 m")
                                  .arg(units::format(document_->fabricWidth()),
-                                      fixed(document_->usedLength() / 1000, 2)));
+                                      marker_figures::length(document_->usedLength(), 1000, 2)));
     const int conflicts = document_->conflictCount();
     setLabelRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
     stateLabels_[2]->setText(conflicts > 0
