@@ -350,6 +350,15 @@ class Document : public QObject
     void suppressSelection();
     // Every suppressed copy back into a parking row; returns how many.
     int restoreSuppressed();
+    // The suppressed copies a user deleted from the marker: every copy of a piece the grade
+    // does not count (no copiesPerGarment entry), and of a piece it counts as many as the
+    // marker holds fewer than the grade asks for. Copies the grade itself leaves out (0 per
+    // garment, "Usar" off, no garments of the size, fewer wanted than there were) are not
+    // deleted ones.
+    int deletedCount() const;
+    // The deleted copies (deletedCount) back into a parking row as restoreSuppressed brings
+    // them; the copies the grade leaves out stay suppressed. Returns how many came back.
+    int restoreDeleted();
     // The first suppressed copy of the model and piece (and size, unless empty) back at
     // `position` with the given fixed flag; returns its new index, -1 when there is none.
     int restoreSuppressedPiece(const std::string& model, const std::string& piece,
@@ -450,6 +459,12 @@ class Document : public QObject
     template <typename Change> void changeSelection(const QString& text, Change change);
     // The part of an automatic nest's undo step that keeps lastNest and shrink.
     class NestRecordCommand;
+    // The targets applyGrade brings the piece list to: one per copiesPerGarment entry.
+    std::vector<PieceTarget> gradeTargets() const;
+    // One flag per suppressed copy: whether it is a deleted one (deletedCount).
+    std::vector<bool> deletedCopies() const;
+    // The suppressed copies whose flag is set back into a parking row; returns how many.
+    int restoreSuppressedCopies(const std::vector<bool>& which);
 
     std::vector<MarkerPiece> pieces_;
     std::vector<MarkerPiece> suppressed_;

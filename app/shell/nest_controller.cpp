@@ -105,16 +105,18 @@ void NestController::startNest(double seconds, std::function<void()> done)
     params.repeatStartWidth = doc->stripes().repeatStartWidth;
     seconds_ = params.seconds;
     cores_ = params.seconds > 0 ? params.threads : 1;
-    startMs_ = QDateTime::currentMSecsSinceEpoch();
 
-    if (!doc->suppressed().empty() && seconds < 0) {
+    // Only pieces the user took out are asked about: those the grade leaves out (a quantity of
+    // 0, say) stay out without a word.
+    const int deleted = seconds < 0 ? doc->deletedCount() : 0;
+    if (deleted > 0) {
         if (localize::question(window_, tr("Peças apagadas"),
                                tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. "
                                   "Incluir no encaixe automático?")
-                                   .arg(doc->suppressed().size()),
+                                   .arg(deleted),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes)
-            doc->restoreSuppressed();
+            doc->restoreDeleted();
     }
     std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
     if (items.empty()) {
@@ -135,6 +137,8 @@ void NestController::startNest(double seconds, std::function<void()> done)
     }
     const size_t count = items.size();
     run_ = {params, std::move(done), doc};
+    // The clock starts with the run, not before the question above.
+    startMs_ = QDateTime::currentMSecsSinceEpoch();
     if (!job_->start(std::move(items), params, options)) {
         running_ = false;
         return;

@@ -66,6 +66,9 @@ class NestController : public QObject
     workflow::NestJob* job() const { return job_; }
     double seconds() const { return seconds_; }
     int cores() const { return cores_; }
+    // When the running (or last) run's clock started, ms since the epoch: once its question
+    // about deleted pieces was answered.
+    qint64 startMs() const { return startMs_; }
 
   signals:
     void statusMessage(const QString& text, int ms);

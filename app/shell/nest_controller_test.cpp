@@ -16,6 +16,7 @@
 #include "ui/pattern/draft_workspace.h"
 #include "workflow/nest_job.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QFileInfo>
@@ -253,6 +254,59 @@ TEST_F(Nesting, RunsThatDoNotStart)
     window->nest()->stop();
     testing_support::waitFor([this] { return !window->nestRunning(); });
     EXPECT_EQ(d->suppressed().size(), 1u);
+}
+
+// A quantity of 0 leaves a piece out without a question; only pieces the user deleted are asked
+// about, and the run's clock starts once the question is answered.
+TEST_F(Nesting, OnlyDeletedPiecesAreAskedAboutAndTheClockStartsWithTheRun)
+{
+    Document* d = window->currentDocument();
+    const std::vector<core::Vec2> box = {{-60, -40}, {60, -40}, {60, 40}, {-60, 40}};
+    d->setMolds({{"TEE", "FRENTE", "M", box, {}}, {"TEE", "MANGA", "M", box, {}},
+                 {"TEE", "BOLSO", "M", box, {}}},
+                {}, {}, {}, false);
+    const GarmentGrade grade{{"TEE", {{"M", 3}}}};
+    CopiesPerGarment copies{{{"TEE", "FRENTE", "M"}, 1},
+                            {{"TEE", "MANGA", "M"}, 2},
+                            {{"TEE", "BOLSO", "M"}, 1}};
+    ASSERT_EQ(d->applyGrade(grade, copies, {}), 12);
+    copies[{"TEE", "BOLSO", "M"}] = 0;
+    ASSERT_EQ(d->applyGrade(grade, copies, {}), 3);
+    // The one question of the test: the one about the sleeve deleted below.
+    QString question;
+    qint64 answeredMs = 0;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        settle(300); // the user thinks it over
+        answeredMs = QDateTime::currentMSecsSinceEpoch();
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(nestAndWait(0));
+    window->startNest(-1, {});
+    EXPECT_EQ(question, QString());
+    ASSERT_TRUE(window->nestRunning());
+    window->nest()->stop();
+    testing_support::waitFor([this] { return !window->nestRunning(); });
+    EXPECT_EQ(d->suppressed().size(), 3u);
+
+    // One sleeve deleted by hand: the question counts it alone, and Sim brings it alone back.
+    for (const MarkerPiece& p : d->pieces()) {
+        if (p.piece == "MANGA") {
+            d->select(p.index);
+            break;
+        }
+    }
+    d->suppressSelection();
+    window->startNest(-1, {});
+    EXPECT_EQ(question, "1 peça(s) deste encaixe foram apagadas e estão fora dele. Incluir no "
+                        "encaixe automático?");
+    ASSERT_TRUE(window->nestRunning());
+    EXPECT_GE(window->nest()->startMs(), answeredMs);
+    window->nest()->stop();
+    testing_support::waitFor([this] { return !window->nestRunning(); });
+    EXPECT_EQ(d->suppressed().size(), 3u);
+    for (const MarkerPiece& p : d->suppressed())
+        EXPECT_EQ(p.piece, "BOLSO");
 }
 
 // The card, the status message and the status bar give one figure of the marker; after undo
