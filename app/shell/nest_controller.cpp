@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -53,6 +54,25 @@ bool NestController::workerRunning() const
 void NestController::stop()
 {
     job_->stop();
+    if (!running_ || stopping_ || !job_->isRunning())
+        return;
+    stopping_ = true;
+    SidePanel* panel = tabs_->currentSidePanel();
+    if (panel)
+        panel->setStopping();
+    QPushButton* button = status_->nestStopButton();
+    button->setText(tr("Parando…"));
+    button->setEnabled(false);
+    releaseFocus(tabs_->currentCanvas(), panel);
+    emit statusMessage(tr("Parando…"), 0);
+}
+
+void NestController::releaseFocus(CanvasWidget* canvas, SidePanel* panel)
+{
+    QWidget* focus = window_->focusWidget();
+    if (focus && (focus == canvas || (panel && panel->isAncestorOf(focus)) ||
+                  status_->bar()->isAncestorOf(focus)))
+        focus->clearFocus();
 }
 
 void NestController::forgetWhenUndone(Document* document, const QString& text)
@@ -146,6 +166,8 @@ void NestController::startNest(double seconds, std::function<void()> done)
     if (options.liveView)
         live_->start(doc, canvas, job_->liveView(), movable);
 
+    stopping_ = false;
+    releaseFocus(canvas, panel);
     canvas->setEnabled(false);
     toolbar_->setEnabled(false);
     tabs_->setTabsEnabled(false);
@@ -168,14 +190,14 @@ void NestController::tick()
         panel->showProgress(job_->progress(), job_->bestEfficiency(), job_->combinations(),
                             remaining, cores_);
     const QString text = live_->refresh(workerRunning(), job_->combinations());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
 }
 
 void NestController::finished()
 {
     const QString text = live_->refresh(false, job_->combinations());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
     int delay = 0;
     if (live_->active())
@@ -197,8 +219,11 @@ void NestController::finished()
 void NestController::setIdleWidgets()
 {
     progressTimer_->stop();
+    stopping_ = false;
     status_->nestProgressBar()->hide();
     status_->nestStopButton()->hide();
+    status_->nestStopButton()->setText(tr("Parar"));
+    status_->nestStopButton()->setEnabled(true);
     tabs_->setTabsEnabled(true);
     tabs_->suspendUndo(false);
     toolbar_->setEnabled(true);
@@ -223,9 +248,15 @@ void NestController::apply(const core::nest::Result& result, Run run)
         running_ = false;
         return;
     }
+    SidePanel* panel = tabs_->currentSidePanel();
     setIdleWidgets();
     CanvasWidget* canvas = tabs_->currentCanvas();
     canvas->setEnabled(true);
+    // The keys go back to the marker (N, the arrows, Delete), unless the user put the focus
+    // somewhere else meanwhile.
+    if (QWidget* focus = window_->focusWidget();
+        !focus || (panel && panel->isAncestorOf(focus)) || status_->bar()->isAncestorOf(focus))
+        canvas->setFocus(Qt::OtherFocusReason);
     const bool noLiveLayout = !live_->finish();
     if (result.ok) {
         document->select(-1);

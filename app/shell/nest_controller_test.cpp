@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabWidget>
@@ -307,6 +308,43 @@ TEST_F(Nesting, OnlyDeletedPiecesAreAskedAboutAndTheClockStartsWithTheRun)
     EXPECT_EQ(d->suppressed().size(), 3u);
     for (const MarkerPiece& p : d->suppressed())
         EXPECT_EQ(p.piece, "BOLSO");
+}
+
+// Clicking "Encaixar" or "Parar" leaves the keys to the window's commands, and the canvas has
+// them again once the result is in; "Parar" reads "Parando…" at once, in the side panel and in
+// the status bar.
+TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(30);
+    SidePanel* panel = window->currentSidePanel();
+    auto* nestButton = panel->findChild<QPushButton*>("PrimaryButton");
+    QPushButton* stopButton = nullptr;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (b->text() == "Parar e ficar com o melhor")
+            stopButton = b;
+    ASSERT_TRUE(nestButton && stopButton);
+    window->activateWindow();
+    QTest::mouseClick(nestButton, Qt::LeftButton);
+    ASSERT_TRUE(window->nestRunning());
+    const auto inPanel = [&] {
+        QWidget* f = window->focusWidget();
+        return f && panel->isAncestorOf(f);
+    };
+    EXPECT_FALSE(inPanel());
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    QTest::mouseClick(stopButton, Qt::LeftButton);
+    EXPECT_EQ(stopButton->text(), "Parando…");
+    EXPECT_FALSE(stopButton->isEnabled());
+    EXPECT_EQ(window->status()->nestStopButton()->text(), "Parando…");
+    EXPECT_EQ(statusText(), "Parando…");
+    EXPECT_TRUE(panel->stopping());
+    EXPECT_FALSE(inPanel());
+    ASSERT_TRUE(testing_support::waitFor([this] { return !window->nestRunning(); }));
+    EXPECT_EQ(window->focusWidget(), window->currentCanvas());
+    EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
+    EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
+    EXPECT_EQ(stopButton->text(), "Parar e ficar com o melhor");
 }
 
 // The card, the status message and the status bar give one figure of the marker; after undo

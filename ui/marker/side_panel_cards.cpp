@@ -163,10 +163,13 @@ QString remainingAccent(double remainingSeconds)
     return remainingSeconds <= 10 ? QStringLiteral("#ffb547") : QStringLiteral("#3fc3ff");
 }
 
-QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads)
+QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads,
+                     bool stopping)
 {
     const QString accent = remainingAccent(remainingSeconds);
-    QString text = heading(remainingSeconds > 0.05 ? tr("TEMPO RESTANTE") : tr("FINALIZANDO…"));
+    QString text = heading(stopping                    ? tr("PARANDO…")
+                           : remainingSeconds > 0.05 ? tr("TEMPO RESTANTE")
+                                                     : tr("FINALIZANDO…"));
     text += QStringLiteral("<div style='color:%1; font-size:38px; font-weight:700; "
                            "font-family:Consolas,\"Courier New\",monospace'>%2</div>")
                 .arg(accent, remainingTimeText(remainingSeconds));
@@ -247,9 +250,25 @@ void SidePanel::refreshResult()
 void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,
                              double remainingSeconds, int threads)
 {
+    if (stopping_)
+        remainingSeconds = lastRemaining_;
+    lastBest_ = bestPermille;
+    lastCombinations_ = combinations;
+    lastRemaining_ = remainingSeconds;
+    lastThreads_ = threads;
     progressBar_->setValue(progressPermille);
     liveCard_->setStyleSheet(theme::recolor(side_panel::cardStyleSheet(
         liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
-    liveCard_->setText(theme::recolor(
-        side_panel::liveCardText(bestPermille, combinations, remainingSeconds, threads)));
+    liveCard_->setText(theme::recolor(side_panel::liveCardText(
+        bestPermille, combinations, remainingSeconds, threads, stopping_)));
+}
+
+void SidePanel::setStopping()
+{
+    if (stopping_ || stopButton_->isHidden())
+        return;
+    stopping_ = true;
+    stopButton_->setText(tr("Parando…"));
+    stopButton_->setEnabled(false);
+    showProgress(progressBar_->value(), lastBest_, lastCombinations_, lastRemaining_, lastThreads_);
 }
