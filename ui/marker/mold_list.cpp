@@ -110,12 +110,7 @@ void MoldListView::rebuild()
     cards_.clear();
     using Key = std::pair<std::string, std::string>;
     // Cards by model, then piece, numbers by value: "#2" before "#10".
-    const auto natural = [](const Key& a, const Key& b) {
-        if (a.first != b.first)
-            return core::naturalLess(a.first, b.first);
-        return core::naturalLess(a.second, b.second);
-    };
-    std::map<Key, std::map<std::string, MoldSizeCount>, decltype(natural)> lines(natural);
+    std::map<Key, std::map<std::string, MoldSizeCount>, core::NaturalLess> lines;
     std::set<std::string> models;
     const auto line = [&](const std::string& model, const std::string& piece,
                           const std::string& size) -> MoldSizeCount& {

@@ -198,7 +198,8 @@ void PieceMatrix::setQuantities(const std::vector<PieceQuantity>& list)
     };
     std::map<std::tuple<std::string, std::string, std::string>, Sums> cells;
     std::set<std::string> sizeSet;
-    std::set<std::pair<std::string, std::string>> pairs;
+    // Rows by model, then piece, numbers by value: "#2" before "#10".
+    std::set<std::pair<std::string, std::string>, core::NaturalLess> pairs;
     std::set<std::string> models;
     for (const PieceQuantity& q : list) {
         Sums& s = cells[{q.model, q.piece, q.size}];

@@ -51,8 +51,8 @@ class PieceMatrix : public QWidget
 
     explicit PieceMatrix(QWidget* parent = nullptr);
 
-    // Replaces the whole grid: sizes in garment-size order, pieces by model then name (byte
-    // order), records repeating a combination added up. Emits nothing.
+    // Replaces the whole grid: sizes in garment-size order, pieces by model then name (numbers
+    // by value, core::naturalLess), records repeating a combination added up. Emits nothing.
     void setQuantities(const std::vector<PieceQuantity>& list);
 
     // One record per existing combination, row by row from the top, left to right; a cell that

@@ -106,6 +106,20 @@ TEST_F(PieceMatrixTest, LaysOutSizesInGarmentOrderAndPiecesInByteOrder)
     EXPECT_EQ(cell(0, 2)->font().weight(), QFont::Bold);
 }
 
+// Numbered pieces, as a cutter file names them, in the order people count them.
+TEST_F(PieceMatrixTest, NumberedPiecesInNaturalOrder)
+{
+    std::vector<PieceQuantity> list;
+    for (const char* n : {"10", "2", "100", "1"})
+        list.push_back({"GEMINI", std::string("GEMINI #") + n, "", 1, 1});
+    matrix.setQuantities(list);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(text(0, 0), "GEMINI #1");
+    EXPECT_EQ(text(1, 0), "GEMINI #2");
+    EXPECT_EQ(text(2, 0), "GEMINI #10");
+    EXPECT_EQ(text(3, 0), "GEMINI #100");
+}
+
 TEST_F(PieceMatrixTest, MissingCombinationIsAnInactiveDashLeftOutOfEverything)
 {
     matrix.setQuantities(kShirt);

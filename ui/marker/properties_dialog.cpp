@@ -391,7 +391,7 @@ void PropertiesDialog::buildTree()
         auto* moldsNode = new QTreeWidgetItem(modelItem, {tr("Moldes")});
         moldsNode->setData(0, KindRole, MoldsItem);
         moldsNode->setData(0, ModelRole, m);
-        std::set<std::string> pieces;
+        std::set<std::string, core::NaturalLess> pieces; // "#2" before "#10"
         for (const auto& [key, n] : copies_)
             if (key.model == model)
                 pieces.insert(key.piece);

@@ -381,6 +381,21 @@ TEST_F(PropertiesDialogTest, MouldsTotalIsThePiecesOfTheMarker)
     EXPECT_EQ(total->text(), QStringLiteral("Total: <b>6</b> peça(s)"));
 }
 
+TEST_F(PropertiesDialogTest, NumberedMouldsInNaturalOrder)
+{
+    CopiesPerGarment copies;
+    for (const char* n : {"10", "2", "1"})
+        copies[{"GEMINI", std::string("GEMINI #") + n, ""}] = 1;
+    doc.setMolds({}, {{"GEMINI", {{"", 1}}}}, copies, {}, false);
+    open();
+    QTreeWidgetItem* molds = item(PropertiesDialog::MoldsItem, "GEMINI");
+    ASSERT_NE(molds, nullptr);
+    ASSERT_EQ(molds->childCount(), 3);
+    EXPECT_EQ(molds->child(0)->text(0), QStringLiteral("\u2714 GEMINI #1"));
+    EXPECT_EQ(molds->child(1)->text(0), QStringLiteral("\u2714 GEMINI #2"));
+    EXPECT_EQ(molds->child(2)->text(0), QStringLiteral("\u2714 GEMINI #10"));
+}
+
 TEST_F(PropertiesDialogTest, BrowsingEveryPageAndOkChangeNothing)
 {
     makeShirt();
