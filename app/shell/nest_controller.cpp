@@ -248,15 +248,12 @@ void NestController::apply(const core::nest::Result& result, Run run)
         running_ = false;
         return;
     }
-    SidePanel* panel = tabs_->currentSidePanel();
     setIdleWidgets();
     CanvasWidget* canvas = tabs_->currentCanvas();
     canvas->setEnabled(true);
-    // The keys go back to the marker (N, the arrows, Delete), unless the user put the focus
-    // somewhere else meanwhile.
-    if (QWidget* focus = window_->focusWidget();
-        !focus || (panel && panel->isAncestorOf(focus)) || status_->bar()->isAncestorOf(focus))
-        canvas->setFocus(Qt::OtherFocusReason);
+    // The keys go back to the marker (N, the arrows, Delete): during the run the window may
+    // have handed the focus to any button it found first when it was activated again.
+    canvas->setFocus(Qt::OtherFocusReason);
     const bool noLiveLayout = !live_->finish();
     if (result.ok) {
         document->select(-1);
