@@ -15,7 +15,9 @@
 // restore positions, flags and conflicts exactly. Structural changes (pieces added, removed,
 // suppressed, restored, renamed, the grade applied, a file read) end in resetPieces, which
 // clears the undo history and the selection. Changes of the fabric width, margins, stripes,
-// magnet and shrink are not recorded for undo.
+// magnet and shrink are not recorded for undo, except that an automatic nest's undo step also
+// holds the last-nest record and the shrink it set: undoing it gives the marker back as it
+// was, and the same file bytes.
 //
 // Signals, in the order they are declared:
 //   piecesReset()          after every structural change (resetPieces), and from applyGrade
@@ -349,6 +351,15 @@ class Document : public QObject
     void suppressSelection();
     // Every suppressed copy back into a parking row; returns how many.
     int restoreSuppressed();
+    // The suppressed copies a user deleted from the marker: every copy of a piece the grade
+    // does not count (no copiesPerGarment entry), and of a piece it counts as many as the
+    // marker holds fewer than the grade asks for. Copies the grade itself leaves out (0 per
+    // garment, "Usar" off, no garments of the size, fewer wanted than there were) are not
+    // deleted ones.
+    int deletedCount() const;
+    // The deleted copies (deletedCount) back into a parking row as restoreSuppressed brings
+    // them; the copies the grade leaves out stay suppressed. Returns how many came back.
+    int restoreDeleted();
     // The first suppressed copy of the model and piece (and size, unless empty) back at
     // `position` with the given fixed flag; returns its new index, -1 when there is none.
     int restoreSuppressedPiece(const std::string& model, const std::string& piece,
@@ -386,8 +397,10 @@ class Document : public QObject
     // Lays the pieces where a finished run put them, as one undo macro "Encaixe automático"
     // (unplaced pieces go to a row beyond the far selvage), takes the run's width and shrink,
     // keeps its summary in lastNest, recomputes every conflict flag and emits nestApplied().
-    // The caller applies only complete results (ok); the width, shrink and summary are not
-    // part of the undo step.
+    // The summary's length and efficiency are the marker's own (usedLength, efficiency) once
+    // the pieces lie there, the figures every other place shows. The caller applies only
+    // complete results (ok). The summary and the shrink are part of the undo step (undo gives
+    // the former ones back and emits metricsChanged()); the width is not.
     void applyNestResult(const core::nest::Result& result, const core::nest::Params& params);
     // Times 4 x count slides until contact of random pieces (seed 7), in milliseconds: (mean,
     // worst). Nothing moves; (0, 0) without pieces or for a count below 1.
@@ -448,6 +461,14 @@ class Document : public QObject
     PieceState parkedState(const MarkerPiece& p, double rowX) const;
     // One change per selected piece, derived by `change`, recorded under text.
     template <typename Change> void changeSelection(const QString& text, Change change);
+    // The part of an automatic nest's undo step that keeps lastNest and shrink.
+    class NestRecordCommand;
+    // The targets applyGrade brings the piece list to: one per copiesPerGarment entry.
+    std::vector<PieceTarget> gradeTargets() const;
+    // One flag per suppressed copy: whether it is a deleted one (deletedCount).
+    std::vector<bool> deletedCopies() const;
+    // The suppressed copies whose flag is set back into a parking row; returns how many.
+    int restoreSuppressedCopies(const std::vector<bool>& which);
 
     std::vector<MarkerPiece> pieces_;
     std::vector<MarkerPiece> suppressed_;

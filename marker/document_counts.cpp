@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
@@ -36,6 +37,16 @@ int Document::applyGrade(const GarmentGrade& g, const CopiesPerGarment& c, const
         copiesPerGarment_ = c;
     if (&p != &properties_)
         properties_ = p;
+    const int changed = syncPieceCounts(gradeTargets());
+    if (changed == 0) {
+        emit piecesReset();
+        emit metricsChanged();
+    }
+    return changed;
+}
+
+std::vector<PieceTarget> Document::gradeTargets() const
+{
     std::vector<PieceTarget> targets;
     for (const auto& [key, perGarment] : copiesPerGarment_) {
         int count = 0;
@@ -52,12 +63,40 @@ int Document::applyGrade(const GarmentGrade& g, const CopiesPerGarment& c, const
         }
         targets.push_back({key.model, key.piece, key.size, count});
     }
-    const int changed = syncPieceCounts(targets);
-    if (changed == 0) {
-        emit piecesReset();
-        emit metricsChanged();
+    return targets;
+}
+
+std::vector<bool> Document::deletedCopies() const
+{
+    // How many more copies of each counted piece the grade asks for than the marker holds.
+    std::map<PieceSizeKey, int64_t> missing;
+    for (const PieceTarget& t : gradeTargets())
+        missing[{t.model, t.piece, t.size}] = t.count;
+    for (const MarkerPiece& p : pieces_)
+        if (const auto it = missing.find(keyOf(p)); it != missing.end())
+            --it->second;
+    std::vector<bool> deleted(suppressed_.size(), false);
+    for (size_t k = 0; k < suppressed_.size(); ++k) {
+        const auto it = missing.find(keyOf(suppressed_[k]));
+        if (it == missing.end()) {
+            deleted[k] = true;
+        } else if (it->second > 0) {
+            deleted[k] = true;
+            --it->second;
+        }
     }
-    return changed;
+    return deleted;
+}
+
+int Document::deletedCount() const
+{
+    const std::vector<bool> deleted = deletedCopies();
+    return static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
+}
+
+int Document::restoreDeleted()
+{
+    return restoreSuppressedCopies(deletedCopies());
 }
 
 int Document::syncPieceCounts(const std::vector<PieceTarget>& targets)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,53 @@ TEST(DocumentCounts, ApplyGradeFollowsGarmentsCopiesAndUse)
     EXPECT_EQ(counts[1].suppressedCount, 2);
     EXPECT_EQ(counts[2].onMarker, 4);
     EXPECT_EQ(d.undoStack()->count(), 0);
+}
+
+// Copies the grade leaves out are not deleted ones; copies a user took out of what the grade
+// asks for, and copies of pieces the grade does not count, are.
+TEST(DocumentCounts, DeletedCopiesAreThoseTheGradeStillAsksFor)
+{
+    Document d;
+    d.setMolds({mold("CAMISA", "FRENTE", "M"), mold("CAMISA", "BOLSO", "M"),
+                mold("CAMISA", "MANGA", "M")},
+               {}, {}, {}, false);
+    const GarmentGrade grade{{"CAMISA", {{"M", 1}}}};
+    CopiesPerGarment copies{{{"CAMISA", "FRENTE", "M"}, 2},
+                            {{"CAMISA", "BOLSO", "M"}, 1},
+                            {{"CAMISA", "MANGA", "M"}, 2}};
+    ASSERT_EQ(d.applyGrade(grade, copies, {}), 5);
+    // A quantity of 0, and a count lowered from 2 to 1: out by the grade.
+    copies[{"CAMISA", "BOLSO", "M"}] = 0;
+    copies[{"CAMISA", "MANGA", "M"}] = 1;
+    ASSERT_EQ(d.applyGrade(grade, copies, {}), 2);
+    ASSERT_EQ(d.suppressed().size(), 2u);
+    EXPECT_EQ(d.deletedCount(), 0);
+    EXPECT_EQ(d.restoreDeleted(), 0);
+    EXPECT_EQ(d.suppressed().size(), 2u);
+
+    // One front deleted by hand, and a piece the grade does not count.
+    d.addPieces({square(50, 900, 100, "ETIQUETA", "CAMISA", "M")}, true);
+    for (const char* piece : {"FRENTE", "ETIQUETA"}) {
+        for (const MarkerPiece& p : d.pieces()) {
+            if (p.piece == piece) {
+                d.select(p.index);
+                break;
+            }
+        }
+        d.suppressSelection();
+    }
+    ASSERT_EQ(d.suppressed().size(), 4u);
+    EXPECT_EQ(d.deletedCount(), 2);
+    EXPECT_EQ(d.restoreDeleted(), 2);
+    ASSERT_EQ(d.suppressed().size(), 2u);
+    for (const MarkerPiece& p : d.suppressed())
+        EXPECT_TRUE(p.piece == "BOLSO" || p.piece == "MANGA") << p.piece;
+    std::map<std::string, int> placed;
+    for (const MarkerPiece& p : d.pieces())
+        ++placed[p.piece];
+    EXPECT_EQ(placed, (std::map<std::string, int>{{"ETIQUETA", 1}, {"FRENTE", 2}, {"MANGA", 1}}));
+    // The copies that came back lie in the parking row beyond the far selvage.
+    EXPECT_GT(d.pieces().back().bounds.minY, d.fabricWidth());
 }
 
 TEST(DocumentMetrics, LengthEfficiencySpreadAndConsumption)

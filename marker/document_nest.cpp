@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "core/nest/sampling.h"
 #include "marker/internal/layout_constants.h"
@@ -20,6 +21,46 @@ constexpr double kUnplacedOffset = 60;
 constexpr double kFixedTolerance = 0.5;
 
 } // namespace
+
+// The record of an automatic nest inside its undo macro, pushed after the pieces' moves: undo
+// runs it first, so the views rebuilt by the pieces' signals already read the former record.
+class Document::NestRecordCommand : public QUndoCommand
+{
+  public:
+    NestRecordCommand(Document* d, LastNestInfo before, double shrinkBefore, LastNestInfo after,
+                      double shrinkAfter, const QString& text)
+        : QUndoCommand(text), document_(d), before_(std::move(before)),
+          after_(std::move(after)), shrinkBefore_(shrinkBefore), shrinkAfter_(shrinkAfter)
+    {
+    }
+
+    void undo() override { put(before_, shrinkBefore_); }
+    void redo() override
+    {
+        // The first redo runs inside applyNestResult, which has set both already.
+        if (pushed_)
+            put(after_, shrinkAfter_);
+        pushed_ = true;
+    }
+
+  private:
+    void put(const LastNestInfo& info, double shrink)
+    {
+        document_->lastNest_ = info;
+        if (document_->shrink_ != shrink) {
+            document_->shrink_ = shrink;
+            document_->recomputeAllFlags();
+        }
+        emit document_->metricsChanged();
+    }
+
+    Document* document_;
+    LastNestInfo before_;
+    LastNestInfo after_;
+    double shrinkBefore_;
+    double shrinkAfter_;
+    bool pushed_ = false;
+};
 
 std::vector<core::nest::Item> Document::nestItems(int sense, int pinnedMode) const
 {
@@ -69,6 +110,8 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
     if (std::fabs(params.width - fabricWidth_) > 1e-9)
         setFabricWidth(params.width);
     lengthBound_ = std::max(marker_layout::kMinLengthBound, 1.1 * result.length);
+    const LastNestInfo recordBefore = lastNest_;
+    const double shrinkBefore = shrink_;
     shrink_ = std::max(params.shrink, 0.0);
 
     const QString text = tr("Encaixe automático");
@@ -98,14 +141,15 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
         }
         setPieceState(pl.index, before, after, text);
     }
-    undoStack_.endMacro();
 
     lastNest_ = LastNestInfo{};
     lastNest_.valid = true;
     lastNest_.width = params.width;
     lastNest_.gap = params.gap;
-    lastNest_.length = result.length;
-    lastNest_.efficiency = result.efficiency;
+    // The engine's own length may hold the gap after the last piece, and its efficiency that
+    // length: the record keeps the marker's figures.
+    lastNest_.length = usedLength();
+    lastNest_.efficiency = efficiency();
     lastNest_.seconds = result.seconds;
     lastNest_.placed = result.placed;
     lastNest_.combinations = result.combinations;
@@ -116,6 +160,9 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
     lastNest_.total = static_cast<int32_t>(result.placements.size());
     lastNest_.externalEngine = result.engine == "Quenby";
     lastNest_.shrink = params.shrink;
+    undoStack_.push(
+        new NestRecordCommand(this, recordBefore, shrinkBefore, lastNest_, shrink_, text));
+    undoStack_.endMacro();
 
     recomputeAllFlags();
     emit metricsChanged();

@@ -223,6 +223,43 @@ TEST(ApplyNestResult, SamePositionsStillMakeTheStepAndTheWidthFollowsTheRun)
     EXPECT_EQ(d.fabricWidth(), 1200);
 }
 
+// The record keeps the marker's own figures, and undoing the nest gives the former record and
+// shrink back: the marker is then the one from before, byte for byte in its file.
+TEST(ApplyNestResult, TheRecordHoldsTheMarkersFiguresAndFollowsUndo)
+{
+    Document d;
+    d.setFabricWidth(300);
+    place(d, {square(50, 100, 100), square(50, 200, 100)});
+    core::nest::Params params;
+    params.width = 300;
+    params.gap = 2;
+    // The engine's length holds the gap after the last piece.
+    d.applyNestResult(resultOf({placedAt(0, 25, 25), placedAt(1, 75, 25)}, 102), params);
+    EXPECT_DOUBLE_EQ(d.lastNest().length, 100);
+    EXPECT_DOUBLE_EQ(d.lastNest().length, d.usedLength());
+    EXPECT_DOUBLE_EQ(d.lastNest().efficiency, d.efficiency());
+    const LastNestInfo first = d.lastNest();
+    const QByteArray firstBytes = d.toJson({});
+
+    params.shrink = 1;
+    d.applyNestResult(resultOf({placedAt(0, 25, 25), placedAt(1, 25, 75)}, 52), params);
+    ASSERT_DOUBLE_EQ(d.lastNest().length, 50);
+    const LastNestInfo second = d.lastNest();
+    SignalLog log(d);
+    d.undoStack()->undo();
+    EXPECT_EQ(d.lastNest(), first);
+    EXPECT_EQ(d.shrink(), 0);
+    EXPECT_EQ(d.toJson({}), firstBytes);
+    EXPECT_TRUE(log.has("metricsChanged"));
+    d.undoStack()->redo();
+    EXPECT_EQ(d.lastNest(), second);
+    EXPECT_EQ(d.shrink(), 1);
+    // Back before the first nest: no record at all.
+    d.undoStack()->undo();
+    d.undoStack()->undo();
+    EXPECT_FALSE(d.lastNest().valid);
+}
+
 TEST(NestGlue, NestedMarkerOfMirroredPiecesLiesAsTheRunSaid)
 {
     Document d;

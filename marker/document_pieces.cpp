@@ -153,18 +153,32 @@ void Document::suppressSelection()
 
 int Document::restoreSuppressed()
 {
-    if (suppressed_.empty())
+    return restoreSuppressedCopies(std::vector<bool>(suppressed_.size(), true));
+}
+
+int Document::restoreSuppressedCopies(const std::vector<bool>& which)
+{
+    const size_t n = std::min(which.size(), suppressed_.size());
+    if (std::find(which.begin(), which.begin() + static_cast<std::ptrdiff_t>(n), true) ==
+        which.begin() + static_cast<std::ptrdiff_t>(n))
         return 0;
     double rowX = parkingRowStart();
-    const int count = static_cast<int>(suppressed_.size());
-    for (MarkerPiece& p : suppressed_) {
+    std::vector<MarkerPiece> kept;
+    int count = 0;
+    for (size_t k = 0; k < suppressed_.size(); ++k) {
+        MarkerPiece& p = suppressed_[k];
+        if (k >= which.size() || !which[k]) {
+            kept.push_back(std::move(p));
+            continue;
+        }
         // Placed by the bounds it had when it was taken out.
         p.state = parkedState(p, rowX);
         rowX += p.bounds.maxX - p.bounds.minX + kParkingGap;
         p.updateOutline();
         pieces_.push_back(std::move(p));
+        ++count;
     }
-    suppressed_.clear();
+    suppressed_ = std::move(kept);
     renumber();
     resetPieces();
     return count;

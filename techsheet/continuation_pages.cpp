@@ -1,6 +1,7 @@
 #include "techsheet/continuation_pages.h"
 
 #include "core/units/units.h"
+#include "marker/figures.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_header.h"
 #include "techsheet/sheet_pages.h"
@@ -43,9 +44,9 @@ void drawConsumption(QPainter& p, const QRectF& content, double& y, double s,
         {QStringLiteral("Largura do tecido"),
          QStringLiteral("%1 m").arg(number(sheet.largura / 1000, 2))},
         {QStringLiteral("Comprimento do risco"),
-         QStringLiteral("%1 m").arg(number(sheet.comprimento / 1000, 3))},
+         QStringLiteral("%1 m").arg(marker_figures::length(sheet.comprimento, 1000, 3))},
         {QStringLiteral("Aproveitamento"),
-         QStringLiteral("%1%").arg(number(sheet.aproveitamento * 100, 2))},
+         QStringLiteral("%1%").arg(marker_figures::efficiencyPercent(sheet.aproveitamento, 2))},
         {garments ? QStringLiteral("Consumo por peça (%1 no risco)").arg(sheet.pecas)
                   : QStringLiteral("Consumo por peça"),
          garments ? QStringLiteral("%1 m").arg(number(sheet.porPeca / 1000, 3))

@@ -31,11 +31,28 @@ commandLineOptions(const std::vector<core::importer::LoadedDxf>& files)
     return o;
 }
 
+std::map<std::string, int> commandLineGrade(const std::vector<core::importer::LoadedDxf>& files,
+                                            const std::map<std::string, int>& grade)
+{
+    std::map<std::string, int> out = grade;
+    if (grade.empty())
+        return out;
+    for (const core::importer::LoadedDxf& f : files) {
+        if (!f.ok)
+            continue;
+        for (const core::importer::ImportedPiece& p : f.result.pieces)
+            if (!p.size.empty() && !grade.contains(p.size))
+                out[import_pieces::gradeKey(import_pieces::modelName(f, p), p.size)] = 0;
+    }
+    return out;
+}
+
 ImportedPieces readCommandLineImport(const QStringList& files,
-                                     const std::map<std::string, int>& grade)
+                                     const std::map<std::string, int>& named)
 {
     std::vector<core::importer::LoadedDxf> loaded = core::importer::loadFiles(files);
     core::importer::interpretFiles(loaded, commandLineOptions(loaded));
+    const std::map<std::string, int> grade = commandLineGrade(loaded, named);
     ImportedPieces r;
     const std::map<std::string, int> perPiece;
     r.copies = import_pieces::listPieceCopies(loaded, grade, true, perPiece);

@@ -35,8 +35,17 @@ struct ImportedPieces
     QString status;                  // one line per file, for the side panel
 };
 
+// The grade of a command-line import for the interpreted files. The command line names
+// garments per canonical size; once it names any, only those sizes are cut: every model's
+// sizes it does not name get 0 garments. So the marker holds, of each named size, its garments
+// times the copies per garment of every piece of that size, and nothing of the other sizes.
+// Pieces without a size keep the grade's entry for the empty size, else 1 garment; an empty
+// grade cuts one garment of every size.
+std::map<std::string, int> commandLineGrade(const std::vector<core::importer::LoadedDxf>& files,
+                                            const std::map<std::string, int>& grade);
+
 // Reads and builds the files with commandLineOptions, then the copies and molds for the grade
-// (garments per canonical size; pairs on, no per-piece table).
+// (commandLineGrade; pairs on, no per-piece table).
 ImportedPieces readCommandLineImport(const QStringList& files,
                                      const std::map<std::string, int>& grade);
 

@@ -5,6 +5,7 @@
 #include "app/shell/marker_tabs.h"
 #include "app/shell/page_stack.h"
 #include "app/shell/sheet_page.h"
+#include "app/shell/status_bar.h"
 #include "app/shell/testing/window_fixture.h"
 #include "app/shell/top_bar.h"
 #include "cloud/dialog/cloud_dialog.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QStackedWidget>
@@ -150,16 +152,19 @@ TEST_F(CloudWindow, ButtonBadgeAndMenuFollowTheState)
     settle(200);
     EXPECT_EQ(badge->width(), badge->sizeHint().width());
     EXPECT_TRUE(window->grab().save(testing_support::shellPicture("nuvem_janela.png")));
-    // A message finds room left of the badge: the marker figures give way when all do not fit.
+    // A message finds room left of the badge, whole: on more lines when the figures and the
+    // badge leave too little.
     const QString message = QStringLiteral("Tudo enviado para o OneDrive.");
     showStatus(message);
     settle(100);
-    int free = window->statusBar()->width();
-    for (QWidget* w : window->statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible())
-            free = std::min(free, w->x());
-    }
-    EXPECT_GE(free, window->statusBar()->fontMetrics().horizontalAdvance(message));
+    QLabel* shown = window->status()->messageLabel();
+    EXPECT_EQ(shown->text(), message);
+    EXPECT_LE(shown->geometry().right(), badge->x());
+    EXPECT_GE(shown->contentsRect().height(),
+              shown->fontMetrics()
+                  .boundingRect(0, 0, shown->contentsRect().width(), 1 << 20,
+                                Qt::AlignLeft | Qt::TextWordWrap, message)
+                  .height());
 
     // Sending them empties the list.
     c->uploadPendingAction()->trigger();

@@ -4,6 +4,7 @@
 #include "app/shell/marker_metrics.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/page_stack.h"
+#include "app/shell/status_bar.h"
 #include "app/shell/testing/window_fixture.h"
 #include "app/shell/top_bar.h"
 #include "core/units/testing/qt_printers.h"
@@ -136,9 +137,9 @@ TEST_F(Frame, UnsavedTabsAsk)
     EXPECT_TRUE(window->close());
 }
 
-// A message that does not fit beside the figures hides them; the room is weighed again when the
-// window changes size after the message was shown (as the command line's import does before the
-// window has its final size), so the message is never cut to a few letters.
+// A message longer than the room the figures leave goes on over another line of the bar: it is
+// never cut and the figures stay, also when the window changes size after the message was shown
+// (as the command line's import does before the window has its final size).
 TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
 {
     marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
@@ -150,11 +151,24 @@ TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
         return std::all_of(figures.begin(), figures.end(),
                            [&](QWidget* w) { return w->isVisibleTo(window.get()); });
     };
+    QLabel* message = window->status()->messageLabel();
+    // The height the text needs at the label's width: the whole text fits in it, over one line
+    // or more.
+    const auto needed = [&] {
+        return message->fontMetrics()
+            .boundingRect(0, 0, message->contentsRect().width(), 1 << 20,
+                          Qt::AlignLeft | Qt::TextWordWrap, message->text())
+            .height();
+    };
+    const auto whole = [&] {
+        return message->text() == text && message->contentsRect().height() >= needed();
+    };
+    const auto wrapped = [&] { return needed() >= 2 * message->fontMetrics().height(); };
     int figuresWidth = 0;
     for (QWidget* w : figures)
         figuresWidth += std::max(w->minimumWidth(), w->sizeHint().width());
-    const int messageWidth = window->statusBar()->fontMetrics().horizontalAdvance(text);
-    const int wide = figuresWidth + messageWidth + 200;
+    const int messageWidth = message->fontMetrics().horizontalAdvance(text);
+    const int wide = figuresWidth + messageWidth + 300;
     const int narrow = figuresWidth + messageWidth / 2;
     window->resize(wide, 900);
     ASSERT_TRUE(testing_support::waitFor([&] { return window->width() == wide; }));
@@ -163,17 +177,24 @@ TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
     struct Case
     {
         int width;
-        bool shown;
+        bool wrapped;
     };
-    for (const Case c : {Case{wide, true}, Case{narrow, false}, Case{wide, true}}) {
+    for (const Case c : {Case{wide, false}, Case{narrow, true}, Case{wide, false}}) {
         window->resize(c.width, 900);
-        ASSERT_TRUE(testing_support::waitFor(
-            [&] { return window->statusBar()->width() == c.width && figuresShown() == c.shown; }))
-            << c.width << " px: figures shown " << figuresShown();
+        ASSERT_TRUE(testing_support::waitFor([&] {
+            return window->statusBar()->width() == c.width && figuresShown() && whole() &&
+                   wrapped() == c.wrapped;
+        })) << c.width << " px: figures shown " << figuresShown() << ", whole " << whole()
+            << ", wrapped " << wrapped();
         EXPECT_EQ(window->status()->currentMessage(), text);
     }
-    window->status()->showMessage(QString(), 0);
+    // At the narrow width, cleared, the message line is one line high again.
     window->resize(narrow, 900);
+    ASSERT_TRUE(testing_support::waitFor([&] { return wrapped(); }));
+    const int line = message->fontMetrics().height();
+    EXPECT_GE(message->minimumHeight(), 2 * line);
+    window->status()->showMessage(QString(), 0);
+    EXPECT_LT(message->minimumHeight(), 2 * line);
     EXPECT_TRUE(testing_support::waitFor(figuresShown));
 }
 

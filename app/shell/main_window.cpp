@@ -301,8 +301,9 @@ void MainWindow::logLine(const QString& text)
 
 void MainWindow::openCommandPalette()
 {
+    // The display unit and the theme belong to every page.
     if (mode() != 0) {
-        commandPalette_->popup(actions_->all());
+        commandPalette_->popup(actions_->all() + topBar_->choiceActions());
         return;
     }
     // On the pattern page: its own commands, the modes and the commands of the whole window.
@@ -310,7 +311,7 @@ void MainWindow::openCommandPalette()
     list += actions_->modeActions();
     list << actions_->action(ActionId::Manual) << services_->autosaveAction()
          << services_->supportAction() << actions_->action(ActionId::Quit);
-    commandPalette_->popup(list);
+    commandPalette_->popup(list + topBar_->choiceActions());
 }
 
 DraftWorkspace* MainWindow::draftWorkspace() const

@@ -5,6 +5,7 @@
 #include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/batch_nest_dialog.h"
 #include "ui/marker/canvas_widget.h"
@@ -16,7 +17,6 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -83,7 +83,7 @@ void MarkerCommands::showProperties(int page)
     }
     const QString name = dialog.markerName();
     if (!name.isEmpty() && name != tabs_->title())
-        tabs_->setTabTitle(tab, name);
+        tabs_->setTabTitle(tab, name, QString(), true);
     if (result == PropertiesDialog::ImportResult) {
         const bool added = imports_->importPieces(dialog.filesToImport(), true, {}, true);
         if (tabs_->currentCanvas())
@@ -196,11 +196,12 @@ void MarkerCommands::applyWidthChoice(const WidthCompareDialog& dialog)
     doc->applyNestResult(dialog.chosenResult, dialog.chosenParams);
     if (tabs_->currentCanvas())
         tabs_->currentCanvas()->zoomToFit();
-    const QLocale locale;
+    // The marker's figures once the layout lies there, as the card and the status bar say.
+    const LastNestInfo& nest = doc->lastNest();
     emit statusMessage(tr("Largura %1: comprimento %2 m, aproveitamento %3%.")
                            .arg(units::format(dialog.chosenWidth))
-                           .arg(locale.toString(dialog.chosenResult.length / 1000, 'f', 3))
-                           .arg(locale.toString(dialog.chosenResult.efficiency * 100, 'f', 1)),
+                           .arg(marker_figures::length(nest.length, 1000, 3))
+                           .arg(marker_figures::efficiencyPercent(nest.efficiency, 1)),
                        15000);
 }
 

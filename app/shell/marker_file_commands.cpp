@@ -126,7 +126,8 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         page->canvas->zoomToFit();
     }
 
-    tabs_->setTabTitle(tabs_->tabIndexOf(first->tabPage), name, QDir::toNativeSeparators(path));
+    tabs_->setTabTitle(tabs_->tabIndexOf(first->tabPage), name, QDir::toNativeSeparators(path),
+                       MarkerTabs::isUsersName(name, path));
     tabs_->showRecord(*first);
     if (tabs_->currentCanvas())
         tabs_->currentCanvas()->zoomToFit();
@@ -187,11 +188,18 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
         recent_files::rememberFolderOf(target);
     }
 
+    // The marker takes the file's name, unless the user named it: an import's or an older
+    // file's name would now name another file. The file's meta carries the name already.
+    const QString oldName = tabs_->tabWidget()->tabText(tab);
+    const bool usersName = tabs_->titleChosenByUser(tab);
+    const QString name = usersName ? oldName : QFileInfo(target).completeBaseName();
+    tabs_->tabWidget()->setTabText(tab, name);
     const QByteArray bytes = tabs_->markerFileBytes(tab);
     QSaveFile file(target);
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
+        tabs_->tabWidget()->setTabText(tab, oldName);
         localize::critical(window_, tr("Salvar encaixe"),
                            tr("Não foi possível salvar em:\n%1\n\n%2")
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
@@ -201,10 +209,7 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
         p->filePath = target;
         p->savedHash = marker_file::markerHash(*p->document);
     }
-    const QString old = tabs_->tabWidget()->tabText(tab);
-    tabs_->setTabTitle(
-        tab, old.startsWith(QLatin1String("Encaixe ")) ? QFileInfo(target).completeBaseName() : old,
-        QDir::toNativeSeparators(target));
+    tabs_->setTabTitle(tab, name, QDir::toNativeSeparators(target), usersName);
     emit statusMessage(tr("Encaixe salvo: %1").arg(QDir::toNativeSeparators(target)), 8000);
     emit saved(target);
     return true;

@@ -1,5 +1,6 @@
 // Open, save and merge of marker files through the real window.
 #include "app/files/marker_files.h"
+#include "app/files/testing/import_fixtures.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/start_steps.h"
@@ -108,6 +109,36 @@ TEST_F(MarkerFiles, SaveCloseReopenGivesTheSameMarkerInBothForms)
     ASSERT_TRUE(window->openMarkerFile(dir.filePath("CAMISA.TLX")));
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(plain.size(), 1u);
+}
+
+// Saving under a file name renames a marker named after its import or an older file; a name the
+// user gave it in its properties stays, through saving and reopening.
+TEST_F(MarkerFiles, SaveAsNamesTheMarkerAfterItsFileUnlessTheUserNamedIt)
+{
+    const QString dxf = testing_support::writeFixture(
+        dir, "MEN_CLASSIC_TEE.DXF", testing_support::aamaDxf({{"FRENTE", "M", 1}}));
+    ASSERT_TRUE(window->importPieces({dxf}, false, {}, false));
+    ASSERT_EQ(tabs()->tabText(0), "MEN_CLASSIC_TEE");
+    nextSave = dir.filePath("tee-grade.tlx");
+    ASSERT_TRUE(window->saveMarker(true));
+    EXPECT_EQ(tabs()->tabText(0), "tee-grade");
+    window->closeMarkerTab(0);
+    ASSERT_TRUE(window->openMarkerFile(dir.filePath("tee-grade.tlx")));
+    EXPECT_EQ(tabs()->tabText(0), "tee-grade");
+    nextSave = dir.filePath("outro.tlx");
+    ASSERT_TRUE(window->saveMarker(true));
+    EXPECT_EQ(tabs()->tabText(0), "outro");
+
+    window->markerTabs()->setTabTitle(0, "Verão", QString(), true);
+    nextSave = dir.filePath("terceiro.tlx");
+    ASSERT_TRUE(window->saveMarker(true));
+    EXPECT_EQ(tabs()->tabText(0), "Verão");
+    window->closeMarkerTab(0);
+    ASSERT_TRUE(window->openMarkerFile(dir.filePath("terceiro.tlx")));
+    EXPECT_EQ(tabs()->tabText(0), "Verão");
+    nextSave = dir.filePath("quarto.tlx");
+    ASSERT_TRUE(window->saveMarker(true));
+    EXPECT_EQ(tabs()->tabText(0), "Verão");
 }
 
 TEST_F(MarkerFiles, NothingToSaveAndFailedWrites)

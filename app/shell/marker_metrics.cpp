@@ -2,6 +2,7 @@
 
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "ui/marker/canvas_widget.h"
 
 #include <QLabel>
@@ -20,8 +21,9 @@ MarkerMetricTexts markerMetricTexts(const Document& d, bool liveShown)
 {
     MarkerMetricTexts t;
     const double used = d.usedLength();
-    t.efficiency = QObject::tr("Aproveitamento %1%").arg(fixed(d.efficiency() * 100, 2));
-    t.length = QObject::tr("Comprimento %1 cm").arg(fixed(used / 10, 2));
+    t.efficiency =
+        QObject::tr("Aproveitamento %1%").arg(marker_figures::efficiencyPercent(d.efficiency(), 2));
+    t.length = QObject::tr("Comprimento %1 cm").arg(marker_figures::length(used, 10, 2));
     t.width = QObject::tr("Largura %1 cm").arg(fixed(d.fabricWidth() / 10, 0));
     t.area = QObject::tr("Área %1 m²").arg(fixed(d.totalArea() / 1e6, 2));
     int ok = 0;

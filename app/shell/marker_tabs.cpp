@@ -299,12 +299,34 @@ void MarkerTabs::activateMarkerTab(int index)
     emit changed();
 }
 
-void MarkerTabs::setTabTitle(int index, const QString& text, const QString& tooltip)
+namespace {
+
+// The tab page's property that marks a name the user gave the marker.
+constexpr const char* kUsersName = "nomeDoUsuario";
+
+} // namespace
+
+void MarkerTabs::setTabTitle(int index, const QString& text, const QString& tooltip,
+                             bool chosenByUser)
 {
     tabs_->setTabText(index, text);
     if (!tooltip.isEmpty())
         tabs_->setTabToolTip(index, tooltip);
+    if (QWidget* page = tabs_->widget(index))
+        page->setProperty(kUsersName, chosenByUser);
     emit changed();
+}
+
+bool MarkerTabs::titleChosenByUser(int index) const
+{
+    const QWidget* page = tabs_->widget(index);
+    return page && page->property(kUsersName).toBool();
+}
+
+bool MarkerTabs::isUsersName(const QString& name, const QString& path)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1String("Encaixe ")) &&
+           name != QFileInfo(path).completeBaseName();
 }
 
 void MarkerTabs::showRecord(const MarkerPage& page)

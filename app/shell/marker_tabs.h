@@ -89,7 +89,15 @@ class MarkerTabs : public Page
     // Tells the frame that the page's title, context or commands may have changed.
     void notifyChanged() { emit changed(); }
     // The tab's text and tooltip (an empty tooltip keeps the old one); the title follows.
-    void setTabTitle(int index, const QString& text, const QString& tooltip = QString());
+    // `chosenByUser` marks a name the user gave the marker (in its properties) from one the
+    // program gave it (a new tab's number, the import's files, the file it was opened from or
+    // saved to): saving under another file name renames only the latter.
+    void setTabTitle(int index, const QString& text, const QString& tooltip = QString(),
+                     bool chosenByUser = false);
+    bool titleChosenByUser(int index) const;
+    // Whether the name read back with a marker file is the user's own: neither a new tab's
+    // "Encaixe N" nor the file's complete base name.
+    static bool isUsersName(const QString& name, const QString& path);
     // Makes the shown fabric page of tab `index` the current one.
     void activateMarkerTab(int index);
     // Shows the fabric page (its fabric tab and stack entry) and makes its tab current.

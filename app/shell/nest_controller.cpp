@@ -5,6 +5,7 @@
 #include "app/shell/status_bar.h"
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -13,11 +14,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <set>
@@ -52,6 +54,39 @@ bool NestController::workerRunning() const
 void NestController::stop()
 {
     job_->stop();
+    if (!running_ || stopping_ || !job_->isRunning())
+        return;
+    stopping_ = true;
+    SidePanel* panel = tabs_->currentSidePanel();
+    if (panel)
+        panel->setStopping();
+    QPushButton* button = status_->nestStopButton();
+    button->setText(tr("Parando…"));
+    button->setEnabled(false);
+    releaseFocus(tabs_->currentCanvas(), panel);
+    emit statusMessage(tr("Parando…"), 0);
+}
+
+void NestController::releaseFocus(CanvasWidget* canvas, SidePanel* panel)
+{
+    QWidget* focus = window_->focusWidget();
+    if (focus && (focus == canvas || (panel && panel->isAncestorOf(focus)) ||
+                  status_->bar()->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+void NestController::forgetWhenUndone(Document* document, const QString& text)
+{
+    QObject::disconnect(undoWatch_);
+    const int index = document->undoStack()->index();
+    undoWatch_ = connect(document->undoStack(), &QUndoStack::indexChanged, this,
+                         [this, index, text](int now) {
+                             if (now == index)
+                                 return;
+                             QObject::disconnect(undoWatch_);
+                             if (status_->currentMessage() == text)
+                                 emit statusMessage(QString(), 0);
+                         });
 }
 
 void NestController::stopAndWait()
@@ -90,16 +125,18 @@ void NestController::startNest(double seconds, std::function<void()> done)
     params.repeatStartWidth = doc->stripes().repeatStartWidth;
     seconds_ = params.seconds;
     cores_ = params.seconds > 0 ? params.threads : 1;
-    startMs_ = QDateTime::currentMSecsSinceEpoch();
 
-    if (!doc->suppressed().empty() && seconds < 0) {
+    // Only pieces the user took out are asked about: those the grade leaves out (a quantity of
+    // 0, say) stay out without a word.
+    const int deleted = seconds < 0 ? doc->deletedCount() : 0;
+    if (deleted > 0) {
         if (localize::question(window_, tr("Peças apagadas"),
                                tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. "
                                   "Incluir no encaixe automático?")
-                                   .arg(doc->suppressed().size()),
+                                   .arg(deleted),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes)
-            doc->restoreSuppressed();
+            doc->restoreDeleted();
     }
     std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
     if (items.empty()) {
@@ -120,6 +157,8 @@ void NestController::startNest(double seconds, std::function<void()> done)
     }
     const size_t count = items.size();
     run_ = {params, std::move(done), doc};
+    // The clock starts with the run, not before the question above.
+    startMs_ = QDateTime::currentMSecsSinceEpoch();
     if (!job_->start(std::move(items), params, options)) {
         running_ = false;
         return;
@@ -127,6 +166,8 @@ void NestController::startNest(double seconds, std::function<void()> done)
     if (options.liveView)
         live_->start(doc, canvas, job_->liveView(), movable);
 
+    stopping_ = false;
+    releaseFocus(canvas, panel);
     canvas->setEnabled(false);
     toolbar_->setEnabled(false);
     tabs_->setTabsEnabled(false);
@@ -149,14 +190,14 @@ void NestController::tick()
         panel->showProgress(job_->progress(), job_->bestEfficiency(), job_->combinations(),
                             remaining, cores_);
     const QString text = live_->refresh(workerRunning(), job_->combinations());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
 }
 
 void NestController::finished()
 {
     const QString text = live_->refresh(false, job_->combinations());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
     int delay = 0;
     if (live_->active())
@@ -178,8 +219,11 @@ void NestController::finished()
 void NestController::setIdleWidgets()
 {
     progressTimer_->stop();
+    stopping_ = false;
     status_->nestProgressBar()->hide();
     status_->nestStopButton()->hide();
+    status_->nestStopButton()->setText(tr("Parar"));
+    status_->nestStopButton()->setEnabled(true);
     tabs_->setTabsEnabled(true);
     tabs_->suspendUndo(false);
     toolbar_->setEnabled(true);
@@ -207,6 +251,9 @@ void NestController::apply(const core::nest::Result& result, Run run)
     setIdleWidgets();
     CanvasWidget* canvas = tabs_->currentCanvas();
     canvas->setEnabled(true);
+    // The keys go back to the marker (N, the arrows, Delete): during the run the window may
+    // have handed the focus to any button it found first when it was activated again.
+    canvas->setFocus(Qt::OtherFocusReason);
     const bool noLiveLayout = !live_->finish();
     if (result.ok) {
         document->select(-1);
@@ -222,13 +269,15 @@ void NestController::apply(const core::nest::Result& result, Run run)
             canvas->zoomToFit();
         else
             canvas->animateToMarker(700);
-        const QLocale locale;
-        emit statusMessage(tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
-                               .arg(locale.toString(result.efficiency * 100, 'f', 1))
-                               .arg(locale.toString(result.length / 1000, 'f', 3))
-                               .arg(result.placed)
-                               .arg(result.placements.size()),
-                           15000);
+        // The marker's figures, as the result card and the status bar show them.
+        const LastNestInfo& nest = document->lastNest();
+        const QString text = tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
+                                 .arg(marker_figures::efficiencyPercent(nest.efficiency, 1))
+                                 .arg(marker_figures::length(nest.length, 1000, 3))
+                                 .arg(result.placed)
+                                 .arg(result.placements.size());
+        emit statusMessage(text, 15000);
+        forgetWhenUndone(document, text);
     } else {
         running_ = false;
         canvas->update();

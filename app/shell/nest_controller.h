@@ -24,12 +24,14 @@
 
 #include "core/nest/run_records.h"
 
+class CanvasWidget;
 class ContextToolbar;
 class Document;
 class LiveViewAnimator;
 class MarkerTabs;
 class QTimer;
 class QWidget;
+class SidePanel;
 class StatusBar;
 namespace workflow {
 class NestJob;
@@ -48,7 +50,8 @@ class NestController : public QObject
     // called once the result was applied or rejected; it is dropped when no run starts or the
     // run's marker was closed.
     void startNest(double seconds, std::function<void()> done);
-    // The stop request: the engine ends with its best layout.
+    // The stop request: the engine ends with its best layout. The side panel's stop button
+    // and the status bar's "Parar" read "Parando…" at once.
     void stop();
     // Sets the stop request and waits for the worker without a time limit.
     void stopAndWait();
@@ -66,6 +69,9 @@ class NestController : public QObject
     workflow::NestJob* job() const { return job_; }
     double seconds() const { return seconds_; }
     int cores() const { return cores_; }
+    // When the running (or last) run's clock started, ms since the epoch: once its question
+    // about deleted pieces was answered.
+    qint64 startMs() const { return startMs_; }
 
   signals:
     void statusMessage(const QString& text, int ms);
@@ -86,6 +92,12 @@ class NestController : public QObject
     void finished();
     void apply(const core::nest::Result& result, Run run);
     void setIdleWidgets();
+    // The keys go to the window's commands while a run's buttons come and go: the focus leaves
+    // the canvas (disabled during the run), the side panel and the status bar, which would
+    // otherwise hand it on to the next box ("Altura do texto").
+    void releaseFocus(CanvasWidget* canvas, SidePanel* panel);
+    // The result message goes once the marker's undo history moves away from the nest.
+    void forgetWhenUndone(Document* document, const QString& text);
 
     MarkerTabs* tabs_;
     ContextToolbar* toolbar_;
@@ -98,6 +110,8 @@ class NestController : public QObject
     Run run_;
     std::function<void()> pendingApply_; // the result waiting for the live view's last pieces
     bool running_ = false;
+    bool stopping_ = false;
+    QMetaObject::Connection undoWatch_;
     double seconds_ = 0;
     int cores_ = 1;
     qint64 startMs_ = 0;

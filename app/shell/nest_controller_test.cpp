@@ -1,19 +1,25 @@
 // Automatic nesting runs of the real window, with talvora-motor built in this tree and with
 // the internal engine.
+#include "app/shell/marker_metrics.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/testing/window_fixture.h"
 #include "core/nest/engine_client.h"
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/drafting/testing/piece_scenes.h"
 #include "ui/marker/canvas_widget.h"
+#include "ui/foundation/theme.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
 #include "workflow/nest_job.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabWidget>
@@ -249,6 +255,138 @@ TEST_F(Nesting, RunsThatDoNotStart)
     window->nest()->stop();
     testing_support::waitFor([this] { return !window->nestRunning(); });
     EXPECT_EQ(d->suppressed().size(), 1u);
+}
+
+// A quantity of 0 leaves a piece out without a question; only pieces the user deleted are asked
+// about, and the run's clock starts once the question is answered.
+TEST_F(Nesting, OnlyDeletedPiecesAreAskedAboutAndTheClockStartsWithTheRun)
+{
+    Document* d = window->currentDocument();
+    const std::vector<core::Vec2> box = {{-60, -40}, {60, -40}, {60, 40}, {-60, 40}};
+    d->setMolds({{"TEE", "FRENTE", "M", box, {}}, {"TEE", "MANGA", "M", box, {}},
+                 {"TEE", "BOLSO", "M", box, {}}},
+                {}, {}, {}, false);
+    const GarmentGrade grade{{"TEE", {{"M", 3}}}};
+    CopiesPerGarment copies{{{"TEE", "FRENTE", "M"}, 1},
+                            {{"TEE", "MANGA", "M"}, 2},
+                            {{"TEE", "BOLSO", "M"}, 1}};
+    ASSERT_EQ(d->applyGrade(grade, copies, {}), 12);
+    copies[{"TEE", "BOLSO", "M"}] = 0;
+    ASSERT_EQ(d->applyGrade(grade, copies, {}), 3);
+    // The one question of the test: the one about the sleeve deleted below.
+    QString question;
+    qint64 answeredMs = 0;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        settle(300); // the user thinks it over
+        answeredMs = QDateTime::currentMSecsSinceEpoch();
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(nestAndWait(0));
+    window->startNest(-1, {});
+    EXPECT_EQ(question, QString());
+    ASSERT_TRUE(window->nestRunning());
+    window->nest()->stop();
+    testing_support::waitFor([this] { return !window->nestRunning(); });
+    EXPECT_EQ(d->suppressed().size(), 3u);
+
+    // One sleeve deleted by hand: the question counts it alone, and Sim brings it alone back.
+    for (const MarkerPiece& p : d->pieces()) {
+        if (p.piece == "MANGA") {
+            d->select(p.index);
+            break;
+        }
+    }
+    d->suppressSelection();
+    window->startNest(-1, {});
+    EXPECT_EQ(question, "1 peça(s) deste encaixe foram apagadas e estão fora dele. Incluir no "
+                        "encaixe automático?");
+    ASSERT_TRUE(window->nestRunning());
+    EXPECT_GE(window->nest()->startMs(), answeredMs);
+    window->nest()->stop();
+    testing_support::waitFor([this] { return !window->nestRunning(); });
+    EXPECT_EQ(d->suppressed().size(), 3u);
+    for (const MarkerPiece& p : d->suppressed())
+        EXPECT_EQ(p.piece, "BOLSO");
+}
+
+// Clicking "Encaixar" or "Parar" leaves the keys to the window's commands, and the canvas has
+// them again once the result is in; "Parar" reads "Parando…" at once, in the side panel and in
+// the status bar.
+TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(30);
+    SidePanel* panel = window->currentSidePanel();
+    auto* nestButton = panel->findChild<QPushButton*>("PrimaryButton");
+    QPushButton* stopButton = nullptr;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (b->text() == "Parar e ficar com o melhor")
+            stopButton = b;
+    ASSERT_TRUE(nestButton && stopButton);
+    window->activateWindow();
+    QTest::mouseClick(nestButton, Qt::LeftButton);
+    ASSERT_TRUE(window->nestRunning());
+    const auto inPanel = [&] {
+        QWidget* f = window->focusWidget();
+        return f && panel->isAncestorOf(f);
+    };
+    EXPECT_FALSE(inPanel());
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    QTest::mouseClick(stopButton, Qt::LeftButton);
+    EXPECT_EQ(stopButton->text(), "Parando…");
+    EXPECT_FALSE(stopButton->isEnabled());
+    EXPECT_EQ(window->status()->nestStopButton()->text(), "Parando…");
+    EXPECT_EQ(statusText(), "Parando…");
+    EXPECT_TRUE(panel->stopping());
+    EXPECT_FALSE(inPanel());
+    ASSERT_TRUE(testing_support::waitFor([this] { return !window->nestRunning(); }));
+    EXPECT_EQ(window->focusWidget(), window->currentCanvas());
+    EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
+    EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
+    EXPECT_EQ(stopButton->text(), "Parar e ficar com o melhor");
+}
+
+// The card, the status message and the status bar give one figure of the marker; after undo
+// the message goes, the card shows the record from before, and the marker is clean again.
+TEST_F(Nesting, OneFigureEverywhereAndUndoGivesTheOpenedMarkerBack)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    ASSERT_TRUE(window->openMarkerFile(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx")));
+    Document* d = window->currentDocument();
+    const LastNestInfo opened = d->lastNest();
+    const MarkerPage* page = window->markerTabs()->currentRecord();
+    ASSERT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    window->currentSidePanel()->setNestOptions(2, 0, true); // a gap of 2 mm
+    ASSERT_TRUE(nestAndWait(3));
+    const QString efficiency = marker_figures::efficiencyPercent(d->efficiency(), 1);
+    const QString length = marker_figures::length(d->usedLength(), 1000, 3);
+    EXPECT_TRUE(statusText().startsWith(
+        QStringLiteral("Encaixe: aproveitamento %1% · comprimento %2 m").arg(efficiency, length)))
+        << statusText().toStdString();
+    const QString card = window->currentSidePanel()->findChild<QLabel*>("nestCard")->text();
+    EXPECT_TRUE(card.contains(efficiency + "%")) << card.toStdString();
+    EXPECT_TRUE(card.contains(length + "&nbsp;m")) << card.toStdString();
+    EXPECT_EQ(window->markerTabs()->metricsLabels()->efficiencyLabel->text(),
+              QStringLiteral("Aproveitamento %1%")
+                  .arg(marker_figures::efficiencyPercent(d->efficiency(), 2)));
+    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*page));
+
+    window->actions()->action(ActionId::Undo)->trigger();
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(d->lastNest(), opened);
+    EXPECT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    EXPECT_EQ(window->currentSidePanel()->findChild<QLabel*>("nestCard")->text(),
+              theme::recolor(side_panel::resultCardText(opened, d->garmentCount(),
+                                                        d->consumptionPerGarment(),
+                                                        d->spreadLength())));
+    bool asked = false;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        asked = true;
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->closeMarkerTab(0);
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

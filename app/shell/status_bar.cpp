@@ -3,13 +3,36 @@
 #include "app/shell/page.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace {
+
+// The message line. Its height is set from outside (StatusBar::fitMessage) to what its text
+// needs at its width; the label's own height-for-width, which the status bar's layout would
+// ask at any width it tries, is left out, and it asks for no width of its own.
+class MessageLabel : public QLabel
+{
+  public:
+    explicit MessageLabel(QWidget* parent) : QLabel(parent) {}
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+    }
+};
+
+} // namespace
 
 StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->statusBar())
 {
@@ -36,36 +59,48 @@ StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->status
     nestStopButton_->hide();
     bar_->addWidget(nestProgressBar_);
     bar_->addWidget(nestStopButton_);
-    connect(bar_, &QStatusBar::messageChanged, this, &StatusBar::makeRoomFor);
-    bar_->installEventFilter(this);
+
+    // The messages: the bar's own temporary message would hide the run's progress and stop
+    // button, and is cut at the first figure.
+    message_ = new MessageLabel(bar_);
+    message_->setObjectName(QStringLiteral("StatusMessage"));
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->setMinimumWidth(0);
+    bar_->addWidget(message_, 1);
+    message_->installEventFilter(this);
+    clearTimer_ = new QTimer(this);
+    clearTimer_->setSingleShot(true);
+    connect(clearTimer_, &QTimer::timeout, this, [this] { showMessage(QString(), 0); });
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // Showing or hiding the figures lays the bar out again and weighs the same sizes, so the
-    // second look changes nothing.
-    if (watched == bar_ &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-        makeRoomFor(bar_->currentMessage());
+    // A new width (the window resized, figures that grew) may need another number of lines;
+    // the height set here changes no width, so this settles at once.
+    if (watched == message_ && event->type() == QEvent::Resize)
+        fitMessage();
     return false;
 }
 
-void StatusBar::makeRoomFor(const QString& message)
+void StatusBar::fitMessage()
 {
-    if (!current_)
-        return;
-    const QList<QWidget*> figures = current_->metrics();
-    int room = bar_->width() - 24;
-    for (QWidget* w : figures)
-        room -= std::max(w->minimumWidth(), w->sizeHint().width());
-    QList<QWidget*> others = permanent_;
-    others << updateButton_ << nestProgressBar_ << nestStopButton_;
-    // What they ask for, not what they got: figures shown beside a message may have squeezed them.
-    for (QWidget* w : others)
-        room -= w->isVisible() ? std::max(w->width(), w->sizeHint().width()) : 0;
-    const bool fits = message.isEmpty() || bar_->fontMetrics().horizontalAdvance(message) <= room;
-    for (QWidget* w : figures)
-        w->setVisible(fits);
+    // Measured with the label's font at its own width: the label's height for a width would
+    // include the minimum height set here and never let the bar shrink back.
+    const QFontMetrics metrics = message_->fontMetrics();
+    const QRect inside = message_->contentsRect();
+    int height = metrics.height();
+    if (!message_->text().isEmpty() && inside.width() > 0)
+        height = std::max(height, metrics
+                                      .boundingRect(0, 0, inside.width(), 1 << 20,
+                                                    Qt::AlignLeft | Qt::TextWordWrap,
+                                                    message_->text())
+                                      .height());
+    height += message_->height() - inside.height();
+    if (message_->minimumHeight() != height)
+        message_->setMinimumHeight(height);
 }
 
 void StatusBar::addPage(Page* page)
@@ -80,12 +115,10 @@ void StatusBar::addPage(Page* page)
 void StatusBar::addPermanent(QWidget* widget)
 {
     bar_->addPermanentWidget(widget, 0);
-    permanent_ << widget;
 }
 
 void StatusBar::showPage(const Page* current)
 {
-    current_ = current;
     for (Page* p : pages_) {
         for (QWidget* w : p->metrics())
             w->setVisible(p == current);
@@ -94,10 +127,15 @@ void StatusBar::showPage(const Page* current)
 
 void StatusBar::showMessage(const QString& text, int ms)
 {
-    bar_->showMessage(text, ms);
+    message_->setText(text);
+    if (ms > 0 && !text.isEmpty())
+        clearTimer_->start(ms);
+    else
+        clearTimer_->stop();
+    fitMessage();
 }
 
 QString StatusBar::currentMessage() const
 {
-    return bar_->currentMessage();
+    return message_->text();
 }

@@ -1,11 +1,11 @@
-// The window's status bar: messages with their time-outs on the left, with the progress bar and
-// the "Parar" button of a nesting run; on the right the update button (hidden until an update
-// is announced), then the metric widgets of every page, each shown only while its page is the
-// current one, and the widgets other parts add (the cloud badge). A message too long for the
-// room the figures and those widgets leave hides the figures until it is cleared, so no message
-// is cut to a few letters on a narrow window; the room is weighed again whenever the bar is
-// resized or laid out anew (the window's final size, figures whose texts grew), not only when
-// the message is shown. No size grip.
+// The window's status bar: on the left the progress bar and the "Parar" button of a nesting
+// run, then the messages with their time-outs; on the right the update button (hidden until an
+// update is announced), then the metric widgets of every page, each shown only while its page
+// is the current one, and the widgets other parts add (the cloud badge). No size grip.
+//
+// A message takes the room the figures leave and wraps onto further lines of the bar when it is
+// longer, so it is never cut and never hides the figures; the bar grows for it and shrinks back
+// once a shorter message or none is shown.
 //
 // GUI thread only; the widgets are children of the window's QStatusBar.
 #pragma once
@@ -15,10 +15,12 @@
 #include <QString>
 
 class Page;
+class QLabel;
 class QMainWindow;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -37,9 +39,11 @@ class StatusBar : public QObject
     // A widget of another part at the right end, after the metrics.
     void addPermanent(QWidget* widget);
 
-    // A message for ms milliseconds (0 keeps it until it is replaced).
+    // A message for ms milliseconds (0 keeps it until it is replaced; an empty text clears).
     void showMessage(const QString& text, int ms);
     QString currentMessage() const;
+    // The label that shows the messages.
+    QLabel* messageLabel() const { return message_; }
 
     QToolButton* updateButton() const { return updateButton_; }
     QProgressBar* nestProgressBar() const { return nestProgressBar_; }
@@ -49,13 +53,14 @@ class StatusBar : public QObject
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void makeRoomFor(const QString& message);
+    // The message label as high as its text needs at its width.
+    void fitMessage();
 
     QStatusBar* bar_;
-    const Page* current_ = nullptr;
+    QLabel* message_ = nullptr;
+    QTimer* clearTimer_ = nullptr;
     QToolButton* updateButton_ = nullptr;
     QProgressBar* nestProgressBar_ = nullptr;
     QPushButton* nestStopButton_ = nullptr;
     QList<Page*> pages_;
-    QList<QWidget*> permanent_;
 };

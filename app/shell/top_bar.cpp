@@ -3,6 +3,7 @@
 #include "app/shell/action_table.h"
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "ui/foundation/command_palette.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/theme.h"
 
@@ -169,8 +170,10 @@ void TopBar::setPageAvailable(int mode, bool available)
 namespace {
 
 // An instant pop-up menu on the button with one checkable entry per (text, value), mutually
-// exclusive; choosing one calls `choose` with its value.
-QMenu* choiceMenu(QToolButton* button, const std::vector<std::pair<QString, int>>& entries,
+// exclusive; choosing one calls `choose` with its value. The command palette finds each entry
+// as "<what>: <text>", with the button's tooltip.
+QMenu* choiceMenu(QToolButton* button, const QString& what,
+                  const std::vector<std::pair<QString, int>>& entries,
                   const std::function<void(int)>& choose)
 {
     auto* menu = new QMenu(button);
@@ -178,6 +181,8 @@ QMenu* choiceMenu(QToolButton* button, const std::vector<std::pair<QString, int>
     group->setExclusive(true);
     for (const auto& [text, value] : entries) {
         QAction* a = menu->addAction(text);
+        a->setProperty(CommandPalette::kPaletteName, QStringLiteral("%1: %2").arg(what, text));
+        a->setToolTip(button->toolTip());
         a->setCheckable(true);
         a->setData(value);
         group->addAction(a);
@@ -204,7 +209,7 @@ void TopBar::buildUnitButton()
     unitButton_ = makeTopButton(
         rulerIcon(), tr("Unidade das medidas na tela e do que você digita.\nOs arquivos, o PLT e o "
                         "encaixe continuam exatos (por dentro tudo é em milímetro)."));
-    unitMenu_ = choiceMenu(unitButton_,
+    unitMenu_ = choiceMenu(unitButton_, tr("Unidade"),
                            {{tr("Centímetro (cm)"), static_cast<int>(units::Unit::Cm)},
                             {tr("Milímetro (mm)"), static_cast<int>(units::Unit::Mm)},
                             {tr("Polegada (pol)"), static_cast<int>(units::Unit::Inch)}},
@@ -212,6 +217,11 @@ void TopBar::buildUnitButton()
     refreshUnitButton();
     connect(units::Notifier::instance(), &units::Notifier::changed, this,
             &TopBar::refreshUnitButton);
+}
+
+QList<QAction*> TopBar::choiceActions() const
+{
+    return unitMenu_->actions() + themeMenu_->actions();
 }
 
 void TopBar::refreshUnitButton()
@@ -228,7 +238,7 @@ void TopBar::buildThemeButton()
     std::vector<std::pair<QString, int>> entries;
     for (int kind : theme::available())
         entries.emplace_back(theme::displayName(static_cast<theme::Kind>(kind)), kind);
-    themeMenu_ = choiceMenu(themeButton_, entries,
+    themeMenu_ = choiceMenu(themeButton_, tr("Tema"), entries,
                             [](int kind) { theme::setTheme(static_cast<theme::Kind>(kind)); });
     refreshThemeButton();
     connect(theme::Notifier::instance(), &theme::Notifier::changed, this,

@@ -7,6 +7,7 @@
 // anywhere (units::Notifier, theme::Notifier). GUI thread only.
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class ActionTable;
@@ -46,6 +47,9 @@ class TopBar : public QWidget
     QToolButton* helpButton() const { return helpButton_; }
     QToolButton* paletteButton() const { return paletteButton_; }
     QMenu* helpMenu() const { return helpMenu_; }
+    // The entries of the unit and theme menus, for the command palette ("Unidade: Milímetro
+    // (mm)", "Tema: Escuro").
+    QList<QAction*> choiceActions() const;
     // Help menu entries whose commands other parts of the window provide: they start disabled
     // and are connected and enabled by those parts.
     QAction* aboutEntry() const { return about_; }

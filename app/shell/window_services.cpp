@@ -204,7 +204,8 @@ bool WindowServices::reopenCopy(const recovery::RecoveryItem& item, const QStrin
     }
     tabs->setTabTitle(tab, item.nome.isEmpty() ? tr("Recuperado") : item.nome,
                       item.original.isEmpty() ? tr("Recuperado (ainda não salvo)")
-                                              : QDir::toNativeSeparators(item.original));
+                                              : QDir::toNativeSeparators(item.original),
+                      !item.original.isEmpty() && MarkerTabs::isUsersName(item.nome, item.original));
     window_->updateTitle();
     return true;
 }

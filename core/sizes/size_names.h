@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core::importer {
@@ -66,5 +67,23 @@ namespace core {
 
 // The keys of a size-keyed map in garment-size order (the counts are not looked at).
 std::vector<std::string> sortedSizeNames(const std::map<std::string, int>& sizes);
+
+// Name order as people read numbered names: "GEMINI #2" before "GEMINI #10". Runs of ASCII
+// digits compare by their value (leading zeros aside), everything else byte by byte; names
+// equal in that sense fall back to byte order ("#07" before "#7"), so the order is strict.
+bool naturalLess(const std::string& a, const std::string& b);
+
+// naturalLess as the order of a sorted container, of names or of (model, piece) pairs (model
+// first), as the lists of pieces show them.
+struct NaturalLess
+{
+    bool operator()(const std::string& a, const std::string& b) const { return naturalLess(a, b); }
+    bool operator()(const std::pair<std::string, std::string>& a,
+                    const std::pair<std::string, std::string>& b) const
+    {
+        return a.first != b.first ? naturalLess(a.first, b.first)
+                                  : naturalLess(a.second, b.second);
+    }
+};
 
 } // namespace core

@@ -187,5 +187,22 @@ TEST(SizeNames, FoldUpperAndTrim)
     }
 }
 
+TEST(NaturalOrder, NumbersByValue)
+{
+    // Each name comes before the next.
+    const std::vector<std::string> ordered{
+        "", "#1", "#2", "#07", "#7", "#10", "#100", "GEMINI #1", "GEMINI #1a", "GEMINI #2",
+        "GEMINI #10", "GEMINI #101", "GEMINI #160", "MANGA", "MANGA 2", "MANGA10",
+    };
+    for (size_t k = 0; k + 1 < ordered.size(); ++k) {
+        SCOPED_TRACE(ordered[k] + " < " + ordered[k + 1]);
+        EXPECT_TRUE(core::naturalLess(ordered[k], ordered[k + 1]));
+        EXPECT_FALSE(core::naturalLess(ordered[k + 1], ordered[k]));
+    }
+    EXPECT_FALSE(core::naturalLess("#7", "#7"));
+    // Long runs of digits are compared digit by digit, never through an integer.
+    EXPECT_TRUE(core::naturalLess("P 99999999999999999999", "P 100000000000000000000"));
+}
+
 } // namespace
 } // namespace core::importer

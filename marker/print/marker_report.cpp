@@ -11,6 +11,7 @@
 #include <string>
 
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/print/print_options.h"
 
 namespace {
@@ -158,10 +159,12 @@ QStringList buildMarkerReport(const Document& d, const PrintJobInfo& info, const
     }
     if (o.utilization)
         lines << joinColumns(
-            QStringLiteral("Aproveitamento: %1%").arg(formatFixed(d.efficiency() * 100, 2)),
+            QStringLiteral("Aproveitamento: %1%")
+                .arg(marker_figures::efficiencyPercent(d.efficiency(), 2)),
             QStringLiteral("Encaixados: %1/%2").arg(placed).arg(d.pieces().size()), kColumn);
     if (o.lengthWidth)
-        lines << joinColumns(QStringLiteral("Comprimento: %1 cm").arg(formatFixed(used / 10, 2)),
+        lines << joinColumns(QStringLiteral("Comprimento: %1 cm")
+                                 .arg(marker_figures::length(used, 10, 2)),
                              QStringLiteral("Largura: %1 cm").arg(formatFixed(width / 10, 1)),
                              kColumn);
     if (o.perimeterArea)

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,12 @@ QString CommandPalette::plainName(QAction* action)
     return action->text().remove(QLatin1Char('&'));
 }
 
+QString CommandPalette::shownName(QAction* action)
+{
+    const QVariant name = action->property(kPaletteName);
+    return name.isValid() && !name.toString().isEmpty() ? name.toString() : plainName(action);
+}
+
 QString CommandPalette::foldKey(const QString& text)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
@@ -54,15 +62,31 @@ QString CommandPalette::foldKey(const QString& text)
 
 void CommandPalette::refill()
 {
-    const QString key = foldKey(filter_->text().trimmed());
-    list_->clear();
+    const QStringList words =
+        foldKey(filter_->text()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto hasEvery = [&words](const QString& key) {
+        return std::all_of(words.begin(), words.end(),
+                           [&key](const QString& w) { return key.contains(w); });
+    };
+    // The commands found by their name, then those found by their tooltip, each in the given
+    // order.
+    std::vector<qsizetype> byName;
+    std::vector<qsizetype> byTip;
     for (qsizetype i = 0; i < actions_.size(); ++i) {
         QAction* action = actions_[i];
         if (!action)
             continue;
-        const QString name = plainName(action);
-        if (!key.isEmpty() && !foldKey(name).contains(key))
-            continue;
+        const QString name = foldKey(shownName(action));
+        if (hasEvery(name))
+            byName.push_back(i);
+        else if (hasEvery(name + QLatin1Char(' ') + foldKey(action->toolTip())))
+            byTip.push_back(i);
+    }
+    byName.insert(byName.end(), byTip.begin(), byTip.end());
+    list_->clear();
+    for (const qsizetype i : byName) {
+        QAction* action = actions_[i];
+        const QString name = shownName(action);
         const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
         auto* item = new QListWidgetItem(
             shortcut.isEmpty() ? name : QStringLiteral("%1      %2").arg(name, shortcut), list_);

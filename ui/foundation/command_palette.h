@@ -1,7 +1,10 @@
 // The command palette: a frameless popup with a filter field above the list of the window's
 // commands and their shortcuts. Matching ignores accents and case ("producao" finds
-// "Produção"). Choosing an entry hides the palette first and triggers the command afterwards
-// from the event loop, so the command never runs under the popup. GUI thread only.
+// "Produção"); every word typed must stand somewhere in the command's name or its tooltip
+// ("pdf" finds "Imprimir / relatório…", whose tooltip says it saves a PDF), and the commands
+// found by their name come first. Choosing an entry hides the palette first and triggers the
+// command afterwards from the event loop, so the command never runs under the popup. GUI
+// thread only.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +36,10 @@ class CommandPalette : public QDialog
 
     // The action's text without "&".
     static QString plainName(QAction* action);
+    // What the palette lists for the action: its kPaletteName property when it has one (an
+    // entry of a menu named with its menu, "Tema: Escuro"), else plainName.
+    static QString shownName(QAction* action);
+    static constexpr const char* kPaletteName = "nomeNaPaleta";
 
     // Canonical decomposition without combining marks, in lower case: "Produção" gives
     // "producao".

@@ -49,6 +49,23 @@ class CommandPaletteTest : public ::testing::Test
     }
 
     void type(const QString& text) { QTest::keyClicks(palette.filterField(), text); }
+
+    // What the list shows for each text typed into an empty filter.
+    struct Typed
+    {
+        const char* typed;
+        QStringList names;
+    };
+    void expectShown(const std::vector<Typed>& cases)
+    {
+        palette.popup(actions);
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(c.typed);
+            palette.filterField()->clear();
+            type(QString::fromUtf8(c.typed));
+            EXPECT_EQ(shown(), c.names);
+        }
+    }
     void press(Qt::Key key) { QTest::keyClick(palette.filterField(), key); }
 
     QApplication& app = testing_support::guiApp(); // before any widget
@@ -112,28 +129,42 @@ TEST_F(CommandPaletteTest, FirstCurrentRowSkipsDisabledCommands)
 
 TEST_F(CommandPaletteTest, FiltersIgnoringAccentsAndCase)
 {
-    struct Case
-    {
-        const char* typed;
-        QStringList names;
-    };
-    const Case cases[] = {
+    expectShown({
         {"producao", {QStringLiteral("Produção")}},
         {"importacao", {QStringLiteral("Importação")}},
         {"salvar como", {QStringLiteral("Salvar como…")}},
         {"S", {QStringLiteral("Salvar      Ctrl+S"), QStringLiteral("Salvar como…")}},
         {"  abrir ", {QStringLiteral("Abrir      Ctrl+O")}},
         {"xyz", {}},
-    };
-    palette.popup(actions);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        palette.filterField()->clear();
-        type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(shown(), c.names);
-    }
+    });
     palette.filterField()->setText(QStringLiteral("producao"));
     EXPECT_EQ(palette.list()->currentRow(), -1); // the one match is disabled
+}
+
+// A word finds a command by its tooltip too, after the commands it finds by name; an entry of
+// a menu is listed under the name it carries for the palette.
+TEST_F(CommandPaletteTest, FindsWordsOfTooltipsAfterNames)
+{
+    add(QStringLiteral("Imprimir / relatório…"), QStringLiteral("Ctrl+P"))
+        ->setToolTip(QStringLiteral("Imprimir / relatório…  (Ctrl+P)\nImprimir o risco reduzido e "
+                                    "o relatório de consumo, ou salvar em PDF"));
+    QAction* dark = add(QStringLiteral("Escuro"));
+    dark->setProperty(CommandPalette::kPaletteName, QStringLiteral("Tema: Escuro"));
+    dark->setToolTip(QStringLiteral("Aparência do programa"));
+    const QString print = QStringLiteral("Imprimir / relatório…      Ctrl+P");
+    expectShown({
+        {"pdf", {print}},
+        {"PDF", {print}},
+        {"tema", {QStringLiteral("Tema: Escuro")}},
+        {"escuro", {QStringLiteral("Tema: Escuro")}},
+        {"aparencia", {QStringLiteral("Tema: Escuro")}},
+        // Every word, anywhere in the name or the tooltip.
+        {"salvar pdf", {print}},
+        {"pdf salvar", {print}},
+        {"salvar", {QStringLiteral("Salvar      Ctrl+S"), QStringLiteral("Salvar como…"), print}},
+        {"relat consumo", {print}},
+        {"pdf xyz", {}},
+    });
 }
 
 TEST_F(CommandPaletteTest, UpAndDownStayInsideTheList)

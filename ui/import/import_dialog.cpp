@@ -60,10 +60,46 @@ QToolButton* disclosureButton(const QString& text, QWidget* content, QWidget* pa
     return b;
 }
 
+bool isPlot(const core::importer::LoadedDxf& f)
+{
+    return f.drawing.formatTag.rfind("PLT", 0) == 0;
+}
+
+bool isCutterFile(const core::importer::LoadedDxf& f)
+{
+    return f.drawing.formatTag.rfind("ISO Faca", 0) == 0;
+}
+
 bool isPlotterOrCutter(const core::importer::LoadedDxf& f)
 {
-    const std::string& tag = f.drawing.formatTag;
-    return tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0;
+    return isPlot(f) || isCutterFile(f);
+}
+
+// The title names the kinds of file read: DXF and plots under the usual title, a cutter file
+// by its own name.
+QString windowTitleFor(const std::vector<core::importer::LoadedDxf>& files)
+{
+    bool dxf = false;
+    bool plot = false;
+    bool cutter = false;
+    for (const core::importer::LoadedDxf& f : files) {
+        if (!f.ok)
+            continue;
+        plot = plot || isPlot(f);
+        cutter = cutter || isCutterFile(f);
+        dxf = dxf || !isPlotterOrCutter(f);
+    }
+    if (!cutter)
+        return QStringLiteral("Importar moldes (DXF ou PLT)");
+    QStringList kinds;
+    if (dxf)
+        kinds << QStringLiteral("DXF");
+    if (plot)
+        kinds << QStringLiteral("PLT");
+    kinds << QStringLiteral("ISO Faca");
+    const QString last = kinds.takeLast();
+    return QStringLiteral("Importar moldes (%1)")
+        .arg(kinds.isEmpty() ? last : kinds.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last);
 }
 
 } // namespace
@@ -95,7 +131,7 @@ ImportDialog::ImportDialog(const QList<QString>& paths, double fabricWidth,
 
 void ImportDialog::buildLayout(double fabricWidth, bool currentMarkerHasPieces)
 {
-    setWindowTitle(QStringLiteral("Importar moldes (DXF ou PLT)"));
+    setWindowTitle(windowTitleFor(files_));
     resize(1180, 820);
     auto* root = new QVBoxLayout(this);
     root->setSpacing(10);
@@ -139,18 +175,23 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     width_ = new units::LengthSpin(left);
     width_->setObjectName(QStringLiteral("largura"));
     width_->setRange(100, 5000);
-    double fileWidth = 0;
+    // The width of the widest plot or cutter file, and where it came from.
+    const core::importer::LoadedDxf* widest = nullptr;
     for (const core::importer::LoadedDxf& f : files_)
-        if (f.ok && isPlotterOrCutter(f))
-            fileWidth = std::max(fileWidth, f.drawing.fabricWidth);
-    width_->setValue(fileWidth > 0 ? fileWidth : fabricWidth);
+        if (f.ok && isPlotterOrCutter(f) && f.drawing.fabricWidth > 0 &&
+            (!widest || f.drawing.fabricWidth > widest->drawing.fabricWidth))
+            widest = &f;
+    width_->setValue(widest ? widest->drawing.fabricWidth : fabricWidth);
     auto* widthForm = new QFormLayout;
     widthForm->addRow(QStringLiteral("Largura do tecido"), width_);
     col->addLayout(widthForm);
-    widthHint_ = roleLabel(fileWidth > 0 ? QStringLiteral("Lida da moldura do risco no PLT.")
-                                         : QStringLiteral("Mesma largura do encaixe atual. Altere "
-                                                          "se o tecido for outro."),
-                           "hint", left);
+    // A plot has the marker's frame; a cutter file only its pieces, as wide as they reach.
+    QString hint = QStringLiteral("Mesma largura do encaixe atual. Altere se o tecido for outro.");
+    if (widest)
+        hint = isPlot(*widest) ? QStringLiteral("Lida da moldura do risco no PLT.")
+                               : QStringLiteral("Lida do arquivo de corte ISO Faca: até onde as "
+                                                "peças chegam na largura.");
+    widthHint_ = roleLabel(hint, "hint", left);
     widthHint_->setObjectName(QStringLiteral("dicaLargura"));
     widthHint_->setWordWrap(true);
     col->addWidget(widthHint_);
@@ -284,6 +325,11 @@ QWidget* ImportDialog::buildTabs()
     matrixCol->addWidget(matrixHint);
     matrix_ = new PieceMatrix(matrixPage);
     matrix_->setObjectName(QStringLiteral("matriz"));
+    // The total counts the pieces the import makes: copies per garment times the grade.
+    matrix_->setGarments(
+        [this](const std::string& model, const std::string&, const std::string& size) {
+            return import_pieces::garmentsOf(gradeMap_, model, size);
+        });
     matrixCol->addWidget(matrix_, 1);
     tabs_->addTab(matrixPage, QStringLiteral("Peças × tamanhos"));
 

@@ -181,6 +181,32 @@ TEST_F(ImportDialogTest, ReadingOptionsReinterpretEveryView)
     EXPECT_FALSE(d.options().flipY);
 }
 
+// The matrix's total is the count of pieces the import makes, the footer's: copies per garment
+// times the garments of each size.
+TEST_F(ImportDialogTest, MatrixTotalIsThePiecesTheImportMakes)
+{
+    ImportDialog d(std::vector<core::importer::LoadedDxf>{namedDxf(QStringLiteral("camisa.dxf"),
+                                                                   {{"P", 1}, {"M", 2}})},
+                   1500, false);
+    auto* matrix = child<PieceMatrix>(d, "matriz");
+    QLabel* total = nullptr;
+    for (QLabel* l : matrix->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Total")))
+            total = l;
+    ASSERT_NE(total, nullptr);
+    const auto agree = [&] {
+        const QString count = QString::number(d.pieceCopies().size());
+        return total->text() == QStringLiteral("Total: <b>%1</b> peça(s)").arg(count) &&
+               footer(d).startsWith(QStringLiteral("Serão criadas %1 peça(s)").arg(count));
+    };
+    EXPECT_TRUE(agree()) << total->text().toStdString();
+    auto* grade = child<QTableWidget>(d, "grade");
+    for (int row = 0; row < grade->rowCount(); ++row)
+        qobject_cast<QSpinBox*>(grade->cellWidget(row, 3))->setValue(row == 0 ? 0 : 4);
+    EXPECT_TRUE(agree()) << total->text().toStdString();
+    EXPECT_EQ(d.pieceCopies().size(), 4u * 2u);
+}
+
 TEST_F(ImportDialogTest, CopiesFollowTheMatrixAndThePairOption)
 {
     ImportDialog d(
@@ -363,6 +389,58 @@ TEST_F(ImportDialogTest, FabricWidthFromThePlotterFrame)
         EXPECT_EQ(child<QLabel>(d, "dicaLargura")->text(),
                   QStringLiteral("Largura informada para o encaixe."));
         EXPECT_TRUE(footer(d).contains(units::format(1000)));
+    }
+}
+
+// A cutter file is named as what it is: the title names the kinds read, and its width is told
+// apart from a plot's frame. Plots and DXF files keep the usual texts.
+TEST_F(ImportDialogTest, TitleAndWidthHintNameTheFileKindRead)
+{
+    const auto cutter = [](const QString& name, double width) {
+        core::importer::LoadedDxf f = gradedPlt(name, 1, width);
+        f.drawing.formatTag = "ISO Faca (M14/M15)";
+        f.drawing.gradeCount = 0;
+        return f;
+    };
+    const QString plotHint = QStringLiteral("Lida da moldura do risco no PLT.");
+    const QString cutHint =
+        QStringLiteral("Lida do arquivo de corte ISO Faca: até onde as peças chegam na largura.");
+    const QString usual = QStringLiteral("Importar moldes (DXF ou PLT)");
+    struct Case
+    {
+        const char* what;
+        std::vector<core::importer::LoadedDxf> files;
+        QString title;
+        QString hint;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a plot", {gradedPlt("risco.plt", 2, 1600)}, usual, plotHint});
+    cases.push_back({"a DXF",
+                     {namedDxf("camisa.dxf", {{"M", 1}})},
+                     usual,
+                     QStringLiteral("Mesma largura do encaixe atual. Altere se o tecido for outro.")});
+    cases.push_back({"a cutter file",
+                     {cutter("GEMINI.cut", 1600)},
+                     QStringLiteral("Importar moldes (ISO Faca)"),
+                     cutHint});
+    cases.push_back({"a DXF and a cutter file",
+                     {namedDxf("camisa.dxf", {{"M", 1}}), cutter("corte.cut", 1400)},
+                     QStringLiteral("Importar moldes (DXF e ISO Faca)"),
+                     cutHint});
+    cases.push_back({"the wider of a plot and a cutter file",
+                     {namedDxf("camisa.dxf", {{"M", 1}}), gradedPlt("risco.plt", 2, 1600),
+                      cutter("corte.cut", 1800)},
+                     QStringLiteral("Importar moldes (DXF, PLT e ISO Faca)"),
+                     cutHint});
+    cases.push_back({"the plot wider than the cutter file",
+                     {gradedPlt("risco.plt", 2, 1900), cutter("corte.cut", 1800)},
+                     QStringLiteral("Importar moldes (PLT e ISO Faca)"),
+                     plotHint});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportDialog d(std::move(c.files), 1500, false);
+        EXPECT_EQ(d.windowTitle(), c.title);
+        EXPECT_EQ(child<QLabel>(d, "dicaLargura")->text(), c.hint);
     }
 }
 

@@ -222,6 +222,7 @@ void ImportDialog::fillGradeTable()
             garments->setValue(gradeMap_[key]);
             connect(garments, &QSpinBox::valueChanged, this, [this, key](int v) {
                 gradeMap_[key] = v;
+                matrix_->updateTotal();
                 updateFooter();
             });
             gradeTable_->setCellWidget(row, 3, garments);

@@ -4,6 +4,7 @@
 // in canvas_benchmark.cpp.
 #include "ui/marker/canvas_widget.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -86,6 +87,7 @@ void CanvasWidget::setView(const CanvasView& v)
     view_.centerX = v.centerX;
     view_.centerY = v.centerY;
     view_.scale = view_.clampedScale(v.scale);
+    followPointer();
     update();
     overlay_->update();
 }
@@ -98,6 +100,7 @@ void CanvasWidget::zoomToFit()
     if (all.empty())
         all = {0, 0, 1000, document_->fabricWidth()};
     view_ = fittedTo(all, 1.05);
+    followPointer();
     emit zoomChanged(view_.scale);
     update();
     overlay_->update();
@@ -147,6 +150,8 @@ void CanvasWidget::stepAnimation()
     emit zoomChanged(view_.scale);
     if (transition_.active())
         update();
+    else
+        followPointer();
 }
 
 OverlayScene CanvasWidget::overlayScene() const
@@ -253,6 +258,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const core::Vec2 at = toModel(event->position());
     emit cursorMoved(at.x, at.y);
+    pointer_ = event->position();
+    pointerInside_ = true;
     if (!(event->buttons() & Qt::LeftButton)) {
         const int hover = document_->pieceAt(at);
         if (hover != hoverPiece_) {
@@ -277,8 +284,32 @@ void CanvasWidget::wheelEvent(QWheelEvent* event)
     }
     navigator_.wheel(*event, view_);
     event->accept();
+    pointer_ = event->position();
+    pointerInside_ = true;
+    followPointer();
     emit zoomChanged(view_.scale);
     update();
+}
+
+void CanvasWidget::leaveEvent(QEvent* event)
+{
+    pointerInside_ = false;
+    if (hoverPiece_ != -1) {
+        hoverPiece_ = -1;
+        overlay_->update();
+    }
+    QOpenGLWidget::leaveEvent(event);
+}
+
+void CanvasWidget::followPointer()
+{
+    if (!pointerInside_ || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    const int hover = document_->pieceAt(toModel(pointer_));
+    if (hover != hoverPiece_) {
+        hoverPiece_ = hover;
+        overlay_->update();
+    }
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event)

@@ -110,6 +110,8 @@ class CanvasWidget : public QOpenGLWidget
     QRectF rubberBand() const { return rubberBand_; }
     bool rubberBandCrossing() const { return rubberCrossing_; }
     // The piece under the mouse, -1 when none (followed while the left button is not held).
+    // It follows the view too (a zoom or a fit moves the pieces under a still pointer), and is
+    // -1 once the pointer has left the canvas (for another widget, or a dialog over it).
     int hoverPiece() const { return hoverPiece_; }
     LabelOverlay* overlay() const { return overlay_; }
     // What the overlay paints at its next repaint; its hover piece is the tool's active piece
@@ -151,8 +153,11 @@ class CanvasWidget : public QOpenGLWidget
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
+    // The hover piece again for the last pointer position, after the view changed under it.
+    void followPointer();
     // View transitions.
     void startAnimation(const core::geom::Bounds& rect, int ms);
     // The view fitted to rect (grown by factor) with the border, kept clear of the info card.
@@ -180,6 +185,9 @@ class CanvasWidget : public QOpenGLWidget
     ViewTransition transition_;
 
     int hoverPiece_ = -1;
+    // Where the pointer last moved over the canvas (widget pixels), while it is over it.
+    QPointF pointer_;
+    bool pointerInside_ = false;
     bool liveMode_ = false;
     QRectF rubberBand_;
     bool rubberCrossing_ = false;

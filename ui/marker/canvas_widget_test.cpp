@@ -279,6 +279,36 @@ TEST_F(CanvasWidgetTest, HoverFollowsTheMouseUnlessTheLeftButtonIsHeld)
     EXPECT_EQ(canvas->hoverPiece(), -1);
 }
 
+// The info card describes the piece under the pointer, not the last one it crossed: it goes
+// when the pointer leaves the canvas (a dialog opens over it) and follows a fit or a zoom that
+// moves the pieces under a still pointer.
+TEST_F(CanvasWidgetTest, HoverEndsWhenThePointerLeavesAndFollowsTheView)
+{
+    show({square(100, 200, 300), square(100, 500, 300)});
+    installRecorder();
+    moveTo(canvas->toScreen({200, 300}), Qt::NoButton);
+    ASSERT_EQ(canvas->hoverPiece(), 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas.get(), &leave);
+    EXPECT_EQ(canvas->hoverPiece(), -1);
+    EXPECT_EQ(canvas->overlayScene().hoverPiece, -1);
+
+    const QPointF still = canvas->toScreen({200, 300});
+    moveTo(still, Qt::NoButton);
+    ASSERT_EQ(canvas->hoverPiece(), 0);
+    // The view moves the second piece under the pointer.
+    CanvasView v = canvas->view();
+    v.centerX += 300;
+    canvas->setView(v);
+    EXPECT_EQ(canvas->hoverPiece(), 1);
+    // A fit puts empty fabric under it.
+    v.centerX += 150;
+    canvas->setView(v);
+    EXPECT_EQ(canvas->hoverPiece(), -1);
+    canvas->zoomToFit();
+    EXPECT_EQ(canvas->hoverPiece(), doc->pieceAt(canvas->toModel(still)));
+}
+
 TEST_F(CanvasWidgetTest, AnimationZoomsOutInLogStepsAndEndsOnTheFit)
 {
     // A marker 10 m long, seen from close by.

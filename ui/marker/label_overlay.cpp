@@ -15,6 +15,7 @@
 
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/piece/piece_shape.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
@@ -135,10 +136,11 @@ QStringList infoCardLines(const Document& d, int hover)
         outlines += perimeter(p.outline);
     }
     lines << QStringLiteral("ENCAIXE");
-    lines << QStringLiteral("Perda: %1%").arg(number((1 - d.efficiency()) * 100, 2));
+    lines << QStringLiteral("Perda: %1%").arg(marker_figures::wastePercent(d.efficiency(), 2));
     lines << QStringLiteral("Encaixadas: %1/%2").arg(ok).arg(d.pieces().size());
     lines << QStringLiteral("Largura: %1").arg(units::format(d.fabricWidth()));
-    lines << QStringLiteral("Comprimento: %1").arg(units::format(d.usedLength()));
+    lines << QStringLiteral("Comprimento: %1")
+                 .arg(units::format(marker_figures::shownLengthMm(d.usedLength())));
     lines << QStringLiteral("Perímetro: %1").arg(units::format(outlines));
     lines << QStringLiteral("Área: %1 m²").arg(number(d.totalArea() / 1e6, 2));
     return lines;

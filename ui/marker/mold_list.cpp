@@ -109,7 +109,8 @@ void MoldListView::rebuild()
 {
     cards_.clear();
     using Key = std::pair<std::string, std::string>;
-    std::map<Key, std::map<std::string, MoldSizeCount>> lines;
+    // Cards by model, then piece, numbers by value: "#2" before "#10".
+    std::map<Key, std::map<std::string, MoldSizeCount>, core::NaturalLess> lines;
     std::set<std::string> models;
     const auto line = [&](const std::string& model, const std::string& piece,
                           const std::string& size) -> MoldSizeCount& {

@@ -205,6 +205,22 @@ TEST_F(MoldListTest, CardsByModelThenPieceAndTitlesNameModelsWhenThereAreSeveral
     EXPECT_TRUE(list->view()->multiModel());
 }
 
+// Numbered pieces, as a cutter file gives them, in the order people count them.
+TEST_F(MoldListTest, NumberedPiecesInNaturalOrder)
+{
+    std::vector<MarkerPiece> pieces;
+    for (const char* n : {"10", "2", "100", "1", "11"})
+        pieces.push_back(
+            rectangle(50, 50, 100, 100, std::string("GEMINI #") + n, "GEMINI", ""));
+    place(doc, pieces);
+    makeList();
+    std::vector<std::string> order;
+    for (const MoldCard& c : list->view()->cards())
+        order.push_back(c.piece);
+    EXPECT_EQ(order, (std::vector<std::string>{"GEMINI #1", "GEMINI #2", "GEMINI #10",
+                                               "GEMINI #11", "GEMINI #100"}));
+}
+
 TEST_F(MoldListTest, LongTitlesStayTellableApartAndTheTooltipHasThemWhole)
 {
     place(doc, {rectangle(50, 50, 100, 100, "REGULAR TEESL BK", "MEN_CLASSIC_TEE", "42"),

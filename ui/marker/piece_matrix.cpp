@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "core/sizes/size_names.h"
 #include "marker/size_colors.h"
@@ -197,7 +198,8 @@ void PieceMatrix::setQuantities(const std::vector<PieceQuantity>& list)
     };
     std::map<std::tuple<std::string, std::string, std::string>, Sums> cells;
     std::set<std::string> sizeSet;
-    std::set<std::pair<std::string, std::string>> pairs;
+    // Rows by model, then piece, numbers by value: "#2" before "#10".
+    std::set<std::pair<std::string, std::string>, core::NaturalLess> pairs;
     std::set<std::string> models;
     for (const PieceQuantity& q : list) {
         Sums& s = cells[{q.model, q.piece, q.size}];
@@ -388,11 +390,19 @@ void PieceMatrix::selectAllCells()
     grid_->setFocus();
 }
 
+void PieceMatrix::setGarments(GarmentsOf garmentsOf)
+{
+    garmentsOf_ = std::move(garmentsOf);
+    updateTotal();
+}
+
 void PieceMatrix::updateTotal()
 {
-    int total = 0;
+    // In 64 bits: 999 copies of many pieces times 999 garments must not wrap.
+    long long total = 0;
     for (const PieceQuantity& q : quantities())
-        total += q.quantity;
+        total += static_cast<long long>(q.quantity) *
+                 (garmentsOf_ ? std::max(garmentsOf_(q.model, q.piece, q.size), 0) : 1);
     totalLabel_->setText(tr("Total: <b>%1</b> peça(s)").arg(total));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +51,8 @@ class PieceMatrix : public QWidget
 
     explicit PieceMatrix(QWidget* parent = nullptr);
 
-    // Replaces the whole grid: sizes in garment-size order, pieces by model then name (byte
-    // order), records repeating a combination added up. Emits nothing.
+    // Replaces the whole grid: sizes in garment-size order, pieces by model then name (numbers
+    // by value, core::naturalLess), records repeating a combination added up. Emits nothing.
     void setQuantities(const std::vector<PieceQuantity>& list);
 
     // One record per existing combination, row by row from the top, left to right; a cell that
@@ -68,6 +69,15 @@ class PieceMatrix : public QWidget
     void fillSelected();
     // Selects every existing combination's cell and focuses the grid.
     void selectAllCells();
+
+    // Garments cut of a cell's model and size: the total under the grid counts the marker's
+    // pieces, each cell's quantity times its garments. Without it a cell counts once (the
+    // pieces of one garment of every size).
+    using GarmentsOf = std::function<int(const std::string& model, const std::string& piece,
+                                         const std::string& size)>;
+    void setGarments(GarmentsOf garmentsOf);
+    // "Total: <b>%1</b> peça(s)" again, after the garments changed.
+    void updateTotal();
 
   signals:
     // After every user action that changed quantities, once per action.
@@ -86,7 +96,6 @@ class PieceMatrix : public QWidget
     // restore values.
     void toggleCells(const std::vector<QTableWidgetItem*>& cells);
     void onItemChanged(QTableWidgetItem* item);
-    void updateTotal();
     // The cell at (row, column) when it is an existing combination, else null.
     QTableWidgetItem* activeCell(int row, int column) const;
 
@@ -98,5 +107,6 @@ class PieceMatrix : public QWidget
     std::vector<std::pair<std::string, std::string>> rows_; // (model, piece) of each row
     int nameWidth_ = 0; // what the longest piece name needs, at most 200 pixels
     bool multiModel_ = false;
+    GarmentsOf garmentsOf_;
     bool updating_ = false;
 };

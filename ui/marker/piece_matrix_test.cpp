@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/testing/signal_count.h"
 #include "core/units/testing/qt_printers.h"
 #include "marker/size_colors.h"
@@ -102,6 +104,20 @@ TEST_F(PieceMatrixTest, LaysOutSizesInGarmentOrderAndPiecesInByteOrder)
     EXPECT_EQ(cell(0, 0)->flags(), Qt::ItemIsEnabled);
     EXPECT_EQ(cell(0, 2)->background().color(), sizeColors[1]);
     EXPECT_EQ(cell(0, 2)->font().weight(), QFont::Bold);
+}
+
+// Numbered pieces, as a cutter file names them, in the order people count them.
+TEST_F(PieceMatrixTest, NumberedPiecesInNaturalOrder)
+{
+    std::vector<PieceQuantity> list;
+    for (const char* n : {"10", "2", "100", "1"})
+        list.push_back({"GEMINI", std::string("GEMINI #") + n, "", 1, 1});
+    matrix.setQuantities(list);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(text(0, 0), "GEMINI #1");
+    EXPECT_EQ(text(1, 0), "GEMINI #2");
+    EXPECT_EQ(text(2, 0), "GEMINI #10");
+    EXPECT_EQ(text(3, 0), "GEMINI #100");
 }
 
 TEST_F(PieceMatrixTest, MissingCombinationIsAnInactiveDashLeftOutOfEverything)
@@ -358,6 +374,27 @@ TEST_F(PieceMatrixTest, PieceNamesStayReadableWhenTheSizesTakeTheWidth)
 }
 
 // The dialogs that hold the matrix lay out once: the first total must not widen the widget.
+// With the garments of each model and size the total counts the marker's pieces, not the
+// pieces of one garment of every size.
+TEST_F(PieceMatrixTest, TotalCountsQuantitiesTimesGarments)
+{
+    matrix.setQuantities(kShirt);
+    ASSERT_EQ(total(), "Total: <b>7</b> peça(s)");
+    std::map<std::string, int> garments = {{"P", 1}, {"M", 2}}; // no G cut
+    matrix.setGarments([&](const std::string&, const std::string&, const std::string& size) {
+        const auto it = garments.find(size);
+        return it == garments.end() ? 0 : it->second;
+    });
+    // FRENTE: 2 x 1 (P) + 2 x 2 (M); BOLSO: 1 x 2 (M).
+    EXPECT_EQ(total(), "Total: <b>8</b> peça(s)");
+    garments["G"] = 3;
+    matrix.updateTotal();
+    EXPECT_EQ(total(), "Total: <b>14</b> peça(s)");
+    // Edits count the same way.
+    matrix.toggleRow(0); // BOLSO off
+    EXPECT_EQ(total(), "Total: <b>12</b> peça(s)");
+}
+
 TEST_F(PieceMatrixTest, TotalsUpToFourDigitsKeepTheMinimumWidth)
 {
     matrix.show();

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/sizes/size_names.h"
+#include "marker/figures.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
@@ -290,15 +290,14 @@ QWidget* PropertiesDialog::buildMarkerPage()
     connect(matchAll, &QPushButton::clicked, this, &PropertiesDialog::matchAllMolds);
     updateStripeRows();
 
-    const QLocale locale;
     box->addWidget(hintLabel(
         tr("%1 peça(s) no encaixe · %2 suprimida(s) · %3 roupa(s) na grade · comprimento %4 m · "
            "aproveitamento %5%")
             .arg(doc_->pieces().size())
             .arg(doc_->suppressed().size())
             .arg(doc_->garmentCount())
-            .arg(locale.toString(doc_->usedLength() / 1000, 'f', 2),
-                 locale.toString(doc_->efficiency() * 100, 'f', 1)),
+            .arg(marker_figures::length(doc_->usedLength(), 1000, 2),
+                 marker_figures::efficiencyPercent(doc_->efficiency(), 1)),
         page));
     box->addStretch();
     return page;
@@ -392,7 +391,7 @@ void PropertiesDialog::buildTree()
         auto* moldsNode = new QTreeWidgetItem(modelItem, {tr("Moldes")});
         moldsNode->setData(0, KindRole, MoldsItem);
         moldsNode->setData(0, ModelRole, m);
-        std::set<std::string> pieces;
+        std::set<std::string, core::NaturalLess> pieces; // "#2" before "#10"
         for (const auto& [key, n] : copies_)
             if (key.model == model)
                 pieces.insert(key.piece);

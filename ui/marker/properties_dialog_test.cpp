@@ -357,6 +357,45 @@ TEST_F(PropertiesDialogTest, MarkerWithoutCountsIsSeededFromThePiecesInTheMarker
     EXPECT_EQ(count("CAMISA", "FRENTE", "M"), 1);
 }
 
+// The moulds page's total counts the model's pieces in the marker: copies per garment times the
+// grade, none of a mould that is not used.
+TEST_F(PropertiesDialogTest, MouldsTotalIsThePiecesOfTheMarker)
+{
+    doc.setMolds({{"CAMISA", "FRENTE", "M", {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, {}},
+                  {"CAMISA", "FRENTE", "G", {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, {}},
+                  {"CAMISA", "GOLA", "M", {{-30, -10}, {30, -10}, {30, 10}, {-30, 10}}, {}}},
+                 {}, {}, {}, false);
+    doc.applyGrade({{"CAMISA", {{"M", 2}, {"G", 1}}}},
+                   {{{"CAMISA", "FRENTE", "M"}, 2},
+                    {{"CAMISA", "FRENTE", "G"}, 2},
+                    {{"CAMISA", "GOLA", "M"}, 1}},
+                   {{{"CAMISA", "GOLA"}, MoldProperties{false}}});
+    ASSERT_EQ(doc.pieces().size(), 6u);
+    open();
+    go(item(PropertiesDialog::MoldsItem, "CAMISA"));
+    QLabel* total = nullptr;
+    for (QLabel* l : dialog->findChild<PieceMatrix*>()->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Total")))
+            total = l;
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), QStringLiteral("Total: <b>6</b> peça(s)"));
+}
+
+TEST_F(PropertiesDialogTest, NumberedMouldsInNaturalOrder)
+{
+    CopiesPerGarment copies;
+    for (const char* n : {"10", "2", "1"})
+        copies[{"GEMINI", std::string("GEMINI #") + n, ""}] = 1;
+    doc.setMolds({}, {{"GEMINI", {{"", 1}}}}, copies, {}, false);
+    open();
+    QTreeWidgetItem* molds = item(PropertiesDialog::MoldsItem, "GEMINI");
+    ASSERT_NE(molds, nullptr);
+    ASSERT_EQ(molds->childCount(), 3);
+    EXPECT_EQ(molds->child(0)->text(0), QStringLiteral("\u2714 GEMINI #1"));
+    EXPECT_EQ(molds->child(1)->text(0), QStringLiteral("\u2714 GEMINI #2"));
+    EXPECT_EQ(molds->child(2)->text(0), QStringLiteral("\u2714 GEMINI #10"));
+}
+
 TEST_F(PropertiesDialogTest, BrowsingEveryPageAndOkChangeNothing)
 {
     makeShirt();

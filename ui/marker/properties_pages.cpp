@@ -237,6 +237,18 @@ QWidget* PropertiesDialog::buildMoldsPage()
                                 "preencher todas. A quantidade no encaixe é esta × a grade."),
                              page));
     matrix_ = new PieceMatrix(page);
+    // The total counts the marker's pieces: copies per garment times the grade, none of a
+    // mould that is not used.
+    matrix_->setGarments(
+        [this](const std::string& model, const std::string& piece, const std::string& size) {
+            if (const auto p = props_.find({model, piece}); p != props_.end() && !p->second.use)
+                return 0;
+            const auto m = grade_.find(model);
+            if (m == grade_.end())
+                return 0;
+            const auto s = m->second.find(size);
+            return s == m->second.end() ? 0 : s->second;
+        });
     box->addWidget(matrix_, 1);
     return page;
 }

@@ -598,6 +598,9 @@ void SidePanel::setRunning(bool running)
         w->setEnabled(!running);
     progressBar_->setVisible(running);
     liveCard_->setVisible(running);
+    stopping_ = false;
+    stopButton_->setText(tr("Parar e ficar com o melhor"));
+    stopButton_->setEnabled(true);
     stopButton_->setVisible(running);
     resultCard_->setVisible(!running);
     if (running) {

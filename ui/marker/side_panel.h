@@ -71,8 +71,10 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
 // Accent of the live card: amber for 10 seconds or less left, else blue.
 QString remainingAccent(double remainingSeconds);
 
-// The live card of a running nest, in dark-theme colours.
-QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads);
+// The live card of a running nest, in dark-theme colours; `stopping` once the user asked the
+// run to stop (heading "PARANDO…").
+QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads,
+                     bool stopping = false);
 
 // The sizes table of the marker, in dark-theme colours ("Nenhuma peça." without pieces).
 QString sizesTableText(const Document& document);
@@ -119,9 +121,14 @@ class SidePanel : public QWidget
     // result card. The live card starts at the full time budget.
     void setRunning(bool running);
     // One progress tick of a run: per mille done, best efficiency per mille (0 while no full
-    // layout exists), combinations so far, seconds left (0 when none) and threads.
+    // layout exists), combinations so far, seconds left (0 when none) and threads. Once the
+    // run is stopping the countdown stays where it was.
     void showProgress(int progressPermille, int bestPermille, int combinations,
                       double remainingSeconds, int threads);
+    // The user asked the running nest to stop: at once the stop button reads "Parando…" and
+    // is disabled, and the live card says so, until setRunning.
+    void setStopping();
+    bool stopping() const { return stopping_; }
 
   signals:
     void nestRequested();
@@ -146,6 +153,12 @@ class SidePanel : public QWidget
 
     Document* document_;
     bool updating_ = false;
+    bool stopping_ = false;
+    // The last tick's figures, kept for the stopping card.
+    int lastBest_ = 0;
+    int lastCombinations_ = 0;
+    double lastRemaining_ = 0;
+    int lastThreads_ = 1;
 
     QLabel* noSelectionLabel_ = nullptr;
     QWidget* selectionCard_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "core/units/units.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
@@ -112,13 +113,13 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     const QString accent = efficiencyAccent(nest.efficiency);
     QString text = heading(tr("APROVEITAMENTO"));
     text += QStringLiteral("<div style='color:%1; font-size:34px; font-weight:700'>%2%</div>")
-                .arg(accent, fixed(nest.efficiency * 100, 1));
+                .arg(accent, marker_figures::efficiencyPercent(nest.efficiency, 1));
     QString width = units::format(nest.width);
     width.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     text +=
         QStringLiteral("<table cellspacing='0' style='margin-top:6px'><tr>%1%2%3</tr></table>")
             .arg(cell(14, tr("Comprimento"),
-                      QStringLiteral("%1&nbsp;m").arg(fixed(nest.length / 1000, 3))),
+                      QStringLiteral("%1&nbsp;m").arg(marker_figures::length(nest.length, 1000, 3))),
                  cell(14, tr("Largura"), width),
                  cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
     if (garments >= 1)
@@ -162,10 +163,13 @@ QString remainingAccent(double remainingSeconds)
     return remainingSeconds <= 10 ? QStringLiteral("#ffb547") : QStringLiteral("#3fc3ff");
 }
 
-QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads)
+QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads,
+                     bool stopping)
 {
     const QString accent = remainingAccent(remainingSeconds);
-    QString text = heading(remainingSeconds > 0.05 ? tr("TEMPO RESTANTE") : tr("FINALIZANDO…"));
+    QString text = heading(stopping                    ? tr("PARANDO…")
+                           : remainingSeconds > 0.05 ? tr("TEMPO RESTANTE")
+                                                     : tr("FINALIZANDO…"));
     text += QStringLiteral("<div style='color:%1; font-size:38px; font-weight:700; "
                            "font-family:Consolas,\"Courier New\",monospace'>%2</div>")
                 .arg(accent, remainingTimeText(remainingSeconds));
@@ -214,7 +218,7 @@ void SidePanel::refreshSummary()
                                  .arg(fixed(document_->totalArea() / 1e6, 2)));
     stateLabels_[1]->setText(tr("Tecido %1 de largura · usado %2 m")
                                  .arg(units::format(document_->fabricWidth()),
-                                      fixed(document_->usedLength() / 1000, 2)));
+                                      marker_figures::length(document_->usedLength(), 1000, 2)));
     const int conflicts = document_->conflictCount();
     setLabelRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
     stateLabels_[2]->setText(conflicts > 0
@@ -246,9 +250,25 @@ void SidePanel::refreshResult()
 void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,
                              double remainingSeconds, int threads)
 {
+    if (stopping_)
+        remainingSeconds = lastRemaining_;
+    lastBest_ = bestPermille;
+    lastCombinations_ = combinations;
+    lastRemaining_ = remainingSeconds;
+    lastThreads_ = threads;
     progressBar_->setValue(progressPermille);
     liveCard_->setStyleSheet(theme::recolor(side_panel::cardStyleSheet(
         liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
-    liveCard_->setText(theme::recolor(
-        side_panel::liveCardText(bestPermille, combinations, remainingSeconds, threads)));
+    liveCard_->setText(theme::recolor(side_panel::liveCardText(
+        bestPermille, combinations, remainingSeconds, threads, stopping_)));
+}
+
+void SidePanel::setStopping()
+{
+    if (stopping_ || stopButton_->isHidden())
+        return;
+    stopping_ = true;
+    stopButton_->setText(tr("Parando…"));
+    stopButton_->setEnabled(false);
+    showProgress(progressBar_->value(), lastBest_, lastCombinations_, lastRemaining_, lastThreads_);
 }

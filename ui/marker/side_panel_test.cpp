@@ -747,6 +747,35 @@ TEST_F(SidePanelTest, RunningLookDisablesTheSettingsAndShowsTheLiveCard)
     EXPECT_TRUE(live->text().contains(QStringLiteral(">00:25</div>"))); // kept while hidden
 }
 
+// "Parar e ficar com o melhor" answers at once: the button says "Parando…" and waits, the live
+// card says so and its countdown stands still until the run's result is in.
+TEST_F(SidePanelTest, StoppingShowsAtOnceAndTheCountdownStands)
+{
+    makePanel();
+    field<QComboBox>("Otimizar por")->setCurrentIndex(2); // 30 s
+    auto* live = label("nestLiveCard");
+    QPushButton* stop = button("Parar e ficar com o melhor");
+    panel->setStopping(); // not running: nothing to stop
+    EXPECT_FALSE(panel->stopping());
+    panel->setRunning(true);
+    panel->showProgress(420, 812, 12, 17.2, 4);
+    panel->setStopping();
+    EXPECT_TRUE(panel->stopping());
+    EXPECT_EQ(stop->text(), QStringLiteral("Parando…"));
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(live->text().contains(QStringLiteral("PARANDO…")));
+    EXPECT_TRUE(live->text().contains(QStringLiteral(">00:18</div>")));
+    panel->showProgress(1000, 830, 15, 12.0, 4);
+    EXPECT_TRUE(live->text().contains(QStringLiteral(">00:18</div>")));
+    EXPECT_TRUE(live->text().contains(QStringLiteral("83,0%")));
+    panel->setRunning(false);
+    EXPECT_FALSE(panel->stopping());
+    panel->setRunning(true);
+    EXPECT_EQ(stop->text(), QStringLiteral("Parar e ficar com o melhor"));
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(live->text().contains(QStringLiteral("TEMPO RESTANTE")));
+}
+
 // --- narrow panels -----------------------------------------------------------------------------
 
 // The room a button's look leaves for its text.
@@ -864,6 +893,8 @@ TEST_F(SidePanelPictures, SettingsResultAndLiveProgress)
     panel->setRunning(true);
     panel->showProgress(380, 812, 1234567, 125.3, 8);
     shoot("side_panel_live.png");
+    panel->setStopping();
+    shoot("side_panel_stopping.png");
 }
 
 } // namespace

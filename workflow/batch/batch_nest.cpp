@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "io/export/output_settings.h"
 #include "io/export/plt_writer.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/marker_file.h"
 
 namespace batch {
@@ -120,13 +120,14 @@ void writeCheckLines(const Document& doc, const QJsonObject& meta, size_t itemCo
                  static_cast<int>(result.placed));
 }
 
-QString summaryLine(const core::nest::Result& r)
+// The nested marker's own figures, as the marker page shows them.
+QString summaryLine(const LastNestInfo& nest)
 {
-    const QLocale locale;
     return QStringLiteral("%1 m · %2% · %3/%4 peças")
-        .arg(locale.toString(r.length / 1000, 'f', 3), locale.toString(r.efficiency * 100, 'f', 1))
-        .arg(r.placed)
-        .arg(static_cast<qsizetype>(r.placements.size()));
+        .arg(marker_figures::length(nest.length, 1000, 3),
+             marker_figures::efficiencyPercent(nest.efficiency, 1))
+        .arg(nest.placed)
+        .arg(nest.total);
 }
 
 // The plot of the pieces lying correctly on the fabric, in document order.
@@ -165,7 +166,7 @@ QString nestFabric(const FabricEntry& entry, bool container, const core::nest::P
     if (std::getenv("ZQ_DEBUG_FILA"))
         writeCheckLines(doc, meta, items.size(), result);
     out.fabric = entry.fabric;
-    out.summary = summaryLine(result);
+    out.summary = summaryLine(doc.lastNest());
     if (container)
         out.summary = QStringLiteral("tecido %1: ").arg(entry.fabric) + out.summary;
     out.marker = doc.toJson(meta);
