@@ -1,7 +1,7 @@
 // A paint device that keeps what is painted on it instead of rasterising it: every rectangle,
-// line, polygon, image and text item with the pen, brush and font in force, in painter
-// coordinates (the painter's transform is left alone by the code under test). Tests read the
-// geometry of a page exactly, without comparing pixels.
+// line, polygon, image and text item with the pen, brush, font and transform in force, in
+// painter coordinates (the transform maps them onto the page). Tests read the geometry of a page
+// exactly, without comparing pixels.
 #pragma once
 
 #include <QBrush>
@@ -14,6 +14,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Drawn
     QPen pen;
     QBrush brush;
     QFont font;
+    QTransform transform; // painter coordinates to the page
 };
 
 class RecordingEngine : public QPaintEngine
@@ -50,6 +52,8 @@ class RecordingEngine : public QPaintEngine
             brush_ = s.brush();
         if (s.state() & DirtyFont)
             font_ = s.font();
+        if (s.state() & DirtyTransform)
+            transform_ = s.transform();
     }
 
     void drawRects(const QRectF* rects, int count) override
@@ -107,12 +111,13 @@ class RecordingEngine : public QPaintEngine
   private:
     Drawn make(Drawn::Kind kind) const
     {
-        Drawn d{kind, {}, {}, {}, {}, {}, false, pen_, brush_, font_};
+        Drawn d{kind, {}, {}, {}, {}, {}, false, pen_, brush_, font_, transform_};
         return d;
     }
     QPen pen_;
     QBrush brush_;
     QFont font_;
+    QTransform transform_;
 };
 
 class RecordingDevice : public QPaintDevice
