@@ -239,6 +239,9 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
             // a colon ("NOME DA PECA FRENTE") does not leave its second word in the name.
             info.name = valueAfterKeyword(t, u, keyword);
         } else if (matchKeyword(u, sizeKeywords(), v)) {
+            // Fields of one plotted line are two spaces apart ("TAM M  CAMISA  1/2"): the
+            // size is the field after the keyword, without the model and copy number.
+            v = trimSpaces(v.substr(0, v.find("  ")));
             const std::string canonical = canonicalSize(v);
             info.size = canonical.empty() ? v : canonical;
         } else if (matchKeyword(u, quantityKeywords(), v)) {
