@@ -93,8 +93,9 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
 
 bool DraftWorkspace::exportPlt(const QString& path, QString* error)
 {
-    return pattern_page::writePltRow(path, markerPiecesOfSize(false, canvas_->draft().baseSize),
-                                     error);
+    const pattern::Draft& d = canvas_->draft();
+    return pattern_page::writePltRow(path, markerPiecesOfSize(false, d.baseSize),
+                                     d.sizes.empty() ? std::string() : d.baseSize, error);
 }
 
 void DraftWorkspace::exportPltCommand()
