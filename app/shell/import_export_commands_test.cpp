@@ -2,6 +2,7 @@
 // real window and its dialogs.
 #include "app/files/testing/import_fixtures.h"
 #include "app/shell/export_commands.h"
+#include "app/shell/marker_commands.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/start_steps.h"
 #include "app/shell/testing/window_fixture.h"
@@ -12,6 +13,7 @@
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/import_dialog.h"
+#include "ui/marker/batch_nest_dialog.h"
 #include "ui/marker/mold_list.h"
 #include "ui/marker/properties_dialog.h"
 #include "ui/marker/side_panel.h"
@@ -295,6 +297,27 @@ TEST_F(ImportExport, AMouldDroppedOnTheCanvasIsLaidByHand)
     QDragMoveEvent panel(onPanel, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &panel);
     EXPECT_FALSE(panel.isAccepted());
+}
+
+// "Gerar também o PLT (com as opções da última Saída)": an ISO Faca file written after a plot
+// leaves the queue's plots with the plot's labels, grain and frame; they came out as bare
+// outlines, the cutter file's contents.
+TEST_F(ImportExport, BatchQueuePlotsWithTheLastPlotOptions)
+{
+    for (const int format : {kFormatHpgl2, kFormatIsoFaca}) {
+        PltExportDialog d(1500, 15);
+        QComboBox* f = d.findChild<QComboBox*>(QStringLiteral("format"));
+        f->setCurrentIndex(f->findData(format));
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    window->openBatch();
+    BatchNestDialog* batch = window->markerCommands()->batchDialog();
+    ASSERT_NE(batch, nullptr);
+    const PltOptions& o = batch->plotOptions();
+    EXPECT_TRUE(o.hpgl2);
+    EXPECT_GT(o.contents.labelMm, 0);
+    EXPECT_TRUE(o.contents.grain && o.contents.frame && o.contents.internals);
+    batch->close();
 }
 
 } // namespace

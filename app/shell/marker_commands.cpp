@@ -222,7 +222,7 @@ void MarkerCommands::openBatch()
     if (!batch_ && panel && doc) {
         const PltExportDialog plotter(doc->fabricWidth(), panel->labelHeight(), window_);
         batch_ = new BatchNestDialog(
-            panel->params(), plotter.pltOptions(),
+            panel->params(), plotter.lastPltOptions(),
             [this](const QString& p) { return isOpenInTab(p); }, window_);
         batch_->setAttribute(Qt::WA_DeleteOnClose);
         if (const MarkerPage* page = tabs_->currentRecord(); page && !page->filePath.isEmpty())

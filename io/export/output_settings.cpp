@@ -133,6 +133,9 @@ OutputSettings loadOutputSettings(double defaultLabelMm)
     const Store st;
     OutputSettings s;
     s.format = std::clamp(st.integer(QStringLiteral("out/format"), s.format), 0, kFormatCount - 1);
+    const int plot = s.format == kFormatHpgl2 ? kFormatHpgl2 : kFormatHpgl;
+    s.pltFormat = st.integer(QStringLiteral("out/pltFormat"), plot) == kFormatHpgl2 ? kFormatHpgl2
+                                                                                  : kFormatHpgl;
     const PltOptions plt = pltOptions(st, defaultLabelMm);
     s.paper = plt.paper;
     s.margin = plt.margin;
@@ -162,6 +165,7 @@ void saveOutputSettings(const OutputSettings& s)
     st.put(QStringLiteral("plt/scaleY"), s.scaleYPercent);
     st.put(QStringLiteral("plt/separate"), s.separateFiles);
     st.put(QStringLiteral("out/format"), s.format);
+    st.put(QStringLiteral("out/pltFormat"), s.pltFormat);
     for (int f = 0; f < kFormatCount; ++f) {
         const char* g = kContentsGroups[f];
         const PltContents& c = s.contents[static_cast<size_t>(f)];

@@ -7,6 +7,9 @@
 //                                                   calibration for HP-GL, ISO 6983, ISO Faca
 //   plt/separate                                    one file per paper strip (false)
 //   out/format                                      the format chosen last (0..4, clamped)
+//   out/pltFormat                                   the plot format chosen last, HP-GL (0) or
+//                                                   HP-GL/2 (1); absent: out/format when that
+//                                                   is one of them, else HP-GL
 //   out/<group>/contour, internals, grain, frame, labelMm, type, size, model, copy
 //                                                   what each piece carries, per format; the
 //                                                   groups are hpgl, hpgl2, iso, dxf, matriz
@@ -41,6 +44,7 @@ inline constexpr int kFormatCount = 5;
 struct OutputSettings
 {
     int format = kFormatHpgl;
+    int pltFormat = kFormatHpgl; // kFormatHpgl or kFormatHpgl2: the plot format chosen last
     // Paper strips, millimetres.
     double paper = PltOptions{}.paper;
     double margin = PltOptions{}.margin;

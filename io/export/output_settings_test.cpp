@@ -131,10 +131,35 @@ TEST_F(OutputSettingsTest, StoredFormatIsClamped)
     }
 }
 
+// The plot format used last, for the plots of the batch queue: stored, or out/format while that
+// is a plot format (settings of earlier versions), else HP-GL.
+TEST_F(OutputSettingsTest, PlotFormatChosenLast)
+{
+    const struct
+    {
+        int format;
+        QVariant stored;
+        int loaded;
+    } cases[] = {
+        {kFormatHpgl2, {}, kFormatHpgl2},       {kFormatIsoFaca, {}, kFormatHpgl},
+        {kFormatIsoFaca, kFormatHpgl2, kFormatHpgl2}, {kFormatHpgl, kFormatHpgl2, kFormatHpgl2},
+        {kFormatDxfAama, 7, kFormatHpgl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        testing_support::clearSettings();
+        store({{"out/format", c.format}});
+        if (c.stored.isValid())
+            store({{"out/pltFormat", c.stored}});
+        EXPECT_EQ(loadOutputSettings(15).pltFormat, c.loaded);
+    }
+}
+
 TEST_F(OutputSettingsTest, SavedSettingsLoadBack)
 {
     OutputSettings s;
     s.format = kFormatIsoFaca;
+    s.pltFormat = kFormatHpgl2;
     s.paper = 1600;
     s.margin = 12.5;
     s.overlap = 30;
@@ -167,6 +192,7 @@ TEST_F(OutputSettingsTest, SavedSettingsLoadBack)
 
     const OutputSettings r = loadOutputSettings(15);
     EXPECT_EQ(r.format, s.format);
+    EXPECT_EQ(r.pltFormat, s.pltFormat);
     EXPECT_EQ(r.paper, s.paper);
     EXPECT_EQ(r.margin, s.margin);
     EXPECT_EQ(r.overlap, s.overlap);

@@ -10,6 +10,7 @@
 #include "io/export/internal/save_text.h"
 #include "io/export/plt_strips.h"
 #include "io/export/plt_text.h"
+#include "marker/piece/label_fit.h"
 
 namespace core::plt {
 
@@ -20,6 +21,8 @@ constexpr char kEtx = '\x03';
 // The fabric's outer edges are clipped this much wider: the caller passes pieces whose box
 // reaches up to 0.01 mm beyond the selvedges, and an edge lying there must still be plotted.
 constexpr double kSelvedgeTolerance = 0.01;
+// The smallest letter a label is shrunk to, mm.
+constexpr double kSmallestPlotLetterMm = 3;
 
 void appendInt(std::string& out, long long v)
 {
@@ -95,6 +98,12 @@ void infoBlock(std::string& out, const PlotContext& ctx, const Strip& s)
         charSize(out, ctx.options.contents.labelMm);
 }
 
+// The label of a piece, fitted into its outline by the canvas's rule with the plotter's letters
+// (cells 0.9 x the letter height wide, lines 1.6 x apart): where the piece has room, at its place
+// above the anchor (or turned beside it on a tall piece) in full size; otherwise centred and
+// smaller, with every line kept (a plot read back needs its size line), and at the smallest
+// size centred where nothing fits. A label beyond its piece stood over the neighbours on the
+// paper and was read back as their text.
 void pieceLabel(std::string& out, const PlotContext& ctx, const MarkerPiece& p)
 {
     const PltContents& c = ctx.options.contents;
@@ -104,29 +113,41 @@ void pieceLabel(std::string& out, const PlotContext& ctx, const MarkerPiece& p)
     const Vec2 anchor = p.mapPoint(p.labelAnchor);
     const double e = c.labelMm;
     const double k = static_cast<double>(lines.size());
-    const double g = 1.6 * e;
-    const double kw = 0.9 * e;
-    std::vector<double> halfLengths;
+    std::vector<double> chars;
     double longest = 0;
     for (const std::string& line : lines) {
-        const auto chars = static_cast<double>(labelText(line).size());
-        longest = std::max(longest, chars);
-        halfLengths.push_back(chars * kw * 0.5);
+        chars.push_back(static_cast<double>(labelText(line).size()));
+        longest = std::max(longest, chars.back());
     }
+    const auto measure = [&](const std::vector<std::string>&, double f) {
+        const double stack = p.tall ? k * 1.6 * e * f : ((k - 1) * 1.6 + 1) * e * f;
+        return LabelSize{longest * 0.9 * e * f, stack};
+    };
+    constexpr LabelRules kPlotRules{kSmallestPlotLetterMm, 1, false, true};
+    const LabelPlacement place =
+        placeLabel(p.outline, anchor, 1, e, p.tall, lines, measure, kPlotRules);
+    const double f = place.fontScale;
+    const double g = 1.6 * e * f;
+    const double kw = 0.9 * e * f;
+    const core::geom::Bounds b = labelBlock(measure(lines, f), e * f, p.tall, place.centred);
+    if (f != 1)
+        charSize(out, e * f);
     if (p.tall) {
         out += "DI0,1;\n";
+        const double middle = anchor.y + (b.minY + b.maxY) / 2;
         for (size_t i = 0; i < lines.size(); ++i) {
-            const double x = anchor.x - k * g * 0.5 + static_cast<double>(i + 1) * g - 0.3 * g;
-            const double y = anchor.y - (longest * kw * 0.5 + 0.8 * e) + halfLengths[i];
-            label(out, ctx, {x, y}, lines[i]);
+            const double x = anchor.x + b.minX + static_cast<double>(i + 1) * g - 0.3 * g;
+            label(out, ctx, {x, middle + chars[i] * kw * 0.5}, lines[i]);
         }
         out += "DI1,0;\n";
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
-            const double y = anchor.y - 0.45 * e - (k - 1 - static_cast<double>(i)) * g;
-            label(out, ctx, {anchor.x - halfLengths[i], y}, lines[i]);
+            const double y = anchor.y + b.maxY - (k - 1 - static_cast<double>(i)) * g;
+            label(out, ctx, {anchor.x - chars[i] * kw * 0.5, y}, lines[i]);
         }
     }
+    if (f != 1)
+        charSize(out, e);
 }
 
 void spliceMarks(std::string& out, const PlotContext& ctx, double y, char letter, double length,

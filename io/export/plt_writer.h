@@ -1,5 +1,6 @@
 // HP-GL and HP-GL/2 plot files of a marker: piece outlines, internal lines and grain arrows,
-// labels in the plotter's own font, the marker rectangle and, when the fabric is wider than
+// labels in the plotter's own font fitted inside their pieces (the marker canvas's rule, every
+// line kept), the marker rectangle and, when the fabric is wider than
 // the paper, the marker cut into overlapping paper strips with numbered splice marks, a banner
 // per strip and the optional information block.
 //

@@ -189,6 +189,59 @@ TEST(PltMarker, PointsAreCountedFromTheStripsFarEdgeAndRoundedHalfAwayFromZero)
     }
 }
 
+// Labels of 15 mm letters on pieces too small for them where the label goes on a roomy piece:
+// each line's letters lie inside the piece (centred, smaller, every line kept), and the letter
+// size of the plot comes back after a smaller label. Lines above a collar stood on the
+// neighbour, and a plot read back took them for the neighbour's name.
+TEST(PltLabels, EveryLineStaysInsideItsPiece)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> outline;
+        size_t lines;
+        bool turned;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"a collar: centred", box(0, 0, 300, 90), 3, false, false},
+        {"a binding: one line along it", box(0, 0, 40, 450), 1, true, false},
+        {"a small piece: smaller", box(0, 0, 60, 100), 3, false, true},
+        {"a tiny square: the smallest letters", box(0, 0, 30, 30), 1, false, true},
+    };
+    PltOptions o;
+    o.contents.frame = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerPiece p = placed(c.outline, "PUNHO", "G", "CAMISA", true);
+        p.copy = 1;
+        p.copies = 4;
+        p.state = {200, 300, false, false, 0, false};
+        p.updateOutline();
+        const std::string text = plot({p}, 1500, o);
+        const Plot got = export_testing::parseHpgl(text);
+        ASSERT_EQ(got.labels.size(), c.lines);
+        for (const export_testing::PlotLabel& l : got.labels) {
+            SCOPED_TRACE(l.text);
+            EXPECT_EQ(l.turned, c.turned);
+            EXPECT_EQ(l.letterMm < 15, c.smaller);
+            EXPECT_GE(l.letterMm, 3);
+            // The letters' box from the pen position, in marker millimetres: cells 0.9 of the
+            // letter height wide; turned, the text runs up the paper and its letters to the left.
+            const double length = 0.9 * l.letterMm * static_cast<double>(l.text.size());
+            const Vec2 at{l.at.x / 40, 1500 + 10 - l.at.y / 40};
+            const Vec2 along = l.turned ? Vec2{0, -length} : Vec2{length, 0};
+            const Vec2 up = l.turned ? Vec2{-l.letterMm, 0} : Vec2{0, -l.letterMm};
+            for (const Vec2 corner : {at, at + along, at + up, at + along + up}) {
+                if (c.lines == 1 && c.smaller)
+                    continue; // nothing fits the tiny square: centred on it at the smallest
+                EXPECT_TRUE(core::geom::contains(p.outline, corner)) << corner.x << " " << corner.y;
+            }
+        }
+        EXPECT_NE(text.find(c.smaller ? "DI1,0;\nSI0.900,1.500;\n" : "LB"), std::string::npos);
+    }
+}
+
 TEST(PltLabels, LinesAreCentredOnTheAnchorAndStackedDownwards)
 {
     MarkerPiece p = placed(box(0, 0, 400, 300), "FRENTE", "M", "CAMISA", true);

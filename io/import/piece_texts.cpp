@@ -160,7 +160,28 @@ bool matchedKeyword(const std::string& folded, const std::vector<std::string>& k
     return false;
 }
 
+// The size a size keyword's value gives. Fields of one plotted line are two spaces apart
+// ("TAM M  CAMISA  1/2"): the size is the field after the keyword, without the model and the
+// copy number.
+std::string sizeValue(const std::string& value)
+{
+    const std::string v = trimSpaces(value.substr(0, value.find("  ")));
+    const std::string canonical = canonicalSize(v);
+    return canonical.empty() ? v : canonical;
+}
+
 } // namespace
+
+std::vector<std::string> statedSizes(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> sizes;
+    std::string v;
+    for (const std::string& line : splitTextLines(texts))
+        if (matchKeyword(foldUpper(trimSpaces(line)), sizeKeywords(), v) &&
+            !sizeValue(v).empty())
+            sizes.push_back(sizeValue(v));
+    return sizes;
+}
 
 bool matchKeyword(const std::string& line, const std::vector<std::string>& keywords,
                   std::string& value)
@@ -239,8 +260,7 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
             // a colon ("NOME DA PECA FRENTE") does not leave its second word in the name.
             info.name = valueAfterKeyword(t, u, keyword);
         } else if (matchKeyword(u, sizeKeywords(), v)) {
-            const std::string canonical = canonicalSize(v);
-            info.size = canonical.empty() ? v : canonical;
+            info.size = sizeValue(v);
         } else if (matchKeyword(u, quantityKeywords(), v)) {
             info.quantity = parseClampedInt(v, 1, 99);
         } else if (matchedKeyword(u, styleKeywords(), keyword, v)) {

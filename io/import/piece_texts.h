@@ -41,6 +41,10 @@ std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
 // Reads the texts of one piece, in reading order.
 HeaderInfo parseHeaderText(const std::vector<std::string>& texts);
 
+// The sizes that the texts state with a size keyword ("TAM M", "Size: 38"), in order: each a
+// canonical size or the value as written (folded), read as parseHeaderText reads it.
+std::vector<std::string> statedSizes(const std::vector<std::string>& texts);
+
 // The texts cut into trimmed, non-empty lines: at middle dots and before the size and quantity
 // markers (" TAMANHO", " TAM", " SIZE", " QTD", " QUANTITY") that follow a word.
 std::vector<std::string> splitTextLines(const std::vector<std::string>& texts);

@@ -35,6 +35,11 @@ TEST(PieceTexts, HeaderFields)
         {{"PIECE NAME X"}, "X", "", "", 1},
         {{"NOME DA PECA: FRENTE"}, "FRENTE", "", "", 1},
         {{"COSTAS TAM GG"}, "COSTAS", "GG", "", 1},
+        // A plotted label of this system on one line: name, size, model and copy number two
+        // spaces apart; the size is the field after the keyword.
+        {{"PUNHO  TAM G  CAMISA  1/4"}, "PUNHO", "G", "", 1},
+        {{"REGULAR TEESL BK  TAM 50  1/2"}, "REGULAR TEESL BK", "50", "", 1},
+        {{"GOLA", "TAM 38/40  CAMISA  2/2"}, "GOLA", "38/40", "", 1},
         {{"COSTAS", "GG"}, "COSTAS", "GG", "", 1},
         {{"M", "G"}, "G", "M", "", 1},
         {{"CATEGORY: Top", "SAMPLE SIZE: M", "Manga"}, "Manga", "", "", 1},

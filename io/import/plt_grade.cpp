@@ -2,6 +2,7 @@
 
 #include "core/geometry/geom.h"
 #include "core/geometry/spatial_grid.h"
+#include "io/import/piece_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,22 @@ bool closeCorners(const geom::Bounds& a, const geom::Bounds& b)
         return std::hypot(x0 - x1, y0 - y1) < 0.1;
     };
     return near(a.minX, a.minY, b.minX, b.minY) && near(a.maxX, a.maxY, b.maxX, b.maxY);
+}
+
+// Whether the texts inside the outline state one size, and only that one, with a size keyword:
+// then the outlines within it are lines of one piece of that size (the seam line inside the cut
+// line of a plotted pattern), not the smaller sizes of a grade, which a plot file leaves unnamed
+// or names one by one.
+bool statesOneSize(const dxf::File& drawing, const dxf::Contour& outline, const geom::Bounds& box)
+{
+    std::vector<std::string> inside;
+    for (const dxf::Text& t : drawing.texts)
+        if (t.position.x >= box.minX && t.position.x <= box.maxX && t.position.y >= box.minY &&
+            t.position.y <= box.maxY && geom::contains(outline.points, t.position))
+            inside.push_back(t.text);
+    const std::vector<std::string> sizes = importer::statedSizes(inside);
+    return !sizes.empty() &&
+           std::all_of(sizes.begin(), sizes.end(), [&](const std::string& s) { return s == sizes[0]; });
 }
 
 } // namespace
@@ -140,6 +157,9 @@ void detectGrade(dxf::File& drawing, double minSize)
             std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
                 return outlines[a].area < outlines[b].area - 1e-6;
             });
+            const int largest = members.back();
+            if (statesOneSize(drawing, drawing.contours[largest], outlines[largest].box))
+                continue;
             v = std::max(v, members.size());
             nests.push_back(std::move(members));
             copyNest.push_back(false);

@@ -12,7 +12,10 @@ namespace core::plt {
 // Groups the closed outlines whose larger box side is at least minSize (mm) into nests: two
 // outlines join when the smaller area is at least 0.55 of the larger and their boxes overlap by
 // at least 0.75 of the smaller box. A nest of identical copies (same point count, area within
-// 0.1 %, box corners within 0.1 mm) keeps only the copies; a nest of sizes is ordered by area.
+// 0.1 %, box corners within 0.1 mm) keeps only the copies; a nest of sizes is ordered by area,
+// unless the texts inside its largest outline state one single size with a size keyword ("TAM
+// M"): that is one piece of that size with its lines inside (a plotted pattern's seam line), and
+// no nest.
 // With at least two nests, every nest member gets its nest number (`gradeGroup`, in order of the
 // nests' union-find roots) and size position (`gradeIndex`, 0 the smallest), copy nests are
 // padded with copies of their first outline or cut to the size count, and `gradeCount` is set

@@ -61,6 +61,47 @@ TEST(PltGrade, SizeNestsAreOrderedSmallestFirst)
               (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
 }
 
+// Two pieces plotted with their seam lines inside their cut lines: a nest, unless the label
+// inside the cut line names one size; labels that name several sizes, or none, leave the grade.
+TEST(PltGrade, ANestWhoseLabelStatesOneSizeIsOnePiece)
+{
+    const auto text = [](double x, double y, const char* s) {
+        dxf::Text t;
+        t.position = {x, y};
+        t.text = s;
+        return t;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<dxf::Text> texts;
+        int gradeCount;
+    } rows[] = {
+        {"no labels: a grade", {}, 2},
+        {"names only: a grade", {text(0, 0, "FRENTE"), text(500, 0, "COSTAS")}, 2},
+        {"name and size on each piece: no grade",
+         {text(0, 10, "FRENTE"), text(0, -10, "TAM M"), text(500, 0, "COSTAS TAM M")},
+         0},
+        {"the size on one piece: the other is a grade of its own kind, too few nests",
+         {text(0, 0, "FRENTE  TAM G  1/2")},
+         0},
+        {"sizes named one by one in the rings of a grade: a grade",
+         {text(0, 0, "TAM P"), text(0, 101, "TAM M"), text(500, 0, "TAM P"),
+          text(500, 101, "TAM M")},
+         2},
+        {"a size outside the piece: a grade", {text(0, 300, "TAM M"), text(500, 300, "TAM M")}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        dxf::File f;
+        f.contours = {rectangle(0, 0, 300, 210), rectangle(0, 0, 280, 200),
+                      rectangle(500, 0, 300, 210), rectangle(500, 0, 280, 200)};
+        f.texts = row.texts;
+        detectGrade(f, 20);
+        EXPECT_EQ(f.gradeCount, row.gradeCount);
+    }
+}
+
 TEST(PltGrade, PairsThatDoNotJoin)
 {
     const struct

@@ -500,17 +500,37 @@ void markGrainLines(dxf::File& drawing)
     }
     if (endPoints.empty())
         return;
+    // Grain lines by their end points (two each, in order); those that carry barbs are arrows.
+    std::vector<bool> arrow(endPoints.size() / 2, false);
     std::vector<int> near;
     const auto nearGrainEnd = [&](Vec2 p) {
         ends.query({p.x - 1, p.y - 1, p.x + 1, p.y + 1}, near);
-        return std::any_of(near.begin(), near.end(),
-                           [&](int k) { return (endPoints[k] - p).length() < 1; });
+        bool found = false;
+        for (int k : near)
+            if ((endPoints[k] - p).length() < 1)
+                found = arrow[static_cast<std::size_t>(k) / 2] = true;
+        return found;
     };
     std::erase_if(drawing.openLines, [&](const dxf::Contour& line) {
-        return line.layer != "FIO" && line.points.size() == 2 &&
-               (line.points[1] - line.points[0]).length() < 40 &&
-               (nearGrainEnd(line.points[0]) || nearGrainEnd(line.points[1]));
+        if (line.layer == "FIO" || line.points.size() != 2 ||
+            !((line.points[1] - line.points[0]).length() < 40))
+            return false;
+        const bool first = nearGrainEnd(line.points[0]);
+        return nearGrainEnd(line.points[1]) || first;
     });
+    // Arrows go first, so that a piece takes its grain from its arrow rather than from a long
+    // straight line drawn inside it before the arrow (a seam or a fold line of the same plot).
+    std::size_t k = 0;
+    std::vector<bool> isArrow;
+    for (const dxf::Contour& line : drawing.openLines)
+        isArrow.push_back(line.layer == "FIO" && arrow[k++]);
+    std::vector<dxf::Contour> ordered;
+    ordered.reserve(drawing.openLines.size());
+    for (const bool wanted : {true, false})
+        for (std::size_t i = 0; i < drawing.openLines.size(); ++i)
+            if (isArrow[i] == wanted)
+                ordered.push_back(std::move(drawing.openLines[i]));
+    drawing.openLines = std::move(ordered);
 }
 
 void dropCrowdedLines(dxf::File& drawing)

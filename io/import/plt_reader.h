@@ -39,7 +39,9 @@ inline constexpr const char* kNotPlotter =
 inline constexpr const char* kNothingDrawn = "Nenhum traço encontrado no PLT.";
 
 // Straight two-point open lines of 40 mm or more go to layer "FIO"; then the short two-point
-// strokes with an end within 1 mm of a grain line's end (the barbs of its arrow) are removed.
+// strokes with an end within 1 mm of a grain line's end (the barbs of its arrow) are removed,
+// and the grain lines that had barbs (arrows) move before all other open lines, which keep
+// their order.
 void markGrainLines(dxf::File& drawing);
 
 // Removes the open lines of 16 mm or more (grain lines excepted) whose box, grown by 3 mm,

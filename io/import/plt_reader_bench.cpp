@@ -1,7 +1,9 @@
 // Reading large plotter files: a generated marker of 200,000 pen strokes (outlines drawn as loose
 // segments, notches and grain arrows), and one of 1,000 pieces named in pen strokes at the four
-// quarter turns, as garment systems plot them. Peak memory is the process's resident peak (run
-// one benchmark per process, --benchmark_filter, for a figure of its own).
+// quarter turns, as garment systems plot them; and small drawings plotted over and over at the
+// same spots, the kind of file that holds the plotter fuzz target back, each read with a cold
+// glyph cache. Peak memory is the process's resident peak (run one
+// benchmark per process, --benchmark_filter, for a figure of its own).
 #include "io/import/plt_reader.h"
 #include "io/import/stroke_ocr.h"
 #include "io/import/testing/hershey.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -115,5 +118,42 @@ void BM_Plt1000Labels(benchmark::State& state)
     read(state, text, strokes);
 }
 BENCHMARK(BM_Plt1000Labels)->Unit(benchmark::kMillisecond);
+
+// The slow inputs of the plotter fuzz target: one small drawing (a 10 mm line, a circle of 5 mm
+// and two arcs, as a file of pen commands begins) sent over and over to the same spot, here at
+// 40 spots: every glyph column holds the same strokes `copies` times, hundreds of points that
+// the recogniser matches against every template. Each read starts with a cold glyph cache.
+std::string overdrawn(int copies)
+{
+    std::string out;
+    for (int spot = 0; spot < 40; ++spot) {
+        const std::string x = std::to_string(spot * 1200), y = std::to_string((spot % 5) * 900);
+        for (int c = 0; c < copies; ++c)
+            out += "IN;SP2;PU" + x + "," + y + ";PR;PD0,400;CI200;AA" + x + "," + y +
+                   ",90;AR40,0,-45;PA;";
+    }
+    return out;
+}
+
+void BM_PltOverdrawnCold(benchmark::State& state)
+{
+    const std::string text = overdrawn(static_cast<int>(state.range(0)));
+    std::size_t misses = 0;
+    for (auto _ : state) {
+        // The glyph cache lives with its thread: a new thread classifies every glyph afresh.
+        std::thread reader([&] {
+            const std::size_t before = core::StrokeOcr::classificationMisses();
+            core::dxf::File f;
+            std::string error;
+            benchmark::DoNotOptimize(core::plt::readText(text, f, error));
+            misses = core::StrokeOcr::classificationMisses() - before;
+        });
+        reader.join();
+    }
+    state.counters["glyphs"] = static_cast<double>(misses);
+    state.counters["reads_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PltOverdrawnCold)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

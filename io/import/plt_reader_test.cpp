@@ -361,6 +361,14 @@ TEST(PltReader, GrainLinesAndTheirBarbs)
     // A bent line of three points is no grain line.
     f = readOk("IN;PU0,0;PD2000,0,2000,400;");
     EXPECT_EQ(f.openLines[0].layer, "PEN1");
+    // A long straight line drawn before an arrow (a seam line inside the same piece) comes
+    // after it: a piece takes its grain from the first grain line inside it.
+    f = readOk("IN;" + line(0, 100, 0, 200) + line(0, 300, 30, 350) + shaft +
+               line(50, 0, 46, 3) + line(50, 0, 46, -3));
+    ASSERT_EQ(f.openLines.size(), 3u);
+    EXPECT_EQ(f.openLines[0].points, (std::vector<Vec2>{{0, 0}, {50, 0}}));
+    EXPECT_EQ(f.openLines[1].points, (std::vector<Vec2>{{0, 100}, {0, 200}}));
+    EXPECT_EQ(f.openLines[2].layer, "FIO");
 }
 
 TEST(PltReader, CrowdedLongLinesAreDropped)

@@ -218,7 +218,7 @@ bool byX(Vec2 a, Vec2 b)
 
 // Squared distance from p to the nearest point of `to` (sorted by x): a walk out from p's place
 // in x order that stops on each side once the x gap alone is farther than the best point.
-double nearestSquared(Vec2 p, const std::vector<Vec2>& to, std::int64_t& work)
+double walkNearestSquared(Vec2 p, const std::vector<Vec2>& to, std::int64_t& work)
 {
     const auto at = std::lower_bound(to.begin(), to.end(), p, byX);
     double best = 1e300;
@@ -242,36 +242,45 @@ double nearestSquared(Vec2 p, const std::vector<Vec2>& to, std::int64_t& work)
     return best;
 }
 
-// Mean distance from each point of `from` to the nearest point of `to` (sorted by x); stops
-// (returning a value above the limit) once the sum passes |from| × limit.
-double meanNearest(const std::vector<Vec2>& from, const std::vector<Vec2>& to, double limit,
-                   std::int64_t& work)
+// Mean distance from the points of `from`, each counted counts[i] times (once without counts),
+// to their nearest points, given squared by `nearest`, over n points in all; stops (returning a
+// value above the limit) once the sum passes n × limit.
+template <typename Nearest>
+double meanNearest(const std::vector<Vec2>& from, const double* counts, double n, bool toEmpty,
+                   double limit, std::int64_t& work, const Nearest& nearest)
 {
-    if (from.empty() || to.empty())
+    if (from.empty() || toEmpty)
         return 1e9;
-    const double cap = static_cast<double>(from.size()) * limit;
+    const double cap = n * limit;
     double sum = 0;
-    for (Vec2 p : from) {
-        sum += std::sqrt(nearestSquared(p, to, work));
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const double d = std::sqrt(nearest(from[i], work));
+        sum += counts ? counts[i] * d : d;
         if (sum > cap)
             break;
     }
-    return sum / static_cast<double>(from.size());
+    return sum / n;
 }
 
 // A template prepared for matching: its points in x order for the nearest-point walks (the
-// distances do not depend on the order of the points), and the exact distance to them sampled at
-// the nodes of a fine grid over the region where glyph points lie. Distance is 1-Lipschitz, so
-// the node nearest a point gives a lower bound of the point's distance that rules out most
-// templates before any exact sum.
+// distances do not depend on the order of the points); the exact distance to them sampled at the
+// nodes of a fine grid over the region where glyph points lie (distance is 1-Lipschitz, so the
+// node nearest a point gives a lower bound of the point's distance that rules out most templates
+// before any exact sum); and, per cell of a coarser grid over that region, the few points that
+// can be the nearest one to a point of the cell, so that the exact distance from a glyph point
+// takes a handful of distances instead of a walk over the template.
 struct Matcher
 {
     static constexpr double kStep = 0.02, kX0 = -1.0, kY0 = -0.5;
     static constexpr int kColumns = 101, kRows = 101; // x -1 .. 1, y -0.5 .. 1.5
     static constexpr double kSlack = kStep * 0.7072;  // half the diagonal of a grid cell
+    static constexpr double kCell = 0.04;
+    static constexpr int kCells = 50; // a side, over the same region
 
     std::vector<Vec2> points;
     std::vector<float> field;
+    std::vector<int> candidateStart;    // per cell, row by row, then the end
+    std::vector<std::uint8_t> candidates; // positions in `points` (templates are short)
 
     double lowerBound(Vec2 p) const
     {
@@ -281,6 +290,54 @@ struct Matcher
         const float f =
             field[static_cast<std::size_t>(fy) * kColumns + static_cast<std::size_t>(fx)];
         return std::max(0.0, static_cast<double>(f) - kSlack);
+    }
+
+    // Squared distance from p to the nearest template point, exactly as the walk over all of
+    // them gives it.
+    double nearestSquared(Vec2 p, std::int64_t& work) const
+    {
+        const double cx = std::floor((p.x - kX0) / kCell), cy = std::floor((p.y - kY0) / kCell);
+        if (!(cx >= 0 && cx < kCells && cy >= 0 && cy < kCells) || candidateStart.size() < 2)
+            return walkNearestSquared(p, points, work);
+        const std::size_t c = static_cast<std::size_t>(cy) * kCells + static_cast<std::size_t>(cx);
+        const Vec2* t = points.data();
+        const std::uint8_t* k = candidates.data() + candidateStart[c];
+        const std::uint8_t* end = candidates.data() + candidateStart[c + 1];
+        double best = 1e300;
+        for (; k != end; ++k) {
+            const double dx = t[*k].x - p.x, dy = t[*k].y - p.y;
+            best = std::min(best, dx * dx + dy * dy);
+        }
+        work += end - (candidates.data() + candidateStart[c]);
+        return best;
+    }
+
+    // The points that can be nearest to a point of each cell: those whose distance to the cell
+    // is at most the smallest farthest distance of any point from the cell.
+    void findCandidates()
+    {
+        candidateStart.assign(1, 0);
+        if (points.size() > 256)
+            return; // no lists: the walk serves
+        std::vector<std::pair<double, double>> reach(points.size()); // nearest, farthest²
+        for (int r = 0; r < kCells; ++r)
+            for (int c = 0; c < kCells; ++c) {
+                const double x0 = kX0 + c * kCell, y0 = kY0 + r * kCell;
+                double limit = 1e300;
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    const Vec2 t = points[i];
+                    const double nx = std::max({x0 - t.x, 0.0, t.x - (x0 + kCell)});
+                    const double ny = std::max({y0 - t.y, 0.0, t.y - (y0 + kCell)});
+                    const double fx = std::max(std::abs(t.x - x0), std::abs(t.x - (x0 + kCell)));
+                    const double fy = std::max(std::abs(t.y - y0), std::abs(t.y - (y0 + kCell)));
+                    reach[i] = {nx * nx + ny * ny, fx * fx + fy * fy};
+                    limit = std::min(limit, reach[i].second);
+                }
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    if (reach[i].first <= limit)
+                        candidates.push_back(static_cast<std::uint8_t>(i));
+                candidateStart.push_back(static_cast<int>(candidates.size()));
+            }
     }
 };
 
@@ -299,10 +356,11 @@ const std::vector<Matcher>& matchers()
                     const Vec2 node{Matcher::kX0 + c * Matcher::kStep,
                                     Matcher::kY0 + r * Matcher::kStep};
                     // Rounded down to float, the bound must stay below the exact value.
-                    const double d = std::sqrt(nearestSquared(node, m.points, unused));
+                    const double d = std::sqrt(walkNearestSquared(node, m.points, unused));
                     m.field[static_cast<std::size_t>(r) * Matcher::kColumns + c] =
                         std::nextafter(static_cast<float>(d), 0.0f);
                 }
+            m.findCandidates();
             out.push_back(std::move(m));
         }
         return out;
@@ -322,6 +380,24 @@ std::pair<char, double> classify(const StrokeOcr::Strokes& strokes, Budget* budg
     const auto& templates = StrokeOcr::preparedTemplates();
     const auto& match = matchers();
     std::int64_t work = 0;
+    // The glyph's distinct points, in x order, with their counts: a stroke drawn over again
+    // repeats its points, which changes no nearest distance, and a bound over the distinct
+    // points weighed by their counts is the bound over all of them.
+    std::vector<Vec2> distinct = P;
+    std::sort(distinct.begin(), distinct.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<double> counts;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        if (kept > 0 && distinct[i].x == distinct[kept - 1].x &&
+            distinct[i].y == distinct[kept - 1].y) {
+            ++counts.back();
+            continue;
+        }
+        distinct[kept++] = distinct[i];
+        counts.push_back(1);
+    }
+    distinct.resize(kept);
     // Lower bounds of d for every template; exact scores are then taken in order of the bound,
     // and a template whose bound cannot beat the best score is never summed. The best is the
     // smallest score, the earlier template on a tie, as a walk in table order would find.
@@ -329,25 +405,31 @@ std::pair<char, double> classify(const StrokeOcr::Strokes& strokes, Budget* budg
     if (!P.empty()) {
         for (std::size_t k = 0; k < templates.size(); ++k) {
             double sum = 0;
-            for (Vec2 p : P)
-                sum += match[k].lowerBound(p);
+            for (std::size_t i = 0; i < distinct.size(); ++i)
+                sum += counts[i] * match[k].lowerBound(distinct[i]);
             order.emplace_back(sum / static_cast<double>(P.size()), k);
         }
-        work += static_cast<std::int64_t>(P.size() * templates.size());
+        work += static_cast<std::int64_t>(distinct.size() * templates.size());
         std::sort(order.begin(), order.end());
     }
-    std::sort(P.begin(), P.end(), byX);
+    const double n = static_cast<double>(P.size());
     char b = '?';
     double u = 1e9;
     std::size_t bestK = templates.size();
     for (const auto& [bound, k] : order) {
         if (bound / 2 > u)
             break;
-        const std::vector<Vec2>& T = match[k].points;
-        const double d = meanNearest(P, T, 2 * u, work);
+        const Matcher& m = match[k];
+        const double d =
+            meanNearest(distinct, counts.data(), n, m.points.empty(), 2 * u, work,
+                        [&m](Vec2 p, std::int64_t& w) { return m.nearestSquared(p, w); });
         if (d / 2 > u || (d / 2 == u && k > bestK))
             continue;
-        const double e = meanNearest(T, P, 2 * u - d, work);
+        const double e = meanNearest(m.points, nullptr, static_cast<double>(m.points.size()),
+                                     P.empty(), 2 * u - d, work,
+                                     [&distinct](Vec2 t, std::int64_t& w) {
+                                         return walkNearestSquared(t, distinct, w);
+                                     });
         const double score = (d + e) / 2;
         if (score < u || (score == u && k < bestK)) {
             u = score;

@@ -99,7 +99,8 @@ TEST(StrokeOcr, TemplatesAreDistinctAndMatchThemselves)
 }
 
 // The plain classification (every template in table order, every point against every point) as
-// reference for the ordered, bounded matching, on seeded random glyphs and on Hershey letters.
+// reference for the ordered, bounded matching, on seeded random glyphs, on strokes drawn over
+// many times and on Hershey letters.
 std::pair<char, double> plainClassify(const StrokeOcr::Strokes& strokes)
 {
     const std::vector<Vec2> P = StrokeOcr::resample(strokes, 0.04);
@@ -137,6 +138,23 @@ TEST(StrokeOcr, ClassificationMatchesThePlainSearch)
         for (auto& s : strokes)
             for (int k = 0, n = 2 + static_cast<int>(rng() % 6); k < n; ++k)
                 s.push_back({x(rng), y(rng)});
+        glyphs.push_back(strokes);
+    }
+    // Strokes drawn over again, a few and many times (the same points repeated), and beside
+    // them strokes a hair apart: the distinct points and their counts give the same distances.
+    for (int g = 0; g < 12; ++g) {
+        StrokeOcr::Strokes strokes;
+        StrokeOcr::Stroke s;
+        for (int k = 0, n = 3 + static_cast<int>(rng() % 4); k < n; ++k)
+            s.push_back({x(rng), y(rng)});
+        for (int copy = 0; copy < (g % 2 ? 3 : 25); ++copy)
+            strokes.push_back(s);
+        for (Vec2& p : s)
+            p += Vec2{1e-7, 0};
+        strokes.push_back(s);
+        if (g == 11) // partly beyond the region a glyph cell's points normally keep to
+            for (Vec2& p : strokes.front())
+                p += Vec2{2.5, -1.5};
         glyphs.push_back(strokes);
     }
     for (char ch : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPolygonF>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "marker/document.h"
+#include "marker/piece/label_fit.h"
 #include "marker/print/marker_report.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_header.h"
@@ -49,12 +51,58 @@ bool pieceBesideFabric(const MarkerPiece& p, double fabricWidth)
 struct PageMap
 {
     QPointF origin;
-    double scale = 1; // device units per millimetre
+    double scale = 1;   // device units per millimetre of the marker
+    double paperMm = 1; // device units per millimetre of the sheet
     QPointF operator()(core::Vec2 p) const
     {
         return {origin.x() + scale * p.x, origin.y() + scale * p.y};
     }
 };
+
+// The label fitted into its piece by the canvas's rule: centred on the anchor where it fits,
+// else above it, turned along a tall piece, smaller, and at the smallest size clipped to the
+// outline. `font` is the label font at the label height; its pixel size is the text height.
+void drawLabel(QPainter& painter, const MarkerPiece& p, const QString& text, const PageMap& map,
+               const QFont& font)
+{
+    const double px = font.pixelSize();
+    const auto fontAt = [&](double f) {
+        QFont scaled = font;
+        scaled.setPixelSize(std::max(static_cast<int>(f * px), 1));
+        return scaled;
+    };
+    const auto measure = [&](const std::vector<std::string>& lines, double f) {
+        const QFontMetricsF m(fontAt(f), painter.device());
+        return LabelSize{m.horizontalAdvance(QString::fromStdString(lines.front())), m.height()};
+    };
+    // Lengths on the paper: the device units of one millimetre of the sheet.
+    const double paperMm = map.paperMm;
+    const LabelRules rules{1.5 * paperMm, 0.3 * paperMm, true, false};
+    const LabelPlacement place = placeLabel(p.outline, p.mapPoint(p.labelAnchor), map.scale, px,
+                                            p.tall, {text.toStdString()}, measure, rules);
+    if (place.lines.empty())
+        return;
+    const QFont shown = fontAt(place.fontScale);
+    const QFontMetricsF metrics(shown, painter.device());
+    const LabelSize size = measure(place.lines, place.fontScale);
+    painter.save();
+    if (place.clipped) {
+        QPolygonF outline;
+        for (const core::Vec2& v : p.outline)
+            outline << map(v);
+        QPainterPath clip;
+        clip.addPolygon(outline);
+        painter.setClipPath(clip);
+    }
+    const LabelFrame frame = labelFrame(size, place.fontScale * px, p.tall, place.centred);
+    painter.translate(map(p.mapPoint(p.labelAnchor)));
+    painter.rotate(frame.turn);
+    painter.translate(frame.shift.x, frame.shift.y);
+    painter.setFont(shown);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(-size.width / 2, frame.top + metrics.ascent()), text);
+    painter.restore();
+}
 
 void drawPiece(QPainter& painter, const MarkerPiece& p, const Document& d, const PrintOptions& o,
                const PageMap& map, double pen, const QFont& labelFont)
@@ -98,14 +146,8 @@ void drawPiece(QPainter& painter, const MarkerPiece& p, const Document& d, const
         texts << QString::fromStdString(p.piece);
     if (o.pieceSize && !p.size.empty())
         texts << QString::fromStdString(p.size);
-    const int px = labelFont.pixelSize();
-    if (!texts.isEmpty() && px >= 3) {
-        painter.setFont(labelFont);
-        painter.setPen(Qt::black);
-        const QPointF anchor = map(p.mapPoint(p.labelAnchor));
-        painter.drawText(QRectF(anchor.x() - 500, anchor.y() - px, 1000, 2.0 * px), Qt::AlignCenter,
-                         texts.join(QLatin1Char(' ')));
-    }
+    if (!texts.isEmpty() && labelFont.pixelSize() >= 3)
+        drawLabel(painter, p, texts.join(QLatin1Char(' ')), map, labelFont);
 }
 
 } // namespace
@@ -125,7 +167,9 @@ void paintMarkerReport(QPainter& painter, const QRectF& rect, const Document& d,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const double top = drawReportHeader(painter, rect, w / (o.landscape ? 277 : 190), o);
+    // One millimetre of the printable sheet, 277 or 190 mm wide.
+    const double unit = w / (o.landscape ? 277 : 190);
+    const double top = drawReportHeader(painter, rect, unit, o);
     QRectF r = rect;
     r.setTop(top);
     const double h = r.height();
@@ -143,7 +187,7 @@ void paintMarkerReport(QPainter& painter, const QRectF& rect, const Document& d,
     const double drawn = std::max(100.0, used);
     const auto n = static_cast<double>(lines.size());
     const double scale = std::min(std::max(h - (n + 2) * lh, 0.25 * h) / fabricWidth, w / drawn);
-    const PageMap map{r.topLeft(), scale};
+    const PageMap map{r.topLeft(), scale, unit};
 
     const double pen = std::max(w / 2500, 0.5);
     painter.setPen(QPen(Qt::black, 1.6 * pen));

@@ -324,6 +324,59 @@ TEST_F(ReportPageTest, PieceColoursAndFills)
     }
 }
 
+// Names of 4 cm letters on the fabric are longer than narrow pieces are wide: each label fits
+// its piece as on the canvas (centred, turned along a tall piece, smaller), or is clipped to it,
+// and none starts outside the marker's frame; they piled up over the neighbours and ran off the
+// frame's left edge.
+TEST_F(ReportPageTest, LabelsFitTheirPieces)
+{
+    Document d;
+    marker_testing::place(
+        d, {rectangle(600, 400, 300, 200, "REGULAR TEEBK", "TEE", "58"),
+            rectangle(60, 700, 30, 750, "REGULAR TEESL FR", "TEE", "46"),  // at the left edge
+            rectangle(40, 1000, 700, 900, "REGULAR TEESFCO", "TEE", "58"), // a binding
+            rectangle(90, 90, 900, 300, "REGULAR TEESFCO", "TEE", "50"),   // nothing fits
+            rectangle(1000, 300, 1500, 1300, "REGULAR TEEFR", "TEE", "50")});
+    PrintOptions o; // 4 cm letters
+    o.pieceName = true;
+    const Page page = paintPage(d, o);
+    struct Want
+    {
+        const char* text;
+        bool turned;
+        bool smaller;
+        bool clipped;
+    };
+    const Want wants[] = {
+        {"REGULAR TEEBK 58", false, false, false},  {"REGULAR TEESL FR 46", true, false, false},
+        {"REGULAR TEESFCO 58", true, true, false},  {"REGULAR TEESFCO 50", false, true, true},
+        {"REGULAR TEEFR 50", false, false, false},
+    };
+    const double full = std::floor(page.frame.height() / 1500 * 40);
+    for (size_t i = 0; i < std::size(wants); ++i) {
+        const Want& want = wants[i];
+        SCOPED_TRACE(want.text);
+        const auto label = std::find_if(page.items.begin(), page.items.end(), [&](const Drawn& t) {
+            return t.kind == Drawn::Text && t.text == want.text;
+        });
+        ASSERT_NE(label, page.items.end());
+        const QFontMetricsF metrics(label->font);
+        // The text's box from its baseline start, onto the page.
+        const QRectF box(label->position.x(), label->position.y() - metrics.ascent(),
+                         metrics.horizontalAdvance(label->text), metrics.height());
+        const QPolygonF onPage = label->transform.map(QPolygonF(box));
+        EXPECT_EQ(std::abs(label->transform.m12()) > 0.5, want.turned);
+        EXPECT_EQ(label->font.pixelSize() < full, want.smaller);
+        const QPolygonF& piece = page.pieces.at(i).points;
+        for (const QPointF& corner : onPage) {
+            EXPECT_GE(corner.x(), page.frame.left() - (want.clipped ? 50 : 0));
+            if (!want.clipped) {
+                EXPECT_TRUE(piece.containsPoint(corner, Qt::OddEvenFill)) << corner.x();
+            }
+        }
+    }
+}
+
 TEST_F(ReportPageTest, LabelAndReportFontLimits)
 {
     Document d;

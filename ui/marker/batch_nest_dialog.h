@@ -46,6 +46,9 @@ class BatchNestDialog : public QDialog
     // Appends files not queued yet (same path text); shows the queue's size.
     void addFiles(const QStringList& paths);
 
+    // The plot options the queue's PLT files are written with, as taken over.
+    const PltOptions& plotOptions() const { return pltOptions; }
+
     // Reads, nests and writes one file: batch::nestFile. Blocking; any thread.
     static BatchFileResult nestFile(const QString& path, const core::nest::Params& params,
                                     bool overwrite, bool writePlt, const PltOptions& pltOptions,

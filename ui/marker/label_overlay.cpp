@@ -16,10 +16,10 @@
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
+#include "marker/piece/label_fit.h"
 #include "marker/piece/piece_shape.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/theme.h"
-#include "ui/marker/label_fit.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ struct LabelFonts
     {
         return line == 0 ? boldMetrics : regularMetrics;
     }
-    QSizeF size(const std::vector<std::string>& lines) const
+    LabelSize size(const std::vector<std::string>& lines) const
     {
         double w = 0, h = 0;
         for (size_t k = 0; k < lines.size(); ++k) {
@@ -249,7 +249,7 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
             continue;
         const LabelFonts& f = fontsAt(place.fontScale);
         const double fa = place.fontScale * a;
-        const QSizeF size = f.size(place.lines);
+        const LabelSize size = f.size(place.lines);
         painter.save();
         if (place.clipped) {
             QPolygonF screen;
@@ -259,16 +259,11 @@ void paintLabels(QPainter& painter, const OverlayScene& scene)
             clip.addPolygon(screen);
             painter.setClipPath(clip);
         }
+        const LabelFrame frame = labelFrame(size, fa, p.tall, place.centred);
         painter.translate(scene.view.toScreen(anchor));
-        double top;
-        if (p.tall) {
-            painter.rotate(-90);
-            if (!place.centred)
-                painter.translate(0.8 * fa + size.width() / 2, 0);
-            top = -size.height() / 2;
-        } else {
-            top = labelBlock(size, fa, false, place.centred).top();
-        }
+        painter.rotate(frame.turn);
+        painter.translate(frame.shift.x, frame.shift.y);
+        double top = frame.top;
         for (size_t k = 0; k < place.lines.size(); ++k) {
             const QString text = QString::fromStdString(place.lines[k]);
             const QFontMetricsF& m = f.metrics(k);

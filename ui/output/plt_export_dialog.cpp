@@ -93,6 +93,11 @@ bool isCutter(int format)
     return format == kFormatIso6983 || format == kFormatIsoFaca;
 }
 
+bool isPlot(int format)
+{
+    return format == kFormatHpgl || format == kFormatHpgl2;
+}
+
 QString paperEntry(double mm)
 {
     return QStringLiteral("%1 m").arg(QLocale().toString(mm / 1000, 'f', 2));
@@ -158,6 +163,7 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
 
     const OutputSettings s = loadOutputSettings(defaultLabelMm);
     formatContents_ = s.contents;
+    pltFormat_ = s.pltFormat;
 
     auto* root = new QVBoxLayout(this);
     root->setSpacing(12);
@@ -637,6 +643,17 @@ PltOptions PltExportDialog::pltOptions() const
     return o;
 }
 
+PltOptions PltExportDialog::lastPltOptions() const
+{
+    PltOptions o = pltOptions();
+    const int shown = outputFormat();
+    const bool plot = isPlot(shown);
+    const int format = plot ? shown : pltFormat_;
+    o.contents = plot ? contents() : formatContents_[static_cast<size_t>(format)];
+    o.hpgl2 = format == kFormatHpgl2;
+    return o;
+}
+
 IsoProfile PltExportDialog::isoProfile() const
 {
     IsoProfile p = genericIsoProfile();
@@ -679,8 +696,7 @@ bool PltExportDialog::separateFiles() const
 
 bool PltExportDialog::markerInfoEnabled() const
 {
-    const int f = outputFormat();
-    return infoOn_->isChecked() && (f == kFormatHpgl || f == kFormatHpgl2);
+    return infoOn_->isChecked() && isPlot(outputFormat());
 }
 
 void PltExportDialog::saveSettings() const
@@ -688,6 +704,7 @@ void PltExportDialog::saveSettings() const
     const PltOptions o = pltOptions();
     OutputSettings s;
     s.format = outputFormat();
+    s.pltFormat = isPlot(s.format) ? s.format : pltFormat_;
     s.paper = o.paper;
     s.margin = o.margin;
     s.overlap = o.overlap;

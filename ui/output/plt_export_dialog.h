@@ -49,6 +49,10 @@ class PltExportDialog : public QDialog
     int outputFormat() const;        // 0 to 4 (the out/format index)
     PltContents contents() const;    // for the current format: no grain nor labels for ISO
     PltOptions pltOptions() const;   // HP-GL writers and strip planner; infoLines empty
+    // pltOptions() in the plot format used last, HP-GL or HP-GL/2, with that format's contents,
+    // whichever format the dialog shows: the plots of the batch queue, whose options are not
+    // those of a cutter file written meanwhile.
+    PltOptions lastPltOptions() const;
     IsoProfile isoProfile() const;   // ISO 6983 writer
     FacaOptions facaOptions() const; // ISO Faca writer
     QString facaExtension() const;   // "txt", "cut" or "iso"
@@ -87,6 +91,7 @@ class PltExportDialog : public QDialog
     QImage drawStrips(const PltOptions& o) const;
 
     double fabricWidth_;
+    int pltFormat_ = kFormatHpgl; // the plot format chosen last, as stored
     std::array<PltContents, kFormatCount> formatContents_;
     int shownFormat_ = -1;
 

@@ -281,6 +281,44 @@ TEST_F(PltExportDialogTest, CancelStoresNothingAndSaveStoresEverything)
     EXPECT_TRUE(settings::value("pltInfo/on").toBool());
 }
 
+// A cutter file written after a plot leaves the plot options of the batch queue as they were:
+// the last plot format with its contents (labels, grain, frame), not the cutter file's outline.
+TEST_F(PltExportDialogTest, LastPlotOptionsOutliveACutterFile)
+{
+    const auto accept = [](PltExportDialog& d) {
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    {
+        PltExportDialog d(1600, kLabelMm);
+        selectFormat(d, kFormatHpgl2);
+        check(d, "internals", false);
+        accept(d);
+    }
+    {
+        PltExportDialog d(1600, kLabelMm);
+        selectFormat(d, kFormatIsoFaca);
+        accept(d);
+    }
+    for (const int shown : {kFormatIsoFaca, kFormatIso6983, kFormatDxfAama, kFormatHpgl2}) {
+        SCOPED_TRACE(shown);
+        PltExportDialog d(1600, kLabelMm);
+        selectFormat(d, shown);
+        const PltOptions o = d.lastPltOptions();
+        EXPECT_TRUE(o.hpgl2);
+        EXPECT_EQ(o.contents.labelMm, kLabelMm);
+        EXPECT_TRUE(o.contents.grain && o.contents.frame && o.contents.contour);
+        EXPECT_FALSE(o.contents.internals);
+        EXPECT_EQ(o.paper, d.pltOptions().paper);
+    }
+    // Showing HP-GL, the options are HP-GL's as the boxes stand.
+    PltExportDialog d(1600, kLabelMm);
+    selectFormat(d, kFormatHpgl);
+    check(d, "grain", false);
+    EXPECT_FALSE(d.lastPltOptions().hpgl2);
+    EXPECT_FALSE(d.lastPltOptions().contents.grain);
+    EXPECT_TRUE(d.lastPltOptions().contents.internals);
+}
+
 TEST_F(PltExportDialogTest, OpensTallEnoughForItsContentsWithinTheScreen)
 {
     struct Case

@@ -94,14 +94,17 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
 
 bool DraftWorkspace::exportPlt(const QString& path, QString* error)
 {
-    // A piece cut on the fold is plotted as its half, with the fold mark on the fold edge.
+    // A piece cut on the fold is plotted as its half, with the fold mark on the fold edge; a
+    // graded draft's pieces are labelled with the size plotted.
+    const pattern::Draft& d = canvas_->draft();
     const std::vector<MarkerPieceSpec> specs = pattern_page::markerPiecesOfSize(
-        canvas_->draft(), canvas_->draft().baseSize, nullptr,
+        d, d.baseSize, nullptr,
         [this](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
             return canvas_->pieceGeometry(p);
         },
         pattern_page::FoldPieces::KeepOnFold);
-    return pattern_page::writePltRow(path, specs, error);
+    return pattern_page::writePltRow(path, specs, d.sizes.empty() ? std::string() : d.baseSize,
+                                     error);
 }
 
 void DraftWorkspace::exportPltCommand()

@@ -156,6 +156,30 @@ TEST_F(PageImport, UnreadableFilesAreListedWithTheirReason)
     EXPECT_EQ(undoCount(), 0u);
 }
 
+// The plot file of a graded draft's pieces, with their seam allowance, brought into a new draft:
+// one size, the base size plotted, without a question, each cut line a piece with its seam line
+// inside. It read as two sizes, the seam lines being size 1 and the cut lines size 2.
+TEST_F(PageImport, OwnPlotFileComesBackInTheSizePlotted)
+{
+    pattern::Draft graded;
+    graded.addPiece(namedPiece("FRENTE SAIA", testing_support::box(0, 0, 260, 600)));
+    graded.addPiece(namedPiece("COS", testing_support::box(400, 0, 400, 120)));
+    graded.setSizes({"P", "M", "G", "GG"}, "M");
+    canvas().setDraft(graded);
+    const QString path = dir.filePath(QStringLiteral("saia.plt"));
+    ASSERT_TRUE(ws->exportPlt(path));
+
+    make();
+    EXPECT_TRUE(modalsDuring([&] { EXPECT_TRUE(ws->importFiles({path})); }).isEmpty());
+    EXPECT_LT(draft().sizes.size(), 2u); // one size: no size table made from the file
+    ASSERT_EQ(draft().pieces.size(), 2u);
+    EXPECT_TRUE(measureText().startsWith(QStringLiteral("2 molde(s) importado(s) no tamanho M: ")))
+        << measureText().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ws->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("importar_plt_proprio.png"))));
+}
+
 // Every piece of the draft, selected or not, once in the file; the name gets ".plt" unless it
 // ends so in any case, and the status line names the file.
 TEST_F(PageImport, PlotFileOfAllPieces)

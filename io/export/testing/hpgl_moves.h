@@ -15,6 +15,7 @@ struct PlotLabel
     core::Vec2 at;
     std::string text;
     bool turned = false; // written under DI0,1
+    double letterMm = 0; // letter height of the SI in force, 0 before any
 };
 
 struct Plot
@@ -43,6 +44,7 @@ inline Plot parseHpgl(const std::string& text)
     Plot plot;
     core::Vec2 pen;
     bool turned = false;
+    double letterMm = 0;
     size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -59,7 +61,7 @@ inline Plot parseHpgl(const std::string& text)
         i += 2;
         if (op == "LB") {
             const size_t end = text.find('\x03', i);
-            plot.labels.push_back({pen, text.substr(i, end - i), turned});
+            plot.labels.push_back({pen, text.substr(i, end - i), turned, letterMm});
             i = end + 1;
             continue;
         }
@@ -75,6 +77,8 @@ inline Plot parseHpgl(const std::string& text)
                 plot.lines.back().push_back(pen = {v[k], v[k + 1]});
         } else if (op == "DI") {
             turned = v.size() == 2 && v[0] == 0 && v[1] == 1;
+        } else if (op == "SI" && v.size() == 2) {
+            letterMm = v[1] * 10;
         }
     }
     return plot;

@@ -1,7 +1,7 @@
 // A paint device that keeps what is painted on it instead of rasterising it: every rectangle,
 // line, polygon, image and text item with the pen, brush, font and transform in force, in
-// painter coordinates (the transform maps them to the device). Tests read the geometry of a
-// page exactly, without comparing pixels.
+// painter coordinates (the transform maps them onto the page). Tests read the geometry of a page
+// exactly, without comparing pixels.
 #pragma once
 
 #include <QBrush>
@@ -32,7 +32,7 @@ struct Drawn
     QPen pen;
     QBrush brush;
     QFont font;
-    QTransform transform; // painter coordinates to the device's
+    QTransform transform; // painter coordinates to the page
 };
 
 class RecordingEngine : public QPaintEngine

@@ -164,7 +164,7 @@ TEST(DraftImport, TheDraftsOwnPlotComesBackAsItWasDrawn)
         FoldPieces::KeepOnFold);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("moldes.plt"));
-    ASSERT_TRUE(writePltRow(path, specs, nullptr));
+    ASSERT_TRUE(writePltRow(path, specs, std::string(), nullptr));
     const DraftImportFiles loaded = loadDraftImport({path});
     ASSERT_EQ(loaded.files.size(), 1u);
     const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "");

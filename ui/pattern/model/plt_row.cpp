@@ -11,7 +11,7 @@
 
 namespace pattern_page {
 
-PltRow pltRow(const std::vector<MarkerPieceSpec>& specs)
+PltRow pltRow(const std::vector<MarkerPieceSpec>& specs, const std::string& size)
 {
     constexpr double kMargin = 20;
     constexpr double kGap = 30;
@@ -24,6 +24,7 @@ PltRow pltRow(const std::vector<MarkerPieceSpec>& specs)
         piece.index = static_cast<int32_t>(i + 1);
         piece.name = spec.name;
         piece.piece = spec.name;
+        piece.size = size;
         piece.contour = spec.outline;
         piece.internals = send_to_marker::markerLines(spec);
         piece.prepareShape();
@@ -52,7 +53,7 @@ PltOptions pltRowOptions()
     o.contents.labelMm = 10;
     o.contents.type = true;
     o.contents.model = true;
-    o.contents.size = false;
+    o.contents.size = true;
     o.contents.copy = false;
     o.hpgl2 = false;
     o.scaleX = 1.0;
@@ -68,14 +69,15 @@ PltOptions pltRowOptions()
     return o;
 }
 
-bool writePltRow(const QString& path, const std::vector<MarkerPieceSpec>& specs, QString* error)
+bool writePltRow(const QString& path, const std::vector<MarkerPieceSpec>& specs,
+                 const std::string& size, QString* error)
 {
     if (specs.empty()) {
         if (error)
             *error = QCoreApplication::translate("DraftWorkspace", "Nenhum molde para exportar.");
         return false;
     }
-    const PltRow row = pltRow(specs);
+    const PltRow row = pltRow(specs, size);
     std::string message;
     if (!core::plt::writeMarker(path.toStdWString(), row.pieces, row.stripWidth, message,
                                 pltRowOptions())) {

@@ -5,6 +5,7 @@
 #include "core/geometry/geom.h"
 #include "core/geometry/outline_distance.h"
 #include "core/units/testing/qt_printers.h"
+#include "io/import/piece_builder.h"
 #include "io/import/plt_reader.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ TEST(PltRow, FileReadsBackWithTheSameOutlines)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("moldes.plt"));
     QString error;
-    ASSERT_TRUE(pattern_page::writePltRow(path, twoPieces(), &error)) << error.toStdString();
+    ASSERT_TRUE(pattern_page::writePltRow(path, twoPieces(), "", &error)) << error.toStdString();
     core::dxf::File drawing;
     std::string readError;
     ASSERT_TRUE(core::plt::read(path.toStdString(), drawing, readError)) << readError;
@@ -108,16 +109,52 @@ TEST(PltRow, FileReadsBackWithTheSameOutlines)
               2);
 }
 
+// Pieces with seam allowance, as the page hands them (the seam line a closed inner line), in the
+// base size of a graded draft: the file reads back as that one size, each cut line a piece with
+// its seam line inside it. Read back without the size, the seam lines and the cut lines were
+// the two sizes of a plotted grade.
+TEST(PltRow, SeamLinesComeBackInsideTheirPiecesInTheSizePlotted)
+{
+    std::vector<MarkerPieceSpec> specs = {spec("FRENTE SAIA", 272, 640), spec("COS", 400, 120)};
+    for (MarkerPieceSpec& s : specs) {
+        const core::geom::Bounds b = core::geom::bbox(s.outline);
+        s.innerLines.push_back({{b.minX + 10, b.minY + 30},
+                                {b.maxX - 10, b.minY + 30},
+                                {b.maxX - 10, b.maxY - 10},
+                                {b.minX + 10, b.maxY - 10},
+                                {b.minX + 10, b.minY + 30}});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saia.plt"));
+    QString error;
+    ASSERT_TRUE(pattern_page::writePltRow(path, specs, "M", &error)) << error.toStdString();
+    core::dxf::File drawing;
+    std::string readError;
+    ASSERT_TRUE(core::plt::read(path.toStdString(), drawing, readError)) << readError;
+    EXPECT_EQ(drawing.gradeCount, 0);
+    const core::importer::ImportResult r = core::importer::buildPieces(
+        drawing, "saia", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    ASSERT_EQ(r.pieces.size(), 2u);
+    for (const core::importer::ImportedPiece& p : r.pieces) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.size, "M");
+        EXPECT_GE(p.internalCount, 1);
+        const core::geom::Bounds b = core::geom::bbox(p.outline);
+        EXPECT_TRUE(std::abs(b.maxX - b.minX - 272) < 0.1 || std::abs(b.maxX - b.minX - 400) < 0.1);
+    }
+    EXPECT_EQ(r.pieces[0].name, "FRENTE SAIA");
+}
+
 TEST(PltRow, RefusalsLeaveNoFile)
 {
     QTemporaryDir dir;
     QString error;
     const QString path = dir.filePath(QStringLiteral("vazio.plt"));
-    EXPECT_FALSE(pattern_page::writePltRow(path, {}, &error));
+    EXPECT_FALSE(pattern_page::writePltRow(path, {}, "", &error));
     EXPECT_EQ(error, QString::fromUtf8("Nenhum molde para exportar."));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(pattern_page::writePltRow(dir.filePath(QStringLiteral("falta/moldes.plt")),
-                                           twoPieces(), &error));
+                                           twoPieces(), "", &error));
     EXPECT_EQ(error, QString::fromUtf8("Não foi possível criar o arquivo."));
 }
 
