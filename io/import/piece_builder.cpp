@@ -2,6 +2,8 @@
 
 #include "core/sizes/size_names.h"
 #include "io/import/internal/build_summary.h"
+#include "io/import/internal/half_pieces.h"
+#include "io/import/internal/sample_texts.h"
 #include "io/import/piece_texts.h"
 #include "io/import/size_deduction.h"
 
@@ -222,28 +224,38 @@ struct Scale
     bool flipY = true;
 };
 
-// The drawing's closed contours sorted into piece candidates, the internal lines of
-// each AAMA piece block (by block path) and the frames outside the blocks.
+// The drawing's closed contours sorted into piece candidates, the internal lines and mirror
+// lines of each AAMA piece block (by block path) and the frames outside the blocks.
 struct SortedContours
 {
     std::vector<const dxf::Contour*> candidates;
     std::map<std::string, std::vector<const dxf::Contour*>> blockInternals;
+    std::map<std::string, std::vector<const dxf::Contour*>> mirrorLines; // layer 6
     int blockInternalCount = 0; // closed contours among the block internals
     int frames = 0;
+    int boundaryCopies = 0; // layer-84 copies of a block's boundary, not taken as lines
 };
+
+// The ASTM dialect draws the boundary again, with its curve points, on layer 84: beside the
+// layer-1 boundary it is the same outline, not a line on the piece.
+constexpr const char* kBoundaryCopyLayer = "84";
 
 SortedContours sortContours(const dxf::File& drawing)
 {
     SortedContours out;
-    const bool pieceBlocks =
-        drawing.aama &&
-        std::any_of(drawing.contours.begin(), drawing.contours.end(), [](const dxf::Contour& c) {
-            return !c.block.empty() && c.layer == "1" && c.closed;
-        });
+    std::set<std::string> bounded; // blocks with their layer-1 boundary
+    for (const dxf::Contour& c : drawing.contours)
+        if (!c.block.empty() && c.layer == "1" && c.closed)
+            bounded.insert(c.block);
+    const bool pieceBlocks = drawing.aama && !bounded.empty();
     for (const dxf::Contour& c : drawing.contours) {
         if (!c.closed || c.points.size() < 3)
             continue;
         if (drawing.aama && !c.block.empty() && c.layer != "1") {
+            if (c.layer == kBoundaryCopyLayer && bounded.count(c.block)) {
+                ++out.boundaryCopies;
+                continue;
+            }
             out.blockInternals[c.block].push_back(&c);
             ++out.blockInternalCount;
         } else if (!pieceBlocks || !c.block.empty()) {
@@ -253,9 +265,12 @@ SortedContours sortContours(const dxf::File& drawing)
         }
     }
     for (const dxf::Contour& line : drawing.openLines) {
-        if (drawing.aama && !line.block.empty() &&
-            (line.layer == "8" || line.layer == "11" || line.layer == "4"))
+        if (!drawing.aama || line.block.empty())
+            continue;
+        if (line.layer == "8" || line.layer == "11" || line.layer == "4")
             out.blockInternals[line.block].push_back(&line);
+        else if (line.layer == "6")
+            out.mirrorLines[line.block].push_back(&line);
     }
     return out;
 }
@@ -298,9 +313,14 @@ std::vector<PieceCandidate> scaledCandidates(const std::vector<const dxf::Contou
     return candidates;
 }
 
+// An outline of a graded nest lies inside the next size: much like it, not a pocket or a
+// facing inside a piece.
+constexpr double kStackedSizeArea = 0.55;
+
 // Sorts the candidates largest first and marks those lying inside a larger one (not
-// between two sizes of a detected grade, nor across block instances); returns how many.
-int markNested(std::vector<PieceCandidate>& candidates)
+// between two sizes of a detected grade, nor across block instances); returns how many, and
+// counts in `stacked` those outside blocks whose area is near their container's.
+int markNested(std::vector<PieceCandidate>& candidates, int& stacked)
 {
     std::stable_sort(
         candidates.begin(), candidates.end(),
@@ -316,6 +336,9 @@ int markNested(std::vector<PieceCandidate>& candidates)
                 liesInside(outer.points, outer.bounds, candidates[i].points)) {
                 candidates[i].nested = true;
                 ++nested;
+                if (outer.source.block.empty() &&
+                    candidates[i].area >= kStackedSizeArea * outer.area)
+                    ++stacked;
                 break;
             }
         }
@@ -360,34 +383,112 @@ std::string fallbackName(int gradeGroup, const std::string& baseName, int n)
                            : baseName + " #" + std::to_string(n);
 }
 
+// The kind of an internal line of an AAMA block by its layer: 8 drawn lines (85 their ASTM
+// copies), 11 internal cut-outs, 4 notches; other layers tell nothing.
+LineKind blockLineKind(const std::string& layer)
+{
+    if (layer == "8" || layer == "85")
+        return LineKind::Drawn;
+    if (layer == "11")
+        return LineKind::CutOut;
+    if (layer == "4")
+        return LineKind::Notch;
+    return LineKind::Unknown;
+}
+
+double polylineDistance(const std::vector<Vec2>& line, Vec2 p)
+{
+    double d = line.size() == 1 ? (p - line.front()).length() : 1e300;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        d = std::min(d, geom::segmentDistance(p, line[i], line[i + 1]));
+    return d;
+}
+
+double polylineLength(const std::vector<Vec2>& line)
+{
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        length += (line[i + 1] - line[i]).length();
+    return length;
+}
+
+// `copy` draws `line` again (mm, closed lines repeating their first point): every point of the
+// copy lies on the line, and it runs the line's whole way — open lines end where the line ends,
+// closed ones go most of its length round (a copy through fewer curve points cuts corners).
+bool drawsAgain(const std::vector<Vec2>& copy, const std::vector<Vec2>& line)
+{
+    constexpr double kSameMm = 0.5;
+    if (copy.size() < 2 || line.size() < 2)
+        return false;
+    for (const Vec2& p : copy)
+        if (polylineDistance(line, p) > kSameMm)
+            return false;
+    const bool copyClosed = (copy.front() - copy.back()).length() <= kSameMm;
+    const bool lineClosed = (line.front() - line.back()).length() <= kSameMm;
+    if (copyClosed != lineClosed)
+        return false;
+    if (copyClosed)
+        return polylineLength(copy) >= 0.8 * polylineLength(line);
+    const auto near = [&](Vec2 p, Vec2 q) { return (p - q).length() <= kSameMm; };
+    return (near(copy.front(), line.front()) && near(copy.back(), line.back())) ||
+           (near(copy.front(), line.back()) && near(copy.back(), line.front()));
+}
+
+// The internal lines of a piece in millimetres with their kinds, and how many ASTM copies of
+// its drawn lines were left out.
+struct PieceLines
+{
+    std::vector<std::vector<Vec2>> lines;
+    std::vector<LineKind> kinds;
+    int copies = 0;
+};
+
+// The lines of a piece block: each contour and open line of the block's list with the kind of
+// its layer, but a layer-85 line that draws a layer-8 line of the block again only once.
+void blockLines(const std::vector<const dxf::Contour*>& list, Scale scale, PieceLines& out)
+{
+    std::vector<std::vector<Vec2>> scaled;
+    for (const dxf::Contour* line : list)
+        scaled.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
+    std::vector<char> repeated(list.size(), 0);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t j = 0; j < list.size() && list[i]->layer == "85" && !repeated[i]; ++j)
+            repeated[i] = list[j]->layer == "8" && drawsAgain(scaled[i], scaled[j]);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (repeated[i])
+            ++out.copies;
+        else
+            addLine(out.lines, out.kinds, std::move(scaled[i]), blockLineKind(list[i]->layer));
+    }
+}
+
 // The internal lines of a piece in millimetres: the nested candidates inside it
 // (closed, first point repeated), then its block's internal lines, or for a piece outside
-// blocks the loose notches and lines lying in it.
-std::vector<std::vector<Vec2>>
+// blocks the loose notches and lines lying in it. Only block lines have a known kind.
+PieceLines
 internalLines(const dxf::File& drawing, const std::vector<PieceCandidate>& candidates,
               const PieceCandidate& cand,
               const std::map<std::string, std::vector<const dxf::Contour*>>& blockInternals,
               Scale scale, bool plotter)
 {
-    std::vector<std::vector<Vec2>> internals;
+    PieceLines out;
     for (const PieceCandidate& inner : candidates) {
         if (inner.nested && !otherBlocks(inner, cand) && boxesOverlap(inner.bounds, cand.bounds) &&
             liesInside(cand.points, cand.bounds, inner.points)) {
             std::vector<Vec2> closed = inner.points;
             closed.push_back(closed.front());
-            internals.push_back(std::move(closed));
+            out.lines.push_back(std::move(closed));
         }
     }
     if (!cand.source.block.empty()) {
         const auto it = blockInternals.find(cand.source.block);
-        if (it != blockInternals.end()) {
-            for (const dxf::Contour* line : it->second)
-                internals.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
-        }
+        if (it != blockInternals.end())
+            blockLines(it->second, scale, out);
     } else {
-        looseInternals(drawing, cand, scale.mmPerUnit, scale.flipY, plotter, internals);
+        looseInternals(drawing, cand, scale.mmPerUnit, scale.flipY, plotter, out.lines);
     }
-    return internals;
+    out.kinds.resize(out.lines.size(), LineKind::Unknown);
+    return out;
 }
 
 // The turn that brings a piece's grain along X, and whether a grain line of the file
@@ -407,6 +508,25 @@ GrainTurn grainTurn(const dxf::File& drawing, const PieceCandidate& cand, Scale 
     else
         turn.angle = grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
     return turn;
+}
+
+// Opens a piece of an AAMA block about the mirror lines of its block that lie on its boundary
+// (outline and lines still in the file's frame, in mm); true when it was opened.
+bool openHalves(ImportedPiece& piece, const PieceCandidate& cand,
+                const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
+                Scale scale, BuildTally& tally)
+{
+    const auto it =
+        cand.source.block.empty() ? mirrorLines.end() : mirrorLines.find(cand.source.block);
+    if (it == mirrorLines.end())
+        return false;
+    std::vector<std::vector<Vec2>> lines;
+    for (const dxf::Contour* line : it->second)
+        lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
+    const HalfOpening opening = openHalfPiece(piece, lines);
+    tally.opened += opening.opened > 0 ? 1 : 0;
+    tally.mirrorsOff += opening.off;
+    return opening.opened > 0;
 }
 
 // Turns the outline and the internal lines about the origin by `angle` radians.
@@ -601,8 +721,14 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
 
     std::vector<PieceCandidate> candidates =
         scaledCandidates(sorted.candidates, scale, options.noiseMm, result.noiseContours);
-    result.internalContours += markNested(candidates);
+    int stacked = 0;
+    result.internalContours += markNested(candidates, stacked);
+    // Plotter files find their graded nests themselves; only other drawings are told.
+    if (drawing.formatTag == "DXF")
+        tally.stackedSizes = stacked;
+    tally.boundaryCopies = sorted.boundaryCopies;
 
+    std::vector<OwnTexts> own;
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
@@ -611,7 +737,7 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
         piece.name = info.name;
         piece.size = info.size;
         piece.style = info.style;
-        piece.quantity = info.quantity >= 2 ? info.quantity : 1;
+        piece.quantity = info.quantity;
         piece.gradeGroup = cand.source.gradeGroup;
         ++tally.n;
         if (piece.size.empty())
@@ -619,15 +745,20 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
         if (piece.name.empty())
             piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
 
-        piece.internals =
+        PieceLines lines =
             internalLines(drawing, candidates, cand, sorted.blockInternals, scale, plotter);
+        tally.lineCopies += lines.copies;
+        piece.internals = std::move(lines.lines);
+        piece.internalKinds = std::move(lines.kinds);
+        piece.outline = cand.points;
+        if (openHalves(piece, cand, sorted.mirrorLines, scale, tally))
+            tally.openedNames.insert(piece.name);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
         const GrainTurn grain = grainTurn(drawing, cand, scale, options.grainRule);
         piece.grainFromFile = grain.fromFile;
         if (grain.fromFile)
             ++tally.aligned;
-        piece.outline = cand.points;
         turnPiece(piece, grain.angle);
 
         if (plotter && !info.name.empty() && !piece.size.empty() &&
@@ -637,7 +768,16 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
         }
         centreOnBox(piece);
         result.pieces.push_back(std::move(piece));
+        own.push_back(
+            {!cand.source.block.empty() && drawing.aama, info.quantityRead, info.styleRead});
     }
+    tally.sampleSize = sampleSize(drawing);
+    const CarriedTexts carried = carrySampleTexts(result.pieces, own, tally.sampleSize);
+    tally.carriedQuantities = carried.quantity;
+    tally.carriedStyles = carried.style;
+    for (const ImportedPiece& p : result.pieces)
+        if (p.quantity == 0)
+            tally.uncutNames.insert(p.name);
 
     const AreaSizes areaSizes = sizesFromAreas(result);
     if (!areaSizes.line.empty())

@@ -242,13 +242,18 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
             const std::string canonical = canonicalSize(v);
             info.size = canonical.empty() ? v : canonical;
         } else if (matchKeyword(u, quantityKeywords(), v)) {
-            info.quantity = parseClampedInt(v, 1, 99);
+            // Below the range only when no number follows: then the quantity stays 1.
+            const int q = parseClampedInt(v, -1, 99);
+            info.quantity = q < 0 ? 1 : q;
+            info.quantityRead = q >= 0;
         } else if (matchedKeyword(u, styleKeywords(), keyword, v)) {
             info.style = valueAfterKeyword(t, u, keyword);
+            info.styleRead = true;
         } else if (!canonicalSize(u).empty() && info.size.empty()) {
             info.size = canonicalSize(u);
         } else if (quantityMark(u, rest)) {
             info.quantity = parseClampedInt(rest, 1, 99);
+            info.quantityRead = true;
         } else if (startsWith(u, "CATEGORY") || startsWith(u, "ANNOTATION") ||
                    startsWith(u, "SAMPLE SIZE")) {
             continue;

@@ -360,9 +360,8 @@ void ImportDialog::updateSizeSummary()
             for (const auto& p : f.result.pieces) {
                 if (p.size != size)
                     continue;
-                const auto typed = perPiece_.find(import_pieces::pieceKey(
-                    import_pieces::modelName(f, p), import_pieces::displayName(f, p), size));
-                if (typed != perPiece_.end() && typed->second <= 0)
+                // Pieces not cut (typed 0, or 0 in the file) are not shown.
+                if (import_pieces::copiesPerGarment(f, p, perPiece_) <= 0)
                     continue;
                 row.pieces.push_back(PreviewPiece{p.outline, p.internals,
                                                   utf8(import_pieces::displayName(f, p)),
