@@ -1,4 +1,5 @@
-// HP-GL and HP-GL/2 plot files of a marker: piece outlines, internal lines and grain arrows,
+// HP-GL and HP-GL/2 plot files of a marker: piece outlines, internal lines (cut to their piece's
+// outline, as the screen shows them) and grain arrows,
 // labels in the plotter's own font, the marker rectangle and, when the fabric is wider than
 // the paper, the marker cut into overlapping paper strips with numbered splice marks, a banner
 // per strip and the optional information block.
