@@ -1,7 +1,9 @@
 #include "io/import/piece_builder.h"
 
 #include "core/sizes/size_names.h"
+#include "io/import/internal/block_lines.h"
 #include "io/import/internal/build_summary.h"
+#include "io/import/internal/drawing_index.h"
 #include "io/import/internal/half_pieces.h"
 #include "io/import/internal/sample_texts.h"
 #include "io/import/piece_texts.h"
@@ -46,12 +48,6 @@ Vec2 scaled(Vec2 p, double mmPerUnit, bool flipY)
 bool insidePiece(const PieceCandidate& piece, Vec2 p)
 {
     return boxContains(piece.bounds, p) && geom::contains(piece.points, p);
-}
-
-bool isGrainLayer(const std::string& layer)
-{
-    const std::string f = foldUpper(layer);
-    return f.find("FIO") != std::string::npos || f.find("GRAIN") != std::string::npos;
 }
 
 std::string blockName(const std::string& block)
@@ -162,16 +158,12 @@ double areaOf(const ImportedPiece& p)
 
 // Open lines outside blocks that belong to the piece: notches touching the
 // outline, and lines lying inside it (short strokes of a plotter drawing are
-// lettering, not lines).
-void looseInternals(const dxf::File& drawing, const PieceCandidate& piece, double mmPerUnit,
-                    bool flipY, bool plotter, std::vector<std::vector<Vec2>>& internals)
+// lettering, not lines). In the drawing's order.
+void looseInternals(DrawingLookups& lookups, const PieceCandidate& piece, bool plotter,
+                    std::vector<std::vector<Vec2>>& internals)
 {
-    for (const dxf::Contour& line : drawing.openLines) {
-        if (!line.block.empty() || line.points.size() < 2 || isGrainLayer(line.layer))
-            continue;
-        dxf::Contour open = line;
-        open.closed = false;
-        std::vector<Vec2> m = scaledPolyline(open, mmPerUnit, flipY);
+    for (const int i : lookups.looseIndex.near(piece.bounds)) {
+        std::vector<Vec2> m = lookups.loose[static_cast<std::size_t>(i)];
         if (m.size() == 2 && (m[1] - m[0]).length() <= kNotchMaxMm &&
             (nearOutline(piece.points, m[0]) || nearOutline(piece.points, m[1])) &&
             insidePiece(piece, (m[0] + m[1]) * 0.5)) {
@@ -186,32 +178,38 @@ void looseInternals(const dxf::File& drawing, const PieceCandidate& piece, doubl
 }
 
 // The turn that brings the piece's grain along X, from the first grain line of
-// the file that belongs to it; nullopt-like: false when there is none.
-bool grainAngle(const dxf::File& drawing, const PieceCandidate& piece, double mmPerUnit, bool flipY,
-                double& angle)
+// the file that belongs to it (its block's layer-7 line, or a line of a grain layer whose
+// middle lies in the piece); false when there is none.
+bool grainAngle(const dxf::File& drawing, DrawingLookups& lookups, const PieceCandidate& piece,
+                bool flipY, double& angle)
 {
-    for (const dxf::Contour& line : drawing.openLines) {
-        if (line.points.size() < 2)
-            continue;
-        const Vec2 first = line.points.front();
-        const Vec2 last = line.points.back();
-        const bool aamaGrain =
-            !piece.source.block.empty() && line.block == piece.source.block && line.layer == "7";
-        const bool layerGrain = isGrainLayer(line.layer) &&
-                                insidePiece(piece, scaled((first + last) * 0.5, mmPerUnit, flipY));
-        if (!aamaGrain && !layerGrain)
-            continue;
-        const double dx = last.x - first.x;
-        const double dy = flipY ? -(last.y - first.y) : last.y - first.y;
-        double a = -std::atan2(dy, dx);
-        if (a > std::numbers::pi / 2)
-            a -= std::numbers::pi;
-        if (a <= -std::numbers::pi / 2)
-            a += std::numbers::pi;
-        angle = a;
-        return true;
+    int first = -1;
+    if (!piece.source.block.empty())
+        if (const auto it = lookups.blockGrain.find(piece.source.block);
+            it != lookups.blockGrain.end())
+            first = it->second;
+    for (const int i : lookups.grainIndex.near(piece.bounds)) {
+        if (first >= 0 && i >= first)
+            break;
+        if (insidePiece(piece, lookups.grainMidpoint[static_cast<std::size_t>(i)])) {
+            first = i;
+            break;
+        }
     }
-    return false;
+    if (first < 0)
+        return false;
+    const dxf::Contour& line = drawing.openLines[static_cast<std::size_t>(first)];
+    const Vec2 from = line.points.front();
+    const Vec2 to = line.points.back();
+    const double dx = to.x - from.x;
+    const double dy = flipY ? -(to.y - from.y) : to.y - from.y;
+    double a = -std::atan2(dy, dx);
+    if (a > std::numbers::pi / 2)
+        a -= std::numbers::pi;
+    if (a <= -std::numbers::pi / 2)
+        a += std::numbers::pi;
+    angle = a;
+    return true;
 }
 
 // --- the steps of a build ---------------------------------------------------------------------
@@ -317,17 +315,32 @@ std::vector<PieceCandidate> scaledCandidates(const std::vector<const dxf::Contou
 // facing inside a piece.
 constexpr double kStackedSizeArea = 0.55;
 
-// Sorts the candidates largest first and marks those lying inside a larger one (not
-// between two sizes of a detected grade, nor across block instances); returns how many, and
-// counts in `stacked` those outside blocks whose area is near their container's.
-int markNested(std::vector<PieceCandidate>& candidates, int& stacked)
+// The candidates largest first (equal areas keep the drawing's order), and their index by box.
+BoxIndex sortedByArea(std::vector<PieceCandidate>& candidates, bool reference)
 {
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const PieceCandidate& a, const PieceCandidate& b) { return a.area > b.area; });
+    std::vector<geom::Bounds> boxes;
+    for (const PieceCandidate& c : candidates)
+        boxes.push_back(c.bounds);
+    BoxIndex index(lookupCell(boxes), reference);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        index.add(static_cast<int>(i), candidates[i].bounds);
+    return index;
+}
+
+// Marks the candidates (largest first) lying inside a larger one (not between two sizes of a
+// detected grade, nor across block instances); returns how many, and counts in `stacked` those
+// outside blocks whose area is near their container's.
+int markNested(std::vector<PieceCandidate>& candidates, BoxIndex& index, int& stacked)
+{
     int nested = 0;
     for (std::size_t i = 1; i < candidates.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
+        for (const int jj : index.near(candidates[i].bounds)) {
+            const auto j = static_cast<std::size_t>(jj);
+            if (j >= i)
+                break;
             const PieceCandidate& outer = candidates[j];
             if ((outer.source.gradeIndex >= 0 && candidates[i].source.gradeIndex >= 0) ||
                 outer.nested || otherBlocks(outer, candidates[i]))
@@ -346,12 +359,20 @@ int markNested(std::vector<PieceCandidate>& candidates, int& stacked)
     return nested;
 }
 
-// Name, size, style and quantity read from the texts that belong to the candidate.
-HeaderInfo readLabel(const std::vector<dxf::Text>& drawingTexts, const PieceCandidate& cand,
-                     Scale scale)
+// Name, size, style and quantity read from the texts that belong to the candidate: those of
+// its block, or outside blocks those near it.
+HeaderInfo readLabel(const std::vector<dxf::Text>& drawingTexts, DrawingLookups& lookups,
+                     const PieceCandidate& cand, Scale scale)
 {
+    static const std::vector<int> none;
+    const std::string& block = cand.source.block;
+    const auto it = lookups.blockTexts.find(block);
+    const std::vector<int>& among = !block.empty()
+                                        ? (it != lookups.blockTexts.end() ? it->second : none)
+                                        : lookups.looseTexts.near(cand.bounds);
     std::vector<std::string> texts;
-    for (const LabelText& t : collectPieceTexts(drawingTexts, cand, scale.mmPerUnit, scale.flipY))
+    for (const LabelText& t :
+         collectPieceTexts(drawingTexts, among, cand, scale.mmPerUnit, scale.flipY))
         texts.push_back(t.text);
     return parseHeaderText(texts);
 }
@@ -383,57 +404,6 @@ std::string fallbackName(int gradeGroup, const std::string& baseName, int n)
                            : baseName + " #" + std::to_string(n);
 }
 
-// The kind of an internal line of an AAMA block by its layer: 8 drawn lines (85 their ASTM
-// copies), 11 internal cut-outs, 4 notches; other layers tell nothing.
-LineKind blockLineKind(const std::string& layer)
-{
-    if (layer == "8" || layer == "85")
-        return LineKind::Drawn;
-    if (layer == "11")
-        return LineKind::CutOut;
-    if (layer == "4")
-        return LineKind::Notch;
-    return LineKind::Unknown;
-}
-
-double polylineDistance(const std::vector<Vec2>& line, Vec2 p)
-{
-    double d = line.size() == 1 ? (p - line.front()).length() : 1e300;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i)
-        d = std::min(d, geom::segmentDistance(p, line[i], line[i + 1]));
-    return d;
-}
-
-double polylineLength(const std::vector<Vec2>& line)
-{
-    double length = 0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i)
-        length += (line[i + 1] - line[i]).length();
-    return length;
-}
-
-// `copy` draws `line` again (mm, closed lines repeating their first point): every point of the
-// copy lies on the line, and it runs the line's whole way — open lines end where the line ends,
-// closed ones go most of its length round (a copy through fewer curve points cuts corners).
-bool drawsAgain(const std::vector<Vec2>& copy, const std::vector<Vec2>& line)
-{
-    constexpr double kSameMm = 0.5;
-    if (copy.size() < 2 || line.size() < 2)
-        return false;
-    for (const Vec2& p : copy)
-        if (polylineDistance(line, p) > kSameMm)
-            return false;
-    const bool copyClosed = (copy.front() - copy.back()).length() <= kSameMm;
-    const bool lineClosed = (line.front() - line.back()).length() <= kSameMm;
-    if (copyClosed != lineClosed)
-        return false;
-    if (copyClosed)
-        return polylineLength(copy) >= 0.8 * polylineLength(line);
-    const auto near = [&](Vec2 p, Vec2 q) { return (p - q).length() <= kSameMm; };
-    return (near(copy.front(), line.front()) && near(copy.back(), line.back())) ||
-           (near(copy.front(), line.back()) && near(copy.back(), line.front()));
-}
-
 // The internal lines of a piece in millimetres with their kinds, and how many ASTM copies of
 // its drawn lines were left out.
 struct PieceLines
@@ -443,36 +413,18 @@ struct PieceLines
     int copies = 0;
 };
 
-// The lines of a piece block: each contour and open line of the block's list with the kind of
-// its layer, but a layer-85 line that draws a layer-8 line of the block again only once.
-void blockLines(const std::vector<const dxf::Contour*>& list, Scale scale, PieceLines& out)
-{
-    std::vector<std::vector<Vec2>> scaled;
-    for (const dxf::Contour* line : list)
-        scaled.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
-    std::vector<char> repeated(list.size(), 0);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        for (std::size_t j = 0; j < list.size() && list[i]->layer == "85" && !repeated[i]; ++j)
-            repeated[i] = list[j]->layer == "8" && drawsAgain(scaled[i], scaled[j]);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (repeated[i])
-            ++out.copies;
-        else
-            addLine(out.lines, out.kinds, std::move(scaled[i]), blockLineKind(list[i]->layer));
-    }
-}
-
 // The internal lines of a piece in millimetres: the nested candidates inside it
 // (closed, first point repeated), then its block's internal lines, or for a piece outside
 // blocks the loose notches and lines lying in it. Only block lines have a known kind.
 PieceLines
-internalLines(const dxf::File& drawing, const std::vector<PieceCandidate>& candidates,
-              const PieceCandidate& cand,
+internalLines(DrawingLookups& lookups, const std::vector<PieceCandidate>& candidates,
+              BoxIndex& candidateIndex, const PieceCandidate& cand,
               const std::map<std::string, std::vector<const dxf::Contour*>>& blockInternals,
               Scale scale, bool plotter)
 {
     PieceLines out;
-    for (const PieceCandidate& inner : candidates) {
+    for (const int k : candidateIndex.near(cand.bounds)) {
+        const PieceCandidate& inner = candidates[static_cast<std::size_t>(k)];
         if (inner.nested && !otherBlocks(inner, cand) && boxesOverlap(inner.bounds, cand.bounds) &&
             liesInside(cand.points, cand.bounds, inner.points)) {
             std::vector<Vec2> closed = inner.points;
@@ -483,9 +435,10 @@ internalLines(const dxf::File& drawing, const std::vector<PieceCandidate>& candi
     if (!cand.source.block.empty()) {
         const auto it = blockInternals.find(cand.source.block);
         if (it != blockInternals.end())
-            blockLines(it->second, scale, out);
+            out.copies +=
+                blockLines(it->second, scale.mmPerUnit, scale.flipY, out.lines, out.kinds);
     } else {
-        looseInternals(drawing, cand, scale.mmPerUnit, scale.flipY, plotter, out.lines);
+        looseInternals(lookups, cand, plotter, out.lines);
     }
     out.kinds.resize(out.lines.size(), LineKind::Unknown);
     return out;
@@ -499,11 +452,11 @@ struct GrainTurn
     bool fromFile = false;
 };
 
-GrainTurn grainTurn(const dxf::File& drawing, const PieceCandidate& cand, Scale scale,
-                    int grainRule)
+GrainTurn grainTurn(const dxf::File& drawing, DrawingLookups& lookups, const PieceCandidate& cand,
+                    Scale scale, int grainRule)
 {
     GrainTurn turn;
-    if (grainAngle(drawing, cand, scale.mmPerUnit, scale.flipY, turn.angle))
+    if (grainAngle(drawing, lookups, cand, scale.flipY, turn.angle))
         turn.fromFile = true;
     else
         turn.angle = grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
@@ -541,14 +494,21 @@ void turnPiece(ImportedPiece& piece, double angle)
         turn(line, c, s);
 }
 
+// Built pieces by name and size, in build order: where a plotted copy looks for its first.
+using PiecesByName = std::map<std::pair<std::string, std::string>, std::vector<std::size_t>>;
+
 // A piece plotted again (same name and size, same area within 0.5 %, same box within
 // 1 mm) adds one to the first such piece already built; true when it was merged.
-bool mergePlottedCopy(std::vector<ImportedPiece>& built, const ImportedPiece& piece)
+bool mergePlottedCopy(std::vector<ImportedPiece>& built, const PiecesByName& byName,
+                      const ImportedPiece& piece)
 {
+    const auto same = byName.find({piece.name, piece.size});
+    if (same == byName.end())
+        return false;
     const double area = areaOf(piece);
-    for (ImportedPiece& b : built) {
-        if (b.name == piece.name && b.size == piece.size &&
-            sameCopy(b, areaOf(b), piece, area, area)) {
+    for (const std::size_t k : same->second) {
+        ImportedPiece& b = built[k];
+        if (sameCopy(b, areaOf(b), piece, area, area)) {
             b.quantity += 1;
             return true;
         }
@@ -598,13 +558,15 @@ int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
 {
     int copies = 0;
     std::vector<ImportedPiece> kept;
+    std::map<std::string, std::vector<std::size_t>> unsized; // kept pieces without size, by name
     for (ImportedPiece& s : pieces) {
         bool merged = false;
-        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0) {
+        const auto same = unsized.find(s.name);
+        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0 && same != unsized.end()) {
             const double area = areaOf(s);
-            for (ImportedPiece& kp : kept) {
-                if (kp.size.empty() && kp.name == s.name &&
-                    sameCopy(kp, areaOf(kp), s, area, area)) {
+            for (const std::size_t k : same->second) {
+                ImportedPiece& kp = kept[k];
+                if (sameCopy(kp, areaOf(kp), s, area, area)) {
                     kp.quantity += s.quantity;
                     ++copies;
                     merged = true;
@@ -612,8 +574,11 @@ int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
                 }
             }
         }
-        if (!merged)
-            kept.push_back(std::move(s));
+        if (merged)
+            continue;
+        if (s.size.empty())
+            unsized[s.name].push_back(kept.size());
+        kept.push_back(std::move(s));
     }
     pieces = std::move(kept);
     return copies;
@@ -697,8 +662,15 @@ bool nearOutline(const std::vector<Vec2>& outline, Vec2 p)
     return false;
 }
 
-ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
-                         const ImportOptions& options)
+namespace {
+
+// Below this many candidates a build walks every line, text and candidate for each piece: the
+// grids would cost more than they save.
+constexpr std::size_t kIndexedFrom = 32;
+
+// The build, with its lookups indexed, or walking everything for each piece (the reference).
+ImportResult build(const dxf::File& drawing, const std::string& baseName,
+                   const ImportOptions& options, bool reference)
 {
     // The reader's remarks come first.
     ImportResult result;
@@ -721,18 +693,26 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
 
     std::vector<PieceCandidate> candidates =
         scaledCandidates(sorted.candidates, scale, options.noiseMm, result.noiseContours);
+    reference = reference || candidates.size() < kIndexedFrom;
+    BoxIndex candidateIndex = sortedByArea(candidates, reference);
     int stacked = 0;
-    result.internalContours += markNested(candidates, stacked);
+    result.internalContours += markNested(candidates, candidateIndex, stacked);
     // Plotter files find their graded nests themselves; only other drawings are told.
     if (drawing.formatTag == "DXF")
         tally.stackedSizes = stacked;
     tally.boundaryCopies = sorted.boundaryCopies;
 
+    std::vector<geom::Bounds> boxes;
+    for (const PieceCandidate& cand : candidates)
+        boxes.push_back(cand.bounds);
+    DrawingLookups lookups(drawing, scale.mmPerUnit, scale.flipY, lookupCell(boxes), reference);
+
     std::vector<OwnTexts> own;
+    PiecesByName byName;
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
-        const HeaderInfo info = readLabel(drawing.texts, cand, scale);
+        const HeaderInfo info = readLabel(drawing.texts, lookups, cand, scale);
         ImportedPiece piece;
         piece.name = info.name;
         piece.size = info.size;
@@ -745,8 +725,8 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
         if (piece.name.empty())
             piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
 
-        PieceLines lines =
-            internalLines(drawing, candidates, cand, sorted.blockInternals, scale, plotter);
+        PieceLines lines = internalLines(lookups, candidates, candidateIndex, cand,
+                                         sorted.blockInternals, scale, plotter);
         tally.lineCopies += lines.copies;
         piece.internals = std::move(lines.lines);
         piece.internalKinds = std::move(lines.kinds);
@@ -755,18 +735,19 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
             tally.openedNames.insert(piece.name);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
-        const GrainTurn grain = grainTurn(drawing, cand, scale, options.grainRule);
+        const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);
         piece.grainFromFile = grain.fromFile;
         if (grain.fromFile)
             ++tally.aligned;
         turnPiece(piece, grain.angle);
 
         if (plotter && !info.name.empty() && !piece.size.empty() &&
-            mergePlottedCopy(result.pieces, piece)) {
+            mergePlottedCopy(result.pieces, byName, piece)) {
             ++tally.copies;
             continue;
         }
         centreOnBox(piece);
+        byName[{piece.name, piece.size}].push_back(result.pieces.size());
         result.pieces.push_back(std::move(piece));
         own.push_back(
             {!cand.source.block.empty() && drawing.aama, info.quantityRead, info.styleRead});
@@ -787,6 +768,20 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
 
     appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;
+}
+
+} // namespace
+
+ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
+                         const ImportOptions& options)
+{
+    return build(drawing, baseName, options, false);
+}
+
+ImportResult buildPiecesWalkingAll(const dxf::File& drawing, const std::string& baseName,
+                                   const ImportOptions& options)
+{
+    return build(drawing, baseName, options, true);
 }
 
 } // namespace core::importer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 namespace core::importer {
 namespace {
@@ -279,9 +280,19 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
 std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
                                          const PieceCandidate& piece, double mmPerUnit, bool flipY)
 {
+    std::vector<int> all(texts.size());
+    std::iota(all.begin(), all.end(), 0);
+    return collectPieceTexts(texts, all, piece, mmPerUnit, flipY);
+}
+
+std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
+                                         const std::vector<int>& among, const PieceCandidate& piece,
+                                         double mmPerUnit, bool flipY)
+{
     const std::string& block = piece.source.block;
     std::vector<LabelText> found;
-    for (const dxf::Text& t : texts) {
+    for (const int i : among) {
+        const dxf::Text& t = texts[static_cast<std::size_t>(i)];
         if (t.text.empty() || t.block != block)
             continue;
         Vec2 p = t.position * mmPerUnit;

@@ -41,6 +41,11 @@ struct HeaderInfo
 // Positions are scaled by mmPerUnit and their y negated when flipY, like the outline.
 std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
                                          const PieceCandidate& piece, double mmPerUnit, bool flipY);
+// The same among the texts of the given indices only (ascending): a caller that knows which
+// texts may lie near the piece, out of many, passes those.
+std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
+                                         const std::vector<int>& among, const PieceCandidate& piece,
+                                         double mmPerUnit, bool flipY);
 
 // Reads the texts of one piece, in reading order.
 HeaderInfo parseHeaderText(const std::vector<std::string>& texts);
