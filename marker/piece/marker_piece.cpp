@@ -108,11 +108,7 @@ void MarkerPiece::addInternal(std::vector<core::Vec2> line, core::LineKind kind)
 
 std::vector<std::vector<core::Vec2>> MarkerPiece::shownInternals() const
 {
-    std::vector<std::vector<core::Vec2>> shown;
-    for (const std::vector<core::Vec2>& line : internals)
-        for (std::vector<core::Vec2>& part : clipToContour(line, contour))
-            shown.push_back(std::move(part));
-    return shown;
+    return clipLinesToContour(internals, contour);
 }
 
 void MarkerPiece::updateName()

@@ -23,6 +23,7 @@
 #include "core/units/units.h"
 #include "io/import/loading/import_report.h"
 #include "io/import/loading/loaded_files.h"
+#include "marker/piece/piece_shape.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/pattern_preview.h"
@@ -363,7 +364,9 @@ void ImportDialog::updateSizeSummary()
                 // Pieces not cut (typed 0, or 0 in the file) are not shown.
                 if (import_pieces::copiesPerGarment(f, p, perPiece_) <= 0)
                     continue;
-                row.pieces.push_back(PreviewPiece{p.outline, p.internals,
+                // Lines that the file carries past the outline end at it, as on the marker.
+                row.pieces.push_back(PreviewPiece{p.outline,
+                                                  clipLinesToContour(p.internals, p.outline),
                                                   utf8(import_pieces::displayName(f, p)),
                                                   import_pieces::fileQuantity(p)});
             }
