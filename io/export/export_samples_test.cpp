@@ -10,6 +10,7 @@
 
 #include "core/geometry/geom.h"
 #include "io/export/dxf_aama_writer.h"
+#include "io/export/iso_faca_writer.h"
 #include "io/export/plt_writer.h"
 #include "io/export/testing/dxf_groups.h"
 #include "io/export/testing/hpgl_moves.h"
@@ -98,6 +99,13 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
     for (const core::importer::ImportedPiece& p : back.pieces)
         EXPECT_EQ(
             std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::CutOut), 0);
+
+    // ISO Faca: the drawn lines at the hems are no notches (the file's notches are points, not
+    // read), so the knife cuts none.
+    size_t notches = 0;
+    for (const MarkerPiece& p : pieces)
+        notches += core::iso::notchSegments(p).size();
+    EXPECT_EQ(notches, 0u);
 
     // The plot draws nothing outside the marker (plotter units, 40 per mm, 10 mm margin).
     double length = 0;

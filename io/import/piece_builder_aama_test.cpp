@@ -3,6 +3,8 @@
 // kinds of internal lines by layer, and what the report says is not read.
 #include "io/import/piece_builder.h"
 
+#include "io/import/testing/builder_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,23 +16,8 @@
 namespace core::importer {
 namespace {
 
-using Poly = std::vector<Vec2>;
+using namespace builder_testing;
 using K = LineKind;
-
-Poly rect(double x, double y, double w, double h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
-dxf::Contour contour(Poly pts, bool closed, std::string layer, std::string block)
-{
-    dxf::Contour c;
-    c.points = std::move(pts);
-    c.closed = closed;
-    c.layer = std::move(layer);
-    c.block = std::move(block);
-    return c;
-}
 
 // An AAMA drawing in millimetres.
 struct Aama
@@ -69,19 +56,6 @@ struct Aama
         return *this;
     }
 };
-
-ImportOptions asDrawn()
-{
-    ImportOptions o;
-    o.grainRule = 2;
-    o.flipY = false;
-    return o;
-}
-
-bool hasLine(const ImportResult& r, const std::string& line)
-{
-    return std::find(r.report.begin(), r.report.end(), line) != r.report.end();
-}
 
 double areaOf(const ImportedPiece& p)
 {
@@ -245,7 +219,7 @@ TEST(PieceBuilderAama, BlockConventions)
     }
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.check(buildPieces(c.drawing.f, "estilo", asDrawn()));
+        c.check(buildPieces(c.drawing.f, "estilo", keepAsDrawn()));
     }
 }
 
@@ -257,7 +231,7 @@ TEST(PieceBuilderAama, GradedNestWithoutBlocksIsSaidNotToBeReadAsSizes)
     for (const double d : {0.0, 10.0, 20.0})
         f.contours.push_back(contour(rect(d, d, 400 - 2 * d, 600 - 2 * d), true, "0", ""));
     f.contours.push_back(contour(rect(100, 100, 100, 100), true, "0", ""));
-    const ImportResult r = buildPieces(f, "calca", asDrawn());
+    const ImportResult r = buildPieces(f, "calca", keepAsDrawn());
     ASSERT_EQ(r.pieces.size(), 1u);
     EXPECT_TRUE(hasLine(r, "2 contorno(s) dentro de outro parecido, sem blocos: tamanhos de um "
                            "molde graduado empilhados numa camada não são lidos como tamanhos "
@@ -265,7 +239,7 @@ TEST(PieceBuilderAama, GradedNestWithoutBlocksIsSaidNotToBeReadAsSizes)
                            "arquivo por tamanho."));
     // A pocket alone is no stacked size.
     f.contours.erase(f.contours.begin() + 1, f.contours.begin() + 3);
-    for (const std::string& line : buildPieces(f, "calca", asDrawn()).report)
+    for (const std::string& line : buildPieces(f, "calca", keepAsDrawn()).report)
         EXPECT_EQ(line.find("empilhados"), std::string::npos) << line;
 }
 

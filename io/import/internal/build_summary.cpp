@@ -93,6 +93,13 @@ std::string carriedLine(const char* what, int count, const std::string& sample)
            " peça(s) de outros tamanhos, que não a trazem.";
 }
 
+// Appends the count and the text when the count is positive.
+void addCounted(std::vector<std::string>& out, int count, const char* text)
+{
+    if (count > 0)
+        out.push_back(std::to_string(count) + text);
+}
+
 // The lines about half pieces, texts of the sample size, pieces not cut, and outlines and lines
 // that the file draws twice.
 void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
@@ -103,11 +110,9 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
                       "cortadas inteiras): " +
                       joined(t.openedNames) + ".");
     }
-    if (t.mirrorsOff > 0) {
-        out.push_back(std::to_string(t.mirrorsOff) +
-                      " linha(s) de espelho fora do contorno da peça: peça(s) mantida(s) como "
-                      "no arquivo.");
-    }
+    addCounted(out, t.mirrorsOff,
+               " linha(s) de espelho fora do contorno da peça: peça(s) mantida(s) como no "
+               "arquivo.");
     if (t.carriedQuantities > 0)
         out.push_back(carriedLine("Quantidade", t.carriedQuantities, t.sampleSize));
     if (t.carriedStyles > 0)
@@ -116,36 +121,23 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
         out.push_back("Quantidade 0 no arquivo: " + joined(t.uncutNames) +
                       " fica(m) como molde(s) com 0 peça por roupa (não são cortados).");
     }
-    if (t.boundaryCopies > 0) {
-        out.push_back(std::to_string(t.boundaryCopies) +
-                      " contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha "
-                      "interna.");
-    }
-    if (t.lineCopies > 0) {
-        out.push_back(std::to_string(t.lineCopies) +
-                      " linha(s) da camada 85 (ASTM) repetem linhas da camada 8 e entram uma vez.");
-    }
-    if (t.stackedSizes > 0) {
-        out.push_back(std::to_string(t.stackedSizes) +
-                      " contorno(s) dentro de outro parecido, sem blocos: tamanhos de um molde "
-                      "graduado empilhados numa camada não são lidos como tamanhos (ficam como "
-                      "linhas internas da peça maior). Exporte um bloco ou um arquivo por "
-                      "tamanho.");
-    }
+    addCounted(out, t.boundaryCopies,
+               " contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha interna.");
+    addCounted(out, t.lineCopies,
+               " linha(s) da camada 85 (ASTM) repetem linhas da camada 8 e entram uma vez.");
+    addCounted(out, t.stackedSizes,
+               " contorno(s) dentro de outro parecido, sem blocos: tamanhos de um molde graduado "
+               "empilhados numa camada não são lidos como tamanhos (ficam como linhas internas "
+               "da peça maior). Exporte um bloco ou um arquivo por tamanho.");
 }
 
 // The lines about what the reader left: contours chained from loose lines, open lines not used,
 // block lines not used yet, skipped entities, the AAMA dialect.
 void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
 {
-    if (drawing.chainedContours > 0) {
-        out.push_back(std::to_string(drawing.chainedContours) +
-                      " contorno(s) montado(s) a partir de linhas soltas.");
-    }
-    if (drawing.looseOpenLines > 0) {
-        out.push_back(std::to_string(drawing.looseOpenLines) +
-                      " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
-    }
+    addCounted(out, drawing.chainedContours, " contorno(s) montado(s) a partir de linhas soltas.");
+    addCounted(out, drawing.looseOpenLines,
+               " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
     if (drawing.blockOpenLines > 0) {
         out.push_back(std::to_string(drawing.blockOpenLines) +
                       " linha(s) interna(s) das peças (fio, costura, piques) "
@@ -154,11 +146,8 @@ void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
     }
     for (const auto& [key, c] : drawing.problems)
         out.push_back("Ignorado: " + std::to_string(c) + "× " + key + ".");
-    if (drawing.drillHoles > 0) {
-        out.push_back(std::to_string(drawing.drillHoles) +
-                      " furo(s) (camada 13) não lido(s): marque-os no molde se o corte "
-                      "precisar deles.");
-    }
+    addCounted(out, drawing.drillHoles,
+               " furo(s) (camada 13) não lido(s): marque-os no molde se o corte precisar deles.");
     if (drawing.aama)
         out.push_back("Formato AAMA/ASTM detectado. Regras de gradação e piques "
                       "ainda não são lidas.");

@@ -1,6 +1,7 @@
 #include "io/import/internal/drawing_index.h"
 
 #include "io/import/piece_builder.h"
+#include "io/import/testing/builder_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,6 @@ TEST(BoxIndex, GivesEveryBoxThatMeetsTheQueryInAscendingOrder)
     }
 }
 
-dxf::Contour line(std::vector<Vec2> points, bool closed, std::string layer, std::string block)
-{
-    dxf::Contour c;
-    c.points = std::move(points);
-    c.closed = closed;
-    c.layer = std::move(layer);
-    c.block = std::move(block);
-    return c;
-}
-
 // Pieces, pockets, loose and grain lines, labels and blocks scattered at random, overlapping.
 dxf::File scene(unsigned seed, const std::string& formatTag, bool aama)
 {
@@ -76,18 +67,22 @@ dxf::File scene(unsigned seed, const std::string& formatTag, bool aama)
     for (int i = 0; i < 120; ++i) {
         const double x = at(rng), y = at(rng), w = size(rng), h = size(rng);
         const std::string block = aama && pick(rng) < 8 ? "B" + std::to_string(i % 40) + "#1" : "";
-        f.contours.push_back(
-            line({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true, aama ? "1" : "0", block));
+        f.contours.push_back(builder_testing::contour(
+            {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true, aama ? "1" : "0", block));
         if (pick(rng) < 3) // a pocket inside, or a size of a nest
-            f.contours.push_back(line({{x + 5, y + 5}, {x + w / 2, y + 5}, {x + w / 2, y + h / 2}},
-                                      true, aama && !block.empty() ? "8" : "0", block));
+            f.contours.push_back(builder_testing::contour(
+                {{x + 5, y + 5}, {x + w / 2, y + 5}, {x + w / 2, y + h / 2}}, true,
+                aama && !block.empty() ? "8" : "0", block));
         const double a = turn(rng);
         const Vec2 c{x + w / 2, y + h / 2};
         const Vec2 d = Vec2{std::cos(a), std::sin(a)} * small(rng);
-        f.openLines.push_back(line({c - d, c + d}, false, pick(rng) < 5 ? "FIO" : "0", ""));
-        f.openLines.push_back(line({{x, y + 10}, {x + small(rng) / 4, y + 10}}, false, "0", ""));
+        f.openLines.push_back(
+            builder_testing::contour({c - d, c + d}, false, pick(rng) < 5 ? "FIO" : "0", ""));
+        f.openLines.push_back(
+            builder_testing::contour({{x, y + 10}, {x + small(rng) / 4, y + 10}}, false, "0", ""));
         if (!block.empty())
-            f.openLines.push_back(line({c, c + d}, false, pick(rng) < 5 ? "7" : "8", block));
+            f.openLines.push_back(
+                builder_testing::contour({c, c + d}, false, pick(rng) < 5 ? "7" : "8", block));
         f.texts.push_back({c + d * 0.5, names[pick(rng) % 5], "0", pick(rng) < 5 ? block : ""});
     }
     return f;
