@@ -1,5 +1,4 @@
-// HP-GL and HP-GL/2 plot files of a marker: piece outlines, internal lines (cut to their piece's
-// outline, as the screen shows them) and grain arrows,
+// HP-GL and HP-GL/2 plot files of a marker: piece outlines, internal lines and grain arrows,
 // labels in the plotter's own font, the marker rectangle and, when the fabric is wider than
 // the paper, the marker cut into overlapping paper strips with numbered splice marks, a banner
 // per strip and the optional information block.
@@ -10,6 +9,7 @@
 // y = end is written X = llround((xOffset + x) scaleX 40), Y = llround((end - y + margin)
 // scaleY 40), so the paper's Y runs from the strip's far edge towards its near edge. Numbers are
 // plain ASCII whatever the locale. The writers keep no state and may run on any thread.
+// Internal lines are cut to their piece's outline, as the screen shows them.
 #pragma once
 
 #include <string>
