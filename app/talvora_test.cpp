@@ -328,7 +328,7 @@ TEST_F(Talvora, SameBytesWhateverTheLocale)
     ASSERT_TRUE(QFile::exists(QStringLiteral(TALVORA_TEST_LOCALES "/pt_BR.UTF-8/LC_NUMERIC")));
     const Outcome c = run(args, "C");
     const Outcome br = run(args, "pt_BR.UTF-8");
-    EXPECT_TRUE(c.out.contains("3.083,4 cm²"));
+    EXPECT_TRUE(c.out.contains("6.166,8 cm²"));
     EXPECT_EQ(c.out, br.out);
     EXPECT_EQ(br.reportFile, br.out);
 }
@@ -347,7 +347,8 @@ TEST_F(Talvora, RealFiles)
         "  • Unidade lida do texto \"UNITS: METRIC\" do arquivo: mm.",
         "  • 9 peça(s) importada(s) de 18 contorno(s).",
         "  • Tamanhos encontrados: M (9).",
-        "    – 36 · M: 17,30 × 40,90 cm, 506,7 cm², 3 interno(s)",
+        "  • 9 contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha interna.",
+        "    – 36 · M: 17,30 × 40,90 cm, 506,7 cm², 2 interno(s)",
         // Inches stated only in a text; 7 pieces in 15 sizes, each size's block over the others.
         "■ MEN_CLASSIC_TEE.DXF",
         "  • Unidade lida do texto \"Units: ENGLISH\" do arquivo: polegadas.",
@@ -355,7 +356,10 @@ TEST_F(Talvora, RealFiles)
         "  • Tamanhos encontrados: 42 (7), 44 (7), 46 (7), 48 (7), 50 (7), 52 (7), 54 (7), 56 (7), "
         "58 (7), 60 (7), 62 (7), 64 (7), 66 (7), 68 (7), 70 (7).",
         "  • Fio no comprimento do tecido: 105 peça(s) alinhada(s) pela linha de fio do arquivo.",
-        "    – REGULAR TEEBK · 70: 88,49 × 40,50 cm, 3.083,4 cm², 10 interno(s)",
+        // Fronts and backs are halves with their mirror line: they are cut whole.
+        "  • 30 peça(s) aberta(s) na linha de espelho (o arquivo traz a metade; cortadas "
+        "inteiras): REGULAR TEEBK, REGULAR TEEFR.",
+        "    – REGULAR TEEBK · 70: 88,49 × 81,00 cm, 6.166,8 cm², 21 interno(s)",
         // A trousers marker of 160 pieces in tenths of a millimetre: legs about 109 cm long.
         "■ GEMINI.cut",
         "  • 160 peça(s) importada(s) de 160 contorno(s).",

@@ -71,6 +71,14 @@ struct Mold
     std::string size;
     std::vector<core::Vec2> contour;                // own coordinates, mm
     std::vector<std::vector<core::Vec2>> internals; // internal lines, own coordinates
+    // The kind of each internal line, by index; a line without an entry is of unknown kind.
+    std::vector<core::LineKind> internalKinds{};
+
+    // Appends an internal line of the given kind (see MarkerPiece::addInternal).
+    void addInternal(std::vector<core::Vec2> line, core::LineKind kind)
+    {
+        core::addLine(internals, internalKinds, std::move(line), kind);
+    }
 };
 
 // Per-piece properties of a model, keyed by (model, piece).

@@ -141,6 +141,7 @@ int Document::syncPieceCounts(const std::vector<PieceTarget>& targets)
                 copy.size = mold->size;
                 copy.contour = mold->contour;
                 copy.internals = mold->internals;
+                copy.internalKinds = mold->internalKinds;
             }
             copy.index = kNew;
             copy.state = PieceState{};

@@ -110,10 +110,13 @@ TEST(DocumentCounts, PairedCopiesAreMirroredEvenly)
 TEST(DocumentCounts, NewCopiesComeFromTheMoldOrStayShort)
 {
     Document d;
-    d.setMolds({mold("CAMISA", "GOLA", "P")}, {}, {}, {}, false);
+    Mold gola = mold("CAMISA", "GOLA", "P");
+    gola.addInternal({{0, -20}, {0, 20}}, core::LineKind::Fold);
+    d.setMolds({gola}, {}, {}, {}, false);
     EXPECT_EQ(d.syncPieceCounts({{"CAMISA", "GOLA", "P", 2}, {"CAMISA", "BOLSO", "P", 3}}), 2);
     ASSERT_EQ(d.pieces().size(), 2u);
     EXPECT_EQ(d.piece(0)->contour, d.molds()[0].contour);
+    EXPECT_EQ(d.piece(0)->internalKinds, std::vector<core::LineKind>{core::LineKind::Fold});
     EXPECT_EQ(d.piece(1)->name, "GOLA · P (2/2)");
     // Laid in a column 6 mm from the start and from the selvage.
     EXPECT_NEAR(d.piece(0)->bounds.minX, 6, 1e-9);

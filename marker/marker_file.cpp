@@ -44,7 +44,31 @@ double largestMaxX(const std::vector<MarkerPiece>& pieces)
     return x;
 }
 
-// The keys that a piece copy and a mold share: the names, the contour and the internal lines.
+// The kinds of the internal lines beside "internas", one name per line ("" for a line of unknown
+// kind); none when no line has a known kind, so files without kinds are written as before.
+QJsonArray lineKindsToJson(const std::vector<core::LineKind>& kinds, size_t lines)
+{
+    QJsonArray out;
+    bool known = false;
+    for (size_t i = 0; i < lines; ++i) {
+        const core::LineKind k = core::lineKindAt(kinds, i);
+        known = known || k != core::LineKind::Unknown;
+        out.append(QString::fromLatin1(core::lineKindKey(k)));
+    }
+    return known ? out : QJsonArray();
+}
+
+std::vector<core::LineKind> lineKindsFromJson(const QJsonValue& value, size_t lines)
+{
+    std::vector<core::LineKind> kinds;
+    const QJsonArray a = value.toArray();
+    for (qsizetype i = 0; i < a.size() && kinds.size() < lines; ++i)
+        kinds.push_back(core::lineKindFromKey(jsonString(a[i])));
+    return kinds;
+}
+
+// The keys that a piece copy and a mold share: the names, the contour and the internal lines
+// with their kinds.
 template <typename Shape> void writeShape(QJsonObject& o, const Shape& s)
 {
     o["modelo"] = str(s.model);
@@ -53,6 +77,9 @@ template <typename Shape> void writeShape(QJsonObject& o, const Shape& s)
     o["contorno"] = polygonToJson(s.contour);
     if (!s.internals.empty())
         o["internas"] = polylinesToJson(s.internals);
+    if (const QJsonArray kinds = lineKindsToJson(s.internalKinds, s.internals.size());
+        !kinds.isEmpty())
+        o["internasTipos"] = kinds;
 }
 
 template <typename Shape> void readShape(const QJsonObject& o, Shape& s)
@@ -62,6 +89,7 @@ template <typename Shape> void readShape(const QJsonObject& o, Shape& s)
     s.size = jsonString(o["tamanho"]);
     s.contour = polygonFromJson(o["contorno"]);
     s.internals = polylinesFromJson(o["internas"]);
+    s.internalKinds = lineKindsFromJson(o["internasTipos"], s.internals.size());
 }
 
 QJsonObject moldToJson(const Mold& m)
@@ -371,8 +399,8 @@ bool Document::checkForSave(QString* error) const
                 return refuse(tr("a grade de \"%1\" no tamanho \"%2\" está fora de 0 a 999 roupas.")
                                   .arg(str(model), str(size)));
     for (const auto& [key, n] : copiesPerGarment_)
-        if (!inRange(n, 1, 99))
-            return refuse(tr("a peça \"%1\" de \"%2\" tem quantidade por roupa fora de 1 a 99.")
+        if (!inRange(n, 0, 99))
+            return refuse(tr("a peça \"%1\" de \"%2\" tem quantidade por roupa fora de 0 a 99.")
                               .arg(str(key.piece), str(key.model)));
     for (const auto& [key, p] : properties_)
         if (p.spacing > 50 || p.fabric > 9)
@@ -457,7 +485,7 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
     for (const QJsonValue& v : root["porRoupa"].toArray()) {
         const QJsonObject o = v.toObject();
         perGarment[{jsonString(o["modelo"]), jsonString(o["peca"]), jsonString(o["tamanho"])}] =
-            readBoundedInt(o["porRoupa"], 1, 99, 1);
+            readBoundedInt(o["porRoupa"], 0, 99, 1);
     }
     PropertiesMap props;
     for (const QJsonValue& v : root["propriedades"].toArray()) {

@@ -34,7 +34,8 @@ const char* const kFullMarker = R"json({
   "pecas": [
     {"nome": "FRENTE · M (1/2)", "peca": "FRENTE", "tamanho": "M", "modelo": "CAMISA",
      "copia": 1, "copias": 2, "contorno": [-50, -30, 50, -30, 50, 30, -50, 30],
-     "internas": [[0, 0, 10, 10], [-5, 5, 5, 5, 0, -5]], "x": 100.25, "y": 200.5,
+     "internas": [[0, 0, 10, 10], [-5, 5, 5, 5, 0, -5]], "internasTipos": ["", "recorte"],
+     "x": 100.25, "y": 200.5,
      "giro180": true, "espelhada": true, "angulo": 12.125, "fixa": true},
     {"nome": "FRENTE · M (2/2)", "peca": "FRENTE", "tamanho": "M", "modelo": "CAMISA",
      "copia": 2, "copias": 2, "contorno": [-50, -30, 50, -30, 50, 30, -50, 30],
@@ -46,7 +47,8 @@ const char* const kFullMarker = R"json({
   ],
   "moldes": [
     {"modelo": "CAMISA", "peca": "FRENTE", "tamanho": "M",
-     "contorno": [-50, -30, 50, -30, 50, 30, -50, 30], "internas": [[0, 0, 10, 10]]},
+     "contorno": [-50, -30, 50, -30, 50, 30, -50, 30], "internas": [[0, 0, 10, 10]],
+     "internasTipos": ["dobra"]},
     {"modelo": "CAMISA", "peca": "GOLA", "tamanho": "", "contorno": [0, 0, 40, 0]}
   ],
   "grade": [{"modelo": "CAMISA", "tamanho": "M", "roupas": 2},
@@ -107,6 +109,9 @@ TEST(MarkerFile, WriteReadWriteIsByteIdentical)
     EXPECT_EQ(p.state, (PieceState{100.25, 200.5, true, true, 12.125, true}));
     EXPECT_EQ(p.internals.size(), 2u);
     EXPECT_EQ(p.internals[1].size(), 3u);
+    EXPECT_EQ(p.internalKinds,
+              (std::vector<core::LineKind>{core::LineKind::Unknown, core::LineKind::CutOut}));
+    EXPECT_EQ(b.molds()[0].internalKinds, std::vector<core::LineKind>{core::LineKind::Fold});
     EXPECT_EQ(p.bounds, core::geom::bbox(p.outline)); // outline recomputed on reading
     ASSERT_EQ(b.suppressed().size(), 1u);
     EXPECT_EQ(b.suppressed()[0].state.x, -3.5);
@@ -139,8 +144,9 @@ TEST(MarkerFile, WriterRoundsAndLeavesOutDefaults)
     EXPECT_EQ(a["internas"].toArray()[0].toArray()[0].toDouble(), 1.0);
     EXPECT_EQ(a["internas"].toArray()[0].toArray()[1].toDouble(), 2.01);
     const QJsonObject b = root["pecas"].toArray()[1].toObject();
-    for (const char* key : {"angulo", "giro180", "espelhada", "fixa", "internas"})
+    for (const char* key : {"angulo", "giro180", "espelhada", "fixa", "internas", "internasTipos"})
         EXPECT_FALSE(b.contains(key)) << key;
+    EXPECT_FALSE(a.contains("internasTipos")); // lines of unknown kind are written as before
     for (const char* key : {"listra", "reducaoEncaixe", "ultimoEncaixe"})
         EXPECT_FALSE(root.contains(key)) << key;
     EXPECT_EQ(root["larguraTecido"].toDouble(), 1500);
@@ -154,6 +160,35 @@ TEST(MarkerFile, WriterRoundsAndLeavesOutDefaults)
     ASSERT_TRUE(again.fromJson(d.toJson({}), false, nullptr, nullptr));
     EXPECT_EQ(again.piece(1)->state, d.piece(1)->state);
     EXPECT_EQ(again.toJson({}), d.toJson({}));
+}
+
+TEST(MarkerFile, LineKindsStayBesideTheirLines)
+{
+    // Kinds given for the first lines only: the rest are unknown, written as "" and read so.
+    MarkerPiece p = square(50, 100, 100, "A");
+    p.internals = {{{0, 0}, {5, 0}}, {{0, 5}, {5, 5}}, {{0, 9}, {5, 9}}};
+    p.internalKinds = {core::LineKind::Notch};
+    p.addInternal({{-10, 0}, {10, 0}}, core::LineKind::Fold);
+    Document d;
+    place(d, {p});
+    const QByteArray first = d.toJson({});
+    const QJsonObject a = QJsonDocument::fromJson(first).object()["pecas"].toArray()[0].toObject();
+    EXPECT_EQ(a["internasTipos"].toArray(), (QJsonArray{"pique", "", "", "dobra"}));
+
+    Document again;
+    ASSERT_TRUE(again.fromJson(first, false, nullptr, nullptr));
+    const MarkerPiece& q = *again.piece(0);
+    using K = core::LineKind;
+    EXPECT_EQ(q.internalKinds, (std::vector<K>{K::Notch, K::Unknown, K::Unknown, K::Fold}));
+    EXPECT_EQ(again.toJson({}), first);
+
+    // Names this version does not know, and more names than lines, read as unknown and cut.
+    QJsonObject piece = triangleObject(10, 20);
+    piece["internas"] = QJsonArray{QJsonArray{0, 0, 1, 1}, QJsonArray{0, 1, 1, 0}};
+    piece["internasTipos"] = QJsonArray{"costura", 3, "linha"};
+    Document other;
+    ASSERT_TRUE(other.fromJson(markerWith({piece}), false, nullptr, nullptr));
+    EXPECT_EQ(other.piece(0)->internalKinds, (std::vector<K>{K::Unknown, K::Unknown}));
 }
 
 TEST(MarkerFile, NumbersAreWrittenTheSameUnderAnyLocale)
@@ -254,11 +289,16 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
           {"porRoupa",
            QJsonArray{
                QJsonObject{{"modelo", "M"}, {"peca", "A"}, {"tamanho", "P"}},
-               QJsonObject{{"modelo", "M"}, {"peca", "B"}, {"tamanho", "P"}, {"porRoupa", 500}}}}},
+               QJsonObject{{"modelo", "M"}, {"peca", "B"}, {"tamanho", "P"}, {"porRoupa", 500}},
+               QJsonObject{{"modelo", "M"}, {"peca", "C"}, {"tamanho", "P"}, {"porRoupa", 0}},
+               QJsonObject{{"modelo", "M"}, {"peca", "D"}, {"tamanho", "P"}, {"porRoupa", -3}}}}},
          [](const Document& d) {
              EXPECT_EQ(d.garments().at("M").at("P"), 999);
              EXPECT_EQ(d.copiesPerGarment().at({"M", "A", "P"}), 1);
              EXPECT_EQ(d.copiesPerGarment().at({"M", "B", "P"}), 99);
+             // A piece kept in the marker but not cut keeps its 0.
+             EXPECT_EQ(d.copiesPerGarment().at({"M", "C", "P"}), 0);
+             EXPECT_EQ(d.copiesPerGarment().at({"M", "D", "P"}), 0);
          }},
         {"former product",
          {},
@@ -524,9 +564,9 @@ TEST(MarkerFile, SaveCheckRefusesWhatWouldNotReopenAsSaved)
          [](Document& d) {
              d.setMolds({{"M", "P", "", {{3e6, 0}}, {}}}, {}, {}, {}, true);
          }},
-        {"zero copies per garment",
+        {"a hundred copies per garment",
          [](Document& d) {
-             d.setMolds({}, {}, {{{"M", "P", ""}, 0}}, {}, true);
+             d.setMolds({}, {}, {{{"M", "P", ""}, 100}}, {}, true);
          }},
         {"grade",
          [](Document& d) {

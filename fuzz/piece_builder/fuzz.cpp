@@ -1,9 +1,10 @@
 // Drives the piece builder from raw bytes: the first byte picks the reader
 // (DXF, plotter, ISO Faca), the second the reading options, the rest is the
 // file. Whatever the drawing, the build must give pieces with a name, a
-// quantity of at least one, an outline of three or more finite points centred
-// on its box and as many internal lines as it counts, a positive unit factor,
-// and the report line that counts pieces and contours.
+// quantity of at least zero (zero only as a file may say it), an outline of
+// three or more finite points centred on its box and as many internal lines as
+// it counts, each with its kind, a positive unit factor, and the report line
+// that counts pieces and contours.
 #include "io/import/dxf_reader.h"
 #include "io/import/iso_faca_reader.h"
 #include "io/import/piece_builder.h"
@@ -33,8 +34,8 @@ void checkPiece(const core::importer::ImportedPiece& p)
 {
     if (p.name.empty())
         violated("a piece without name");
-    if (p.quantity < 1)
-        violated("a quantity below one");
+    if (p.quantity < 0 || p.quantity > 99)
+        violated("a quantity outside 0 to 99");
     if (p.outline.size() < 3)
         violated("an outline of fewer than three points");
     if (!std::all_of(p.outline.begin(), p.outline.end(), finite))
@@ -46,6 +47,8 @@ void checkPiece(const core::importer::ImportedPiece& p)
         violated("an outline not centred on its box");
     if (p.internalCount != static_cast<int>(p.internals.size()))
         violated("internal lines miscounted");
+    if (p.internalKinds.size() != p.internals.size())
+        violated("internal lines without their kinds");
 }
 
 } // namespace

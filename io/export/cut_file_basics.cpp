@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/geometry/outline_distance.h"
 #include "io/export/internal/latin_fold.h"
 #include "io/export/internal/save_text.h"
+#include "marker/piece/piece_shape.h"
 
 namespace core {
 
@@ -27,6 +29,37 @@ std::vector<Vec2> placedPolyline(const MarkerPiece& piece, const std::vector<Vec
     for (const Vec2& p : points)
         placed.push_back(piece.mapPoint(p));
     return placed;
+}
+
+bool notchShaped(const MarkerPiece& piece, const std::vector<Vec2>& line)
+{
+    if (line.size() != 2)
+        return false;
+    const double length = (line[0] - line[1]).length();
+    if (!(length >= 0.5 && length <= 15))
+        return false;
+    const double near = std::min(distanceToOutline(piece.contour, line[0], nullptr, nullptr),
+                                 distanceToOutline(piece.contour, line[1], nullptr, nullptr));
+    return near <= 0.6;
+}
+
+bool isNotchMark(const MarkerPiece& piece, size_t i)
+{
+    const LineKind kind = piece.internalKind(i);
+    if (kind == LineKind::Unknown)
+        return i < piece.internals.size() && notchShaped(piece, piece.internals[i]);
+    return kind == LineKind::Notch;
+}
+
+std::vector<PlacedLine> placedInternals(const MarkerPiece& piece)
+{
+    std::vector<PlacedLine> out;
+    for (size_t i = 0; i < piece.internals.size(); ++i) {
+        const LineKind kind = isNotchMark(piece, i) ? LineKind::Notch : piece.internalKind(i);
+        for (const std::vector<Vec2>& part : clipToContour(piece.internals[i], piece.contour))
+            out.push_back({placedPolyline(piece, part), kind});
+    }
+    return out;
 }
 
 std::string formatFixed(double x, int decimals)

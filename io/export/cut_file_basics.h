@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/line_kind.h"
 #include "core/geometry/vec2.h"
 #include "marker/piece/marker_piece.h"
 
@@ -21,6 +22,29 @@ std::vector<const MarkerPiece*> cutOrder(const std::vector<MarkerPiece>& pieces)
 
 // Points given in the piece's own coordinates, placed on the marker with MarkerPiece::mapPoint.
 std::vector<Vec2> placedPolyline(const MarkerPiece& piece, const std::vector<Vec2>& points);
+
+// Whether a line of the piece (own coordinates) has the shape of a notch mark: exactly two
+// points, 0.5 to 15 mm long, the nearer end within 0.6 mm of the piece's own contour.
+bool notchShaped(const MarkerPiece& piece, const std::vector<Vec2>& line);
+
+// Whether internal line i of the piece is a notch mark: its kind says so or, for a line of
+// unknown kind (old files, plotter imports), its shape does. A drawn line never is.
+bool isNotchMark(const MarkerPiece& piece, size_t i);
+
+// One internal line of a piece as the writers put it out.
+struct PlacedLine
+{
+    std::vector<Vec2> points; // marker coordinates, at least two
+    // The line's kind; Notch also for a line of unknown kind that has a notch's shape.
+    LineKind kind = LineKind::Unknown;
+};
+
+// The internal lines of a piece cut to its outline, as the screen shows them, and placed on the
+// marker, in line order: files carry lines that run past the outline, which a plotter would draw
+// and a cutter cut into the neighbouring piece. A line leaving and entering the outline gives
+// one part per stretch inside; a closed line wholly inside stays closed (its last point on its
+// first).
+std::vector<PlacedLine> placedInternals(const MarkerPiece& piece);
 
 // x with a fixed number of decimals (clamped to 0..6), rounded to nearest, "." as the decimal
 // point and no thousands separator whatever the locale; a value that rounds to zero carries no

@@ -51,6 +51,65 @@ TEST(PlacedPolyline, MapsOwnPointsThroughTheState)
               (std::vector<Vec2>{{99, 198}, {103, 200}}));
 }
 
+TEST(PlacedInternals, LinesEndAtTheOutlineAndKeepTheirKinds)
+{
+    using K = core::LineKind;
+    using Line = std::vector<Vec2>;
+    struct Case
+    {
+        const char* what;
+        Line line;
+        K kind;
+        std::vector<Line> parts; // placed: the piece lies at (100, 200)
+        K placedKind;
+    };
+    const Case cases[] = {
+        {"inside", {{-5, 0}, {5, 0}}, K::Drawn, {{{95, 200}, {105, 200}}}, K::Drawn},
+        {"past the outline on one side",
+         {{-108, 0}, {5, 0}},
+         K::Drawn,
+         {{{90, 200}, {105, 200}}},
+         K::Drawn},
+        {"out and in again",
+         {{-20, 4}, {0, 4}, {0, -20}},
+         K::Unknown,
+         {{{90, 204}, {100, 204}, {100, 195}}},
+         K::Unknown},
+        {"wholly outside", {{20, 0}, {30, 0}}, K::CutOut, {}, K::CutOut},
+        {"a closed loop inside stays closed",
+         {{-2, -2}, {2, -2}, {2, 2}, {-2, -2}},
+         K::CutOut,
+         {{{98, 198}, {102, 198}, {102, 202}, {98, 198}}},
+         K::CutOut},
+        // Short lines at the outline: notches when their kind is unknown, by their shape.
+        {"unknown, notch-shaped",
+         {{-10, 1}, {-7, 1}},
+         K::Unknown,
+         {{{90, 201}, {93, 201}}},
+         K::Notch},
+        {"drawn, notch-shaped", {{-10, 1}, {-7, 1}}, K::Drawn, {{{90, 201}, {93, 201}}}, K::Drawn},
+        {"a notch mark of any shape",
+         {{0, -5}, {0, 5}},
+         K::Notch,
+         {{{100, 195}, {100, 205}}},
+         K::Notch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerPiece p = placed(box(-10, -5, 10, 5));
+        p.addInternal(c.line, c.kind);
+        p.state = {100, 200, false, false, 0, false};
+        p.updateOutline();
+        std::vector<Line> parts;
+        for (const core::PlacedLine& l : core::placedInternals(p)) {
+            parts.push_back(l.points);
+            EXPECT_EQ(l.kind, c.placedKind);
+        }
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(core::isNotchMark(p, 0), c.placedKind == K::Notch);
+    }
+}
+
 TEST(FormatFixed, FixedDecimalsWithoutMinusZero)
 {
     struct Case

@@ -117,13 +117,14 @@ void block(std::string& out, const MarkerPiece& p, const std::string& name, doub
     if (c.contour)
         polyline(out, "1", true, p.outline, w);
     if (c.internals) {
-        for (const std::vector<Vec2>& line : p.internals) {
-            std::vector<Vec2> placed = placedPolyline(p, line);
+        for (PlacedLine& line : placedInternals(p)) {
+            std::vector<Vec2>& placed = line.points;
             const bool closed =
                 placed.size() >= 4 && (placed.back() - placed.front()).length() <= 1e-6;
             if (closed)
                 placed.pop_back();
-            polyline(out, closed ? "11" : "8", closed, placed, w);
+            // Layer 11 is cut out by the table: only what is known to be a hole goes there.
+            polyline(out, line.kind == LineKind::CutOut ? "11" : "8", closed, placed, w);
         }
     }
     if (c.grain && p.grainArrow.size() >= 2) {
@@ -147,6 +148,31 @@ void block(std::string& out, const MarkerPiece& p, const std::string& name, doub
     }
     group(out, 0, "ENDBLK");
     group(out, 8, "0");
+}
+
+// The style name of the file: the model when every piece written has the same one, else the
+// marker's name.
+std::string styleName(const std::vector<const MarkerPiece*>& order, const std::string& name)
+{
+    const std::string& first = order.empty() ? name : order.front()->model;
+    for (const MarkerPiece* p : order)
+        if (p->model != first)
+            return name;
+    return first.empty() ? name : first;
+}
+
+// The texts outside the blocks that garment systems write and read: the unit (readers that go by
+// it and not by $INSUNITS take a file without it for inches) and the style name.
+void fileTexts(std::string& out, const std::vector<const MarkerPiece*>& order,
+               const std::string& name, double w)
+{
+    const std::string style = asciiText(styleName(order, name));
+    double y = w + 40;
+    if (!style.empty()) {
+        text(out, "1", 0, y, 8, "Style Name: " + style);
+        y += 12;
+    }
+    text(out, "1", 0, y, 8, "Units: METRIC");
 }
 
 } // namespace
@@ -183,6 +209,7 @@ std::string writeAama(const std::vector<MarkerPiece>& pieces, double fabricWidth
         group(out, 2, "P" + std::to_string(j));
         point(out, 10, 0, 0);
     }
+    fileTexts(out, order, name, w);
     if (c.frame) {
         const double l = markerLength(pieces);
         polylineHead(out, "RISCO", true);

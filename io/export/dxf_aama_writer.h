@@ -4,8 +4,12 @@
 // line and identification texts; one INSERT at the origin per block, and the marker rectangle
 // with its title around them.
 //
-// Layers: "1" outlines and piece texts, "7" grain lines, "8" open internal lines, "11" closed
-// internal lines, "RISCO" the rectangle and its title; blocks and INSERTs sit on layer "0".
+// Layers: "1" outlines and piece texts, "7" grain lines, "8" internal lines (drawn lines, open or
+// closed, notch marks, fold lines), "11" the internal cut-outs (lines known to be holes: a table
+// cuts this layer out), "RISCO" the rectangle and its title; blocks and INSERTs sit on layer "0".
+// Internal lines are cut to their piece's outline. Beside $INSUNITS the file states its unit in
+// a "Units: METRIC" text and its style in a "Style Name:" text outside the blocks, as garment
+// systems write and read them.
 // Piece geometry is written with x as in the marker and y' = fabric width - y (y' = 0 on the
 // selvedge at y = fabric width); every coordinate and height with four decimals, whatever the
 // locale. Texts are plain ASCII. Pure; any thread.

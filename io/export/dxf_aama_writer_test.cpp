@@ -63,7 +63,11 @@ TEST_F(DxfAama, GoldenSquareHeadTablesAndTitleAreTheSameUnderAnyLocale)
     EXPECT_TRUE(text.starts_with(head));
     EXPECT_TRUE(framed.ends_with("1\nrisco - LARGURA 1500 MM\n0\nENDSEC\n0\nEOF\n")) << framed;
     EXPECT_TRUE(text.ends_with("0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nP1\n10\n0.0000\n20\n"
-                               "0.0000\n30\n0.0000\n0\nENDSEC\n0\nEOF\n"));
+                               "0.0000\n30\n0.0000\n0\nTEXT\n8\n1\n10\n0.0000\n20\n1540.0000\n"
+                               "30\n0.0000\n40\n8.0000\n1\nStyle Name: risco\n0\nTEXT\n8\n1\n10\n"
+                               "0.0000\n20\n1552.0000\n30\n0.0000\n40\n8.0000\n1\nUnits: METRIC\n"
+                               "0\nENDSEC\n0\nEOF\n"))
+        << text;
     const std::string full = aama({frenteM()}, dxfDefaultContents());
     export_testing::CommaLocale comma;
     ASSERT_TRUE(comma.active);
@@ -139,25 +143,70 @@ TEST_F(DxfAama, TextsFollowTheLabelFields)
     }
 }
 
-TEST_F(DxfAama, ClosedInternalLinesOfFourPointsOrMoreGoOnTheirOwnLayer)
+TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11)
+{
+    // Layer 11 is what a cutting table cuts out: a drawn loop there would cut a hole.
+    using K = core::LineKind;
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> line;
+        K kind;
+        std::string layer;
+        std::string closed;
+        size_t vertices; // 0: not written
+    };
+    const std::vector<Vec2> pocket{{50, 50}, {90, 50}, {90, 90}, {50, 90}, {50, 50}};
+    const Case cases[] = {
+        {"three points, open", {{10, 10}, {20, 10}, {10, 10}}, K::Unknown, "8", "0", 3},
+        {"a loop of unknown kind", pocket, K::Unknown, "8", "1", 4},
+        {"a drawn loop", pocket, K::Drawn, "8", "1", 4},
+        {"a fold line", {{100, 0}, {100, 200}}, K::Fold, "8", "0", 2},
+        {"a cut-out", pocket, K::CutOut, "11", "1", 4},
+        {"an open cut", {{120, 120}, {150, 150}}, K::CutOut, "11", "0", 2},
+        {"one point", {{120, 10}}, K::Unknown, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerPiece p = placed(box(0, 0, 200, 200));
+        p.addInternal(c.line, c.kind);
+        PltContents contents = isoDefaultContents();
+        contents.internals = true;
+        const std::vector<Entity> block = inBlock(aama({p}, contents), "P1");
+        ASSERT_EQ(block.size(), c.vertices ? 2u : 1u);
+        if (!c.vertices)
+            continue;
+        EXPECT_EQ(block[1].value(8), c.layer);
+        EXPECT_EQ(block[1].value(70), c.closed);
+        EXPECT_EQ(block[1].vertices.size(), c.vertices);
+    }
+}
+
+TEST_F(DxfAama, InternalLinesEndAtTheirPiecesOutline)
 {
     MarkerPiece p = placed(box(0, 0, 200, 200));
-    p.internals = {
-        {{10, 10}, {20, 10}, {10, 10}},                     // three points: open
-        {{50, 50}, {90, 50}, {90, 90}, {50, 90}, {50, 50}}, // a closed pocket
-        {{120, 10}},                                        // one point: written as it is
-    };
-    PltContents c = isoDefaultContents();
-    c.internals = true;
-    const std::vector<Entity> block = inBlock(aama({p}, c), "P1");
-    ASSERT_EQ(block.size(), 4u);
-    EXPECT_EQ(block[1].value(8), "8");
-    EXPECT_EQ(block[1].vertices.size(), 3u);
-    EXPECT_EQ(block[2].value(8), "11");
-    EXPECT_EQ(block[2].value(70), "1");
-    EXPECT_EQ(block[2].vertices.size(), 4u);
-    EXPECT_EQ(block[3].value(8), "8");
-    EXPECT_EQ(block[3].vertices.size(), 1u);
+    p.internals = {{{-108, 100}, {100, 100}}, {{300, 10}, {400, 10}}};
+    PltContents contents = isoDefaultContents();
+    contents.internals = true;
+    const std::vector<Entity> block = inBlock(aama({p}, contents), "P1");
+    ASSERT_EQ(block.size(), 2u); // the line wholly outside is gone
+    EXPECT_EQ(block[1].vertices, (Vertices{{"0.0000", "1400.0000"}, {"100.0000", "1400.0000"}}));
+}
+
+TEST_F(DxfAama, UnitAndStyleAreStatedInTextsAsGarmentSystemsDo)
+{
+    const auto fileTexts = [](const std::string& text) { return texts(inBlock(text, "")); };
+    EXPECT_EQ(fileTexts(aama({placed(box(0, 0, 100, 100), "A", "M", "POLO"),
+                              placed(box(200, 0, 300, 100), "B", "G", "POLO")},
+                             isoDefaultContents())),
+              (std::vector<std::string>{"Style Name: POLO", "Units: METRIC"}));
+    // Pieces of several models, or of none, are the marker's style.
+    EXPECT_EQ(fileTexts(aama({placed(box(0, 0, 100, 100), "A", "M", "POLO"),
+                              placed(box(200, 0, 300, 100), "B", "G", "Cal\u00e7a")},
+                             isoDefaultContents(), "risco 7")),
+              (std::vector<std::string>{"Style Name: risco 7", "Units: METRIC"}));
+    EXPECT_EQ(fileTexts(aama({frenteM()}, isoDefaultContents(), "")),
+              (std::vector<std::string>{"Units: METRIC"}));
 }
 
 TEST_F(DxfAama, BlocksNumberTheCutPiecesAndTheRectangleFramesTheMarker)
@@ -178,19 +227,22 @@ TEST_F(DxfAama, BlocksNumberTheCutPiecesAndTheRectangleFramesTheMarker)
     EXPECT_EQ(inBlock(text, "P1")[0].vertices[2],
               (std::pair<std::string, std::string>{"200.0000", "0.0000"}));
     const std::vector<Entity> top = inBlock(text, "");
-    ASSERT_EQ(top.size(), 4u);
+    ASSERT_EQ(top.size(), 6u);
     EXPECT_EQ(top[0].value(2), "P1");
     EXPECT_EQ(top[1].value(2), "P2");
-    EXPECT_EQ(top[2].value(8), "RISCO");
-    EXPECT_EQ(top[2].vertices, (Vertices{{"0.0000", "0.0000"},
+    EXPECT_EQ(top[2].value(1), "Style Name: risco");
+    EXPECT_EQ(top[3].value(1), "Units: METRIC");
+    EXPECT_EQ(top[4].value(8), "RISCO");
+    EXPECT_EQ(top[4].vertices, (Vertices{{"0.0000", "0.0000"},
                                          {"500.0000", "0.0000"},
                                          {"500.0000", "1500.0000"},
                                          {"0.0000", "1500.0000"}}));
-    EXPECT_EQ(top[3].value(20), "1510.0000");
+    EXPECT_EQ(top[5].value(20), "1510.0000");
 
     const std::string empty = aama({}, dxfDefaultContents());
-    EXPECT_NE(empty.find("2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nRISCO"),
+    EXPECT_NE(empty.find("2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n"),
               std::string::npos);
+    EXPECT_NE(empty.find("1\nUnits: METRIC\n0\nPOLYLINE\n8\nRISCO"), std::string::npos);
 }
 
 } // namespace

@@ -97,8 +97,8 @@ std::string write6983(const std::vector<MarkerPiece>& pieces, double fabricWidth
         if (p.comments)
             program.line(pieceComment(*piece));
         if (c.internals)
-            for (const std::vector<Vec2>& line : piece->internals)
-                program.path(placedPolyline(*piece, line));
+            for (const PlacedLine& line : placedInternals(*piece))
+                program.path(line.points);
         if (c.contour) {
             const std::vector<Vec2>& v = piece->outline;
             const size_t s = output_internal::startVertex(v);

@@ -1,6 +1,7 @@
 // ISO 6983 (G-code) programs for cutting tables: for each piece in cutting order a rapid move
 // to the start with the knife up, the knife lowered, cutting moves along the line, the knife
-// raised; internal lines before the outline of the same piece. Every dialect detail (codes,
+// raised; internal lines, cut to the piece's outline, before the outline of the same piece.
+// Every dialect detail (codes,
 // header, footer, decimals, line numbers, comments, speed, calibration) comes from the
 // IsoProfile.
 //

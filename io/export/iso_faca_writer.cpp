@@ -112,24 +112,18 @@ void cutContour(Words& words, const std::vector<PathPoint>& path)
 
 bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line)
 {
-    if (line.size() != 2)
-        return false;
-    const double length = distance(line[0], line[1]);
-    if (!(length >= 0.5 && length <= 15))
-        return false;
-    const double near = std::min(core::distanceToOutline(piece.contour, line[0], nullptr, nullptr),
-                                 core::distanceToOutline(piece.contour, line[1], nullptr, nullptr));
-    return near <= 0.6;
+    return notchShaped(piece, line);
 }
 
 std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece)
 {
     std::vector<std::pair<Vec2, Vec2>> notches;
-    for (const std::vector<Vec2>& line : piece.internals) {
-        if (!isNotch(piece, line))
+    for (size_t i = 0; i < piece.internals.size(); ++i) {
+        const std::vector<Vec2>& line = piece.internals[i];
+        if (line.size() < 2 || !isNotchMark(piece, i))
             continue;
-        const Vec2 p = piece.mapPoint(line[0]);
-        const Vec2 q = piece.mapPoint(line[1]);
+        const Vec2 p = piece.mapPoint(line.front());
+        const Vec2 q = piece.mapPoint(line.back());
         const double dp = core::distanceToOutline(piece.outline, p, nullptr, nullptr);
         const double dq = core::distanceToOutline(piece.outline, q, nullptr, nullptr);
         if (dq < dp)
@@ -150,12 +144,11 @@ std::string writeFaca(const std::vector<MarkerPiece>& pieces, double fabricWidth
     for (const MarkerPiece* piece : cutOrder(pieces)) {
         words.out += "N" + std::to_string(++number) + "*D2*M15*";
         if (c.internals) {
-            for (const std::vector<Vec2>& line : piece->internals) {
-                if (line.size() < 2 || isNotch(*piece, line))
+            for (const PlacedLine& line : placedInternals(*piece)) {
+                if (line.kind == LineKind::Notch)
                     continue;
-                const std::vector<Vec2> placed = placedPolyline(*piece, line);
-                for (size_t i = 0; i < placed.size(); ++i) {
-                    words.point(placed[i]);
+                for (size_t i = 0; i < line.points.size(); ++i) {
+                    words.point(line.points[i]);
                     if (i == 0)
                         words.out += "M14*";
                 }

@@ -20,15 +20,19 @@
 namespace core::iso {
 
 // The whole file, without any line feed. Of the contents only contour and internals are read.
+// Internal lines are cut as far as they lie within their piece (placedInternals); notch marks
+// are cut from the outline, never as lines.
 std::string writeFaca(const std::vector<MarkerPiece>& pieces, double fabricWidth,
                       const FacaOptions& f, const PltContents& c);
 
-// Whether an internal line of the piece (own coordinates) is a notch mark: exactly two points,
-// 0.5 to 15 mm long, the nearer end within 0.6 mm of the piece's own contour.
+// Whether an internal line of the piece (own coordinates) has a notch mark's shape: exactly two
+// points, 0.5 to 15 mm long, the nearer end within 0.6 mm of the piece's own contour. Lines of a
+// known kind go by their kind instead (isNotchMark).
 bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line);
 
-// The notches of a piece in marker coordinates: (a, b) with a the end nearer the placed
-// outline (the first end when both are as near) and b the inner end.
+// The notches of a piece in marker coordinates, from its notch marks (isNotchMark): (a, b) with
+// a the end nearer the placed outline (the first end when both are as near) and b the inner
+// end.
 std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece);
 
 } // namespace core::iso

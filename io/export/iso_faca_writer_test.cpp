@@ -110,6 +110,25 @@ TEST(IsoFaca, NotchSegmentsArePlacedWithTheOutlineEndFirst)
     EXPECT_EQ(notches[1], (std::pair<Vec2, Vec2>{{350, 690}, {346, 690}}));
 }
 
+TEST(IsoFaca, ALineKnownToBeDrawnIsNeverCutAsANotch)
+{
+    // A 12.5 mm hem mark drawn from the outline: the notch rule alone would take it.
+    MarkerPiece p = export_testing::placed(box(0, 0, 100, 100), "FRENTE");
+    p.addInternal({{20, 0}, {20, 12.5}}, core::LineKind::Drawn);
+    p.addInternal({{40, 0}, {40, 12.5}}, core::LineKind::Unknown);
+    p.addInternal({{60, 0}, {60, 30}}, core::LineKind::Notch);
+    const auto notches = core::iso::notchSegments(p);
+    EXPECT_EQ(notches,
+              (std::vector<std::pair<Vec2, Vec2>>{{{40, 0}, {40, 12.5}}, {{60, 0}, {60, 30}}}));
+    PltContents c = isoDefaultContents();
+    c.internals = true;
+    const std::string file = core::iso::writeFaca({p}, 1500, FacaOptions{}, c);
+    // The drawn line is cut as a line, the notches only from the outline.
+    EXPECT_NE(file.find("N1*D2*M15*X200Y15000*M14*X200Y14875*D2*M15*X0Y15000*M14*"),
+              std::string::npos)
+        << file;
+}
+
 TEST(IsoFaca, TheKnifeCutsEachNotchInAndOutFromTheOutline)
 {
     // The square walks (0,0) → (100,0) → (100,100) → (0,100); Y = 1500 - y in tenths.

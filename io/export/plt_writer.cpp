@@ -193,8 +193,8 @@ void stripBody(std::string& out, const PlotContext& ctx, const Strip& s)
             drawClipped(out, ctx, ring, lo, hi);
         }
         if (c.internals)
-            for (const std::vector<Vec2>& line : p.internals)
-                drawClipped(out, ctx, placedPolyline(p, line), lo, hi);
+            for (const PlacedLine& line : placedInternals(p))
+                drawClipped(out, ctx, line.points, lo, hi);
         if (c.grain)
             for (size_t i = 0; i + 1 < p.grainArrow.size(); i += 2)
                 drawClipped(out, ctx,

@@ -154,6 +154,17 @@ TEST(PltMarker, HeaderAndTrailerFollowTheDialect)
     }
 }
 
+TEST(PltMarker, InternalLinesEndAtTheirPiecesOutline)
+{
+    // A file's line runs 108 mm past the outline, before the start of the marker.
+    MarkerPiece p = placed(box(0, 0, 200, 200));
+    p.internals = {{{-108, 100}, {100, 100}}};
+    PltOptions o = noFrame(noLabels());
+    const Plot got = export_testing::parseHpgl(plot({p}, 1500, o));
+    ASSERT_EQ(got.lines.size(), 2u); // the outline and the line
+    EXPECT_EQ(got.lines[1], (std::vector<Vec2>{{0, 56400}, {4000, 56400}}));
+}
+
 TEST(PltMarker, PointsAreCountedFromTheStripsFarEdgeAndRoundedHalfAwayFromZero)
 {
     struct Case

@@ -514,6 +514,10 @@ void Reader::processEntity(const Entity& e, const Affine& t, const std::string& 
     }
     ++drawing_.entityCounts[std::string(e.kind)];
     const std::string_view k = e.kind;
+    // Points mark grade rules, notches and drill holes in AAMA files; only the drill holes
+    // (layer 13) are counted, so that the import can say they are not read.
+    if (k == "POINT" && e.layer == "13")
+        ++drawing_.drillHoles;
     if (k == "POINT" || k == "ATTRIB" || k == "ATTDEF" || k == "SEQEND" || k == "VIEWPORT")
         return;
     const bool known = k == "LWPOLYLINE" || k == "POLYLINE" || k == "LINE" || k == "ARC" ||

@@ -6,6 +6,7 @@
 // Portuguese sentences in UTF-8. Plain values: made on one thread, moved where they are needed.
 #pragma once
 
+#include "core/geometry/line_kind.h"
 #include "core/geometry/vec2.h"
 
 #include <string>
@@ -51,12 +52,15 @@ struct ImportedPiece
     std::string name;  // never empty after a build
     std::string size;  // empty: no size found
     std::string style; // style (model) name read from the texts; empty: none
-    int quantity = 1;  // pieces per garment, at least 1
+    // Pieces per garment: at least 1, or 0 when the file says 0 (a mold kept but not cut).
+    int quantity = 1;
     bool grainFromFile = false;
     std::vector<Vec2> outline; // mm, centred on its box
     int internalCount = 0;
     // Internal lines in mm in the piece's frame; closed ones repeat their first point.
     std::vector<std::vector<Vec2>> internals;
+    // The kind of each internal line, as the file's layers tell it (Unknown where they do not).
+    std::vector<LineKind> internalKinds;
     // Shared by the outlines of one piece in all sizes of a detected grade; -1: none.
     int gradeGroup = -1;
     // Radians (counter-clockwise, after the y flip) the piece was turned by to lay its grain

@@ -1,7 +1,11 @@
 #include "io/import/piece_builder.h"
 
 #include "core/sizes/size_names.h"
+#include "io/import/internal/block_lines.h"
 #include "io/import/internal/build_summary.h"
+#include "io/import/internal/drawing_index.h"
+#include "io/import/internal/half_pieces.h"
+#include "io/import/internal/sample_texts.h"
 #include "io/import/piece_texts.h"
 #include "io/import/size_deduction.h"
 
@@ -44,12 +48,6 @@ Vec2 scaled(Vec2 p, double mmPerUnit, bool flipY)
 bool insidePiece(const PieceCandidate& piece, Vec2 p)
 {
     return boxContains(piece.bounds, p) && geom::contains(piece.points, p);
-}
-
-bool isGrainLayer(const std::string& layer)
-{
-    const std::string f = foldUpper(layer);
-    return f.find("FIO") != std::string::npos || f.find("GRAIN") != std::string::npos;
 }
 
 std::string blockName(const std::string& block)
@@ -160,16 +158,12 @@ double areaOf(const ImportedPiece& p)
 
 // Open lines outside blocks that belong to the piece: notches touching the
 // outline, and lines lying inside it (short strokes of a plotter drawing are
-// lettering, not lines).
-void looseInternals(const dxf::File& drawing, const PieceCandidate& piece, double mmPerUnit,
-                    bool flipY, bool plotter, std::vector<std::vector<Vec2>>& internals)
+// lettering, not lines). In the drawing's order.
+void looseInternals(DrawingLookups& lookups, const PieceCandidate& piece, bool plotter,
+                    std::vector<std::vector<Vec2>>& internals)
 {
-    for (const dxf::Contour& line : drawing.openLines) {
-        if (!line.block.empty() || line.points.size() < 2 || isGrainLayer(line.layer))
-            continue;
-        dxf::Contour open = line;
-        open.closed = false;
-        std::vector<Vec2> m = scaledPolyline(open, mmPerUnit, flipY);
+    for (const int i : lookups.looseIndex.near(piece.bounds)) {
+        std::vector<Vec2> m = lookups.loose[static_cast<std::size_t>(i)];
         if (m.size() == 2 && (m[1] - m[0]).length() <= kNotchMaxMm &&
             (nearOutline(piece.points, m[0]) || nearOutline(piece.points, m[1])) &&
             insidePiece(piece, (m[0] + m[1]) * 0.5)) {
@@ -184,32 +178,38 @@ void looseInternals(const dxf::File& drawing, const PieceCandidate& piece, doubl
 }
 
 // The turn that brings the piece's grain along X, from the first grain line of
-// the file that belongs to it; nullopt-like: false when there is none.
-bool grainAngle(const dxf::File& drawing, const PieceCandidate& piece, double mmPerUnit, bool flipY,
-                double& angle)
+// the file that belongs to it (its block's layer-7 line, or a line of a grain layer whose
+// middle lies in the piece); false when there is none.
+bool grainAngle(const dxf::File& drawing, DrawingLookups& lookups, const PieceCandidate& piece,
+                bool flipY, double& angle)
 {
-    for (const dxf::Contour& line : drawing.openLines) {
-        if (line.points.size() < 2)
-            continue;
-        const Vec2 first = line.points.front();
-        const Vec2 last = line.points.back();
-        const bool aamaGrain =
-            !piece.source.block.empty() && line.block == piece.source.block && line.layer == "7";
-        const bool layerGrain = isGrainLayer(line.layer) &&
-                                insidePiece(piece, scaled((first + last) * 0.5, mmPerUnit, flipY));
-        if (!aamaGrain && !layerGrain)
-            continue;
-        const double dx = last.x - first.x;
-        const double dy = flipY ? -(last.y - first.y) : last.y - first.y;
-        double a = -std::atan2(dy, dx);
-        if (a > std::numbers::pi / 2)
-            a -= std::numbers::pi;
-        if (a <= -std::numbers::pi / 2)
-            a += std::numbers::pi;
-        angle = a;
-        return true;
+    int first = -1;
+    if (!piece.source.block.empty())
+        if (const auto it = lookups.blockGrain.find(piece.source.block);
+            it != lookups.blockGrain.end())
+            first = it->second;
+    for (const int i : lookups.grainIndex.near(piece.bounds)) {
+        if (first >= 0 && i >= first)
+            break;
+        if (insidePiece(piece, lookups.grainMidpoint[static_cast<std::size_t>(i)])) {
+            first = i;
+            break;
+        }
     }
-    return false;
+    if (first < 0)
+        return false;
+    const dxf::Contour& line = drawing.openLines[static_cast<std::size_t>(first)];
+    const Vec2 from = line.points.front();
+    const Vec2 to = line.points.back();
+    const double dx = to.x - from.x;
+    const double dy = flipY ? -(to.y - from.y) : to.y - from.y;
+    double a = -std::atan2(dy, dx);
+    if (a > std::numbers::pi / 2)
+        a -= std::numbers::pi;
+    if (a <= -std::numbers::pi / 2)
+        a += std::numbers::pi;
+    angle = a;
+    return true;
 }
 
 // --- the steps of a build ---------------------------------------------------------------------
@@ -222,28 +222,38 @@ struct Scale
     bool flipY = true;
 };
 
-// The drawing's closed contours sorted into piece candidates, the internal lines of
-// each AAMA piece block (by block path) and the frames outside the blocks.
+// The drawing's closed contours sorted into piece candidates, the internal lines and mirror
+// lines of each AAMA piece block (by block path) and the frames outside the blocks.
 struct SortedContours
 {
     std::vector<const dxf::Contour*> candidates;
     std::map<std::string, std::vector<const dxf::Contour*>> blockInternals;
+    std::map<std::string, std::vector<const dxf::Contour*>> mirrorLines; // layer 6
     int blockInternalCount = 0; // closed contours among the block internals
     int frames = 0;
+    int boundaryCopies = 0; // layer-84 copies of a block's boundary, not taken as lines
 };
+
+// The ASTM dialect draws the boundary again, with its curve points, on layer 84: beside the
+// layer-1 boundary it is the same outline, not a line on the piece.
+constexpr const char* kBoundaryCopyLayer = "84";
 
 SortedContours sortContours(const dxf::File& drawing)
 {
     SortedContours out;
-    const bool pieceBlocks =
-        drawing.aama &&
-        std::any_of(drawing.contours.begin(), drawing.contours.end(), [](const dxf::Contour& c) {
-            return !c.block.empty() && c.layer == "1" && c.closed;
-        });
+    std::set<std::string> bounded; // blocks with their layer-1 boundary
+    for (const dxf::Contour& c : drawing.contours)
+        if (!c.block.empty() && c.layer == "1" && c.closed)
+            bounded.insert(c.block);
+    const bool pieceBlocks = drawing.aama && !bounded.empty();
     for (const dxf::Contour& c : drawing.contours) {
         if (!c.closed || c.points.size() < 3)
             continue;
         if (drawing.aama && !c.block.empty() && c.layer != "1") {
+            if (c.layer == kBoundaryCopyLayer && bounded.count(c.block)) {
+                ++out.boundaryCopies;
+                continue;
+            }
             out.blockInternals[c.block].push_back(&c);
             ++out.blockInternalCount;
         } else if (!pieceBlocks || !c.block.empty()) {
@@ -253,9 +263,12 @@ SortedContours sortContours(const dxf::File& drawing)
         }
     }
     for (const dxf::Contour& line : drawing.openLines) {
-        if (drawing.aama && !line.block.empty() &&
-            (line.layer == "8" || line.layer == "11" || line.layer == "4"))
+        if (!drawing.aama || line.block.empty())
+            continue;
+        if (line.layer == "8" || line.layer == "11" || line.layer == "4")
             out.blockInternals[line.block].push_back(&line);
+        else if (line.layer == "6")
+            out.mirrorLines[line.block].push_back(&line);
     }
     return out;
 }
@@ -298,16 +311,36 @@ std::vector<PieceCandidate> scaledCandidates(const std::vector<const dxf::Contou
     return candidates;
 }
 
-// Sorts the candidates largest first and marks those lying inside a larger one (not
-// between two sizes of a detected grade, nor across block instances); returns how many.
-int markNested(std::vector<PieceCandidate>& candidates)
+// An outline of a graded nest lies inside the next size: much like it, not a pocket or a
+// facing inside a piece.
+constexpr double kStackedSizeArea = 0.55;
+
+// The candidates largest first (equal areas keep the drawing's order), and their index by box.
+BoxIndex sortedByArea(std::vector<PieceCandidate>& candidates, bool reference)
 {
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const PieceCandidate& a, const PieceCandidate& b) { return a.area > b.area; });
+    std::vector<geom::Bounds> boxes;
+    for (const PieceCandidate& c : candidates)
+        boxes.push_back(c.bounds);
+    BoxIndex index(lookupCell(boxes), reference);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        index.add(static_cast<int>(i), candidates[i].bounds);
+    return index;
+}
+
+// Marks the candidates (largest first) lying inside a larger one (not between two sizes of a
+// detected grade, nor across block instances); returns how many, and counts in `stacked` those
+// outside blocks whose area is near their container's.
+int markNested(std::vector<PieceCandidate>& candidates, BoxIndex& index, int& stacked)
+{
     int nested = 0;
     for (std::size_t i = 1; i < candidates.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
+        for (const int jj : index.near(candidates[i].bounds)) {
+            const auto j = static_cast<std::size_t>(jj);
+            if (j >= i)
+                break;
             const PieceCandidate& outer = candidates[j];
             if ((outer.source.gradeIndex >= 0 && candidates[i].source.gradeIndex >= 0) ||
                 outer.nested || otherBlocks(outer, candidates[i]))
@@ -316,6 +349,9 @@ int markNested(std::vector<PieceCandidate>& candidates)
                 liesInside(outer.points, outer.bounds, candidates[i].points)) {
                 candidates[i].nested = true;
                 ++nested;
+                if (outer.source.block.empty() &&
+                    candidates[i].area >= kStackedSizeArea * outer.area)
+                    ++stacked;
                 break;
             }
         }
@@ -323,12 +359,20 @@ int markNested(std::vector<PieceCandidate>& candidates)
     return nested;
 }
 
-// Name, size, style and quantity read from the texts that belong to the candidate.
-HeaderInfo readLabel(const std::vector<dxf::Text>& drawingTexts, const PieceCandidate& cand,
-                     Scale scale)
+// Name, size, style and quantity read from the texts that belong to the candidate: those of
+// its block, or outside blocks those near it.
+HeaderInfo readLabel(const std::vector<dxf::Text>& drawingTexts, DrawingLookups& lookups,
+                     const PieceCandidate& cand, Scale scale)
 {
+    static const std::vector<int> none;
+    const std::string& block = cand.source.block;
+    const auto it = lookups.blockTexts.find(block);
+    const std::vector<int>& among = !block.empty()
+                                        ? (it != lookups.blockTexts.end() ? it->second : none)
+                                        : lookups.looseTexts.near(cand.bounds);
     std::vector<std::string> texts;
-    for (const LabelText& t : collectPieceTexts(drawingTexts, cand, scale.mmPerUnit, scale.flipY))
+    for (const LabelText& t :
+         collectPieceTexts(drawingTexts, among, cand, scale.mmPerUnit, scale.flipY))
         texts.push_back(t.text);
     return parseHeaderText(texts);
 }
@@ -360,34 +404,44 @@ std::string fallbackName(int gradeGroup, const std::string& baseName, int n)
                            : baseName + " #" + std::to_string(n);
 }
 
+// The internal lines of a piece in millimetres with their kinds, and how many ASTM copies of
+// its drawn lines were left out.
+struct PieceLines
+{
+    std::vector<std::vector<Vec2>> lines;
+    std::vector<LineKind> kinds;
+    int copies = 0;
+};
+
 // The internal lines of a piece in millimetres: the nested candidates inside it
 // (closed, first point repeated), then its block's internal lines, or for a piece outside
-// blocks the loose notches and lines lying in it.
-std::vector<std::vector<Vec2>>
-internalLines(const dxf::File& drawing, const std::vector<PieceCandidate>& candidates,
-              const PieceCandidate& cand,
+// blocks the loose notches and lines lying in it. Only block lines have a known kind.
+PieceLines
+internalLines(DrawingLookups& lookups, const std::vector<PieceCandidate>& candidates,
+              BoxIndex& candidateIndex, const PieceCandidate& cand,
               const std::map<std::string, std::vector<const dxf::Contour*>>& blockInternals,
               Scale scale, bool plotter)
 {
-    std::vector<std::vector<Vec2>> internals;
-    for (const PieceCandidate& inner : candidates) {
+    PieceLines out;
+    for (const int k : candidateIndex.near(cand.bounds)) {
+        const PieceCandidate& inner = candidates[static_cast<std::size_t>(k)];
         if (inner.nested && !otherBlocks(inner, cand) && boxesOverlap(inner.bounds, cand.bounds) &&
             liesInside(cand.points, cand.bounds, inner.points)) {
             std::vector<Vec2> closed = inner.points;
             closed.push_back(closed.front());
-            internals.push_back(std::move(closed));
+            out.lines.push_back(std::move(closed));
         }
     }
     if (!cand.source.block.empty()) {
         const auto it = blockInternals.find(cand.source.block);
-        if (it != blockInternals.end()) {
-            for (const dxf::Contour* line : it->second)
-                internals.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
-        }
+        if (it != blockInternals.end())
+            out.copies +=
+                blockLines(it->second, scale.mmPerUnit, scale.flipY, out.lines, out.kinds);
     } else {
-        looseInternals(drawing, cand, scale.mmPerUnit, scale.flipY, plotter, internals);
+        looseInternals(lookups, cand, plotter, out.lines);
     }
-    return internals;
+    out.kinds.resize(out.lines.size(), LineKind::Unknown);
+    return out;
 }
 
 // The turn that brings a piece's grain along X, and whether a grain line of the file
@@ -398,15 +452,34 @@ struct GrainTurn
     bool fromFile = false;
 };
 
-GrainTurn grainTurn(const dxf::File& drawing, const PieceCandidate& cand, Scale scale,
-                    int grainRule)
+GrainTurn grainTurn(const dxf::File& drawing, DrawingLookups& lookups, const PieceCandidate& cand,
+                    Scale scale, int grainRule)
 {
     GrainTurn turn;
-    if (grainAngle(drawing, cand, scale.mmPerUnit, scale.flipY, turn.angle))
+    if (grainAngle(drawing, lookups, cand, scale.flipY, turn.angle))
         turn.fromFile = true;
     else
         turn.angle = grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
     return turn;
+}
+
+// Opens a piece of an AAMA block about the mirror lines of its block that lie on its boundary
+// (outline and lines still in the file's frame, in mm); true when it was opened.
+bool openHalves(ImportedPiece& piece, const PieceCandidate& cand,
+                const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
+                Scale scale, BuildTally& tally)
+{
+    const auto it =
+        cand.source.block.empty() ? mirrorLines.end() : mirrorLines.find(cand.source.block);
+    if (it == mirrorLines.end())
+        return false;
+    std::vector<std::vector<Vec2>> lines;
+    for (const dxf::Contour* line : it->second)
+        lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
+    const HalfOpening opening = openHalfPiece(piece, lines);
+    tally.opened += opening.opened > 0 ? 1 : 0;
+    tally.mirrorsOff += opening.off;
+    return opening.opened > 0;
 }
 
 // Turns the outline and the internal lines about the origin by `angle` radians.
@@ -421,14 +494,21 @@ void turnPiece(ImportedPiece& piece, double angle)
         turn(line, c, s);
 }
 
+// Built pieces by name and size, in build order: where a plotted copy looks for its first.
+using PiecesByName = std::map<std::pair<std::string, std::string>, std::vector<std::size_t>>;
+
 // A piece plotted again (same name and size, same area within 0.5 %, same box within
 // 1 mm) adds one to the first such piece already built; true when it was merged.
-bool mergePlottedCopy(std::vector<ImportedPiece>& built, const ImportedPiece& piece)
+bool mergePlottedCopy(std::vector<ImportedPiece>& built, const PiecesByName& byName,
+                      const ImportedPiece& piece)
 {
+    const auto same = byName.find({piece.name, piece.size});
+    if (same == byName.end())
+        return false;
     const double area = areaOf(piece);
-    for (ImportedPiece& b : built) {
-        if (b.name == piece.name && b.size == piece.size &&
-            sameCopy(b, areaOf(b), piece, area, area)) {
+    for (const std::size_t k : same->second) {
+        ImportedPiece& b = built[k];
+        if (sameCopy(b, areaOf(b), piece, area, area)) {
             b.quantity += 1;
             return true;
         }
@@ -478,13 +558,15 @@ int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
 {
     int copies = 0;
     std::vector<ImportedPiece> kept;
+    std::map<std::string, std::vector<std::size_t>> unsized; // kept pieces without size, by name
     for (ImportedPiece& s : pieces) {
         bool merged = false;
-        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0) {
+        const auto same = unsized.find(s.name);
+        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0 && same != unsized.end()) {
             const double area = areaOf(s);
-            for (ImportedPiece& kp : kept) {
-                if (kp.size.empty() && kp.name == s.name &&
-                    sameCopy(kp, areaOf(kp), s, area, area)) {
+            for (const std::size_t k : same->second) {
+                ImportedPiece& kp = kept[k];
+                if (sameCopy(kp, areaOf(kp), s, area, area)) {
                     kp.quantity += s.quantity;
                     ++copies;
                     merged = true;
@@ -492,8 +574,11 @@ int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
                 }
             }
         }
-        if (!merged)
-            kept.push_back(std::move(s));
+        if (merged)
+            continue;
+        if (s.size.empty())
+            unsized[s.name].push_back(kept.size());
+        kept.push_back(std::move(s));
     }
     pieces = std::move(kept);
     return copies;
@@ -577,8 +662,15 @@ bool nearOutline(const std::vector<Vec2>& outline, Vec2 p)
     return false;
 }
 
-ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
-                         const ImportOptions& options)
+namespace {
+
+// Below this many candidates a build walks every line, text and candidate for each piece: the
+// grids would cost more than they save.
+constexpr std::size_t kIndexedFrom = 32;
+
+// The build, with its lookups indexed, or walking everything for each piece (the reference).
+ImportResult build(const dxf::File& drawing, const std::string& baseName,
+                   const ImportOptions& options, bool reference)
 {
     // The reader's remarks come first.
     ImportResult result;
@@ -601,17 +693,31 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
 
     std::vector<PieceCandidate> candidates =
         scaledCandidates(sorted.candidates, scale, options.noiseMm, result.noiseContours);
-    result.internalContours += markNested(candidates);
+    reference = reference || candidates.size() < kIndexedFrom;
+    BoxIndex candidateIndex = sortedByArea(candidates, reference);
+    int stacked = 0;
+    result.internalContours += markNested(candidates, candidateIndex, stacked);
+    // Plotter files find their graded nests themselves; only other drawings are told.
+    if (drawing.formatTag == "DXF")
+        tally.stackedSizes = stacked;
+    tally.boundaryCopies = sorted.boundaryCopies;
 
+    std::vector<geom::Bounds> boxes;
+    for (const PieceCandidate& cand : candidates)
+        boxes.push_back(cand.bounds);
+    DrawingLookups lookups(drawing, scale.mmPerUnit, scale.flipY, lookupCell(boxes), reference);
+
+    std::vector<OwnTexts> own;
+    PiecesByName byName;
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
-        const HeaderInfo info = readLabel(drawing.texts, cand, scale);
+        const HeaderInfo info = readLabel(drawing.texts, lookups, cand, scale);
         ImportedPiece piece;
         piece.name = info.name;
         piece.size = info.size;
         piece.style = info.style;
-        piece.quantity = info.quantity >= 2 ? info.quantity : 1;
+        piece.quantity = info.quantity;
         piece.gradeGroup = cand.source.gradeGroup;
         ++tally.n;
         if (piece.size.empty())
@@ -619,26 +725,41 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
         if (piece.name.empty())
             piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
 
-        piece.internals =
-            internalLines(drawing, candidates, cand, sorted.blockInternals, scale, plotter);
+        PieceLines lines = internalLines(lookups, candidates, candidateIndex, cand,
+                                         sorted.blockInternals, scale, plotter);
+        tally.lineCopies += lines.copies;
+        piece.internals = std::move(lines.lines);
+        piece.internalKinds = std::move(lines.kinds);
+        piece.outline = cand.points;
+        if (openHalves(piece, cand, sorted.mirrorLines, scale, tally))
+            tally.openedNames.insert(piece.name);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
-        const GrainTurn grain = grainTurn(drawing, cand, scale, options.grainRule);
+        const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);
         piece.grainFromFile = grain.fromFile;
         if (grain.fromFile)
             ++tally.aligned;
-        piece.outline = cand.points;
         turnPiece(piece, grain.angle);
         piece.turn = grain.angle;
 
         if (plotter && !info.name.empty() && !piece.size.empty() &&
-            mergePlottedCopy(result.pieces, piece)) {
+            mergePlottedCopy(result.pieces, byName, piece)) {
             ++tally.copies;
             continue;
         }
         centreOnBox(piece);
+        byName[{piece.name, piece.size}].push_back(result.pieces.size());
         result.pieces.push_back(std::move(piece));
+        own.push_back(
+            {!cand.source.block.empty() && drawing.aama, info.quantityRead, info.styleRead});
     }
+    tally.sampleSize = sampleSize(drawing);
+    const CarriedTexts carried = carrySampleTexts(result.pieces, own, tally.sampleSize);
+    tally.carriedQuantities = carried.quantity;
+    tally.carriedStyles = carried.style;
+    for (const ImportedPiece& p : result.pieces)
+        if (p.quantity == 0)
+            tally.uncutNames.insert(p.name);
 
     const AreaSizes areaSizes = sizesFromAreas(result);
     if (!areaSizes.line.empty())
@@ -648,6 +769,20 @@ ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
 
     appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;
+}
+
+} // namespace
+
+ImportResult buildPieces(const dxf::File& drawing, const std::string& baseName,
+                         const ImportOptions& options)
+{
+    return build(drawing, baseName, options, false);
+}
+
+ImportResult buildPiecesWalkingAll(const dxf::File& drawing, const std::string& baseName,
+                                   const ImportOptions& options)
+{
+    return build(drawing, baseName, options, true);
 }
 
 } // namespace core::importer

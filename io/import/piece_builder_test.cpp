@@ -1,5 +1,7 @@
 #include "io/import/piece_builder.h"
 
+#include "io/import/testing/builder_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,47 +12,7 @@
 namespace core::importer {
 namespace {
 
-using Poly = std::vector<Vec2>;
-
-Poly rect(double x, double y, double w, double h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
-dxf::Contour closed(Poly pts, std::string layer = "0", std::string block = "")
-{
-    dxf::Contour c;
-    c.points = std::move(pts);
-    c.closed = true;
-    c.layer = std::move(layer);
-    c.block = std::move(block);
-    return c;
-}
-
-dxf::Contour open(Poly pts, std::string layer = "0", std::string block = "")
-{
-    dxf::Contour c = closed(std::move(pts), std::move(layer), std::move(block));
-    c.closed = false;
-    return c;
-}
-
-// Pieces as drawn: no turn for a missing grain line, Y as in the file.
-ImportOptions keepAsDrawn()
-{
-    ImportOptions o;
-    o.grainRule = 2;
-    o.flipY = false;
-    return o;
-}
-
-bool hasLine(const ImportResult& r, const std::string& line)
-{
-    for (const std::string& l : r.report) {
-        if (l == line)
-            return true;
-    }
-    return false;
-}
+using namespace builder_testing;
 
 geom::Bounds boxOf(const ImportedPiece& p)
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 namespace core::importer {
 namespace {
@@ -262,13 +263,18 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
         } else if (matchKeyword(u, sizeKeywords(), v)) {
             info.size = sizeValue(v);
         } else if (matchKeyword(u, quantityKeywords(), v)) {
-            info.quantity = parseClampedInt(v, 1, 99);
+            // Below the range only when no number follows: then the quantity stays 1.
+            const int q = parseClampedInt(v, -1, 99);
+            info.quantity = q < 0 ? 1 : q;
+            info.quantityRead = q >= 0;
         } else if (matchedKeyword(u, styleKeywords(), keyword, v)) {
             info.style = valueAfterKeyword(t, u, keyword);
+            info.styleRead = true;
         } else if (!canonicalSize(u).empty() && info.size.empty()) {
             info.size = canonicalSize(u);
         } else if (quantityMark(u, rest)) {
             info.quantity = parseClampedInt(rest, 1, 99);
+            info.quantityRead = true;
         } else if (startsWith(u, "CATEGORY") || startsWith(u, "ANNOTATION") ||
                    startsWith(u, "SAMPLE SIZE")) {
             continue;
@@ -294,9 +300,19 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
 std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
                                          const PieceCandidate& piece, double mmPerUnit, bool flipY)
 {
+    std::vector<int> all(texts.size());
+    std::iota(all.begin(), all.end(), 0);
+    return collectPieceTexts(texts, all, piece, mmPerUnit, flipY);
+}
+
+std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
+                                         const std::vector<int>& among, const PieceCandidate& piece,
+                                         double mmPerUnit, bool flipY)
+{
     const std::string& block = piece.source.block;
     std::vector<LabelText> found;
-    for (const dxf::Text& t : texts) {
+    for (const int i : among) {
+        const dxf::Text& t = texts[static_cast<std::size_t>(i)];
         if (t.text.empty() || t.block != block)
             continue;
         Vec2 p = t.position * mmPerUnit;

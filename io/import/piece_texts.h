@@ -29,7 +29,11 @@ struct HeaderInfo
     std::string name;  // as written in the file
     std::string size;  // a canonical size, or the folded value after a size keyword
     std::string style; // as written in the file
-    int quantity = 1;  // 1 to 99
+    // 0 to 99: a quantity keyword followed by 0 gives 0 (a piece the style does not cut); an
+    // unreadable value, or none, gives 1.
+    int quantity = 1;
+    bool quantityRead = false; // a quantity keyword with a number, or a mark such as X2, was read
+    bool styleRead = false;    // a style keyword was read
 };
 
 // The texts of the drawing that belong to the piece, in reading order: texts of the piece's
@@ -37,6 +41,11 @@ struct HeaderInfo
 // Positions are scaled by mmPerUnit and their y negated when flipY, like the outline.
 std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
                                          const PieceCandidate& piece, double mmPerUnit, bool flipY);
+// The same among the texts of the given indices only (ascending): a caller that knows which
+// texts may lie near the piece, out of many, passes those.
+std::vector<LabelText> collectPieceTexts(const std::vector<dxf::Text>& texts,
+                                         const std::vector<int>& among, const PieceCandidate& piece,
+                                         double mmPerUnit, bool flipY);
 
 // Reads the texts of one piece, in reading order.
 HeaderInfo parseHeaderText(const std::vector<std::string>& texts);

@@ -17,17 +17,20 @@ TEST(PieceTexts, HeaderFields)
         std::vector<std::string> texts;
         std::string name, size, style;
         int quantity;
+        bool quantityRead = false;
     };
     const Row rows[] = {
         {{"Piece Name: Frente", "Size: M", "Quantity: 2", "Style Name: Camisa"},
          "Frente",
          "M",
          "Camisa",
-         2},
+         2,
+         true},
         {{"TAMANHO: 38/40", "NOME: Bolso"}, "Bolso", "38/40", "", 1},
         {{"SIZE= M"}, "", "M", "", 1},
-        {{"QTDE: 0"}, "", "", "", 1},
-        {{"QTDE: 150"}, "", "", "", 99},
+        // A piece the style does not cut says so with 0; no number leaves the quantity 1.
+        {{"QTDE: 0"}, "", "", "", 0, true},
+        {{"QTDE: 150"}, "", "", "", 99, true},
         {{"QTDE: muitas"}, "", "", "", 1},
         // A two-word keyword without colon: the value is what follows the whole keyword.
         {{"NOME DA PECA FRENTE"}, "FRENTE", "", "", 1},
@@ -43,8 +46,8 @@ TEST(PieceTexts, HeaderFields)
         {{"COSTAS", "GG"}, "COSTAS", "GG", "", 1},
         {{"M", "G"}, "G", "M", "", 1},
         {{"CATEGORY: Top", "SAMPLE SIZE: M", "Manga"}, "Manga", "", "", 1},
-        {{"GOLA", "x2"}, "GOLA", "", "", 2},
-        {{"2X", "PUNHO"}, "PUNHO", "", "", 2},
+        {{"GOLA", "x2"}, "GOLA", "", "", 2, true},
+        {{"2X", "PUNHO"}, "PUNHO", "", "", 2, true},
         {{"Bolso M"}, "Bolso", "M", "", 1},
         {{"REFERENCIA: 1020", "REF: 7"}, "", "", "7", 1},
         {{"Frente · Size: P"}, "Frente", "P", "", 1},
@@ -58,6 +61,8 @@ TEST(PieceTexts, HeaderFields)
         EXPECT_EQ(h.size, r.size);
         EXPECT_EQ(h.style, r.style);
         EXPECT_EQ(h.quantity, r.quantity);
+        EXPECT_EQ(h.quantityRead, r.quantityRead);
+        EXPECT_EQ(h.styleRead, !r.style.empty());
     }
 }
 

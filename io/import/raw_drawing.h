@@ -63,6 +63,7 @@ struct File
     int chainedContours = 0; // DXF: closed contours assembled from open strokes
     int looseOpenLines = 0;  // DXF: open lines left by chaining outside any block instance
     int blockOpenLines = 0;  // DXF: open lines left by chaining inside a block instance
+    int drillHoles = 0;      // DXF: POINTs on layer 13, the drill holes of AAMA files (not read)
     // "DXF", "PLT (HP-GL)", "PLT (HP-GL/2)" or "ISO Faca (M14/M15)".
     std::string formatTag = "DXF";
     double fabricWidth = 0.0;       // mm; 0: the file gives none

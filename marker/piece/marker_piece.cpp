@@ -96,13 +96,19 @@ void MarkerPiece::prepareShape()
                   {ax + h, ay}, {ax + h - l, ay + hw}};
 }
 
+core::LineKind MarkerPiece::internalKind(size_t i) const
+{
+    return core::lineKindAt(internalKinds, i);
+}
+
+void MarkerPiece::addInternal(std::vector<core::Vec2> line, core::LineKind kind)
+{
+    core::addLine(internals, internalKinds, std::move(line), kind);
+}
+
 std::vector<std::vector<core::Vec2>> MarkerPiece::shownInternals() const
 {
-    std::vector<std::vector<core::Vec2>> shown;
-    for (const std::vector<core::Vec2>& line : internals)
-        for (std::vector<core::Vec2>& part : clipToContour(line, contour))
-            shown.push_back(std::move(part));
-    return shown;
+    return clipLinesToContour(internals, contour);
 }
 
 void MarkerPiece::updateName()

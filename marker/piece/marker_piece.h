@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/geometry/geom.h"
+#include "core/geometry/line_kind.h"
 #include "core/geometry/vec2.h"
 
 // Position and orientation of a piece copy. Equal when x, y and angle compare equal as doubles
@@ -39,6 +40,8 @@ struct MarkerPiece
     int32_t copies = 0; // number of such copies in the marker
     std::vector<core::Vec2> contour;                // closed implicitly, own coordinates
     std::vector<std::vector<core::Vec2>> internals; // internal lines, own coordinates
+    // The kind of each internal line, by index; a line without an entry is of unknown kind.
+    std::vector<core::LineKind> internalKinds{};
     PieceState state;
     std::vector<uint32_t> triangles;    // vertex index triples for drawing; empty = not prepared
     core::Vec2 labelAnchor;             // label centre inside the contour, own coordinates
@@ -68,6 +71,12 @@ struct MarkerPiece
     // name = piece, then " · " and the size when there is one, then " (copy/copies)" when
     // copies is above 1.
     void updateName();
+
+    // The kind of internal line i (Unknown when it has none).
+    core::LineKind internalKind(size_t i) const;
+    // Appends an internal line (own coordinates) of the given kind, e.g. the fold line of a piece
+    // opened from its half: addInternal(centreLine, core::LineKind::Fold).
+    void addInternal(std::vector<core::Vec2> line, core::LineKind kind);
 
     // The internal lines cut to their parts within the contour (own coordinates), as the canvas
     // and the printed page draw them: files carry lines that run past the outline.

@@ -89,6 +89,16 @@ std::vector<std::vector<Vec2>> clipToContour(const std::vector<Vec2>& polyline,
     return parts;
 }
 
+std::vector<std::vector<Vec2>> clipLinesToContour(const std::vector<std::vector<Vec2>>& polylines,
+                                                  const std::vector<Vec2>& contour)
+{
+    std::vector<std::vector<Vec2>> parts;
+    for (const std::vector<Vec2>& line : polylines)
+        for (std::vector<Vec2>& part : clipToContour(line, contour))
+            parts.push_back(std::move(part));
+    return parts;
+}
+
 std::vector<uint32_t> triangulate(const std::vector<Vec2>& contour)
 {
     std::vector<uint32_t> out;

@@ -27,6 +27,12 @@ core::Vec2 findLabelAnchor(const std::vector<core::Vec2>& contour);
 std::vector<std::vector<core::Vec2>> clipToContour(const std::vector<core::Vec2>& polyline,
                                                    const std::vector<core::Vec2>& contour);
 
+// Every polyline clipped to the contour, the parts in the order of their lines (as clipToContour
+// gives them): how the screens draw a piece's internal lines.
+std::vector<std::vector<core::Vec2>>
+clipLinesToContour(const std::vector<std::vector<core::Vec2>>& polylines,
+                   const std::vector<core::Vec2>& contour);
+
 // Ear clipping over the contour walked counter-clockwise: vertex index triples into the given
 // contour. Always ends: after n² steps every corner is clipped whatever its shape, and the
 // walk stops after 2n² + 16 steps. Empty below three points.

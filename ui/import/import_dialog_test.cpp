@@ -249,6 +249,43 @@ TEST_F(ImportDialogTest, CopiesFollowTheMatrixAndThePairOption)
     EXPECT_FALSE(importButton(d)->isEnabled());
 }
 
+TEST_F(ImportDialogTest, PreviewShowsWhatIsCutWithItsLinesWithinThePiece)
+{
+    // An AAMA file: a front whose drawn line runs 100 mm past its outline, and a piece the
+    // style does not cut.
+    core::dxf::File d;
+    d.version = "AC1009";
+    d.headerUnit = 4;
+    d.aama = true;
+    const char* blocks[] = {"FRENTE_M#1", "MANGA_M#1"};
+    for (int i = 0; i < 2; ++i) {
+        core::dxf::Contour c = contour(square(400, 600.0 * i, 0));
+        c.block = blocks[i];
+        d.contours.push_back(c);
+        for (const std::string& t :
+             {std::string("Piece Name: ") + (i ? "MANGA" : "FRENTE"), std::string("Size: M"),
+              std::string(i ? "Quantity: 0" : "Quantity: 1")})
+            d.texts.push_back(core::dxf::Text{{200, 200}, t, "1", blocks[i]});
+    }
+    core::dxf::Contour line;
+    line.points = {{-100, 200}, {200, 200}};
+    line.layer = "8";
+    line.block = blocks[0];
+    d.openLines.push_back(line);
+    ImportDialog dialog(std::vector<core::importer::LoadedDxf>{record("camiseta.dxf", d)}, 1500,
+                        false);
+    ASSERT_EQ(previewPieces(dialog), 1u);
+    const PreviewPiece& front = child<PatternPreview>(dialog, "previa")->rows()[0].pieces[0];
+    EXPECT_EQ(front.name, QStringLiteral("FRENTE"));
+    ASSERT_EQ(front.internalLines.size(), 1u);
+    const core::geom::Bounds box = core::geom::bbox(front.outline);
+    for (const core::Vec2& p : front.internalLines[0]) {
+        EXPECT_TRUE(p.x >= box.minX - 1e-9 && p.x <= box.maxX + 1e-9 && p.y >= box.minY - 1e-9 &&
+                    p.y <= box.maxY + 1e-9)
+            << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(ImportDialogTest, SizeNamesAreRememberedPerFileSetAndPerCount)
 {
     {

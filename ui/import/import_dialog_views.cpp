@@ -23,6 +23,7 @@
 #include "core/units/units.h"
 #include "io/import/loading/import_report.h"
 #include "io/import/loading/loaded_files.h"
+#include "marker/piece/piece_shape.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/pattern_preview.h"
@@ -361,11 +362,12 @@ void ImportDialog::updateSizeSummary()
             for (const auto& p : f.result.pieces) {
                 if (p.size != size)
                     continue;
-                const auto typed = perPiece_.find(import_pieces::pieceKey(
-                    import_pieces::modelName(f, p), import_pieces::displayName(f, p), size));
-                if (typed != perPiece_.end() && typed->second <= 0)
+                // Pieces not cut (typed 0, or 0 in the file) are not shown.
+                if (import_pieces::copiesPerGarment(f, p, perPiece_) <= 0)
                     continue;
-                row.pieces.push_back(PreviewPiece{p.outline, p.internals,
+                // Lines that the file carries past the outline end at it, as on the marker.
+                row.pieces.push_back(PreviewPiece{p.outline,
+                                                  clipLinesToContour(p.internals, p.outline),
                                                   utf8(import_pieces::displayName(f, p)),
                                                   import_pieces::fileQuantity(p)});
             }

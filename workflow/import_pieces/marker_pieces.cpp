@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace import_pieces {
 
 namespace {
@@ -54,7 +56,8 @@ std::string displayName(const core::importer::LoadedDxf& file,
 
 int fileQuantity(const core::importer::ImportedPiece& piece)
 {
-    return piece.quantity < 2 ? 1 : piece.quantity;
+    // 0 is the file's word for a piece the style does not cut; below that there is no meaning.
+    return std::max(piece.quantity, 0);
 }
 
 int copiesPerGarment(const core::importer::LoadedDxf& file,
@@ -85,7 +88,8 @@ MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files
         files, perPiece,
         [&](const core::importer::ImportedPiece& piece, const std::string& model,
             const std::string& name, int copies) {
-            out.molds.push_back(Mold{model, name, piece.size, piece.outline, piece.internals});
+            out.molds.push_back(Mold{model, name, piece.size, piece.outline, piece.internals,
+                                     piece.internalKinds});
             out.copiesPerGarment[PieceSizeKey{model, name, piece.size}] += copies;
             out.garments[model][piece.size] = garmentsOf(grade, model, piece.size);
             MoldProperties& props = out.properties[PieceKey{model, name}];
@@ -127,6 +131,7 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                          p.copies = static_cast<int32_t>(total);
                          p.contour = piece.outline;
                          p.internals = piece.internals;
+                         p.internalKinds = piece.internalKinds;
                          p.state.mirrored = mirrorPairs && (i % copies) % 2 == 1;
                          p.updateOutline();
                          out.push_back(std::move(p));

@@ -10,7 +10,7 @@
 //   bare size (which applies to every model without a key of its own); absent: 1 garment;
 // - pairs: pieces that come in even numbers per garment are cut as mirrored pairs;
 // - perPiece: copies per garment typed by the user, keyed by pieceKey; 0 leaves the piece out;
-//   absent: the file's quantity (below 2 counts as 1).
+//   absent: the file's quantity (0 when the file says 0: the mold is kept, no copy is cut).
 // Nothing here changes its inputs. Texts are UTF-8.
 #pragma once
 
@@ -50,7 +50,7 @@ std::string modelName(const core::importer::LoadedDxf& file,
 std::string displayName(const core::importer::LoadedDxf& file,
                         const core::importer::ImportedPiece& piece);
 
-// Copies of the piece in one garment as the file gives them: its quantity, below 2 counted as 1.
+// Copies of the piece in one garment as the file gives them: its quantity, 0 included.
 int fileQuantity(const core::importer::ImportedPiece& piece);
 
 // Copies of the piece in one garment: the perPiece entry under its key, else fileQuantity.

@@ -57,14 +57,14 @@ TEST(ImportPiecesOfSamples, InchTeeInTwoSizesGivesItsPieceListTwice)
         }
         EXPECT_EQ(got, expected);
     }
-    // The sample size carries the file's quantities: two pieces cut in pairs.
+    // Only the sample size's blocks carry the quantities, and they hold for every size: the
+    // two sleeve pieces are cut in pairs in both sizes.
     std::set<std::string> paired;
     for (const MarkerPiece& c : copies)
         if (c.state.mirrored)
             paired.insert(c.size + " " + c.piece);
-    EXPECT_EQ(paired.size(), 2u);
-    for (const std::string& p : paired)
-        EXPECT_EQ(p.substr(0, 3), "50 ");
+    EXPECT_EQ(paired, (std::set<std::string>{"50 REGULAR TEESL BK", "50 REGULAR TEESL FR",
+                                             "52 REGULAR TEESL BK", "52 REGULAR TEESL FR"}));
     size_t expectedTotal = 0;
     for (const char* size : {"50", "52"})
         for (const auto* p : bySize.at(size))

@@ -20,6 +20,7 @@ ImportedPiece piece(const std::string& name, const std::string& size, int quanti
     p.quantity = quantity;
     p.outline = {{-50, -100}, {50, -100}, {50, 100}, {-50, 100}};
     p.internals = {{{0, -50}, {0, 50}}};
+    p.internalKinds = {core::LineKind::Fold};
     p.internalCount = 1;
     p.gradeGroup = gradeGroup;
     return p;
@@ -105,12 +106,12 @@ TEST(ImportPieceCopies, CountsLabelsAndMirrors)
          {"BOLSO · G (1/6)", "BOLSO · G (2/6)", "BOLSO · G (3/6)", "BOLSO · G (4/6)",
           "BOLSO · G (5/6)", "BOLSO · G (6/6)"},
          {false, true, false, true, false, true}},
-        {"quantity 0 counts as one, single copy has no counter",
+        {"quantity 0 in the file: a piece the style does not cut",
          piece("GOLA", "M", 0),
-         {},
+         {{"M", 3}},
          true,
-         {"GOLA · M"},
-         {false}},
+         {},
+         {}},
         {"no size, no size part",
          piece("ETIQUETA", "", 1),
          {{"M", 4}},
@@ -141,6 +142,7 @@ TEST(ImportPieceCopies, CopiesAreReadyForADocument)
     EXPECT_EQ(second.copy, 2);
     EXPECT_EQ(second.copies, 2);
     EXPECT_EQ(second.internals, files[0].result.pieces[0].internals);
+    EXPECT_EQ(second.internalKinds, std::vector<core::LineKind>{core::LineKind::Fold});
     // The outline is computed for the mirrored state at the origin.
     ASSERT_EQ(second.outline.size(), 4u);
     EXPECT_EQ(second.outline[0], (core::Vec2{50, -100}));
@@ -187,6 +189,23 @@ TEST(ImportPieceCopies, TypedQuantityOverridesTheFile)
     EXPECT_EQ(molds.copiesPerGarment.at(PieceSizeKey{"CAMISA", "BOLSO", "G"}), 0);
     EXPECT_FALSE(molds.properties.at(PieceKey{"CAMISA", "BOLSO"}).pair);
     EXPECT_TRUE(molds.properties.at(PieceKey{"CAMISA", "FRENTE"}).pair);
+}
+
+TEST(ImportMolds, FileQuantityZeroKeepsTheMoldWithoutCopies)
+{
+    // A one-piece sleeve the style does not cut says "Quantity: 0" in the file.
+    const std::vector<LoadedDxf> files = {file(
+        QStringLiteral("camiseta"), {piece("MANGA INTEIRA", "M", 0), piece("FRENTE", "M", 1)})};
+    EXPECT_EQ(fileQuantity(files[0].result.pieces[0]), 0);
+    const MoldImport molds = buildMarkerPieces(files, {{"M", 5}}, true, kNone);
+    ASSERT_EQ(molds.molds.size(), 2u);
+    EXPECT_EQ(molds.copiesPerGarment.at(PieceSizeKey{"CAMISETA", "MANGA INTEIRA", "M"}), 0);
+    EXPECT_EQ(molds.molds[0].internalKinds, std::vector<core::LineKind>{core::LineKind::Fold});
+    EXPECT_EQ(labels(listPieceCopies(files, {{"M", 1}}, true, kNone)),
+              std::vector<std::string>{"FRENTE · M"});
+    // A quantity typed in the dialog still cuts it.
+    const std::map<std::string, int> typed = {{pieceKey("CAMISETA", "MANGA INTEIRA", "M"), 1}};
+    EXPECT_EQ(listPieceCopies(files, {{"M", 1}}, true, typed).size(), 2u);
 }
 
 TEST(ImportMolds, MoldsCountsAndProperties)

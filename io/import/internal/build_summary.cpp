@@ -5,6 +5,7 @@
 #include "io/import/piece_builder.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace core::importer {
@@ -75,18 +76,68 @@ std::string gradeLine(int gradeCount, const std::vector<std::string>& gradeSizeN
            ". Informe os nomes dos tamanhos se não forem esses.";
 }
 
+std::string joined(const std::set<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// A text of the sample size taken by the other sizes of its piece.
+std::string carriedLine(const char* what, int count, const std::string& sample)
+{
+    const std::string from =
+        sample.empty() ? " lida em um só tamanho" : " do tamanho-base " + sample;
+    return std::string(what) + from + " aplicada a " + std::to_string(count) +
+           " peça(s) de outros tamanhos, que não a trazem.";
+}
+
+// Appends the count and the text when the count is positive.
+void addCounted(std::vector<std::string>& out, int count, const char* text)
+{
+    if (count > 0)
+        out.push_back(std::to_string(count) + text);
+}
+
+// The lines about half pieces, texts of the sample size, pieces not cut, and outlines and lines
+// that the file draws twice.
+void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
+{
+    if (t.opened > 0) {
+        out.push_back(std::to_string(t.opened) +
+                      " peça(s) aberta(s) na linha de espelho (o arquivo traz a metade; "
+                      "cortadas inteiras): " +
+                      joined(t.openedNames) + ".");
+    }
+    addCounted(out, t.mirrorsOff,
+               " linha(s) de espelho fora do contorno da peça: peça(s) mantida(s) como no "
+               "arquivo.");
+    if (t.carriedQuantities > 0)
+        out.push_back(carriedLine("Quantidade", t.carriedQuantities, t.sampleSize));
+    if (t.carriedStyles > 0)
+        out.push_back(carriedLine("Referência (estilo)", t.carriedStyles, t.sampleSize));
+    if (!t.uncutNames.empty()) {
+        out.push_back("Quantidade 0 no arquivo: " + joined(t.uncutNames) +
+                      " fica(m) como molde(s) com 0 peça por roupa (não são cortados).");
+    }
+    addCounted(out, t.boundaryCopies,
+               " contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha interna.");
+    addCounted(out, t.lineCopies,
+               " linha(s) da camada 85 (ASTM) repetem linhas da camada 8 e entram uma vez.");
+    addCounted(out, t.stackedSizes,
+               " contorno(s) dentro de outro parecido, sem blocos: tamanhos de um molde graduado "
+               "empilhados numa camada não são lidos como tamanhos (ficam como linhas internas "
+               "da peça maior). Exporte um bloco ou um arquivo por tamanho.");
+}
+
 // The lines about what the reader left: contours chained from loose lines, open lines not used,
 // block lines not used yet, skipped entities, the AAMA dialect.
 void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
 {
-    if (drawing.chainedContours > 0) {
-        out.push_back(std::to_string(drawing.chainedContours) +
-                      " contorno(s) montado(s) a partir de linhas soltas.");
-    }
-    if (drawing.looseOpenLines > 0) {
-        out.push_back(std::to_string(drawing.looseOpenLines) +
-                      " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
-    }
+    addCounted(out, drawing.chainedContours, " contorno(s) montado(s) a partir de linhas soltas.");
+    addCounted(out, drawing.looseOpenLines,
+               " linha(s) aberta(s) não formam contorno fechado e foram ignoradas.");
     if (drawing.blockOpenLines > 0) {
         out.push_back(std::to_string(drawing.blockOpenLines) +
                       " linha(s) interna(s) das peças (fio, costura, piques) "
@@ -95,6 +146,8 @@ void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
     }
     for (const auto& [key, c] : drawing.problems)
         out.push_back("Ignorado: " + std::to_string(c) + "× " + key + ".");
+    addCounted(out, drawing.drillHoles,
+               " furo(s) (camada 13) não lido(s): marque-os no molde se o corte precisar deles.");
     if (drawing.aama)
         out.push_back("Formato AAMA/ASTM detectado. Regras de gradação e piques "
                       "ainda não são lidas.");
@@ -152,6 +205,7 @@ void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportO
                       "ligados às peças; "
                       "aparecem no canvas e podem ir para o arquivo de saída.");
     }
+    appendPieceLines(out, tally);
     appendReaderLines(out, drawing);
     if (!options.flipY)
         out.push_back("Eixo Y mantido como no arquivo (peças podem aparecer espelhadas).");

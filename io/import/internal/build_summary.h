@@ -6,6 +6,7 @@
 #include "io/import/import_records.h"
 #include "io/import/raw_drawing.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ struct BuildTally
     int copies = 0;  // pieces merged as copies
     int aligned = 0; // pieces turned by a grain line of the file
     int n = 0;       // running piece number, for unnamed pieces
+    // Half pieces of AAMA files opened about their mirror line, and the names among them.
+    int opened = 0;
+    std::set<std::string> openedNames;
+    int mirrorsOff = 0;     // mirror lines that do not lie on their piece's boundary
+    int boundaryCopies = 0; // layer-84 copies of a boundary, not taken as lines
+    int lineCopies = 0;     // layer-85 copies of drawn lines, not taken twice
+    // Texts of the sample size taken by the piece's other sizes.
+    std::string sampleSize;
+    int carriedQuantities = 0;
+    int carriedStyles = 0;
+    std::set<std::string> uncutNames; // pieces whose file quantity is 0
+    int stackedSizes = 0; // outlines lying inside a like one outside blocks: sizes of a nest
 };
 
 // Appends the closing lines to result.report, from the built pieces, the drawing, the options,

@@ -1,0 +1,131 @@
+// A real file of another system imported, laid on a marker and sent on as a cutting room sends
+// it: what the table would see. Skipped where the sample files are absent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/geometry/geom.h"
+#include "io/export/dxf_aama_writer.h"
+#include "io/export/iso_faca_writer.h"
+#include "io/export/plt_writer.h"
+#include "io/export/testing/dxf_groups.h"
+#include "io/export/testing/hpgl_moves.h"
+#include "io/import/dxf_reader.h"
+#include "io/import/piece_builder.h"
+#include "marker/layout/arrange_columns.h"
+
+namespace {
+
+using core::Vec2;
+
+constexpr double kWidth = 1500;
+
+std::filesystem::path sample(const char* name)
+{
+    return std::filesystem::path(TALVORA_SAMPLES_DIR) / name;
+}
+
+core::importer::ImportResult imported(const std::string& text)
+{
+    core::dxf::File f;
+    std::string error;
+    EXPECT_TRUE(core::dxf::readText(text, f, error)) << error;
+    return core::importer::buildPieces(
+        f, "risco", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+}
+
+// One copy of every piece the style cuts, in columns across the fabric.
+std::vector<MarkerPiece> laid(const core::importer::ImportResult& r)
+{
+    std::vector<MarkerPiece> pieces;
+    for (const core::importer::ImportedPiece& ip : r.pieces) {
+        if (ip.quantity == 0)
+            continue;
+        MarkerPiece p;
+        p.piece = ip.name;
+        p.size = ip.size;
+        p.copy = p.copies = 1;
+        p.contour = ip.outline;
+        p.internals = ip.internals;
+        p.internalKinds = ip.internalKinds;
+        p.prepareShape();
+        p.updateName();
+        pieces.push_back(std::move(p));
+    }
+    core::geom::arrangeColumns(pieces, kWidth, 0, 10);
+    return pieces;
+}
+
+std::vector<double> areas(const core::importer::ImportResult& r)
+{
+    std::vector<double> out;
+    for (const core::importer::ImportedPiece& p : r.pieces)
+        if (p.quantity != 0)
+            out.push_back(std::abs(core::geom::signedArea(p.outline)));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
+{
+    if (!std::filesystem::exists(sample("MEN_CLASSIC_TEE.DXF")))
+        GTEST_SKIP() << "no sample files here";
+    std::ifstream in(sample("MEN_CLASSIC_TEE.DXF"), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const core::importer::ImportResult tee = imported(file);
+    const std::vector<MarkerPiece> pieces = laid(tee);
+    ASSERT_EQ(pieces.size(), 75u); // the one-piece sleeve and the facing are not cut
+
+    // DXF-AAMA: nothing for the table to cut out, the unit in words, the same pieces again.
+    const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "tee");
+    size_t onEleven = 0;
+    bool units = false;
+    for (const export_testing::Entity& e : export_testing::dxfEntities(dxf)) {
+        onEleven += e.value(8) == "11" ? 1 : 0;
+        units = units || (e.type == "TEXT" && e.value(1) == "Units: METRIC");
+    }
+    EXPECT_EQ(onEleven, 0u);
+    EXPECT_TRUE(units);
+    const core::importer::ImportResult back = imported(dxf);
+    const std::vector<double> sent = areas(tee);
+    const std::vector<double> read = areas(back);
+    ASSERT_EQ(read.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_NEAR(read[i], sent[i], 1e-4 * sent[i]) << i;
+    for (const core::importer::ImportedPiece& p : back.pieces)
+        EXPECT_EQ(
+            std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::CutOut), 0);
+
+    // ISO Faca: the drawn lines at the hems are no notches (the file's notches are points, not
+    // read), so the knife cuts none.
+    size_t notches = 0;
+    for (const MarkerPiece& p : pieces)
+        notches += core::iso::notchSegments(p).size();
+    EXPECT_EQ(notches, 0u);
+
+    // The plot draws nothing outside the marker (plotter units, 40 per mm, 10 mm margin).
+    double length = 0;
+    for (const MarkerPiece& p : pieces)
+        length = std::max(length, p.bounds.maxX);
+    PltOptions o;
+    o.contents.labelMm = 0;
+    const export_testing::Plot plot =
+        export_testing::parseHpgl(core::plt::markerText(pieces, kWidth, o));
+    ASSERT_FALSE(plot.lines.empty());
+    size_t outside = 0;
+    double leftmost = 0;
+    for (const std::vector<Vec2>& line : plot.lines)
+        for (const Vec2& q : line) {
+            leftmost = std::min(leftmost, q.x / 40);
+            if (q.x < 0 || q.x > length * 40 + 1 || q.y < 10 * 40 - 1 ||
+                q.y > (kWidth + 10) * 40 + 1)
+                ++outside;
+        }
+    EXPECT_EQ(outside, 0u) << "a stroke reaches " << -leftmost << " mm before the marker";
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The piece builder on the conventions of AAMA/ASTM piece blocks: half pieces with a mirror
+// line, texts that only the sample size carries, the ASTM copies of boundary and lines, the
+// kinds of internal lines by layer, and what the report says is not read.
+#include "io/import/piece_builder.h"
+
+#include "io/import/testing/builder_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace core::importer {
+namespace {
+
+using namespace builder_testing;
+using K = LineKind;
+
+// An AAMA drawing in millimetres.
+struct Aama
+{
+    dxf::File f;
+
+    Aama()
+    {
+        f.aama = true;
+        f.headerUnit = 4;
+    }
+    // A piece block with its layer-1 boundary and its name and size texts.
+    Aama& piece(const std::string& block, Poly outline, const std::string& name,
+                const std::string& size, std::vector<std::string> texts = {})
+    {
+        f.contours.push_back(contour(std::move(outline), true, "1", block));
+        texts.push_back("Piece Name: " + name);
+        texts.push_back("Size: " + size);
+        for (const std::string& t : texts)
+            f.texts.push_back({{0, 0}, t, "1", block});
+        return *this;
+    }
+    Aama& line(const std::string& block, Poly pts, const std::string& layer)
+    {
+        f.openLines.push_back(contour(std::move(pts), false, layer, block));
+        return *this;
+    }
+    Aama& loop(const std::string& block, Poly pts, const std::string& layer)
+    {
+        f.contours.push_back(contour(std::move(pts), true, layer, block));
+        return *this;
+    }
+    Aama& text(const std::string& t)
+    {
+        f.texts.push_back({{0, 0}, t, "1", ""});
+        return *this;
+    }
+};
+
+double areaOf(const ImportedPiece& p)
+{
+    return std::abs(geom::signedArea(p.outline));
+}
+
+std::vector<int> quantities(const ImportResult& r, const std::string& name)
+{
+    std::vector<std::pair<std::string, int>> bySize;
+    for (const ImportedPiece& p : r.pieces)
+        if (p.name == name)
+            bySize.emplace_back(p.size, p.quantity);
+    std::sort(bySize.begin(), bySize.end());
+    std::vector<int> out;
+    for (const auto& [size, q] : bySize)
+        out.push_back(q);
+    return out;
+}
+
+TEST(PieceBuilderAama, BlockConventions)
+{
+    struct Case
+    {
+        const char* what;
+        Aama drawing;
+        std::function<void(const ImportResult&)> check;
+    };
+    // A half front 100 wide and 200 high whose centre line is its right edge.
+    const Poly half = rect(0, 0, 100, 200);
+    std::vector<Case> cases;
+
+    cases.push_back({"a mirror line on the boundary opens the piece, its lines on both halves",
+                     std::move(Aama()
+                                   .piece("FR_M#1", half, "FRENTE", "M")
+                                   .line("FR_M#1", {{20, 50}, {60, 50}}, "8")
+                                   .line("FR_M#1", {{100, 0}, {100, 200}}, "6")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         const ImportedPiece& p = r.pieces[0];
+                         EXPECT_NEAR(areaOf(p), 2 * 100 * 200, 1e-6);
+                         EXPECT_NEAR(geom::bbox(p.outline).maxX, 100, 1e-9); // 200 wide, centred
+                         ASSERT_EQ(p.internals.size(), 3u);
+                         EXPECT_EQ(p.internals[0], (Poly{{-80, -50}, {-40, -50}}));
+                         EXPECT_EQ(p.internals[1], (Poly{{80, -50}, {40, -50}}));
+                         EXPECT_EQ(p.internals[2], (Poly{{0, -100}, {0, 100}})); // the fold line
+                         EXPECT_EQ(p.internalKinds, (std::vector<K>{K::Drawn, K::Drawn, K::Fold}));
+                         EXPECT_EQ(p.internalCount, 3);
+                         EXPECT_TRUE(
+                             hasLine(r, "1 peça(s) aberta(s) na linha de espelho (o arquivo traz a "
+                                        "metade; cortadas inteiras): FRENTE."));
+                     }});
+    cases.push_back(
+        {"a mirror line inside the piece leaves it as it is",
+         std::move(
+             Aama().piece("FR_M#1", half, "FRENTE", "M").line("FR_M#1", {{50, 0}, {50, 200}}, "6")),
+         [&](const ImportResult& r) {
+             ASSERT_EQ(r.pieces.size(), 1u);
+             EXPECT_NEAR(areaOf(r.pieces[0]), 100 * 200, 1e-6);
+             EXPECT_TRUE(r.pieces[0].internals.empty());
+             EXPECT_TRUE(hasLine(r, "1 linha(s) de espelho fora do contorno da "
+                                    "peça: peça(s) mantida(s) como no arquivo."));
+         }});
+    cases.push_back(
+        {"the sample size's quantity holds for the sizes without one",
+         std::move(Aama()
+                       .piece("MG_P#1", rect(0, 0, 90, 90), "MANGA", "P")
+                       .piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 2"})
+                       .piece("MG_G#1", rect(0, 0, 110, 110), "MANGA", "G")
+                       .piece("GL_M#1", rect(0, 0, 50, 30), "GOLA", "M", {"Quantity: 1"})
+                       .piece("GL_G#1", rect(0, 0, 55, 30), "GOLA", "G", {"Quantity: 3"})
+                       .text("Sample Size: M")),
+         [&](const ImportResult& r) {
+             EXPECT_EQ(quantities(r, "MANGA"), (std::vector<int>{2, 2, 2}));
+             EXPECT_EQ(quantities(r, "GOLA"), (std::vector<int>{3, 1})); // each its own
+             EXPECT_TRUE(hasLine(r, "Quantidade do tamanho-base M aplicada a 2 peça(s) de "
+                                    "outros tamanhos, que não a trazem."));
+         }});
+    cases.push_back(
+        {"without a sample size text, the one quantity the sizes agree on",
+         std::move(Aama()
+                       .piece("MG_P#1", rect(0, 0, 90, 90), "MANGA", "P")
+                       .piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 2"})
+                       .piece("PN_P#1", rect(0, 0, 40, 90), "PUNHO", "P", {"Quantity: 2"})
+                       .piece("PN_M#1", rect(0, 0, 40, 95), "PUNHO", "M", {"Quantity: 4"})
+                       .piece("PN_G#1", rect(0, 0, 40, 99), "PUNHO", "G")),
+         [&](const ImportResult& r) {
+             EXPECT_EQ(quantities(r, "MANGA"), (std::vector<int>{2, 2}));
+             EXPECT_EQ(quantities(r, "PUNHO"), (std::vector<int>{1, 4, 2})); // G, M, P
+         }});
+    cases.push_back(
+        {"quantity 0 keeps the mold, not cut, in every size",
+         std::move(Aama()
+                       .piece("SL_M#1", rect(0, 0, 100, 100), "MANGA INTEIRA", "M", {"Quantity: 0"})
+                       .piece("SL_G#1", rect(0, 0, 110, 110), "MANGA INTEIRA", "G")
+                       .text("Sample Size: M")),
+         [&](const ImportResult& r) {
+             EXPECT_EQ(quantities(r, "MANGA INTEIRA"), (std::vector<int>{0, 0}));
+             EXPECT_TRUE(hasLine(r, "Quantidade 0 no arquivo: MANGA INTEIRA fica(m) como "
+                                    "molde(s) com 0 peça por roupa (não são cortados)."));
+         }});
+    cases.push_back({"the layer-84 copy of the boundary is no internal line",
+                     std::move(Aama()
+                                   .piece("B#1", rect(0, 0, 100, 200), "COSTAS", "M")
+                                   .loop("B#1", {{0, 0}, {100, 0}, {100, 200}, {10, 195}}, "84")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         EXPECT_TRUE(r.pieces[0].internals.empty());
+                         EXPECT_EQ(r.internalContours, 0);
+                         EXPECT_TRUE(
+                             hasLine(r, "1 contorno(s) repetido(s) na camada 84 (ASTM) não usados "
+                                        "como linha interna."));
+                     }});
+    // A round loop on layer 8 and its ASTM copy through every third of its points.
+    Poly round, sparse;
+    for (int i = 0; i < 24; ++i) {
+        const double t = 2 * 3.141592653589793 * i / 24;
+        round.push_back({150 + 40 * std::cos(t), 150 + 40 * std::sin(t)});
+        if (i % 3 == 0)
+            sparse.push_back(round.back());
+    }
+    cases.push_back({"layer-85 lines that draw layer-8 lines again are taken once",
+                     std::move(Aama()
+                                   .piece("B#1", rect(0, 0, 300, 300), "COSTAS", "M")
+                                   .loop("B#1", rect(20, 20, 40, 60), "8")
+                                   .loop("B#1", {{20, 20}, {60, 20}, {60, 80}, {20, 80}}, "85")
+                                   .loop("B#1", round, "8")
+                                   .loop("B#1", sparse, "85")
+                                   .loop("B#1", rect(200, 200, 30, 30), "85")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         // Each layer-8 loop once, and the layer-85 loop that repeats nothing.
+                         EXPECT_EQ(r.pieces[0].internals.size(), 3u);
+                         EXPECT_TRUE(
+                             hasLine(r, "2 linha(s) da camada 85 (ASTM) repetem linhas da camada 8 "
+                                        "e entram uma vez."));
+                     }});
+    cases.push_back({"the kinds of internal lines follow their layers",
+                     std::move(Aama()
+                                   .piece("B#1", rect(0, 0, 300, 300), "COSTAS", "M")
+                                   .loop("B#1", rect(20, 20, 40, 60), "8")
+                                   .loop("B#1", rect(100, 20, 40, 60), "11")
+                                   .line("B#1", {{0, 150}, {5, 150}}, "4")
+                                   .line("B#1", {{0, 250}, {10, 250}}, "8")
+                                   .loop("B#1", rect(200, 200, 30, 30), "14")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         EXPECT_EQ(
+                             r.pieces[0].internalKinds,
+                             (std::vector<K>{K::Drawn, K::CutOut, K::Unknown, K::Notch, K::Drawn}));
+                     }});
+    {
+        Aama holes;
+        holes.piece("B#1", rect(0, 0, 300, 300), "COSTAS", "M");
+        holes.f.drillHoles = 2;
+        cases.push_back(
+            {"drill holes are said not to be read", std::move(holes), [&](const ImportResult& r) {
+                 EXPECT_TRUE(hasLine(r, "2 furo(s) (camada 13) não lido(s): "
+                                        "marque-os no molde se o corte precisar "
+                                        "deles."));
+             }});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check(buildPieces(c.drawing.f, "estilo", keepAsDrawn()));
+    }
+}
+
+TEST(PieceBuilderAama, GradedNestWithoutBlocksIsSaidNotToBeReadAsSizes)
+{
+    // Three sizes of one piece stacked on one layer, and a pocket inside the largest.
+    dxf::File f;
+    f.headerUnit = 4;
+    for (const double d : {0.0, 10.0, 20.0})
+        f.contours.push_back(contour(rect(d, d, 400 - 2 * d, 600 - 2 * d), true, "0", ""));
+    f.contours.push_back(contour(rect(100, 100, 100, 100), true, "0", ""));
+    const ImportResult r = buildPieces(f, "calca", keepAsDrawn());
+    ASSERT_EQ(r.pieces.size(), 1u);
+    EXPECT_TRUE(hasLine(r, "2 contorno(s) dentro de outro parecido, sem blocos: tamanhos de um "
+                           "molde graduado empilhados numa camada não são lidos como tamanhos "
+                           "(ficam como linhas internas da peça maior). Exporte um bloco ou um "
+                           "arquivo por tamanho."));
+    // A pocket alone is no stacked size.
+    f.contours.erase(f.contours.begin() + 1, f.contours.begin() + 3);
+    for (const std::string& line : buildPieces(f, "calca", keepAsDrawn()).report)
+        EXPECT_EQ(line.find("empilhados"), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace core::importer
