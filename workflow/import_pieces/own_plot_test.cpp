@@ -89,7 +89,8 @@ TEST(ImportOwnPlot, NarrowPiecesOfTheSampleTeeComeBackWithTheirNamesAndSizes)
     grade["54"] = 2;
     grade["58"] = 1;
     std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, grade, true, {});
-    ASSERT_EQ(pieces.size(), 46u);
+    // Seven pieces a garment: front and back whole, two of each sleeve half, the collar.
+    ASSERT_EQ(pieces.size(), 42u);
     // Columns across a 1600 mm fabric, 10 mm apart, the mirrored copies as they come and every
     // third copy turned half a turn, as a nest lays them.
     constexpr double kWidth = 1600;
@@ -116,11 +117,12 @@ TEST(ImportOwnPlot, NarrowPiecesOfTheSampleTeeComeBackWithTheirNamesAndSizes)
         const std::vector<LoadedDxf> back = plottedAndRead(pieces, kWidth, hpgl2, dir);
         ASSERT_TRUE(back.at(0).ok);
         EXPECT_EQ(countOf(import_pieces::listPieceCopies(back, {}, true, {})), countOf(pieces));
-        // Seven moulds per size, one per piece of the tee.
+        // Five moulds per size, one per piece the tee cuts (its one-piece sleeve and the
+        // sleeve facing have no copies).
         std::map<std::string, int> moulds;
         for (const auto& p : back[0].result.pieces)
             ++moulds[p.size];
-        EXPECT_EQ(moulds, (std::map<std::string, int>{{"46", 7}, {"50", 7}, {"54", 7}, {"58", 7}}));
+        EXPECT_EQ(moulds, (std::map<std::string, int>{{"46", 5}, {"50", 5}, {"54", 5}, {"58", 5}}));
     }
 }
 

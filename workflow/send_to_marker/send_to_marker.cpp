@@ -14,12 +14,12 @@ QString gradeKey(const std::string& size)
 
 } // namespace
 
-std::vector<std::vector<core::Vec2>> markerLines(const MarkerPieceSpec& spec)
+MarkerLines markerLines(const MarkerPieceSpec& spec)
 {
-    std::vector<std::vector<core::Vec2>> lines = spec.innerLines;
+    MarkerLines out{spec.innerLines, {}};
     if (spec.centreLine.size() >= 2)
-        lines.push_back(spec.centreLine);
-    return lines;
+        core::addLine(out.lines, out.kinds, spec.centreLine, core::LineKind::Fold);
+    return out;
 }
 
 std::vector<std::string> uniqueNames(const std::vector<MarkerPieceSpec>& base)
@@ -59,8 +59,8 @@ ModelPieces buildModelPieces(
         for (std::size_t k = 0; k < specs.size() && k < names.size(); ++k) {
             const MarkerPieceSpec& spec = specs[k];
             const std::string& name = names[k];
-            const std::vector<std::vector<core::Vec2>> lines = markerLines(spec);
-            out.molds.push_back({model, name, size, spec.outline, lines});
+            const MarkerLines lines = markerLines(spec);
+            out.molds.push_back({model, name, size, spec.outline, lines.lines, lines.kinds});
             out.copiesPerGarment[{model, name, size}] = spec.count;
             MoldProperties properties;
             properties.pair = spec.paired;
@@ -79,7 +79,8 @@ ModelPieces buildModelPieces(
                 p.copies = static_cast<int32_t>(copies);
                 p.name = copyLabel(name, size, p.copy, p.copies);
                 p.contour = spec.outline;
-                p.internals = lines;
+                p.internals = lines.lines;
+                p.internalKinds = lines.kinds;
                 p.state.mirrored = spec.paired && i % 2 == 0;
                 p.updateOutline();
                 out.pieces.push_back(std::move(p));

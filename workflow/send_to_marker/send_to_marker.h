@@ -28,10 +28,15 @@
 
 namespace send_to_marker {
 
-// The internal lines of a marker piece made from a spec: the spec's lines, then the centre line of
-// a piece opened on its fold. Marker pieces have no kinds of line yet, so the centre line goes in
-// as a plain internal line; this is the one place that says which line it is.
-std::vector<std::vector<core::Vec2>> markerLines(const MarkerPieceSpec& spec);
+// The internal lines of a marker piece made from a spec, with their kinds side by side: the
+// spec's lines (of unknown kind, judged by their shape as before), then the centre line of a
+// piece opened on its fold, of kind Fold.
+struct MarkerLines
+{
+    std::vector<std::vector<core::Vec2>> lines;
+    std::vector<core::LineKind> kinds;
+};
+MarkerLines markerLines(const MarkerPieceSpec& spec);
 
 // The unique names of the base-size pieces, in their order.
 std::vector<std::string> uniqueNames(const std::vector<MarkerPieceSpec>& base);

@@ -125,7 +125,12 @@ TEST(SendToMarker, APieceOpenedOnItsFoldCarriesItsCentreLine)
     const std::vector<std::vector<core::Vec2>> lines{front.innerLines[0], front.centreLine};
     EXPECT_EQ(out.pieces[0].internals, lines);
     EXPECT_EQ(out.molds.at(0).internals, lines);
-    EXPECT_EQ(send_to_marker::markerLines(spec("COS", 50)), spec("COS", 50).innerLines);
+    // The centre line is known to be the fold; the drawn lines keep no kind of their own.
+    for (const auto& kinds : {out.pieces[0].internalKinds, out.molds.at(0).internalKinds})
+        EXPECT_EQ(kinds, (std::vector<core::LineKind>{core::LineKind::Unknown, core::LineKind::Fold}));
+    const send_to_marker::MarkerLines plain = send_to_marker::markerLines(spec("COS", 50));
+    EXPECT_EQ(plain.lines, spec("COS", 50).innerLines);
+    EXPECT_TRUE(plain.kinds.empty());
 }
 
 TEST(SendToMarker, GradeIsRememberedPerSize)

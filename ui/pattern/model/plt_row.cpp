@@ -26,7 +26,9 @@ PltRow pltRow(const std::vector<MarkerPieceSpec>& specs, const std::string& size
         piece.piece = spec.name;
         piece.size = size;
         piece.contour = spec.outline;
-        piece.internals = send_to_marker::markerLines(spec);
+        send_to_marker::MarkerLines lines = send_to_marker::markerLines(spec);
+        piece.internals = std::move(lines.lines);
+        piece.internalKinds = std::move(lines.kinds);
         piece.prepareShape();
         const core::geom::Bounds box = core::geom::bbox(spec.outline);
         const double w = box.empty() ? 0 : box.maxX - box.minX;

@@ -44,6 +44,7 @@ TEST(PltRow, APieceOpenedOnItsFoldIsPlottedWithItsCentreLine)
     ASSERT_EQ(row.pieces.size(), 1u);
     ASSERT_EQ(row.pieces[0].internals.size(), 2u);
     EXPECT_EQ(row.pieces[0].internals[1], opened.centreLine);
+    EXPECT_EQ(row.pieces[0].internalKind(1), core::LineKind::Fold);
 }
 
 TEST(PltRow, PiecesSideBySideFrom20With30mmGaps)
