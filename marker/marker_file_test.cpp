@@ -185,7 +185,7 @@ TEST(MarkerFile, LineKindsStayBesideTheirLines)
     // Names this version does not know, and more names than lines, read as unknown and cut.
     QJsonObject piece = triangleObject(10, 20);
     piece["internas"] = QJsonArray{QJsonArray{0, 0, 1, 1}, QJsonArray{0, 1, 1, 0}};
-    piece["internasTipos"] = QJsonArray{"costura", 3, "linha"};
+    piece["internasTipos"] = QJsonArray{"bainha", 3, "linha"};
     Document other;
     ASSERT_TRUE(other.fromJson(markerWith({piece}), false, nullptr, nullptr));
     EXPECT_EQ(other.piece(0)->internalKinds, (std::vector<K>{K::Unknown, K::Unknown}));

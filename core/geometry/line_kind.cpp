@@ -6,7 +6,8 @@ namespace core {
 
 namespace {
 
-constexpr LineKind kKnown[] = {LineKind::Drawn, LineKind::Notch, LineKind::CutOut, LineKind::Fold};
+constexpr LineKind kKnown[] = {LineKind::Drawn, LineKind::Notch, LineKind::CutOut, LineKind::Fold,
+                               LineKind::Seam};
 
 } // namespace
 
@@ -34,6 +35,8 @@ const char* lineKindKey(LineKind kind)
         return "recorte";
     case LineKind::Fold:
         return "dobra";
+    case LineKind::Seam:
+        return "costura";
     case LineKind::Unknown:
         break;
     }

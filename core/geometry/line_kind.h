@@ -1,8 +1,9 @@
 // What an internal line of a pattern piece is, where the one who made it knows: a line drawn on
-// the piece, a notch mark, a hole cut out of it, or the fold (centre) line about which a half
-// piece was opened. The pattern import, the marker's pieces and molds and the plotter and cutter
-// writers share it; the writers put each kind where a cutting room expects it (a drawn line is
-// never cut as a hole or a notch).
+// the piece, a notch mark, a hole cut out of it, the fold (centre) line about which a half
+// piece was opened, or the seam line inside the cut line of a piece with seam allowance. The
+// pattern import, the marker's pieces and molds and the plotter and cutter writers share it; the
+// writers put each kind where a cutting room expects it (a drawn line is never cut as a hole or a
+// notch).
 //
 // A piece keeps its lines and their kinds in two vectors side by side; the kinds may be shorter
 // than the lines (or empty), and every line without an entry is of unknown kind. So code that
@@ -26,6 +27,7 @@ enum class LineKind : std::uint8_t {
     Notch,       // a notch mark, from the outline inwards
     CutOut,      // a hole cut out of the piece
     Fold,        // the fold or centre line of a piece opened from its half
+    Seam,        // the seam line of a piece cut with seam allowance (closed); plotted dashed
 };
 
 // The kind of line i: kinds[i], Unknown when kinds has no entry for it.
@@ -36,7 +38,8 @@ LineKind lineKindAt(const std::vector<LineKind>& kinds, std::size_t i);
 void addLine(std::vector<std::vector<Vec2>>& lines, std::vector<LineKind>& kinds,
              std::vector<Vec2> line, LineKind kind);
 
-// The name of a kind in files: "" for Unknown, then "linha", "pique", "recorte", "dobra".
+// The name of a kind in files: "" for Unknown, then "linha", "pique", "recorte", "dobra",
+// "costura".
 const char* lineKindKey(LineKind kind);
 // The kind of a file name; Unknown for "" and for any name it does not know.
 LineKind lineKindFromKey(std::string_view key);

@@ -28,13 +28,13 @@ TEST(LineKind, LinesWithoutEntryAreUnknownAndAddingKeepsKindsBesideLines)
 
 TEST(LineKind, FileNamesReadBack)
 {
-    for (const LineKind k :
-         {LineKind::Unknown, LineKind::Drawn, LineKind::Notch, LineKind::CutOut, LineKind::Fold}) {
+    for (const LineKind k : {LineKind::Unknown, LineKind::Drawn, LineKind::Notch, LineKind::CutOut,
+                             LineKind::Fold, LineKind::Seam}) {
         SCOPED_TRACE(core::lineKindKey(k));
         EXPECT_EQ(core::lineKindFromKey(core::lineKindKey(k)), k);
     }
     EXPECT_EQ(std::string(core::lineKindKey(LineKind::Unknown)), "");
-    EXPECT_EQ(core::lineKindFromKey("costura"), LineKind::Unknown);
+    EXPECT_EQ(core::lineKindFromKey("bainha"), LineKind::Unknown);
     EXPECT_EQ(core::lineKindFromKey("DOBRA"), LineKind::Unknown); // names are exact
 }
 

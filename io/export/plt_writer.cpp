@@ -72,6 +72,23 @@ void drawClipped(std::string& out, const PlotContext& ctx, const std::vector<Vec
         polyline(out, ctx, part);
 }
 
+// An internal line; the seam line dashed, as pattern plots draw it, and the line type solid
+// again after it: a plot read back then takes it for a line of its piece rather than for a
+// smaller size inside the cut line. HP-GL/2 gets a 4 mm pattern; HP-GL knows no absolute
+// length, and 1 % of the plotter's diagonal keeps the dashes short.
+void drawInternal(std::string& out, const PlotContext& ctx, const PlacedLine& line, double lo,
+                  double hi)
+{
+    const std::vector<std::vector<Vec2>> parts = clipToBand(line.points, lo, hi);
+    const bool dashed = line.kind == LineKind::Seam && !parts.empty();
+    if (dashed)
+        out += ctx.options.hpgl2 ? "LT2,4,1;\n" : "LT2,1;\n";
+    for (const std::vector<Vec2>& part : parts)
+        polyline(out, ctx, part);
+    if (dashed)
+        out += "LT;\n";
+}
+
 void infoBlock(std::string& out, const PlotContext& ctx, const Strip& s)
 {
     const InfoBlock& b = s.block;
@@ -194,7 +211,7 @@ void stripBody(std::string& out, const PlotContext& ctx, const Strip& s)
         }
         if (c.internals)
             for (const PlacedLine& line : placedInternals(p))
-                drawClipped(out, ctx, line.points, lo, hi);
+                drawInternal(out, ctx, line, lo, hi);
         if (c.grain)
             for (size_t i = 0; i + 1 < p.grainArrow.size(); i += 2)
                 drawClipped(out, ctx,

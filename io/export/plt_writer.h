@@ -10,7 +10,9 @@
 // y = end is written X = llround((xOffset + x) scaleX 40), Y = llround((end - y + margin)
 // scaleY 40), so the paper's Y runs from the strip's far edge towards its near edge. Numbers are
 // plain ASCII whatever the locale. The writers keep no state and may run on any thread.
-// Internal lines are cut to their piece's outline, as the screen shows them.
+// Internal lines are cut to their piece's outline, as the screen shows them; a seam line (kind
+// Seam) is drawn dashed ("LT2,1;" in HP-GL, "LT2,4,1;" in HP-GL/2) and followed by "LT;", the
+// only line types the plot sets.
 #pragma once
 
 #include <string>

@@ -165,6 +165,35 @@ TEST(PltMarker, InternalLinesEndAtTheirPiecesOutline)
     EXPECT_EQ(got.lines[1], (std::vector<Vec2>{{0, 56400}, {4000, 56400}}));
 }
 
+// The seam line, and it alone, is drawn dashed, the line type solid again after it, in either
+// dialect; a fold line and a dart stay solid.
+TEST(PltMarker, TheSeamLineAloneIsDashed)
+{
+    MarkerPiece p = placed(box(0, 0, 200, 200));
+    core::addLine(p.internals, p.internalKinds,
+                  {{10, 10}, {190, 10}, {190, 190}, {10, 190}, {10, 10}}, core::LineKind::Seam);
+    core::addLine(p.internals, p.internalKinds, {{100, 0}, {100, 200}}, core::LineKind::Fold);
+    p.internals.push_back({{50, 50}, {60, 100}, {70, 50}}); // a dart, of unknown kind
+    for (const bool hpgl2 : {false, true}) {
+        SCOPED_TRACE(hpgl2);
+        PltOptions o = noFrame(noLabels());
+        o.hpgl2 = hpgl2;
+        const std::string text = plot({p}, 1500, o);
+        const std::string dashed = hpgl2 ? "LT2,4,1;\n" : "LT2,1;\n";
+        EXPECT_EQ(count(text, "LT"), 2u) << text;
+        const size_t on = text.find(dashed);
+        const size_t off = text.find("LT;\n");
+        ASSERT_NE(on, std::string::npos) << text;
+        ASSERT_NE(off, std::string::npos) << text;
+        const Plot between =
+            export_testing::parseHpgl(text.substr(on + dashed.size(), off - on - dashed.size()));
+        ASSERT_EQ(between.lines.size(), 1u);
+        EXPECT_EQ(between.lines[0].size(), 5u);
+        EXPECT_EQ(between.lines[0].front(), between.lines[0].back());
+        EXPECT_EQ(count(text, "PD"), 4u); // the outline, the seam line, the fold line, the dart
+    }
+}
+
 TEST(PltMarker, PointsAreCountedFromTheStripsFarEdgeAndRoundedHalfAwayFromZero)
 {
     struct Case

@@ -16,7 +16,7 @@ QString gradeKey(const std::string& size)
 
 MarkerLines markerLines(const MarkerPieceSpec& spec)
 {
-    MarkerLines out{spec.innerLines, {}};
+    MarkerLines out{spec.innerLines, spec.innerKinds};
     if (spec.centreLine.size() >= 2)
         core::addLine(out.lines, out.kinds, spec.centreLine, core::LineKind::Fold);
     return out;

@@ -29,8 +29,8 @@
 namespace send_to_marker {
 
 // The internal lines of a marker piece made from a spec, with their kinds side by side: the
-// spec's lines (of unknown kind, judged by their shape as before), then the centre line of a
-// piece opened on its fold, of kind Fold.
+// spec's lines with their kinds (the seam line Seam, the others unknown, judged by their shape
+// as before), then the centre line of a piece opened on its fold, of kind Fold.
 struct MarkerLines
 {
     std::vector<std::vector<core::Vec2>> lines;

@@ -133,6 +133,20 @@ TEST(SendToMarker, APieceOpenedOnItsFoldCarriesItsCentreLine)
     EXPECT_TRUE(plain.kinds.empty());
 }
 
+// The seam line comes first among the spec's lines with its kind, which the marker, its file and
+// its plots keep.
+TEST(SendToMarker, TheSeamLineKeepsItsKind)
+{
+    MarkerPieceSpec sewn = spec("COS", 50);
+    sewn.innerLines.insert(sewn.innerLines.begin(),
+                           {{-20, -5}, {20, -5}, {20, 5}, {-20, 5}, {-20, -5}});
+    sewn.innerKinds = {core::LineKind::Seam};
+    const send_to_marker::MarkerLines lines = send_to_marker::markerLines(sewn);
+    EXPECT_EQ(lines.lines, sewn.innerLines);
+    EXPECT_EQ(core::lineKindAt(lines.kinds, 0), core::LineKind::Seam);
+    EXPECT_EQ(core::lineKindAt(lines.kinds, 1), core::LineKind::Unknown);
+}
+
 TEST(SendToMarker, GradeIsRememberedPerSize)
 {
     testing_support::clearSettings();

@@ -129,7 +129,7 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
     if (hasSeamAllowance(g.cut, g.seam) && !g.seam.empty()) {
         Polyline closed = g.seam;
         closed.push_back(g.seam.front());
-        addLine(closed);
+        core::addLine(spec.innerLines, spec.innerKinds, frame.map(closed), core::LineKind::Seam);
     }
     for (const Polyline& mark : g.marks)
         addLine(mark);

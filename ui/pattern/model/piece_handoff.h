@@ -41,7 +41,9 @@ using BaseGeometry = std::function<const drafting::PieceGeometry&(const pattern:
 // The pieces in `size` (empty, or the draft's base size: the base size), in draft order; with
 // `selectedIds` only the pieces whose id is among them (exact comparison). A piece whose cut
 // outline has fewer than 3 points is left out. count = max(1, quantity) × (2 for a pair). The
-// fold axis of a piece opened on its fold is the spec's centreLine.
+// inner lines are the closed seam line of a piece with seam allowance (kind Seam), the marks,
+// the drawing's lines inside the piece and the fold marks; the fold axis of a piece opened on
+// its fold is the spec's centreLine.
 std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
                                                 const std::string& size,
                                                 const std::vector<std::string>* selectedIds,

@@ -172,6 +172,8 @@ TEST(MarkerPieces, InnerLinesInOrder)
     ASSERT_EQ(spec.innerLines.size(), 3u);
     EXPECT_EQ(spec.innerLines[0].size(), 5u);
     EXPECT_EQ(spec.innerLines[0].front(), spec.innerLines[0].back());
+    // Only the seam line is of a known kind: a plot draws it dashed.
+    EXPECT_EQ(spec.innerKinds, std::vector<core::LineKind>{core::LineKind::Seam});
     ASSERT_EQ(spec.centreLine.size(), 2u);
     // Every line is in the outline's frame: the fold axis (0, 0)-(0, 100) of a piece with a
     // vertical grain runs along x at the piece's side.
