@@ -158,7 +158,8 @@ double areaOf(const ImportedPiece& p)
 
 // Open lines outside blocks that belong to the piece: notches touching the
 // outline, and lines lying inside it (short strokes of a plotter drawing are
-// lettering, not lines). In the drawing's order.
+// lettering, not lines). A plot's closed line (its seam line, drawn dashed) may run on the
+// outline where a side has no allowance. In the drawing's order.
 void looseInternals(DrawingLookups& lookups, const PieceCandidate& piece, bool plotter,
                     std::vector<std::vector<Vec2>>& internals)
 {
@@ -172,7 +173,10 @@ void looseInternals(DrawingLookups& lookups, const PieceCandidate& piece, bool p
         }
         if (plotter && extent(geom::bbox(m)) < kPlotterLineMinMm)
             continue;
-        if (std::all_of(m.begin(), m.end(), [&](Vec2 p) { return insidePiece(piece, p); }))
+        const bool ring = plotter && m.size() >= 4 && m.front() == m.back();
+        if (std::all_of(m.begin(), m.end(), [&](Vec2 p) {
+                return insidePiece(piece, p) || (ring && nearOutline(piece.points, p));
+            }))
             internals.push_back(std::move(m));
     }
 }

@@ -75,6 +75,9 @@ class Reader
     void run();
 
     std::vector<dxf::Contour> openStrokes;
+    // Closed paths drawn with a broken line, each ending on its first point: lines, never
+    // outlines; they join the open lines once the outlines are sorted.
+    std::vector<dxf::Contour> brokenRings;
     int peErrors = 0;
     int scaleCommands = 0;
     bool hpgl2 = false;
@@ -90,6 +93,8 @@ class Reader
     bool readPolylineEncoded();
     bool readPeNumber(bool sevenBit, double& out);
     void flushStroke();
+    void closedPath(std::vector<Vec2> points);
+    void lineType(const std::vector<double>& params);
     std::string penLayer() const { return "PEN" + std::to_string(pen_); }
     void execute(char a, char b);
 
@@ -101,6 +106,8 @@ class Reader
     bool relative_ = false;
     int pen_ = 1;
     char labelTerminator_ = kEtx;
+    bool broken_ = false;      // the line type draws a pattern (dashes, dots), not a solid line
+    bool savedBroken_ = false; // the pattern that "LT99" brings back after a solid "LT"
     std::vector<Vec2> stroke_; // mm
 };
 
@@ -165,6 +172,7 @@ void Reader::execute(char a, char b)
         penDown_ = false;
         relative_ = false;
         labelTerminator_ = kEtx;
+        broken_ = savedBroken_ = false;
         if (is("IN"))
             penX_ = penY_ = 0;
     } else if (is("PU")) {
@@ -192,6 +200,8 @@ void Reader::execute(char a, char b)
     } else if (is("AR")) {
         if (params.size() >= 3)
             arc({penX_ + params[0], penY_ + params[1]}, params[2]);
+    } else if (is("LT")) {
+        lineType(params);
     } else if (is("SC")) {
         if (!params.empty())
             ++scaleCommands;
@@ -275,13 +285,45 @@ void Reader::arc(Vec2 centre, double sweep)
 void Reader::circle(double r)
 {
     flushStroke();
-    dxf::Contour c;
-    c.closed = true;
-    c.layer = penLayer();
+    std::vector<Vec2> points;
     for (int k = 0; k < 36; ++k) {
         const double a = k * 10.0 * kPi / 180.0;
-        c.points.push_back(Vec2{penX_ + r * std::cos(a), penY_ + r * std::sin(a)} * kMmPerUnit);
+        points.push_back(Vec2{penX_ + r * std::cos(a), penY_ + r * std::sin(a)} * kMmPerUnit);
     }
+    closedPath(std::move(points));
+}
+
+// "LT" alone draws solid lines and keeps the pattern in force for "LT99", which brings it back;
+// any other type draws a pattern, except 0 (dots at the given points only, nothing between
+// them), which is read as solid. A path keeps one line type: a change ends the stroke.
+void Reader::lineType(const std::vector<double>& params)
+{
+    bool broken = false;
+    if (params.empty())
+        savedBroken_ = broken_;
+    else if (params[0] == 99)
+        broken = savedBroken_ || broken_;
+    else
+        broken = params[0] != 0;
+    if (broken != broken_)
+        flushStroke();
+    broken_ = broken;
+}
+
+// A closed pen path (without its repeated end point): an outline, or drawn with a broken line
+// a line ending on its first point (the seam line of a pattern plot), never an outline.
+void Reader::closedPath(std::vector<Vec2> points)
+{
+    dxf::Contour c;
+    c.layer = penLayer();
+    if (broken_) {
+        points.push_back(points.front());
+        c.points = std::move(points);
+        brokenRings.push_back(std::move(c));
+        return;
+    }
+    c.points = std::move(points);
+    c.closed = true;
     drawing_.contours.push_back(std::move(c));
 }
 
@@ -399,11 +441,7 @@ void Reader::flushStroke()
     for (Vec2 p : stroke_) {
         polyline.push_back(p);
         if (polyline.size() >= 4 && (p - polyline.front()).length() <= 0.05) {
-            dxf::Contour c;
-            c.points.assign(polyline.begin(), polyline.end() - 1);
-            c.closed = true;
-            c.layer = penLayer();
-            drawing_.contours.push_back(std::move(c));
+            closedPath({polyline.begin(), polyline.end() - 1});
             polyline.assign(1, p);
         }
     }
@@ -632,6 +670,10 @@ bool readText(const std::string& text, dxf::File& drawing, std::string& error)
         drawing.headerUnit = 4;
         detectGrade(drawing, 20.0);
         dropCrowdedLines(drawing);
+        // A closed path drawn with a broken line is a line of the piece around it, where grade
+        // detection, the marker frame and the crowding of loose strokes never see it.
+        for (dxf::Contour& ring : reader.brokenRings)
+            drawing.openLines.push_back(std::move(ring));
         drawing.fabricWidth = takeMarkerFrame(drawing);
 
         std::vector<std::string>& notes = drawing.notes;

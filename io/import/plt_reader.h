@@ -3,7 +3,9 @@
 // Such a file holds only pen movements: outlines, internal lines, grain arrows, the marker's
 // frame and often the piece names and sizes drawn letter by letter. The reader replays the pen
 // in millimetres (40 plotter units = 1 mm; scale commands are not applied, a file that sets one
-// gets a remark), turns closed pen paths into contours, chains loose strokes into outlines,
+// gets a remark), turns closed pen paths into contours (a closed path drawn with a broken line
+// type, "LT" with a pattern, is a line instead: an open line ending on its first point, as a
+// pattern plot draws its seam lines), chains loose strokes into outlines,
 // marks grain lines, reads labels written with LB and labels drawn as strokes, finds nested
 // size outlines, removes the marker frame (its height is the fabric width) and leaves remarks
 // for the import report. Layers: "PEN<n>" for what pen n drew, "FIO" for grain lines, "OCR" for

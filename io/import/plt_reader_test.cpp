@@ -382,6 +382,64 @@ TEST(PltReader, CrowdedLongLinesAreDropped)
     EXPECT_EQ(geom::bbox(f.openLines[0].points).maxX, 30);
 }
 
+// A closed path drawn with a broken line type is a line ending on its first point, whatever
+// lies around it; "LT" alone, "LT0" and IN draw solid again, "LT99" brings the pattern back.
+TEST(PltReader, ClosedPathsDrawnWithABrokenLineAreLines)
+{
+    const std::string inner = rect(10, 10, 90, 90);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::size_t contours, rings;
+    } rows[] = {
+        {"dashed inside a solid outline", "IN;" + rect(0, 0, 100, 100) + "LT2,1;" + inner + "LT;",
+         1, 1},
+        {"dashed alone", "IN;LT2,1;" + inner, 0, 1},
+        {"a dashed circle", "IN;LT3;PU4000,4000;CI400;", 0, 1},
+        {"solid again after LT", "IN;LT2;LT;" + inner, 1, 0},
+        {"LT99 brings the pattern back", "IN;LT2;LT;LT99;" + inner, 0, 1},
+        {"LT0 dots only the points: solid", "IN;LT0;" + inner, 1, 0},
+        {"IN draws solid", "IN;LT2;IN;" + inner, 1, 0},
+        // The small marks around a seam line do not crowd it out.
+        {"among small marks",
+         "IN;" + rect(0, 0, 100, 100) + line(20, 0, 20, 12) + line(50, 0, 50, 12) +
+             line(80, 0, 80, 12) + "LT2;" + inner + "LT;",
+         1, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const dxf::File f = readOk(r.text);
+        EXPECT_EQ(f.contours.size(), r.contours);
+        std::size_t rings = 0;
+        for (const dxf::Contour& l : f.openLines) {
+            if (l.points.size() < 5 || l.points.front() != l.points.back())
+                continue;
+            ++rings;
+            EXPECT_FALSE(l.closed);
+            EXPECT_EQ(l.layer, "PEN1");
+        }
+        EXPECT_EQ(rings, r.rings);
+    }
+}
+
+// Two pieces plotted with their seam lines inside their cut lines: drawn solid, the seam lines
+// are the smaller sizes of a grade; drawn dashed they are lines, and there is no grade.
+TEST(PltReader, DashedSeamLinesAreNoSizesOfAGrade)
+{
+    for (const bool dashed : {false, true}) {
+        SCOPED_TRACE(dashed);
+        std::string text = "IN;";
+        for (const double x : {0.0, 500.0})
+            text += rect(x, 0, x + 300, 210) + (dashed ? "LT2,1;" : "") +
+                    rect(x + 10, 10, x + 290, 200) + (dashed ? "LT;" : "");
+        const dxf::File f = readOk(text);
+        EXPECT_EQ(f.gradeCount, dashed ? 0 : 2);
+        EXPECT_EQ(f.contours.size(), dashed ? 2u : 4u);
+        EXPECT_EQ(f.openLines.size(), dashed ? 2u : 0u);
+    }
+}
+
 TEST(PltReader, MarkerFrame)
 {
     std::string pieces;

@@ -180,6 +180,37 @@ TEST_F(PageImport, OwnPlotFileComesBackInTheSizePlotted)
         testing_support::patternPicturePath(QStringLiteral("importar_plt_proprio.png"))));
 }
 
+// The plot file of a draft without sizes, its pieces with seam allowance and one with notches,
+// brought into a new draft: one size (none), without a question, each cut line a piece with its
+// seam line inside as a line and its notches. It read as sizes 1 and 2, the seam lines and the
+// cut lines.
+TEST_F(PageImport, OwnPlotFileOfADraftWithoutSizesComesBackAsOneSize)
+{
+    using K = pattern::NotchKind;
+    pattern::Draft plain;
+    pattern::PatternPiece front = namedPiece("FRENTE SAIA", testing_support::box(0, 0, 260, 600));
+    front.piques = {testing_support::notch("a2", 150, K::I),
+                    testing_support::notch("a2", 300, K::I),
+                    testing_support::notch("a4", 200, K::I)};
+    plain.addPiece(front);
+    plain.addPiece(namedPiece("COS", testing_support::box(400, 0, 400, 120)));
+    canvas().setDraft(plain);
+    const QString path = dir.filePath(QStringLiteral("saia.plt"));
+    ASSERT_TRUE(ws->exportPlt(path));
+
+    make();
+    EXPECT_TRUE(modalsDuring([&] { EXPECT_TRUE(ws->importFiles({path})); }).isEmpty());
+    EXPECT_TRUE(draft().sizes.empty());
+    ASSERT_EQ(draft().pieces.size(), 2u);
+    EXPECT_TRUE(measureText().startsWith(QStringLiteral("2 molde(s) importado(s): ")))
+        << measureText().toStdString();
+    EXPECT_TRUE(measureText().contains(QStringLiteral(" 3 piques, 2 linhas de dentro.")))
+        << measureText().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ws->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("importar_plt_sem_tamanhos.png"))));
+}
+
 // Every piece of the draft, selected or not, once in the file; the name gets ".plt" unless it
 // ends so in any case, and the status line names the file.
 TEST_F(PageImport, PlotFileOfAllPieces)

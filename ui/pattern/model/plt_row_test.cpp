@@ -110,6 +110,28 @@ TEST(PltRow, FileReadsBackWithTheSameOutlines)
               2);
 }
 
+// The specs plotted by the page in `size` and read back as the page's import reads them: the
+// plotter reader's drawing and the pieces built from it.
+struct ReadBack
+{
+    core::dxf::File drawing;
+    core::importer::ImportResult result;
+};
+
+ReadBack plottedAndReadBack(const std::vector<MarkerPieceSpec>& specs, const std::string& size)
+{
+    ReadBack back;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saia.plt"));
+    QString error;
+    EXPECT_TRUE(pattern_page::writePltRow(path, specs, size, &error)) << error.toStdString();
+    std::string readError;
+    EXPECT_TRUE(core::plt::read(path.toStdString(), back.drawing, readError)) << readError;
+    back.result = core::importer::buildPieces(
+        back.drawing, "saia", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    return back;
+}
+
 // Pieces with seam allowance, as the page hands them (the seam line a closed inner line), in the
 // base size of a graded draft: the file reads back as that one size, each cut line a piece with
 // its seam line inside it. Read back without the size, the seam lines and the cut lines were
@@ -125,16 +147,9 @@ TEST(PltRow, SeamLinesComeBackInsideTheirPiecesInTheSizePlotted)
                                 {b.minX + 10, b.maxY - 10},
                                 {b.minX + 10, b.minY + 30}});
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("saia.plt"));
-    QString error;
-    ASSERT_TRUE(pattern_page::writePltRow(path, specs, "M", &error)) << error.toStdString();
-    core::dxf::File drawing;
-    std::string readError;
-    ASSERT_TRUE(core::plt::read(path.toStdString(), drawing, readError)) << readError;
-    EXPECT_EQ(drawing.gradeCount, 0);
-    const core::importer::ImportResult r = core::importer::buildPieces(
-        drawing, "saia", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    const ReadBack back = plottedAndReadBack(specs, "M");
+    EXPECT_EQ(back.drawing.gradeCount, 0);
+    const core::importer::ImportResult& r = back.result;
     ASSERT_EQ(r.pieces.size(), 2u);
     for (const core::importer::ImportedPiece& p : r.pieces) {
         SCOPED_TRACE(p.name);
@@ -144,6 +159,75 @@ TEST(PltRow, SeamLinesComeBackInsideTheirPiecesInTheSizePlotted)
         EXPECT_TRUE(std::abs(b.maxX - b.minX - 272) < 0.1 || std::abs(b.maxX - b.minX - 400) < 0.1);
     }
     EXPECT_EQ(r.pieces[0].name, "FRENTE SAIA");
+}
+
+// The seam line `inset` mm inside the spec's box, or on its top side (a side without allowance),
+// closed, of kind Seam as the page hands it.
+void addSeamLine(MarkerPieceSpec& s, double inset, bool topOnTheCutLine)
+{
+    const core::geom::Bounds b = core::geom::bbox(s.outline);
+    const double top = topOnTheCutLine ? b.maxY : b.maxY - inset;
+    core::addLine(s.innerLines, s.innerKinds,
+                  {{b.minX + inset, b.minY + inset},
+                   {b.maxX - inset, b.minY + inset},
+                   {b.maxX - inset, top},
+                   {b.minX + inset, top},
+                   {b.minX + inset, b.minY + inset}},
+                  core::LineKind::Seam);
+}
+
+// The pieces of a draft without sizes, with seam allowance, notches and a dart, as the page
+// plots them: the file reads back as one size (none), each cut line a piece with its seam line
+// inside as a closed line, its notches and its dart. With the seam lines drawn solid, the seam
+// lines and the cut lines were sizes 1 and 2 of a plotted grade.
+TEST(PltRow, AnUngradedDraftsPlotReadsBackAsOneSizeWithItsSeamLinesInside)
+{
+    std::vector<MarkerPieceSpec> specs = {spec("FRENTE SAIA", 272, 640), spec("COS", 400, 120)};
+    addSeamLine(specs[0], 10, false);
+    addSeamLine(specs[1], 10, true);
+    for (const double x : {-100.0, 0.0, 100.0}) // notches from the cut line inwards
+        specs[0].innerLines.push_back({{x, -320}, {x, -314}});
+    const ReadBack back = plottedAndReadBack(specs, "");
+    EXPECT_EQ(back.drawing.gradeCount, 0);
+    const core::importer::ImportResult& r = back.result;
+    ASSERT_EQ(r.pieces.size(), 2u);
+    const struct
+    {
+        const char* name;
+        double length, width; // of the cut line
+        double seamLength, seamWidth;
+        int notches;
+    } want[] = {{"FRENTE SAIA", 640, 272, 620, 252, 3}, {"COS", 400, 120, 380, 110, 0}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(want[i].name);
+        const core::importer::ImportedPiece& p = r.pieces[i];
+        EXPECT_EQ(p.name, want[i].name);
+        EXPECT_EQ(p.size, "");
+        const auto sides = [](const std::vector<Vec2>& points) {
+            const core::geom::Bounds b = core::geom::bbox(points);
+            return std::pair{std::max(b.maxX - b.minX, b.maxY - b.minY),
+                             std::min(b.maxX - b.minX, b.maxY - b.minY)};
+        };
+        const auto [length, width] = sides(p.outline);
+        EXPECT_NEAR(length, want[i].length, 0.1);
+        EXPECT_NEAR(width, want[i].width, 0.1);
+        int seams = 0, notches = 0, darts = 0;
+        for (const std::vector<Vec2>& line : p.internals) {
+            if (line.size() >= 5 && line.front() == line.back()) {
+                ++seams;
+                const auto [l, w] = sides(line);
+                EXPECT_NEAR(l, want[i].seamLength, 0.1);
+                EXPECT_NEAR(w, want[i].seamWidth, 0.1);
+            } else if (line.size() == 2) {
+                notches += std::abs((line[1] - line[0]).length() - 6) < 0.1 ? 1 : 0;
+            } else if (line.size() == 3) {
+                ++darts;
+            }
+        }
+        EXPECT_EQ(seams, 1);
+        EXPECT_EQ(notches, want[i].notches);
+        EXPECT_EQ(darts, 1);
+    }
 }
 
 TEST(PltRow, RefusalsLeaveNoFile)
