@@ -2,6 +2,7 @@
 
 #include "app/files/import_flow.h"
 #include "app/files/recent_files.h"
+#include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
@@ -73,6 +74,11 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
     if (interactive && doc->piecesByFabric().size() >= 2)
         QTimer::singleShot(0, this, [this] { splitByFabric_(); });
     return true;
+}
+
+void ImportCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Import, this, [this] { importFromDialog(); });
 }
 
 void ImportCommands::importFromDialog()

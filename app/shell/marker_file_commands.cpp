@@ -2,6 +2,7 @@
 
 #include "app/files/marker_files.h"
 #include "app/files/recent_files.h"
+#include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "app/startup/file_kinds.h"
@@ -29,6 +30,14 @@ MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> b
     : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
       openPattern_(std::move(openPattern)), window_(window)
 {
+}
+
+void MarkerFileCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Open, this, [this] { openMarkerDialog(); });
+    actions.wire(ActionId::Save, this, [this] { saveMarker(false); });
+    actions.wire(ActionId::SaveAs, this, [this] { saveMarker(true); });
+    actions.wire(ActionId::Merge, this, [this] { mergeMarker(); });
 }
 
 void MarkerFileCommands::tell(const QString& text, bool refusal, QStringList* messages)

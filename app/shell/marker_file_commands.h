@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class ActionTable;
 class MarkerTabs;
 class QWidget;
 
@@ -42,6 +43,8 @@ class MarkerFileCommands : public QObject
     // saveAs or when it has none. True when written.
     bool saveMarker(bool saveAs, const QString& path = QString());
     void mergeMarker();
+    // Gives the table's open, save, save as and merge commands their handlers here.
+    void wireActions(ActionTable& actions);
 
   signals:
     void statusMessage(const QString& text, int ms);

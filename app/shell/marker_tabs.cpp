@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
@@ -53,6 +54,26 @@ MarkerTabs::MarkerTabs(QWidget* window)
 void MarkerTabs::setActions(ActionTable* actions)
 {
     actions_ = actions;
+}
+
+void MarkerTabs::wireActions()
+{
+    auto* plus = new QToolButton(tabs_);
+    plus->setText(QStringLiteral("+"));
+    plus->setAutoRaise(true);
+    plus->setToolTip(actions_->action(ActionId::New)->toolTip());
+    connect(plus, &QToolButton::clicked, actions_->action(ActionId::New), &QAction::trigger);
+    tabs_->setCornerWidget(plus, Qt::TopRightCorner);
+    actions_->wire(ActionId::New, this, [this] { addMarkerTab(nextMarkerTabName()); });
+    actions_->wire(ActionId::CloseTab, this, [this] { closeMarkerTab(tabs_->currentIndex()); });
+    actions_->wire(ActionId::Fit, this, [this] {
+        if (currentCanvas_)
+            currentCanvas_->zoomToFit();
+    });
+    actions_->wire(ActionId::TogglePanel, this, [this] {
+        if (currentSidePanel_)
+            currentSidePanel_->setVisible(!currentSidePanel_->isVisible());
+    });
 }
 
 // --- tabs and pages ------------------------------------------------------------------------

@@ -49,6 +49,9 @@ class MarkerTabs : public Page
     // The table's actions are used by the context toolbar, the menus and the magnet's check
     // mark; set once, before the first tab.
     void setActions(ActionTable* actions);
+    // Gives the table's tab and view commands (new, also the "+" beside the tabs, close, fit,
+    // the side panel shown or hidden) their handlers here; after setActions.
+    void wireActions();
     // Whether a nesting run is in progress: closing tabs, switching fabrics and the context
     // toolbar follow it.
     void setBusyTest(std::function<bool()> busy) { busy_ = std::move(busy); }

@@ -250,6 +250,10 @@ class DraftWorkspace : public QWidget
   private:
     // --- construction ---
     void buildActions();
+    // What each command of the page runs (the tools choose their canvas tool instead); null
+    // for an action without one.
+    struct CommandSlot;
+    static const CommandSlot* commandSlot(pattern_page::ActionId id);
     void connectAction(pattern_page::ActionId id, QAction* action);
     QAction* makeRowAction(pattern_page::ActionId id);
     void addToolsToGroup(int firstTool, int lastTool);
