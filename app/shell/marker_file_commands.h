@@ -9,16 +9,17 @@
 // in the status bar. GUI thread only.
 #pragma once
 
+#include "app/shell/marker_tabs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class MarkerTabs;
 class QWidget;
 
-class MarkerFileCommands : public QObject
+class MarkerFileCommands : public QObject, public MarkerFileFlow
 {
     Q_OBJECT
 
@@ -49,6 +50,10 @@ class MarkerFileCommands : public QObject
     void saved(const QString& path);
 
   private:
+    // --- MarkerFileFlow ----------------------------------------------------------------------
+    bool openFile(const QString& path) override { return openMarkerFile(path); }
+    bool saveCurrent(const QString& path) override { return saveMarker(false, path); }
+
     bool loadEntries(const QString& path, const QByteArray& bytes, QStringList* messages);
     // A box titled "Abrir encaixe" (critical for a refusal, else a warning), or one more of
     // `messages` when they are collected.
