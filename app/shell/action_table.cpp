@@ -136,9 +136,9 @@ std::vector<Row> tableRows()
 
 } // namespace
 
-const std::array<QString, 4>& ActionTable::modeNames()
+const std::array<QString, Mode::Count>& ActionTable::modeNames()
 {
-    static const std::array<QString, 4> names = {
+    static const std::array<QString, Mode::Count> names = {
         QStringLiteral("Modelagem"), QStringLiteral("Gradação"), QStringLiteral("Encaixe"),
         QStringLiteral("Ficha técnica")};
     return names;
@@ -218,9 +218,10 @@ void ActionTable::buildRows()
 
 void ActionTable::buildModeActions()
 {
-    for (int i = 0; i < 4; ++i) {
-        const QString text = i == 1 ? tr("Gradação (seção da Modelagem)")
-                                    : tr("Modo %1").arg(modeNames()[static_cast<size_t>(i)]);
+    for (int i = 0; i < Mode::Count; ++i) {
+        const QString text = i == Mode::Gradacao
+                                 ? tr("Gradação (seção da Modelagem)")
+                                 : tr("Modo %1").arg(modeNames()[static_cast<size_t>(i)]);
         auto* a = new QAction(text, window_);
         const QKeySequence key(QStringLiteral("Alt+%1").arg(i + 1));
         a->setShortcut(key);
@@ -269,7 +270,7 @@ void ActionTable::setIcons()
 void ActionTable::enableForMode(int mode)
 {
     for (QAction* a : markerScoped_)
-        a->setEnabled(mode == 2);
+        a->setEnabled(mode == Mode::Encaixe);
 }
 
 WhileNesting ActionTable::whileNesting(ActionId id) const

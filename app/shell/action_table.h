@@ -19,6 +19,8 @@
 // GUI thread only. The actions are children of the window and live as long as it.
 #pragma once
 
+#include "app/shell/modes.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -96,7 +98,7 @@ class ActionTable : public QObject
 
   public:
     // The mode names, index = mode: "Modelagem", "Gradação", "Encaixe", "Ficha técnica".
-    static const std::array<QString, 4>& modeNames();
+    static const std::array<QString, Mode::Count>& modeNames();
 
     // window: owner of every action; undo: the group whose active stack the Edit commands act on.
     ActionTable(QWidget* window, QUndoGroup* undo);

@@ -7,6 +7,7 @@
 #include "app/shell/marker_commands.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/page_stack.h"
 #include "app/shell/pattern_page.h"
@@ -55,12 +56,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     pages_ = new PageStack(this, central, actions_, topBar_, contextToolbar_, status_);
     column->addWidget(pages_->stack(), 1);
     setCentralWidget(central);
-    pages_->setPage(2, markerTabs_);
+    pages_->setPage(Mode::Encaixe, markerTabs_);
     patternPage_ = new PatternPage(this);
-    pages_->setPage(0, patternPage_);
+    pages_->setPage(Mode::Modelagem, patternPage_);
     sheetPage_ = new SheetPage(draftWorkspace(), markerTabs_, pages_->stack(), this);
     techSheet_ = sheetPage_->view();
-    pages_->setPage(3, sheetPage_);
+    pages_->setPage(Mode::FichaTecnica, sheetPage_);
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
@@ -74,7 +75,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     markerFiles_ = new MarkerFileCommands(
         markerTabs_, busy, mode,
         [this](const QString& p, QString* error) { return openPatternFile(p, error); }, this);
-    markerTabs_->setSaver([this] { return saveMarker(false); });
+    markerTabs_->setFileFlow(markerFiles_);
+    connect(markerFiles_, &MarkerFileCommands::saved, markerTabs_, &Page::saved);
     buildCloud(busy);
     imports_ = new ImportCommands(
         markerTabs_, busy, mode, [this] { splitByFabric(true); }, this);
@@ -94,19 +96,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     wireActions();
     drops_ = new WindowDrops(
         pieceCommands_, markerFiles_, imports_,
-        [this] { return this->mode() == 0 ? draftWorkspace() : nullptr; }, this);
+        [this] { return this->mode() == Mode::Modelagem ? draftWorkspace() : nullptr; }, this);
     // A marker file chosen in the pattern page's open dialog opens on the marker page.
     connect(draftWorkspace(), &DraftWorkspace::openMarkerRequested, this,
             [this](const QString& path) {
-                setMode(2);
+                setMode(Mode::Encaixe);
                 openMarkerFile(path);
             });
     connect(draftWorkspace(), &DraftWorkspace::sendToMarkerRequested, this,
             [this](bool selectedOnly) { sendPiecesToMarker(selectedOnly); });
 
     addMarkerTab(nextMarkerTabName());
-    setMode(pages_->page(0) ? 0 : 2);
-    services_ = new WindowServices(this);
+    setMode(pages_->page(Mode::Modelagem) ? Mode::Modelagem : Mode::Encaixe);
+    services_ = new WindowServices(this, actions_, topBar_, status_, pages_, busy);
     services_->setUp();
     updateMetrics();
 }
@@ -118,37 +120,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildCloud(const std::function<bool()>& busy)
 {
-    CloudCommands::Window hooks;
-    hooks.mode = [this] { return mode(); };
-    hooks.setMode = [this](int m) { setMode(m); };
-    hooks.busy = busy;
-    hooks.openMarker = [this](const QString& path) { return openMarkerFile(path); };
-    hooks.saveMarker = [this](const QString& path) { return saveMarker(false, path); };
-    hooks.markerTabText = [this] {
-        const QTabWidget* tabs = markerTabs_->tabWidget();
-        return tabs->currentIndex() >= 0 ? tabs->tabText(tabs->currentIndex()) : QString();
-    };
-    hooks.markerFiles = [this] {
-        QStringList files;
-        for (const MarkerPage& page : markerTabs_->records())
-            files << page.filePath;
-        return files;
-    };
-    hooks.openPattern = [this](const QString& path) { return openPatternFile(path); };
-    hooks.savePattern = [this](const QString& path) { return draftWorkspace()->saveTo(path); };
-    hooks.patternPath = [this] { return draftWorkspace()->currentFile(); };
-    hooks.patternHasFile = [this](const QString& path) {
-        return draftWorkspace()->hasOpenFile(path);
-    };
-    hooks.showStatus = [this](const QString& text, int ms) { showStatus(text, ms); };
-    cloud_ = new CloudCommands(this, actions_, techSheet_, std::move(hooks));
+    cloud_ = new CloudCommands(this, actions_, pages_, status_, busy);
     cloud_->buildActions();
     topBar_->setCloudButton(cloud_->buildButton(topBar_));
-    cloud_->buildBadge(status_);
-    // Every marker and pattern file written goes to the cloud when it lies in the cloud folder
-    // (the pattern page hands its files on itself, asking its questions on the window).
-    connect(markerFiles_, &MarkerFileCommands::saved, cloud_, &CloudCommands::uploadAfterSave);
-    draftWorkspace()->setCloudInteraction(cloud_->interaction());
+    cloud_->buildBadge();
 }
 
 void MainWindow::wireActions()
@@ -207,12 +182,13 @@ const QString& MainWindow::runLog() const
 void MainWindow::openCommandPalette()
 {
     // The display unit and the theme belong to every page.
-    if (mode() != 0) {
+    const Page* page = pages_->currentPage();
+    QList<QAction*> list = page ? page->paletteActions() : QList<QAction*>();
+    if (list.isEmpty()) {
         commandPalette_->popup(actions_->all() + topBar_->choiceActions());
         return;
     }
-    // On the pattern page: its own commands, the modes and the commands of the whole window.
-    QList<QAction*> list = draftWorkspace()->actions();
+    // A page with commands of its own: those, the modes and the commands of the whole window.
     list += actions_->modeActions();
     list << actions_->action(ActionId::Manual) << services_->autosaveAction()
          << services_->supportAction() << actions_->action(ActionId::Quit);
@@ -517,9 +493,8 @@ QToolButton* MainWindow::cloudBadge() const
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     nest_->finishNow();
-    for (int m : {0, 2, 3}) {
-        Page* page = pages_->page(m);
-        if (page && !page->confirmCloseAll()) {
+    for (Page* page : pages_->pages()) {
+        if (!page->confirmCloseAll()) {
             event->ignore();
             return;
         }
@@ -570,7 +545,7 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::startBenchmark(int pieces)
 {
     // The canvas measures only what it paints: its page is shown first.
-    setMode(2);
+    setMode(Mode::Encaixe);
     measures_->startBenchmark(pieces);
 }
 

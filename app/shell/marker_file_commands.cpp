@@ -5,6 +5,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
@@ -78,12 +79,12 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         QString error;
         const bool opened = openPattern_(path, messages ? &error : nullptr);
         if (opened)
-            setMode_(0);
+            setMode_(Mode::Modelagem);
         else if (messages && !error.isEmpty())
             messages->append(error);
         return opened;
     }
-    setMode_(2);
+    setMode_(Mode::Encaixe);
     if (contents.entries.empty()) {
         tell(tr("O arquivo não tem encaixes."), true, messages);
         return false;

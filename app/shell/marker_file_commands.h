@@ -9,6 +9,8 @@
 // in the status bar. GUI thread only.
 #pragma once
 
+#include "app/shell/marker_tabs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ class ActionTable;
 class MarkerTabs;
 class QWidget;
 
-class MarkerFileCommands : public QObject
+class MarkerFileCommands : public QObject, public MarkerFileFlow
 {
     Q_OBJECT
 
@@ -52,6 +54,10 @@ class MarkerFileCommands : public QObject
     void saved(const QString& path);
 
   private:
+    // --- MarkerFileFlow ----------------------------------------------------------------------
+    bool openFile(const QString& path) override { return openMarkerFile(path); }
+    bool saveCurrent(const QString& path) override { return saveMarker(false, path); }
+
     bool loadEntries(const QString& path, const QByteArray& bytes, QStringList* messages);
     // A box titled "Abrir encaixe" (critical for a refusal, else a warning), or one more of
     // `messages` when they are collected.
