@@ -7,7 +7,8 @@
 // GUI thread only, like the client.
 #pragma once
 
-#include <QObject>
+#include "core/progress/cancellable_progress.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,33 +28,14 @@ struct ProgressLook
 
 // One operation's progress display. The implementation calls `cancel()` when the user presses
 // its cancel button (or closes it); the client watches `canceled` and `wasCanceled`.
-class Progress : public QObject
+class Progress : public core::CancellableProgress
 {
-    Q_OBJECT
-
   public:
     ~Progress() override;
 
     virtual void setValue(int percent) = 0;
     // Turns the display into a busy indicator (no value).
     virtual void setBusy() = 0;
-
-    bool wasCanceled() const { return canceled_; }
-
-  signals:
-    void canceled();
-
-  protected:
-    void cancel()
-    {
-        if (canceled_)
-            return;
-        canceled_ = true;
-        emit canceled();
-    }
-
-  private:
-    bool canceled_ = false;
 };
 
 // A warning with two answers, the accepting one first.

@@ -2,70 +2,13 @@
 // wrap is defined.
 #include "pattern/content_hash.h"
 #include "pattern/draft.h"
+#include "pattern/piece_hash.h"
 
 #include <cstdint>
 
 namespace pattern {
 
 namespace {
-
-void hashPiece(ContentHasher& h, const PatternPiece& p)
-{
-    h.str(p.id + "|" + p.nome);
-    h.num(p.margem);
-    h.flag(p.ligado);
-    h.vec(p.deslocamento);
-    h.num(static_cast<int>(p.fio.modo));
-    h.vec(p.fio.a);
-    h.vec(p.fio.b);
-    for (const PieceVertex& v : p.vertices)
-        h.vec(v.pos);
-    for (const PieceEdge& e : p.arestas) {
-        h.num(static_cast<int>(e.tipo));
-        h.vec(e.c1);
-        h.vec(e.c2);
-        h.num(e.margem);
-        h.num(static_cast<int>(e.canto));
-        h.flag(e.costura);
-        h.num(e.barraDobras);
-        h.num(e.barraVirada);
-    }
-    for (const PieceNotch& n : p.piques) {
-        h.str(n.aresta);
-        h.num(n.pos);
-        h.num(static_cast<int>(n.tipo));
-        h.num(n.largura);
-        h.num(n.profundidade);
-        h.flag(n.duplo);
-        h.num(n.distancia);
-    }
-    for (const PieceText& t : p.textos) {
-        h.num(t.pos);
-        h.num(t.altura);
-        h.num(t.dentro);
-        h.str(t.texto + t.aresta);
-    }
-    for (const PieceEdge& e : p.arestas)
-        h.flag(e.barraPiques);
-    for (const PieceNotch& n : p.piques)
-        h.num(n.dentro);
-    h.num(p.quantidade);
-    h.flag(p.par);
-    h.flag(p.linhasInternas);
-    h.flag(p.dobraAberta);
-    h.str(p.ladoOpostoDe);
-    h.num(p.eixoLadoOposto);
-    for (const PieceMark& m : p.marcasInternas)
-        for (core::Vec2 q : m.pontos)
-            h.vec(q);
-    for (const VertexGrading& g : p.graduacao) {
-        h.str(g.vertice);
-        for (const auto& [size, off] : g.deslocamentos) {
-            h.str(size);
-            h.vec(off);
-        }
-    }
-}
 
 void hashLink(ContentHasher& h, const SeamLink& l)
 {
@@ -106,7 +49,7 @@ std::uint64_t Draft::fingerprint() const
         h.str(value);
     }
     for (const PatternPiece& p : pieces)
-        hashPiece(h, p);
+        hashPieceFields(h, p, PieceHashFields::Fingerprint);
     for (const SeamLink& l : links)
         hashLink(h, l);
     for (const std::string& s : sizes)

@@ -18,16 +18,11 @@ core::importer::ImportOptions
 commandLineOptions(const std::vector<core::importer::LoadedDxf>& files)
 {
     core::importer::ImportOptions o;
-    o.grainRule = 0;
     for (const core::importer::LoadedDxf& f : files) {
         const std::string& tag = f.drawing.formatTag;
         if (f.ok && (tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0))
             o.grainRule = 2;
     }
-    o.unit = core::importer::Auto;
-    o.noiseMm = 20.0;
-    o.flipY = true;
-    o.gradeSizeNames.clear();
     return o;
 }
 

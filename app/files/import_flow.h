@@ -21,9 +21,8 @@ namespace import_flow {
 // The first file's complete base name, with " +N" for N further files: "frente +2".
 QString importName(const QStringList& files);
 
-// The reading options of a command-line import: grain rule 0 (vertical), or 2 (as drawn) when
-// a readable file's format tag starts with "PLT" or "ISO Faca"; automatic unit, 20 mm noise
-// threshold, Y flipped, no graded size names.
+// The reading options of a command-line import: the defaults, with grain rule 2 (as drawn)
+// when a readable file's format tag starts with "PLT" or "ISO Faca".
 core::importer::ImportOptions
 commandLineOptions(const std::vector<core::importer::LoadedDxf>& files);
 

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include <array>
+#include <zlib.h>
 
 namespace {
 
@@ -15,21 +15,6 @@ constexpr std::int64_t kMaxField16 = 0xFFFF;       // the same for counts and le
 // (high byte 0) in the OEM code page even when the UTF-8 flag is set, so "Calça" would come
 // out garbled; with NTFS it honours the flag, as Windows and 7-Zip do with either.
 constexpr std::uint32_t kMadeBy = (11U << 8) | 20U;
-
-const std::array<std::uint32_t, 256>& crcTable()
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
 
 void put16(QByteArray& out, std::uint32_t v)
 {
@@ -47,11 +32,8 @@ void put32(QByteArray& out, std::uint32_t v)
 
 std::uint32_t ZipWriter::crc32(const QByteArray& bytes)
 {
-    const auto& table = crcTable();
-    std::uint32_t c = 0xFFFFFFFFU;
-    for (const char ch : bytes)
-        c = table[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFU;
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
+    return static_cast<std::uint32_t>(::crc32_z(0, data, static_cast<z_size_t>(bytes.size())));
 }
 
 bool ZipWriter::fits(const QList<std::int64_t>& nameBytes, const QList<std::int64_t>& dataBytes,

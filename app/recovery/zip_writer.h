@@ -45,6 +45,6 @@ class ZipWriter
     [[nodiscard]] static bool fits(const QList<std::int64_t>& nameBytes,
                                    const QList<std::int64_t>& dataBytes, QString* error);
 
-    // CRC-32 as ZIP and zlib compute it (reflected polynomial 0xEDB88320).
+    // CRC-32 as ZIP computes it (reflected polynomial 0xEDB88320), by zlib.
     static std::uint32_t crc32(const QByteArray& bytes);
 };

@@ -14,13 +14,7 @@ int runHeadlessImportReport(const QStringList& paths)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     std::vector<core::importer::LoadedDxf> files = core::importer::loadFiles(paths);
-    core::importer::ImportOptions options;
-    options.grainRule = 0;
-    options.unit = core::importer::Auto;
-    options.noiseMm = 20.0;
-    options.flipY = true;
-    options.gradeSizeNames.clear();
-    core::importer::interpretFiles(files, options);
+    core::importer::interpretFiles(files, core::importer::ImportOptions{});
     const QByteArray bytes = core::importer::importReport(files).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);

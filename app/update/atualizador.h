@@ -34,6 +34,7 @@
 #pragma once
 
 #include "app/update/manifest.h"
+#include "core/progress/cancellable_progress.h"
 
 #include <QObject>
 #include <QString>
@@ -47,30 +48,12 @@ namespace atualizacao {
 
 // The download's progress display: a "Cancelar" button, a value from 0 to 1000 and a label that
 // changes as bytes arrive. The implementation calls cancel() when the user cancels.
-class DownloadProgress : public QObject
+class DownloadProgress : public core::CancellableProgress
 {
-    Q_OBJECT
-
   public:
     ~DownloadProgress() override;
     virtual void setValue(int permille) = 0;
     virtual void setLabel(const QString& text) = 0;
-    bool wasCanceled() const { return canceled_; }
-
-  signals:
-    void canceled();
-
-  protected:
-    void cancel()
-    {
-        if (canceled_)
-            return;
-        canceled_ = true;
-        emit canceled();
-    }
-
-  private:
-    bool canceled_ = false;
 };
 
 enum class OfferChoice {

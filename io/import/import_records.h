@@ -29,7 +29,8 @@ const char* unitName(ImportUnit unit);
 // Millimetres per drawing unit: 1, 10, 1000, 25.4; 0 for Auto and any other value (no factor).
 double unitMmFactor(ImportUnit unit);
 
-// Reading options. Every caller fills every field.
+// Reading options. The defaults are those of every import made without the import dialog
+// (the command line, the pattern page, the headless report).
 struct ImportOptions
 {
     // A piece without grain line in the file: 0 the grain runs vertically in the drawing (the

@@ -36,5 +36,16 @@ TEST(ImportRecords, Defaults)
     EXPECT_EQ(p.gradeGroup, -1);
 }
 
+// The command line, the pattern page and the headless report import with these.
+TEST(ImportOptions, DefaultsReadTheGrainVerticalInAnyUnit)
+{
+    const ImportOptions o;
+    EXPECT_EQ(o.grainRule, 0);
+    EXPECT_EQ(o.unit, Auto);
+    EXPECT_EQ(o.noiseMm, 20.0);
+    EXPECT_TRUE(o.flipY);
+    EXPECT_TRUE(o.gradeSizeNames.empty());
+}
+
 } // namespace
 } // namespace core::importer

@@ -175,11 +175,11 @@ OverlayScene CanvasWidget::overlayScene() const
 
 // --- state set by the main window and the tool --------------------------------------------
 
-void CanvasWidget::setTool(std::unique_ptr<Tool> tool)
+void CanvasWidget::setTool(std::unique_ptr<MarkerTool> tool)
 {
     if (tool_)
         tool_->deactivate(this);
-    std::unique_ptr<Tool> old = std::exchange(tool_, std::move(tool));
+    std::unique_ptr<MarkerTool> old = std::exchange(tool_, std::move(tool));
     old.reset();
     if (tool_)
         tool_->activate(this);

@@ -4,7 +4,7 @@
 // LabelOverlay on top for pins, labels, the info card and the selection box.
 //
 // The canvas owns the view (pan, wheel zoom, fit, eased transitions), routes mouse and key input
-// to its current Tool, and reports the cursor position, the zoom, the tool's status texts,
+// to its current MarkerTool, and reports the cursor position, the zoom, the tool's status texts,
 // frame statistics and benchmark results through its signals. It never changes the document
 // itself: the tool does, through the document's operations. It follows the document's signals:
 // a reset of the piece list rebuilds all piece vertices on the GPU and refits the view; a
@@ -31,7 +31,7 @@
 #include "ui/canvas/view_navigator.h"
 #include "ui/canvas/view_transition.h"
 #include "ui/marker/animated_piece.h"
-#include "ui/marker/tool.h"
+#include "ui/marker/marker_tool.h"
 
 class Document;
 class LabelOverlay;
@@ -88,8 +88,8 @@ class CanvasWidget : public QOpenGLWidget
 
     // --- tool ------------------------------------------------------------------------------
     // Deactivates the old tool, installs the new one, destroys the old one, activates the new.
-    void setTool(std::unique_ptr<Tool> tool);
-    Tool* tool() const { return tool_.get(); }
+    void setTool(std::unique_ptr<MarkerTool> tool);
+    MarkerTool* tool() const { return tool_.get(); }
 
     // --- what is drawn -----------------------------------------------------------------------
     double labelHeight() const { return labelHeight_; } // mm, 0 = no labels
@@ -178,7 +178,7 @@ class CanvasWidget : public QOpenGLWidget
     void benchmarkStep();
 
     Document* document_;
-    std::unique_ptr<Tool> tool_;
+    std::unique_ptr<MarkerTool> tool_;
     LabelOverlay* overlay_;
     CanvasView view_;
 

@@ -20,7 +20,7 @@ using marker_testing::square;
 using testing_support::CanvasTest;
 
 // A tool that writes every call into a log and consumes keys and wheels as told.
-class RecordingTool : public Tool
+class RecordingTool : public MarkerTool
 {
   public:
     RecordingTool(std::string name, std::vector<std::string>* log)

@@ -18,11 +18,11 @@
 
 #include "core/geometry/vec2.h"
 #include "marker/piece/marker_piece.h"
-#include "ui/marker/tool.h"
+#include "ui/marker/marker_tool.h"
 
 class Document;
 
-class SelectMoveTool : public Tool
+class SelectMoveTool : public MarkerTool
 {
   public:
     // The wheel gesture is committed this long after its last notch, ms.

@@ -2,12 +2,12 @@
 
 #include <QElapsedTimer>
 
-#include "pattern/content_hash.h"
 #include "pattern/grain_line.h"
 #include "pattern/ops/notch_strokes.h"
 #include "pattern/ops/seam_allowance.h"
 #include "pattern/ops/stroke_font.h"
 #include "pattern/piece_geometry.h"
+#include "pattern/piece_hash.h"
 
 namespace drafting {
 
@@ -32,47 +32,10 @@ void growBox(PieceGeometry& g, const std::vector<core::Vec2>& points)
 
 } // namespace
 
-std::uint64_t pieceContentHash(const pattern::PatternPiece& piece)
-{
-    pattern::ContentHasher h(1000000.0);
-    h.num(piece.margem);
-    for (const pattern::PieceVertex& v : piece.vertices)
-        h.vec(v.pos);
-    for (const pattern::PieceEdge& e : piece.arestas) {
-        h.vec(e.c1);
-        h.vec(e.c2);
-        h.num(static_cast<int>(e.tipo));
-        h.num(e.margem);
-        h.num(static_cast<int>(e.canto));
-        h.flag(e.costura);
-        h.num(e.origem);
-        h.num(e.barraDobras);
-        h.num(e.barraVirada);
-        h.flag(e.barraPiques);
-    }
-    for (const pattern::PieceNotch& n : piece.piques) {
-        h.str(n.aresta);
-        h.num(n.pos);
-        h.num(static_cast<int>(n.tipo));
-        h.num(n.largura);
-        h.num(n.profundidade);
-        h.flag(n.duplo);
-        h.num(n.distancia);
-        h.num(n.dentro);
-    }
-    for (const pattern::PieceText& t : piece.textos) {
-        h.str(t.aresta + t.texto);
-        h.num(t.pos);
-        h.num(t.altura);
-        h.num(t.dentro);
-    }
-    return h.value();
-}
-
 PieceGeometry buildPieceGeometry(const pattern::PatternPiece& piece)
 {
     PieceGeometry g;
-    g.hash = pieceContentHash(piece);
+    g.hash = pattern::pieceGeometryHash(piece);
     g.seam = pattern::pieceOutline(piece, kTolerance);
     pattern::CutOutline cut = pattern::seamAllowanceOutline(piece, kTolerance);
     g.cut = std::move(cut.outline);
@@ -96,7 +59,7 @@ PieceGeometry buildPieceGeometry(const pattern::PatternPiece& piece)
 const PieceGeometry& PieceGeometryCache::get(const pattern::PatternPiece& piece)
 {
     PieceGeometry& entry = entries_[piece.id];
-    const std::uint64_t hash = pieceContentHash(piece);
+    const std::uint64_t hash = pattern::pieceGeometryHash(piece);
     if (hash != entry.hash || entry.seam.empty()) {
         QElapsedTimer clock;
         clock.start();

@@ -1,6 +1,7 @@
 // The derived geometry of the pattern pieces of a draft as the drafting canvas paints, hit-tests
 // and hands it on: each piece's seam line, cut line, mark strokes and side polylines, its box and
-// its label anchor, kept per piece id and rebuilt only when the piece's content hash changes.
+// its label anchor, kept per piece id and rebuilt only when the piece's geometry hash
+// (pattern/piece_hash.h) changes.
 //
 // Millimetres, y up, every outline flattened at 0.05 mm. GUI thread; the cache is not locked.
 #pragma once
@@ -18,7 +19,7 @@ namespace drafting {
 
 struct PieceGeometry
 {
-    std::uint64_t hash = 0;                     // pieceContentHash when built
+    std::uint64_t hash = 0;                     // pattern::pieceGeometryHash when built
     std::vector<core::Vec2> seam;               // the piece's own contour
     std::vector<core::Vec2> cut;                // the cutting outline
     std::vector<std::vector<core::Vec2>> marks; // notch strokes, hem marks, then text strokes
@@ -39,12 +40,6 @@ struct PieceGeometry
                p.y <= maxY + grow;
     }
 };
-
-// A 64-bit value that changes with the piece's geometry: the allowance, the vertices, the
-// numbers of every edge, the notches and the texts (see pattern/content_hash.h for how each
-// value enters). The name, quantity, pair flag, grading, grain line, the link to the drawing
-// and the opposite-side fields do not count.
-std::uint64_t pieceContentHash(const pattern::PatternPiece& piece);
 
 // The geometry of one piece, computed afresh.
 PieceGeometry buildPieceGeometry(const pattern::PatternPiece& piece);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pattern/ops/testing/piece_fixture.h"
+#include "pattern/piece_hash.h"
 
 namespace drafting {
 namespace {
@@ -18,11 +19,11 @@ pattern::PatternPiece rectangle()
 TEST(PieceContentHash, FollowsTheGeometryOnly)
 {
     const pattern::PatternPiece base = rectangle();
-    const std::uint64_t h = pieceContentHash(base);
+    const std::uint64_t h = pattern::pieceGeometryHash(base);
     auto changed = [&](auto edit) {
         pattern::PatternPiece p = base;
         edit(p);
-        return pieceContentHash(p) != h;
+        return pattern::pieceGeometryHash(p) != h;
     };
     EXPECT_TRUE(changed([](auto& p) { p.vertices[1].pos.x += 1e-5; }));
     EXPECT_TRUE(changed([](auto& p) { p.margem = 12; }));
@@ -55,7 +56,7 @@ TEST(PieceGeometryCache, BuildsOnceAndAgainAfterAChange)
     p.vertices[2].pos = {120, 50};
     const PieceGeometry& moved = cache.get(p);
     EXPECT_EQ(moved.seam[2], (core::Vec2{120, 50}));
-    EXPECT_EQ(moved.hash, pieceContentHash(p));
+    EXPECT_EQ(moved.hash, pattern::pieceGeometryHash(p));
     EXPECT_GE(cache.lastBuildMs(), 0.0);
 }
 

@@ -29,21 +29,10 @@ QString notClosedPart(const pattern::ImportStats& stats)
 
 } // namespace
 
-core::importer::ImportOptions draftImportOptions()
-{
-    core::importer::ImportOptions options;
-    options.grainRule = 0;
-    options.unit = core::importer::Auto;
-    options.noiseMm = 20;
-    options.flipY = true;
-    options.gradeSizeNames.clear();
-    return options;
-}
-
 DraftImportFiles loadDraftImport(const QStringList& paths)
 {
     std::vector<core::importer::LoadedDxf> all = core::importer::loadFiles(paths);
-    core::importer::interpretFiles(all, draftImportOptions());
+    core::importer::interpretFiles(all, core::importer::ImportOptions{});
     DraftImportFiles loaded;
     for (core::importer::LoadedDxf& file : all) {
         const QString name = QFileInfo(file.path).fileName();

@@ -26,9 +26,6 @@
 
 namespace pattern_page {
 
-// Grain rule 0, automatic unit, 20 mm noise, y flipped, no size names.
-core::importer::ImportOptions draftImportOptions();
-
 // The files that yielded pieces, in the order given, and one problem line for each of the
 // others: "name.ext: <reader's message>" or "name.ext: nenhum molde encontrado".
 struct DraftImportFiles

@@ -138,7 +138,7 @@ TEST(DraftImport, APieceComesAsItWasDrawnWhateverItsGrainLine)
         }
         DraftImportFiles loaded;
         loaded.files.push_back(std::move(file));
-        core::importer::interpretFiles(loaded.files, draftImportOptions());
+        core::importer::interpretFiles(loaded.files, core::importer::ImportOptions{});
         const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "");
         ASSERT_EQ(outlines.size(), 1u);
         EXPECT_TRUE(sameShape(outlines[0].points, kLeftFront, row.turnDegrees, 1e-6));

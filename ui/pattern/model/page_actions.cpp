@@ -1,23 +1,15 @@
 #include "ui/pattern/model/page_actions.h"
 
+#include "ui/foundation/icon_ids.h"
+
 #include <algorithm>
 
 namespace pattern_page {
 
 namespace {
 
-// The drawn icons by their number in icons::Id (ui/foundation/icons.h), which this library
-// does not link.
 namespace icon {
-constexpr int New = 0, Open = 1, Save = 2, Import = 3, Export = 5, Properties = 7, Restore = 10,
-              Fit = 11, Magnet = 12, Undo = 13, Redo = 14, Remove = 21, Select = 25, Line = 26,
-              Curve = 27, Measure = 28, Piece = 29, Notch = 30, Rect = 31, Parallel = 32,
-              PointOn = 33, Perp = 34, Arc = 35, Trim = 36, Extend = 37, Corner = 38,
-              CoordPoint = 39, Circle = 40, SendMarker = 41, MoldList = 42, SplitPiece = 43,
-              JoinPieces = 44, Spread = 45, MoveDart = 46, WalkPiece = 47, CompareLen = 48,
-              Grade = 49, Sizes = 50, ShowSizes = 51, SeamTool = 52, HemTool = 53, TextNotch = 54,
-              ShowMenu = 55, Opposite = 56, Pleat = 57, InnerDart = 58, Dimension = 59, Paste = 60,
-              Copy = 61, Cut = 62, Photo = 63, SeamLinks = 64;
+using enum icons::Id;
 } // namespace icon
 
 constexpr QKeySequence::StandardKey kNone = QKeySequence::UnknownKey;
@@ -26,14 +18,15 @@ using A = ActionId;
 
 // A command: no tool, not checkable unless said.
 ActionRow command(A id, const char* text, QKeySequence::StandardKey standard, const char* keys,
-                  int iconId, const char* help, bool checkable = false)
+                  icons::Id iconId, const char* help, bool checkable = false)
 {
-    return {id, text, standard, keys, iconId, help, -1, checkable};
+    return {id, text, standard, keys, static_cast<int>(iconId), help, -1, checkable};
 }
 
-ActionRow tool(A id, int toolId, const char* text, const char* keys, int iconId, const char* help)
+ActionRow tool(A id, int toolId, const char* text, const char* keys, icons::Id iconId,
+               const char* help)
 {
-    return {id, text, kNone, keys, iconId, help, toolId, true};
+    return {id, text, kNone, keys, static_cast<int>(iconId), help, toolId, true};
 }
 
 std::vector<ActionRow> makeRows()

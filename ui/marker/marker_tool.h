@@ -1,7 +1,8 @@
-// The editing tool of the marker canvas. The canvas owns exactly one tool at a time and hands it
-// every mouse and key event that is not navigation (panning with the middle button or with
-// Space held, wheel zoom when the tool declines the wheel). A tool changes pieces only through
-// the document's operations: live previews without undo, one undo step per finished gesture.
+// The editing tool of the marker canvas (the drafting canvas has tools of its own). The canvas
+// owns exactly one tool at a time and hands it every mouse and key event that is not navigation
+// (panning with the middle button or with Space held, wheel zoom when the tool declines the
+// wheel). A tool changes pieces only through the document's operations: live previews without
+// undo, one undo step per finished gesture.
 // GUI thread only.
 #pragma once
 
@@ -12,10 +13,10 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
-class Tool
+class MarkerTool
 {
   public:
-    virtual ~Tool() = default;
+    virtual ~MarkerTool() = default;
 
     // The name shown to the user.
     virtual QString name() const = 0;
