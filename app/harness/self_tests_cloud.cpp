@@ -10,6 +10,7 @@
 #include "app/harness/report.h"
 #include "app/harness/self_tests.h"
 #include "app/shell/main_window.h"
+#include "app/shell/modes.h"
 #include "cloud/dialog/cloud_dialog.h"
 #include "cloud/onedrive.h"
 #include "pattern/draft.h"
@@ -112,7 +113,7 @@ void takeScreenshots(MainWindow& window, const QString& folder)
     QDir().mkpath(folder);
     const QDir out(folder);
     theme::setTheme(theme::Kind::Light);
-    window.setMode(0);
+    window.setMode(Mode::Modelagem);
     window.refreshCloudStatus();
     waitEvents(500);
     saveShot(window, out.filePath(QStringLiteral("nuvem_janela.png")));

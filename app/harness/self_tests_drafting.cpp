@@ -18,6 +18,7 @@
 #include "app/harness/self_tests_drafting.h"
 #include "app/harness/self_tests.h"
 #include "app/shell/action_table.h"
+#include "app/shell/modes.h"
 #include "core/units/units.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ void DraftingTest::run()
     digitizing();
     richTooltips();
     themes();
-    window_.setMode(2);
+    window_.setMode(Mode::Encaixe);
     report(window_.markerTabs()->tabWidget()->isVisible() &&
                window_.actions()->action(ActionId::Nest)->isEnabled() &&
                window_.actions()->action(ActionId::Save)->isEnabled(),

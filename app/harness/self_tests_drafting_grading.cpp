@@ -2,6 +2,7 @@
 // the table, copied, pasted and negated; the grading box with seven sizes, stretched and
 // shrunk; compared lengths per size; the graded file and a graded marker.
 #include "app/harness/self_tests_drafting.h"
+#include "app/shell/modes.h"
 #include "marker/document.h"
 #include "pattern/file/draft_file.h"
 
@@ -179,7 +180,7 @@ void DraftingTest::gradedFileAndMarker()
     report(areaG > areaP + 1000, QStringLiteral("no Encaixe, a peça G é maior que a P"));
     closeCurrentMarkerTabUnasked();
     report(markerTabCount() == t1, QStringLiteral("aba do encaixe da grade fechada"));
-    window_.setMode(0);
+    window_.setMode(Mode::Modelagem);
 }
 
 } // namespace harness

@@ -2,6 +2,7 @@
 // trousers, the pattern imported with linked pieces, notches and sizes, saved and reopened;
 // the back's opposite side, a box selection of every line, and the draft tabs.
 #include "app/harness/self_tests_drafting.h"
+#include "app/shell/modes.h"
 #include "pattern/file/draft_file.h"
 
 #include <QAction>
@@ -78,9 +79,9 @@ void DraftingTest::importedPattern()
            QStringLiteral("salva a modelagem como .zqmod"));
     canvas_->setDraft(pattern::Draft());
     (void)workspace_->saveTo(folder_ + QStringLiteral("/vazio.zqmod"));
-    window_.setMode(2);
+    window_.setMode(Mode::Encaixe);
     const bool opened = window_.openMarkerFile(folder_ + QStringLiteral("/importado.zqmod"));
-    report(opened && window_.mode() == 0 && pieces() == np,
+    report(opened && window_.mode() == Mode::Modelagem && pieces() == np,
            QStringLiteral("abrir .zqmod (pelo mesmo caminho do encaixe/arrastar) cai na "
                           "Modelagem"));
     canvas_->undo();

@@ -5,6 +5,7 @@
 // put into a curve and taken out again.
 #include "app/harness/self_tests_drafting.h"
 #include "app/shell/action_table.h"
+#include "app/shell/modes.h"
 #include "app/shell/page_stack.h"
 #include "core/units/units.h"
 
@@ -27,7 +28,7 @@ QStringList rectangleMeasures(const QString& first)
 void DraftingTest::pageAndStart()
 {
     units::setCurrent(units::Unit::Mm);
-    window_.setMode(0);
+    window_.setMode(Mode::Modelagem);
     QCoreApplication::processEvents();
     canvas_->setRectangleOptions(500, 500, false, false);
     QWidget* shown = window_.pages()->stack()->currentWidget();

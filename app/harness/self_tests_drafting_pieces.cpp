@@ -3,6 +3,7 @@
 // on the bias, the pattern file and the plot file with their notches, a piece without seam
 // allowance, and the first drawing saved, reopened and refused from a newer version.
 #include "app/harness/self_tests_drafting.h"
+#include "app/shell/modes.h"
 #include "pattern/file/draft_file.h"
 
 #include <QApplication>
@@ -242,9 +243,9 @@ void DraftingTest::reopenFirstDrawing()
     const bool saved = workspace_->saveTo(path);
     report(saved && !workspace_->isModified(), QStringLiteral("salvar modelagem"));
     workspace_->newDraft();
-    window_.setMode(2);
+    window_.setMode(Mode::Encaixe);
     const bool opened = window_.openMarkerFile(path);
-    report(opened && window_.mode() == 0 && draft().fingerprint() == fp,
+    report(opened && window_.mode() == Mode::Modelagem && draft().fingerprint() == fp,
            QStringLiteral("reabrir: volta igual e na Modelagem"));
     QJsonObject object;
     QFile file(path);

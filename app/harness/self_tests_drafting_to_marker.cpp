@@ -2,6 +2,7 @@
 // and edge table, a double notch, and its pieces sent to the marker page, sent again, and sent
 // to a new marker tab.
 #include "app/harness/self_tests_drafting.h"
+#include "app/shell/modes.h"
 #include "marker/document.h"
 #include "ui/marker/canvas_widget.h"
 
@@ -133,7 +134,7 @@ void DraftingTest::skirtSentToTheMarker(const std::string& skirt)
     const int r1 = window_.sendPiecesToMarker(false, 1);
     const ModelCount first = modelPieces();
     report(r1 == 2 && first.pieces == 2 && first.mirrored == 1 && documentPieces() == c0 + 2 &&
-               window_.mode() == 2,
+               window_.mode() == Mode::Encaixe,
            QStringLiteral("enviado: 2 peças no Encaixe, uma espelhada, e a tela foi para o "
                           "Encaixe"));
     const Document* d = window_.currentDocument();
@@ -144,19 +145,19 @@ void DraftingTest::skirtSentToTheMarker(const std::string& skirt)
         markerCanvas->zoomToFit();
     waitEvents(300);
     shotOf(&window_, QStringLiteral("encaixe_029.png"));
-    window_.setMode(0);
+    window_.setMode(Mode::Modelagem);
     canvas_->editSelectedPiece("Quantidade", setQuantityTwo(), QString());
     const int r2 = window_.sendPiecesToMarker(false, 1);
     report(r2 == 4 && modelPieces().pieces == 4 && documentPieces() == c0 + 4,
            QStringLiteral("enviar de novo atualiza (4 peças, sem duplicar)"));
     const int t0 = markerTabCount();
-    window_.setMode(0);
+    window_.setMode(Mode::Modelagem);
     const int r3 = window_.sendPiecesToMarker(false, 2);
     report(r3 == 4 && markerTabCount() == t0 + 1 && documentPieces() == 4,
            QStringLiteral("encaixe novo: aba nova só com os moldes"));
     closeCurrentMarkerTabUnasked();
     report(markerTabCount() == t0, QStringLiteral("aba do encaixe novo fechada"));
-    window_.setMode(0);
+    window_.setMode(Mode::Modelagem);
     canvas_->selectPiece(QString::fromStdString(skirt), -1);
     canvas_->editSelectedPiece("Mover", shiftRight800(), QString());
     canvas_->setZoom(0.6, {600, 300});

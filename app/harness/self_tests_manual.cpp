@@ -16,6 +16,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/export_commands.h"
 #include "app/shell/main_window.h"
+#include "app/shell/modes.h"
 #include "core/settings/settings_store.h"
 #include "digitize/dialogs/digitize_dialog.h"
 #include "marker/document.h"
@@ -86,7 +87,7 @@ void fillSampleModelData(DraftWorkspace& workspace)
 // Steps 6 to 8: the marker page with the imported plot file, nested, then the sheet.
 void shootMarkerAndSheet(MainWindow* w, const QString& folder)
 {
-    w->setMode(2);
+    w->setMode(Mode::Encaixe);
     QTimer::singleShot(900, w, [w, folder] {
         w->importPieces({sampleMarkerPlot()}, false, {}, false);
         QTimer::singleShot(1500, w, [w, folder] {
@@ -96,7 +97,7 @@ void shootMarkerAndSheet(MainWindow* w, const QString& folder)
                     saveWidgetShot(folder, w, QStringLiteral("07_encaixe_resultado"));
                     if (DraftWorkspace* workspace = w->draftWorkspace())
                         fillSampleModelData(*workspace);
-                    w->setMode(3);
+                    w->setMode(Mode::FichaTecnica);
                     QTimer::singleShot(900, w, [w, folder] {
                         saveWidgetShot(folder, w, QStringLiteral("08_ficha"));
                         testManualScreens(*w, folder);
@@ -221,14 +222,14 @@ void testManualShots(MainWindow& window, const QString& folder)
     theme::setTheme(theme::Kind::Light);
     if (DraftWorkspace* workspace = window.draftWorkspace())
         workspace->openFile(sampleDraftFile());
-    window.setMode(0);
+    window.setMode(Mode::Modelagem);
     MainWindow* w = &window;
     QTimer::singleShot(900, w, [w, folder] { shootSection(w, folder, 0); });
 }
 
 void testManualScreens(MainWindow& window, const QString& folder)
 {
-    window.setMode(2);
+    window.setMode(Mode::Encaixe);
     waitEvents(600);
     shootPalette(window, folder);
     shootImport(window, folder);

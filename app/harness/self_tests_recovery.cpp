@@ -10,6 +10,7 @@
 #include "app/recovery/window/recovery_controller.h"
 #include "app/shell/main_window.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "app/shell/window_services.h"
 #include "marker/document.h"
 
@@ -64,7 +65,7 @@ void testRecovery(MainWindow& window, const QString& folder)
     int failures = 0;
     recovery::RecoveryController* recovery = window.services()->recovery();
     MarkerTabs* tabs = window.markerTabs();
-    window.setMode(2);
+    window.setMode(Mode::Encaixe);
     window.addMarkerTab(window.nextMarkerTabName());
     window.currentDocument()->loadTestPieces(12);
     const QByteArray before = window.currentDocument()->toJson(QJsonObject());

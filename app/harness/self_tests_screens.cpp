@@ -11,6 +11,7 @@
 #include "app/harness/self_tests.h"
 #include "app/harness/shortcut_audit.h"
 #include "app/shell/main_window.h"
+#include "app/shell/modes.h"
 #include "app/shell/page_stack.h"
 #include "marker/document.h"
 #include "ui/drafting/draft_canvas.h"
@@ -37,7 +38,7 @@ constexpr int kSections = 5;
 // side (undone again), the finishing section and the grading section with its tool.
 void checkPatternScreens(MainWindow& window, const QString& folder, int& failures)
 {
-    window.setMode(0);
+    window.setMode(Mode::Modelagem);
     checkFitsScreen(&window, folder, failures, QStringLiteral("modelagem.png"));
     DraftWorkspace* workspace = window.draftWorkspace();
     DraftCanvas* canvas = workspace->canvas();
@@ -70,7 +71,7 @@ void testScreens(MainWindow& window, const QString& folder)
     QCoreApplication::processEvents();
     if (hasPage(window, 0))
         checkPatternScreens(window, folder, failures);
-    window.setMode(2);
+    window.setMode(Mode::Encaixe);
     checkFitsScreen(&window, folder, failures, QStringLiteral("encaixe.png"));
     finishChecks(QStringLiteral("TELAS"), failures);
 }
@@ -79,7 +80,7 @@ void testShortcuts(MainWindow& window)
 {
     int failures = 0;
     if (hasPage(window, 0)) {
-        window.setMode(0);
+        window.setMode(Mode::Modelagem);
         QCoreApplication::processEvents();
         auditShortcuts(&window, failures, QStringLiteral("Modelagem vazia"));
         DraftWorkspace* workspace = window.draftWorkspace();
@@ -93,7 +94,7 @@ void testShortcuts(MainWindow& window)
         }
         workspace->setSection(0);
     }
-    window.setMode(2);
+    window.setMode(Mode::Encaixe);
     QCoreApplication::processEvents();
     auditShortcuts(&window, failures, QStringLiteral("Encaixe vazio"));
     window.importPieces({sampleMarkerPlot()}, false, {}, false);
@@ -110,7 +111,7 @@ void testShortcuts(MainWindow& window)
         }
     }
     if (hasPage(window, 3)) {
-        window.setMode(3);
+        window.setMode(Mode::FichaTecnica);
         QCoreApplication::processEvents();
         auditShortcuts(&window, failures, QStringLiteral("Ficha"));
     }

@@ -6,6 +6,7 @@
 #include "app/harness/report.h"
 #include "app/harness/self_tests.h"
 #include "app/shell/main_window.h"
+#include "app/shell/modes.h"
 #include "techsheet/sheet_pdf.h"
 #include "techsheet/tech_sheet.h"
 #include "techsheet/view/sheet_view.h"
@@ -63,7 +64,7 @@ void testTechSheet(MainWindow& window, const QString& patternFile, const QString
         info["ficha_frente"] = techsheet::encodeImage(QImage(image));
     pattern->setModelInfo(std::move(info));
 
-    window.setMode(3);
+    window.setMode(Mode::FichaTecnica);
     QTimer::singleShot(600, &window, [&window, pattern, sheetPage, folder, opened] {
         const QDir out(folder);
         const bool pdf = techsheet::writePdf(out.filePath("ficha.pdf"), sheetPage->sheet());
@@ -76,7 +77,7 @@ void testTechSheet(MainWindow& window, const QString& patternFile, const QString
         const QString otherFile = qEnvironmentVariable("ZQ_TEST_FICHA_OUTRA");
         if (!otherFile.isEmpty()) {
             pattern->openFile(otherFile);
-            window.setMode(3);
+            window.setMode(Mode::FichaTecnica);
             other = sheetPage->sheet().moldes.size();
             reopened = sheetPage->loadFile(out.filePath("ficha.fch"));
             mouldsAgain = sheetPage->sheet().moldes.size();

@@ -18,6 +18,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/marker_page.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "core/geometry/geom.h"
 #include "core/units/units.h"
 #include "marker/document.h"
@@ -100,7 +101,7 @@ class ShirtDraft
         QDir().mkpath(folder_);
         units::setCurrent(units::Unit::Cm);
         window_.resize(1440, 900);
-        window_.setMode(0);
+        window_.setMode(Mode::Modelagem);
         waitEvents(300);
         canvas_->setDraft(pattern::Draft());
         workspace_->setSection(0);
