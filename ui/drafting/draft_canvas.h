@@ -111,6 +111,7 @@
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
 #include "ui/drafting/model/walk_rules.h"
+#include "ui/drafting/tools/drafting_tool.h"
 
 class QFrame;
 class QPainter;
@@ -128,7 +129,7 @@ using FanDartOptions = drafting::FanDartOptions;
 using ComparePick = drafting::ComparePick;
 using PieceImportStats = pattern::ImportStats;
 
-class DraftCanvas : public QWidget
+class DraftCanvas : public QWidget, private drafting::ToolHost
 {
     Q_OBJECT
 
@@ -165,7 +166,7 @@ class DraftCanvas : public QWidget
     ~DraftCanvas() override;
 
     // ---- state, edit pipeline and undo (draft_canvas_state.cpp) ----
-    const pattern::Draft& draft() const { return draft_; }
+    const pattern::Draft& draft() const override { return draft_; }
     const DraftHistory& history() const { return history_; }
     bool canUndo() const { return !history_.undoEntries.empty(); }
     bool canRedo() const { return !history_.redoEntries.empty(); }
@@ -176,7 +177,8 @@ class DraftCanvas : public QWidget
     // Runs the edit on a copy of the draft; when it returns true the copy becomes the draft as
     // one undo step `label`, else its message goes out through measured and nothing changes.
     // The result says which happened.
-    bool runEdit(const char* label, std::function<bool(pattern::Draft&, std::string&)> edit);
+    bool runEdit(const char* label,
+                 std::function<bool(pattern::Draft&, std::string&)> edit) override;
     // An edit that cannot fail, in place: undo step, body, syncAfterEdit, changed. Returns what
     // the body returns.
     template <typename Body> decltype(auto) runNamed(const char* label, Body&& body);
@@ -224,13 +226,13 @@ class DraftCanvas : public QWidget
     bool snapEnabled() const { return snapEnabled_; }
     void setSnapOptions(SnapOptions options);
     const SnapOptions& snapOptions() const { return snapOptions_; }
-    core::Vec2 cursorPos() const { return cursorPos_; }
-    core::Vec2 mousePos() const { return mousePos_; }
+    core::Vec2 cursorPos() const override { return cursorPos_; }
+    core::Vec2 mousePos() const override { return mousePos_; }
     const pattern::SnapHit& snapHit() const { return snapHit_; }
     int hoverLine() const { return hoverLine_; }
     // Widget position of a model point and back.
-    QPointF toScreen(core::Vec2 model) const;
-    core::Vec2 toModel(QPointF widget) const;
+    QPointF toScreen(core::Vec2 model) const override;
+    core::Vec2 toModel(QPointF widget) const override;
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
@@ -258,10 +260,10 @@ class DraftCanvas : public QWidget
 
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
-    int step() const { return step_; }
-    core::Vec2 anchor() const { return anchor_; }
+    int step() const { return currentTool_ ? currentTool_->step() : step_; }
+    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : anchor_; }
     void setTool(Tool tool);
-    void cancelStep();
+    void cancelStep() override;
     bool commitShape();
     // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
     // when the edit fails (its message then goes out through measured).
@@ -506,7 +508,14 @@ class DraftCanvas : public QWidget
     void commitEdit();
     // Single ids that no longer name anything are dropped.
     void dropStaleSelection(bool alsoPiece);
-    double pickRadius() const { return 8.0 / view_.scale; }
+    double pickRadius() const override { return 8.0 / view_.scale; }
+
+    // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
+    void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
+    void report(const QString& text) override;
+    bool pointerInside() const override { return mouseInside_; }
+    pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
+    void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -519,7 +528,6 @@ class DraftCanvas : public QWidget
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeLine(core::Vec2 position, const pattern::SnapHit& hit);
     void placeCurve(core::Vec2 position, const pattern::SnapHit& hit);
     void placeRectangle(core::Vec2 position);
     void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
@@ -530,10 +538,6 @@ class DraftCanvas : public QWidget
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
     void editHoveredLine(const char* label, const QString& missing, LineClickEdit edit);
     void placeParallel();
-    // The point of a placed step: the stored id when it still exists, else the draft point at
-    // `at` (found or added within 0.01 mm).
-    static int resolvePoint(pattern::Draft& d, int id, core::Vec2 at);
-    void endLineChain();
     void selectNewPiece(const std::string& id);
     // The closed region holding `inside` as a piece linked to the drawing.
     std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
@@ -596,7 +600,7 @@ class DraftCanvas : public QWidget
                          const PieceGeometry& g, const QColor& colour);
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
     void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                          const std::vector<int>& lines);
+                          const std::vector<int>& lines) const override;
     bool previewPieceOp(core::Vec2 mouse, pattern::PatternPiece& result, QString& caption);
     double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
@@ -681,12 +685,15 @@ class DraftCanvas : public QWidget
 
     // --- tool step ---
     Tool tool_ = Tool::Select;
+    // One object of each tool of the tool list; the current tool's, null for a tool that still
+    // goes through the canvas's own switches (their step is the step_ below).
+    std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
+    drafting::DraftingTool* currentTool_ = nullptr;
     int step_ = 0;
     core::Vec2 anchor_;
     core::Vec2 secondPoint_;
     int anchorPointId_ = -1;
     int secondPointId_ = -1;
-    int chainStartId_ = -1;
     std::vector<core::Vec2> curvePoints_;
     std::vector<int> curvePointIds_;
     int toolLine_ = -1;

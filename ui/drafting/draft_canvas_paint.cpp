@@ -365,8 +365,9 @@ void DraftCanvas::paintSnapMarker(QPainter& painter)
     default:
         break;
     }
-    const bool tagShowsLength =
-        (tool_ == Tool::Line || tool_ == Tool::Curve || tool_ == Tool::Measure) && step_ == 1;
+    const bool tagShowsLength = currentTool_
+                                    ? currentTool_->tagShowsLength()
+                                    : (tool_ == Tool::Curve || tool_ == Tool::Measure) && step_ == 1;
     if (tagShowsLength)
         return;
     setFontSize(painter, 8.5);

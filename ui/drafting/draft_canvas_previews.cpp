@@ -24,14 +24,10 @@
 
 using drafting::paint::colour;
 using drafting::paint::pen;
+using drafting::paint::previewPen;
 using drafting::paint::setFontSize;
 
 namespace {
-
-QPen previewPen()
-{
-    return pen(colour(theme::DraftInk, 200), 1.4, Qt::DashLine);
-}
 
 QPen shapePen()
 {
@@ -47,7 +43,7 @@ void drawCross(QPainter& painter, QPointF c, double arm)
 } // namespace
 
 void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                                   const std::vector<int>& lines)
+                                   const std::vector<int>& lines) const
 {
     painter.setPen(pen(colour(theme::DraftInk, 200), 1.6));
     std::vector<core::Vec2> points;
@@ -61,9 +57,13 @@ void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scra
 
 void DraftCanvas::paintToolPreviews(QPainter& painter)
 {
-    if (!mouseInside_ && step_ == 0)
+    if (!mouseInside_ && step() == 0)
         return;
     painter.setBrush(Qt::NoBrush);
+    if (currentTool_) {
+        currentTool_->paintPreview(*this, painter, &caption_);
+        return;
+    }
     const QPointF c = toScreen(cursorPos_);
     const QPointF a = toScreen(anchor_);
     const pattern::DraftLine* line = draft_.findLine(toolLine_);
@@ -72,12 +72,11 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
         painter.drawPolyline(lineScreenPolyline(l));
     };
     switch (tool_) {
-    case Tool::Line:
     case Tool::Arc:
         if (step_ == 1) {
             painter.setPen(previewPen());
             painter.drawLine(a, c);
-        } else if (tool_ == Tool::Arc && step_ == 2) {
+        } else if (step_ == 2) {
             pattern::Draft scratch;
             const int start = scratch.addPoint(anchor_);
             const int end = scratch.addPoint(secondPoint_);
@@ -305,7 +304,13 @@ void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
 {
     const QPointF c = toScreen(cursorPos_);
     const QColor& text = colour(theme::DraftMeasureText);
-    if (tool_ == Tool::Line || (tool_ == Tool::Curve && curvePoints_.size() < 2)) {
+    if (const std::optional<drafting::CursorTag> tag =
+            currentTool_ ? currentTool_->cursorTag(*this) : std::nullopt) {
+        if (!tag->text.isEmpty())
+            drawTag(painter, c, tag->text, colour(tag->colour), size);
+        return;
+    }
+    if (tool_ == Tool::Curve && curvePoints_.size() < 2) {
         if (step_ == 1 && mouseInside_)
             drawTag(
                 painter, c,

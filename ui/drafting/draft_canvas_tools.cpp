@@ -12,26 +12,21 @@
 #include "pattern/ops/line_editing.h"
 #include "pattern/piece_from_faces.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/step_points.h"
+#include "ui/drafting/tools/tool_list.h"
 
-namespace {
-
-bool isEndHit(const pattern::SnapHit& hit)
-{
-    return hit.kind == pattern::SnapKind::End;
-}
-
-int endPointOf(const pattern::SnapHit& hit)
-{
-    return isEndHit(hit) ? hit.pointId : -1;
-}
-
-} // namespace
+using drafting::endPointOf;
+using drafting::resolvePoint;
 
 void DraftCanvas::setTool(Tool tool)
 {
     if (tool != tool_) {
         cancelStep();
         tool_ = tool;
+        currentTool_ = nullptr;
+        for (const auto& t : tools_)
+            if (t->id() == tool)
+                currentTool_ = t.get();
         setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
         clearLocks();
         refreshCoordBox();
@@ -47,8 +42,10 @@ void DraftCanvas::setTool(Tool tool)
 
 void DraftCanvas::cancelStep()
 {
+    if (currentTool_)
+        currentTool_->cancel();
     step_ = 0;
-    anchorPointId_ = secondPointId_ = chainStartId_ = -1;
+    anchorPointId_ = secondPointId_ = -1;
     curvePoints_.clear();
     curvePointIds_.clear();
     toolLine_ = -1;
@@ -62,25 +59,48 @@ void DraftCanvas::cancelStep()
     update();
 }
 
-int DraftCanvas::resolvePoint(pattern::Draft& d, int id, core::Vec2 at)
+void DraftCanvas::runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit)
 {
-    return d.findPoint(id) ? id : d.findOrAddPoint(at, 0.01);
+    runNamed(label, edit);
 }
 
-void DraftCanvas::endLineChain()
+void DraftCanvas::report(const QString& text)
 {
-    step_ = 0;
-    anchorPointId_ = chainStartId_ = -1;
-    update();
+    emit measured(text);
+}
+
+pattern::SnapHit DraftCanvas::hitAtTyped(core::Vec2 point) const
+{
+    pattern::SnapHit hit;
+    hit.pos = point;
+    if (const int id = draft_.nearestPoint(point, 0.01); id >= 0) {
+        hit.kind = pattern::SnapKind::End;
+        hit.pointId = id;
+    }
+    return hit;
+}
+
+void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
+{
+    // The mouse moves on 10 mm past the point, so that a following plain length keeps the
+    // direction; the hovered line, region and notch stay with the pointer.
+    if (!typedMouse_)
+        pointerPos_ = mousePos_;
+    typedMouse_ = true;
+    mousePos_ = point + core::unit(point - base) * 10.0;
 }
 
 void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 {
+    if (currentTool_) {
+        currentTool_->click(*this, position, hit);
+        update();
+        return;
+    }
     switch (tool_) {
     case Tool::Select:
         break;
-    case Tool::Line:
-        placeLine(position, hit);
+    case Tool::Line: // a tool object
         break;
     case Tool::Curve:
         placeCurve(position, hit);
@@ -202,33 +222,6 @@ void DraftCanvas::editHoveredLine(const char* label, const QString& missing, Lin
         return edit(d, line, at, &e);
     });
     updateCursor(mousePos_); // the hover follows the new drawing
-}
-
-void DraftCanvas::placeLine(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        anchorPointId_ = chainStartId_ = endPointOf(hit);
-        step_ = 1;
-        return;
-    }
-    if ((position - anchor_).length() <= 1e-9)
-        return;
-    const auto [start, end] = runNamed("Reta", [&](pattern::Draft& d) {
-        const int a = resolvePoint(d, anchorPointId_, anchor_);
-        const int b = resolvePoint(d, endPointOf(hit), position);
-        if (a != b)
-            d.addLine(a, b);
-        return std::pair{a, b};
-    });
-    if (chainStartId_ == -1)
-        chainStartId_ = start;
-    anchor_ = draft_.pointPos(end);
-    anchorPointId_ = end;
-    if (end == chainStartId_) {
-        step_ = 0;
-        anchorPointId_ = chainStartId_ = -1;
-    }
 }
 
 void DraftCanvas::placeCurve(core::Vec2 position, const pattern::SnapHit& hit)

@@ -25,26 +25,14 @@ bool refuse(QString* error, const QString& message)
     return false;
 }
 
-// A hit on the existing point within 0.01 mm of p, else no snap at p.
-pattern::SnapHit hitAt(const pattern::Draft& draft, core::Vec2 p)
-{
-    pattern::SnapHit hit;
-    hit.pos = p;
-    if (const int id = draft.nearestPoint(p, 0.01); id >= 0) {
-        hit.kind = pattern::SnapKind::End;
-        hit.pointId = id;
-    }
-    return hit;
-}
-
 } // namespace
 
 bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const
 {
     drafting::MeasureContext context;
     context.tool = tool_;
-    context.step = step_;
-    context.anchor = anchor_;
+    context.step = step();
+    context.anchor = anchor();
     context.measureA = measureA_;
     context.mousePos = mousePos_;
     return drafting::tryParseMeasure(context, text, &point, error);
@@ -56,7 +44,11 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     double v = 0, w = 0;
     bool taken = true;
     auto lengthAbove = [&](double floor) { return drafting::parseNumber(text, &v) && v > floor; };
-    if (tool_ == Tool::Select) {
+    if (currentTool_) {
+        taken = currentTool_->typed(*this, text, error);
+        if (taken)
+            refreshCoordBox();
+    } else if (tool_ == Tool::Select) {
         taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
                                : typeSelectPoint(text, error);
     } else if (tool_ == Tool::Rectangle && step_ == 1) {
@@ -192,19 +184,21 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
         return false;
     const int stepBefore = step_;
     const core::Vec2 base = tool_ == Tool::Measure ? measureA_ : anchor_;
-    placeImpl(point, hitAt(draft_, point));
+    placeImpl(point, hitAtTyped(point));
     refreshCoordBox();
-    if (stepBefore >= 1 && (point - base).length() > 1e-9) {
-        if (!typedMouse_)
-            pointerPos_ = mousePos_;
-        typedMouse_ = true;
-        mousePos_ = point + core::unit(point - base) * 10.0;
-    }
+    if (stepBefore >= 1 && (point - base).length() > 1e-9)
+        continueTypedDirection(base, point);
     return true;
 }
 
 bool DraftCanvas::lockReference(core::Vec2& reference) const
 {
+    if (currentTool_) {
+        const std::optional<core::Vec2> r = currentTool_->lockReference();
+        if (r)
+            reference = *r;
+        return r.has_value();
+    }
     return drafting::lockReference(tool_, step_, anchor_, measureA_, curvePoints_, &reference);
 }
 
@@ -225,7 +219,7 @@ void DraftCanvas::applyCoordBox()
         return;
     }
     const core::Vec2 p = constrainByLocks(reference, mousePos_, nullptr);
-    placeImpl(p, hitAt(draft_, p));
+    placeImpl(p, hitAtTyped(p));
     refreshCoordBox();
     resetCoordBox();
     if (tool_ == Tool::PointByCoord)
@@ -265,7 +259,8 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = tool_ == Tool::Line || tool_ == Tool::Curve || tool_ == Tool::Measure ||
+    const bool shown = (currentTool_ && currentTool_->showsCoordBox()) || tool_ == Tool::Curve ||
+                       tool_ == Tool::Measure ||
                        tool_ == Tool::Arc || tool_ == Tool::PointByCoord ||
                        (tool_ == Tool::Rectangle && !rect_.fixed);
     coordShown_ = shown;

@@ -135,9 +135,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     mousePos_ = p;
     const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
-    bool snaps = dragging;
+    bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     switch (tool_) {
-    case Tool::Line:
     case Tool::Curve:
     case Tool::Measure:
     case Tool::Rectangle:
@@ -164,7 +163,12 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         query.radius = pickRadius();
         query.excludePoint = dragPointId_;
         query.options = snapOptions_;
-        if ((tool_ == Tool::Line || tool_ == Tool::Curve) && step_ > 0) {
+        if (currentTool_) {
+            if (const std::optional<core::Vec2> ref = currentTool_->snapReference()) {
+                query.hasRef = true;
+                query.ref = *ref;
+            }
+        } else if (tool_ == Tool::Curve && step_ > 0) {
             query.hasRef = true;
             query.ref = anchor_;
         }
@@ -205,8 +209,9 @@ void DraftCanvas::updateLiveLength()
                 total += d.lineLength(*l);
         return total;
     };
-    if (tool_ == Tool::Line && step_ == 1) {
-        text = tr("Comprimento: %1").arg(units::format((cursorPos_ - anchor_).length()));
+    const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
+    if (!toolText.isEmpty()) {
+        text = toolText;
     } else if (tool_ == Tool::Curve && !curvePoints_.empty()) {
         pattern::Draft scratch;
         std::vector<int> ids;
@@ -246,9 +251,9 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         if (tool_ == Tool::Curve && !curvePoints_.empty())
             finishCurve();
-        else if (tool_ == Tool::Line && step_ > 0)
-            endLineChain();
-        else if (step_ > 0)
+        else if (currentTool_ && currentTool_->rightButton(*this))
+            update();
+        else if (step() > 0)
             cancelStep();
         else
             setTool(Tool::Select);
@@ -523,10 +528,11 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 
 bool DraftCanvas::acceptsTypedValue() const
 {
+    if (currentTool_)
+        return currentTool_->acceptsTyped();
     switch (tool_) {
     case Tool::Select:
         return sel_.point >= 0;
-    case Tool::Line:
     case Tool::Curve:
     case Tool::Measure:
     case Tool::Rectangle:
@@ -552,7 +558,7 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (key == Qt::Key_Escape) {
-        if (step_ >= 1)
+        if (step() >= 1)
             cancelStep();
         else if (tool_ != Tool::Select)
             setTool(Tool::Select);
@@ -562,8 +568,8 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (pieceToolKey(event))
         return;
-    if (enter && tool_ == Tool::Line) {
-        endLineChain();
+    if (enter && currentTool_ && currentTool_->enter(*this)) {
+        update();
         return;
     }
     if (enter && tool_ == Tool::Curve) {

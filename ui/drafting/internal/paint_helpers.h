@@ -43,6 +43,12 @@ inline QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
     return pen(colour(entry), width, style);
 }
 
+// The dashed pen of a drawing tool's preview of what its next click makes.
+inline QPen previewPen()
+{
+    return pen(colour(theme::DraftInk, 200), 1.4, Qt::DashLine);
+}
+
 inline void setFontSize(QPainter& painter, double points, bool bold = false)
 {
     QFont font = painter.font();

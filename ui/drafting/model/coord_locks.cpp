@@ -62,7 +62,6 @@ bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measu
                    const std::vector<core::Vec2>& curvePoints, core::Vec2* reference)
 {
     switch (tool) {
-    case DraftTool::Line:
     case DraftTool::Rectangle:
     case DraftTool::Arc:
     case DraftTool::PointByCoord:

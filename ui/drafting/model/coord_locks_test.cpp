@@ -109,8 +109,6 @@ TEST(CoordLocks, ReferenceOfEachToolStep)
         core::Vec2 ref;
     };
     const Case cases[] = {
-        {DraftTool::Line, 0, false, false, {}},
-        {DraftTool::Line, 1, false, true, anchor},
         {DraftTool::Rectangle, 1, false, true, anchor},
         {DraftTool::Arc, 2, false, true, anchor},
         {DraftTool::PointByCoord, 1, false, true, anchor},

@@ -63,12 +63,8 @@ QString hintText(const HintContext& c)
     switch (c.tool) {
     case DraftTool::Select:
         return selectHint(c);
-    case DraftTool::Line:
-        if (!later)
-            return tr("Reta: clique o primeiro ponto ou digite X;Y (0;0 = origem, a cruz verde).");
-        return tr("Reta: clique o próximo ponto ou digite comprimento<ângulo (ex.: %1<0, %2<90) "
-                  "ou @dx;dy. Enter/botão direito termina.")
-            .arg(exampleLength(), exampleShorter());
+    case DraftTool::Line: // its tool object's hint
+        break;
     case DraftTool::Curve:
         return stepHint(c,
                         "Curva: clique os pontos por onde ela passa (ou digite X;Y). Enter, botão "

@@ -45,8 +45,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         const char* starts;
     };
     const Case cases[] = {
-        {DraftTool::Line, 0, true, "Reta: clique o primeiro ponto"},
-        {DraftTool::Line, 3, true, "Reta: clique o próximo ponto"},
         {DraftTool::Rectangle, 1, true, "Retângulo: 2) digite largura"},
         {DraftTool::Rectangle, 1, false, "Retângulo: clique o canto oposto"},
         {DraftTool::Circle, 1, true, "Círculo: 2) digite o raio"},
@@ -83,25 +81,16 @@ TEST(ToolHints, ExamplesOfTypedLengthsFollowTheDisplayUnit)
     const struct
     {
         units::Unit unit;
-        const char* line;
         const char* rectangle;
         const char* prompt;
     } cases[] = {
-        {units::Unit::Cm, "(ex.: 50<0, 30<90)", "largura;altura (ex.: 50;30).",
-         "Largura;altura em cm (ex.: 50;30)"},
-        {units::Unit::Mm, "(ex.: 500<0, 300<90)", "largura;altura (ex.: 500;300).",
-         "Largura;altura em mm (ex.: 500;300)"},
-        {units::Unit::Inch, "(ex.: 20<0, 12<90)", "largura;altura (ex.: 20;12).",
-         "Largura;altura em pol (ex.: 20;12)"},
+        {units::Unit::Cm, "largura;altura (ex.: 50;30).", "Largura;altura em cm (ex.: 50;30)"},
+        {units::Unit::Mm, "largura;altura (ex.: 500;300).", "Largura;altura em mm (ex.: 500;300)"},
+        {units::Unit::Inch, "largura;altura (ex.: 20;12).", "Largura;altura em pol (ex.: 20;12)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prompt);
         testing_support::useUnit(c.unit);
-        HintContext line;
-        line.tool = DraftTool::Line;
-        line.step = 1;
-        EXPECT_TRUE(hintText(line).contains(QString::fromUtf8(c.line)))
-            << hintText(line).toStdString();
         HintContext rectangle;
         rectangle.tool = DraftTool::Rectangle;
         rectangle.step = 1;

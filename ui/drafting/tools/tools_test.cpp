@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "core/units/testing/qt_printers.h"
+#include "ui/drafting/model/testing/unit_sandbox.h"
+#include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/tools/tool_list.h"
+
+namespace drafting {
+namespace {
+
+// Every listed tool answers to its own id, once.
+TEST(ToolList, EachToolOnceUnderItsOwnId)
+{
+    std::vector<bool> seen(kDraftToolCount, false);
+    for (const std::unique_ptr<DraftingTool>& tool : makeDraftingTools()) {
+        const int id = static_cast<int>(tool->id());
+        ASSERT_GE(id, 0);
+        ASSERT_LT(id, kDraftToolCount);
+        EXPECT_FALSE(seen[static_cast<size_t>(id)]) << id;
+        seen[static_cast<size_t>(id)] = true;
+        EXPECT_EQ(tool->step(), 0) << id;
+    }
+}
+
+// The hint of each step, with example lengths in the unit the user types in (in centimetres
+// 500<0 had been a 5 m line).
+TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
+{
+    const struct
+    {
+        std::unique_ptr<DraftingTool> (*make)();
+        units::Unit unit;
+        int step;
+        const char* starts;
+        const char* contains;
+    } cases[] = {
+        {makeLineTool, units::Unit::Cm, 0, "Reta: clique o primeiro ponto", "0;0 = origem"},
+        {makeLineTool, units::Unit::Cm, 3, "Reta: clique o próximo ponto", "(ex.: 50<0, 30<90)"},
+        {makeLineTool, units::Unit::Mm, 1, "Reta: clique o próximo ponto", "(ex.: 500<0, 300<90)"},
+        {makeLineTool, units::Unit::Inch, 1, "Reta: clique o próximo ponto", "(ex.: 20<0, 12<90)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starts);
+        SCOPED_TRACE(c.contains);
+        testing_support::useUnit(c.unit);
+        const std::unique_ptr<DraftingTool> tool = c.make();
+        HintContext context;
+        context.tool = tool->id();
+        context.step = c.step;
+        const QString hint = tool->hint(context);
+        EXPECT_TRUE(hint.startsWith(QString::fromUtf8(c.starts))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(c.contains))) << hint.toStdString();
+    }
+}
+
+using ToolsOnCanvas = testing_support::CanvasTest;
+
+// The coordinate box measures from the step's reference point, and has none before it.
+TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
+{
+    const struct
+    {
+        const char* name;
+        DraftCanvas::Tool tool;
+        std::vector<core::Vec2> clicks;
+        std::optional<core::Vec2> reference;
+    } cases[] = {
+        {"line before its first point", DraftCanvas::Tool::Line, {}, std::nullopt},
+        {"line from its first point", DraftCanvas::Tool::Line, {{1, 2}}, core::Vec2{1, 2}},
+        {"line from its last point", DraftCanvas::Tool::Line, {{1, 2}, {40, 2}}, core::Vec2{40, 2}},
+    };
+    canvas->setSnapEnabled(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->setTool(DraftCanvas::Tool::Select);
+        canvas->setTool(c.tool);
+        clicks(c.clicks);
+        core::Vec2 reference{-1, -1};
+        ASSERT_EQ(canvas->lockReference(reference), c.reference.has_value());
+        if (c.reference) {
+            EXPECT_EQ(reference, *c.reference);
+        }
+    }
+}
+
+} // namespace
+} // namespace drafting
