@@ -56,7 +56,10 @@
 // draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
 // boxes, their drags and keys), draft_canvas_finish_rows.cpp and draft_canvas_piece_box.cpp (the
 // piece box's rows and what each tool shows of it), draft_canvas_previews.cpp (drawing-tool
-// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp.
+// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp. The
+// tools that are objects of their own are in ui/drafting/tools, one file each, listed in
+// tool_list.h: the canvas is their ToolHost and hands the current one its clicks, typed values,
+// keys and paint passes; the other tools still go through the switches of the files above.
 //
 // Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
 // "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
@@ -270,7 +273,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece);
     bool createCircle(core::Vec2 centre, double radius, bool asPiece);
     void finishCurve();
-    void showMeasure(core::Vec2 a, core::Vec2 b);
+    void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
     NotchTarget notchTargetAt(core::Vec2 position);
@@ -528,7 +531,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeCurve(core::Vec2 position, const pattern::SnapHit& hit);
     void placeRectangle(core::Vec2 position);
     void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
     void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
@@ -694,8 +696,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     core::Vec2 secondPoint_;
     int anchorPointId_ = -1;
     int secondPointId_ = -1;
-    std::vector<core::Vec2> curvePoints_;
-    std::vector<int> curvePointIds_;
     int toolLine_ = -1;
     core::Vec2 toolPoint_;
     bool measureFromEnd_ = false;

@@ -92,22 +92,6 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
             }
         }
         break;
-    case Tool::Curve: {
-        if (curvePoints_.empty())
-            break;
-        pattern::Draft scratch;
-        std::vector<int> ids;
-        for (core::Vec2 p : curvePoints_)
-            ids.push_back(scratch.addPoint(p));
-        if ((cursorPos_ - curvePoints_.back()).length() > 1e-9)
-            ids.push_back(scratch.addPoint(cursorPos_));
-        drawPreviewLines(painter, scratch, pattern::addCurveThrough(scratch, ids));
-        painter.setPen(pen(colour(theme::DraftInk, 200), 1.2));
-        for (core::Vec2 p : curvePoints_)
-            painter.drawEllipse(toScreen(p), 3.5, 3.5);
-        caption_ = tr("%1 pontos · Enter termina").arg(curvePoints_.size());
-        break;
-    }
     case Tool::Rectangle:
         if (step_ != 1)
             break;
@@ -136,12 +120,6 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
             caption_ = tr("raio %1 · Ø %2%3 · clique ou Enter")
                            .arg(units::format(r), units::format(2 * r),
                                 circle_.asPiece ? tr(" · com molde") : QString());
-        }
-        break;
-    case Tool::Measure:
-        if (step_ == 1) {
-            painter.setPen(pen(theme::DraftMarked, 1.2, Qt::DashLine));
-            painter.drawLine(toScreen(measureA_), c);
         }
         break;
     case Tool::Parallel: {
@@ -284,7 +262,7 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
             painter.drawLine(r, t);
         }
     }
-    if (measureShown_ && tool_ == Tool::Measure && step_ == 0) {
+    if (measureShown_ && tool_ == Tool::Measure && step() == 0) {
         painter.setPen(pen(theme::DraftMarked, 1.4));
         painter.drawLine(toScreen(measureA_), toScreen(measureB_));
     }
@@ -308,21 +286,6 @@ void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
             currentTool_ ? currentTool_->cursorTag(*this) : std::nullopt) {
         if (!tag->text.isEmpty())
             drawTag(painter, c, tag->text, colour(tag->colour), size);
-        return;
-    }
-    if (tool_ == Tool::Curve && curvePoints_.size() < 2) {
-        if (step_ == 1 && mouseInside_)
-            drawTag(
-                painter, c,
-                tr("%1  ∠ %2°")
-                    .arg(units::format((cursorPos_ - anchor_).length()),
-                         QLocale().toString(pattern::angleDegrees(anchor_, cursorPos_), 'f', 1)),
-                text, size);
-        return;
-    }
-    if (tool_ == Tool::Measure && step_ == 1 && mouseInside_) {
-        drawTag(painter, c, units::format((cursorPos_ - measureA_).length()),
-                colour(theme::DraftMarked), size);
         return;
     }
     if (tool_ == Tool::Arc && step_ == 1 && mouseInside_) {

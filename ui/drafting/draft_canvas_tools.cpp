@@ -46,8 +46,6 @@ void DraftCanvas::cancelStep()
         currentTool_->cancel();
     step_ = 0;
     anchorPointId_ = secondPointId_ = -1;
-    curvePoints_.clear();
-    curvePointIds_.clear();
     toolLine_ = -1;
     toolPiece_.clear();
     dartVertex_ = -1;
@@ -100,19 +98,9 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     switch (tool_) {
     case Tool::Select:
         break;
-    case Tool::Line: // a tool object
-        break;
+    case Tool::Line: // tool objects
     case Tool::Curve:
-        placeCurve(position, hit);
-        break;
     case Tool::Measure:
-        if (step_ == 0) {
-            measureA_ = position;
-            step_ = 1;
-        } else {
-            showMeasure(measureA_, position);
-            step_ = 0;
-        }
         break;
     case Tool::Piece:
         pieceRegionClick(mousePos_);
@@ -224,35 +212,11 @@ void DraftCanvas::editHoveredLine(const char* label, const QString& missing, Lin
     updateCursor(mousePos_); // the hover follows the new drawing
 }
 
-void DraftCanvas::placeCurve(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (!curvePoints_.empty() && (position - curvePoints_.back()).length() <= 1e-9)
-        return;
-    if (curvePoints_.size() >= 3 && (position - curvePoints_.front()).length() <= 0.01) {
-        curvePoints_.push_back(curvePoints_.front());
-        curvePointIds_.push_back(curvePointIds_.front());
-        finishCurve();
-        return;
-    }
-    curvePoints_.push_back(position);
-    curvePointIds_.push_back(endPointOf(hit));
-    anchor_ = position;
-    step_ = static_cast<int>(curvePoints_.size());
-}
-
 void DraftCanvas::finishCurve()
 {
-    if (tool_ == Tool::Curve && curvePoints_.size() >= 2) {
-        const std::vector<core::Vec2> points = curvePoints_;
-        const std::vector<int> ids = curvePointIds_;
-        runEdit(points.size() == 2 ? "Reta" : "Curva", [&](pattern::Draft& d, std::string&) {
-            std::vector<int> through;
-            for (size_t i = 0; i < points.size(); ++i)
-                through.push_back(resolvePoint(d, ids[i], points[i]));
-            return !pattern::addCurveThrough(d, through).empty();
-        });
-    }
-    cancelStep();
+    // The curve's Enter makes the curve and ends its step; any other step just ends.
+    if (!(tool_ == Tool::Curve && currentTool_ && currentTool_->enter(*this)))
+        cancelStep();
 }
 
 void DraftCanvas::placeRectangle(core::Vec2 position)

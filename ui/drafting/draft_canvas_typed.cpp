@@ -33,7 +33,7 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
     context.tool = tool_;
     context.step = step();
     context.anchor = anchor();
-    context.measureA = measureA_;
+    context.measureA = anchor();
     context.mousePos = mousePos_;
     return drafting::tryParseMeasure(context, text, &point, error);
 }
@@ -183,7 +183,7 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
     if (!tryParseMeasure(text, point, error))
         return false;
     const int stepBefore = step_;
-    const core::Vec2 base = tool_ == Tool::Measure ? measureA_ : anchor_;
+    const core::Vec2 base = anchor_;
     placeImpl(point, hitAtTyped(point));
     refreshCoordBox();
     if (stepBefore >= 1 && (point - base).length() > 1e-9)
@@ -199,7 +199,7 @@ bool DraftCanvas::lockReference(core::Vec2& reference) const
             reference = *r;
         return r.has_value();
     }
-    return drafting::lockReference(tool_, step_, anchor_, measureA_, curvePoints_, &reference);
+    return drafting::lockReference(tool_, step_, anchor_, &reference);
 }
 
 core::Vec2 DraftCanvas::constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
@@ -259,9 +259,8 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = (currentTool_ && currentTool_->showsCoordBox()) || tool_ == Tool::Curve ||
-                       tool_ == Tool::Measure ||
-                       tool_ == Tool::Arc || tool_ == Tool::PointByCoord ||
+    const bool shown = (currentTool_ && currentTool_->showsCoordBox()) || tool_ == Tool::Arc ||
+                       tool_ == Tool::PointByCoord ||
                        (tool_ == Tool::Rectangle && !rect_.fixed);
     coordShown_ = shown;
     if (!shown) {

@@ -137,8 +137,6 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
     bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     switch (tool_) {
-    case Tool::Curve:
-    case Tool::Measure:
     case Tool::Rectangle:
     case Tool::Square:
     case Tool::Arc:
@@ -163,14 +161,10 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         query.radius = pickRadius();
         query.excludePoint = dragPointId_;
         query.options = snapOptions_;
-        if (currentTool_) {
-            if (const std::optional<core::Vec2> ref = currentTool_->snapReference()) {
-                query.hasRef = true;
-                query.ref = *ref;
-            }
-        } else if (tool_ == Tool::Curve && step_ > 0) {
+        if (const std::optional<core::Vec2> ref =
+                currentTool_ ? currentTool_->snapReference() : std::nullopt) {
             query.hasRef = true;
-            query.ref = anchor_;
+            query.ref = *ref;
         }
         snapHit_ = pattern::snap(draft_, query);
     }
@@ -212,15 +206,6 @@ void DraftCanvas::updateLiveLength()
     const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
     if (!toolText.isEmpty()) {
         text = toolText;
-    } else if (tool_ == Tool::Curve && !curvePoints_.empty()) {
-        pattern::Draft scratch;
-        std::vector<int> ids;
-        for (core::Vec2 p : curvePoints_)
-            ids.push_back(scratch.findOrAddPoint(p, 0.01));
-        if ((cursorPos_ - curvePoints_.back()).length() > 1e-9)
-            ids.push_back(scratch.findOrAddPoint(cursorPos_, 0.01));
-        text = tr("Perímetro da curva: %1")
-                   .arg(units::format(lengthOf(scratch, pattern::addCurveThrough(scratch, ids))));
     } else if (tool_ == Tool::Rectangle && step_ == 1) {
         const double w = rect_.fixed ? rect_.width : std::abs(cursorPos_.x - anchor_.x);
         const double h = rect_.fixed ? rect_.height : std::abs(cursorPos_.y - anchor_.y);
@@ -249,9 +234,7 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
     if (nav_.press(*event))
         return;
     if (event->button() == Qt::RightButton) {
-        if (tool_ == Tool::Curve && !curvePoints_.empty())
-            finishCurve();
-        else if (currentTool_ && currentTool_->rightButton(*this))
+        if (currentTool_ && currentTool_->rightButton(*this))
             update();
         else if (step() > 0)
             cancelStep();
@@ -476,8 +459,8 @@ void DraftCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         editPointPosition(sel_.point);
     else if (tool_ == Tool::Select && sel_.line >= 0)
         insertPointAt(model);
-    else if (tool_ == Tool::Curve)
-        finishCurve();
+    else if (currentTool_ && currentTool_->doubleClick(*this))
+        update();
 }
 
 void DraftCanvas::wheelEvent(QWheelEvent* event)
@@ -533,8 +516,6 @@ bool DraftCanvas::acceptsTypedValue() const
     switch (tool_) {
     case Tool::Select:
         return sel_.point >= 0;
-    case Tool::Curve:
-    case Tool::Measure:
     case Tool::Rectangle:
     case Tool::Arc:
     case Tool::Corner:
@@ -570,10 +551,6 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
         return;
     if (enter && currentTool_ && currentTool_->enter(*this)) {
         update();
-        return;
-    }
-    if (enter && tool_ == Tool::Curve) {
-        finishCurve();
         return;
     }
     if (arrow && tool_ == Tool::Select) {

@@ -58,8 +58,7 @@ double signOr1(double v)
 
 } // namespace
 
-bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measureA,
-                   const std::vector<core::Vec2>& curvePoints, core::Vec2* reference)
+bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2* reference)
 {
     switch (tool) {
     case DraftTool::Rectangle:
@@ -68,16 +67,6 @@ bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measu
         if (step < 1)
             return false;
         *reference = anchor;
-        return true;
-    case DraftTool::Curve:
-        if (curvePoints.empty())
-            return false;
-        *reference = curvePoints.back();
-        return true;
-    case DraftTool::Measure:
-        if (step < 1)
-            return false;
-        *reference = measureA;
         return true;
     default:
         return false;

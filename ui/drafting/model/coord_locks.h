@@ -32,11 +32,9 @@ struct CoordLocks
 };
 
 // The point the box's offsets start from for the tool step: the anchor of Rectangle, Arc and
-// PointByCoord after their first click, the last point of a curve being drawn, the first point
-// of a measure. False (no reference) for every other tool and step; the tools that are objects
-// of their own (ui/drafting/tools) give their reference themselves.
-[[nodiscard]] bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measureA,
-                                 const std::vector<core::Vec2>& curvePoints, core::Vec2* reference);
+// PointByCoord after their first click. False (no reference) for every other tool and step;
+// the tools that are objects of their own (ui/drafting/tools) give their reference themselves.
+[[nodiscard]] bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2* reference);
 
 // The cursor allowed by the locks, with d = mouse − reference:
 //   angle and distance locked   the point at that distance and angle;

@@ -63,16 +63,10 @@ QString hintText(const HintContext& c)
     switch (c.tool) {
     case DraftTool::Select:
         return selectHint(c);
-    case DraftTool::Line: // its tool object's hint
-        break;
+    case DraftTool::Line: // tool objects, with hints of their own
     case DraftTool::Curve:
-        return stepHint(c,
-                        "Curva: clique os pontos por onde ela passa (ou digite X;Y). Enter, botão "
-                        "direito ou duplo clique termina; clicar no 1º ponto fecha.",
-                        "Curva: próximo ponto (clique ou comprimento<ângulo). Enter/botão direito "
-                        "termina. Depois, arraste as alças com Selecionar.");
     case DraftTool::Measure:
-        return stepHint(c, "Medir: clique o primeiro ponto.", "Medir: clique o segundo ponto.");
+        break;
     case DraftTool::Piece:
         return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
                   "margem padrão; depois selecione uma aresta para mudar a margem e o canto.");

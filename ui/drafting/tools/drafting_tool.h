@@ -41,6 +41,8 @@ class ToolHost
     virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
+    // Reports the distance, offsets and angle from a to b, drawn until the next measure.
+    virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
     // One Portuguese sentence for the user: a result, a refusal or a hint.
     virtual void report(const QString& text) = 0;
     // The unsnapped mouse and the effective cursor (snapped, locks applied).

@@ -71,6 +71,10 @@ TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
         {"line before its first point", DraftCanvas::Tool::Line, {}, std::nullopt},
         {"line from its first point", DraftCanvas::Tool::Line, {{1, 2}}, core::Vec2{1, 2}},
         {"line from its last point", DraftCanvas::Tool::Line, {{1, 2}, {40, 2}}, core::Vec2{40, 2}},
+        {"curve before its first point", DraftCanvas::Tool::Curve, {}, std::nullopt},
+        {"curve from its last point", DraftCanvas::Tool::Curve, {{5, 6}, {7, 8}}, core::Vec2{7, 8}},
+        {"measure from its first point", DraftCanvas::Tool::Measure, {{3, 4}}, core::Vec2{3, 4}},
+        {"measure done", DraftCanvas::Tool::Measure, {{3, 4}, {9, 4}}, std::nullopt},
     };
     canvas->setSnapEnabled(false);
     for (const auto& c : cases) {
