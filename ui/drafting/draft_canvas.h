@@ -108,6 +108,7 @@
 #include "ui/drafting/model/draft_selection.h"
 #include "ui/drafting/model/draft_tab_state.h"
 #include "ui/drafting/model/draft_tool.h"
+#include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
 #include "ui/drafting/model/piece_tool_options.h"
@@ -146,24 +147,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     using InnerDartOptions = drafting::InnerDartOptions;
     using WalkState = drafting::WalkState;
 
-    struct RectangleOptions
-    {
-        double width = 500; // mm
-        double height = 500;
-        bool fixed = true;    // the click draws this size rather than a second corner
-        bool asPiece = false; // the rectangle's region becomes a piece
-    };
-    struct CircleOptions
-    {
-        double radius = 100; // mm
-        bool fixed = true;
-        bool asPiece = false;
-    };
-    struct ParallelOptions
-    {
-        double distance = 10; // mm
-        bool auxiliary = false;
-    };
+    using RectangleOptions = drafting::RectangleOptions;
+    using CircleOptions = drafting::CircleOptions;
+    using ParallelOptions = drafting::ParallelOptions;
 
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
@@ -211,7 +197,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setSyncedDrawingHash(std::uint64_t hash) { sync_.drawingHash = hash; }
 
     // ---- view, input and cursor (draft_canvas_view.cpp) ----
-    double scale() const { return view_.scale; }
+    double scale() const override { return view_.scale; }
     double originX() const { return view_.origin().x(); }
     double originY() const { return view_.origin().y(); }
     bool viewSet() const { return viewSet_; }
@@ -270,15 +256,15 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool commitShape();
     // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
     // when the edit fails (its message then goes out through measured).
-    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece);
-    bool createCircle(core::Vec2 centre, double radius, bool asPiece);
+    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) override;
+    bool createCircle(core::Vec2 centre, double radius, bool asPiece) override;
     void finishCurve();
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
     NotchTarget notchTargetAt(core::Vec2 position);
-    const RectangleOptions& rectangleOptions() const { return rect_; }
-    const CircleOptions& circleOptions() const { return circle_; }
+    const RectangleOptions& rectangleOptions() const override { return rect_; }
+    const CircleOptions& circleOptions() const override { return circle_; }
     const ParallelOptions& parallelOptions() const { return parallel_; }
     double cornerRadius() const { return cornerRadius_; }
     double newPieceAllowance() const { return defaultAllowance_; }
@@ -519,6 +505,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool pointerInside() const override { return mouseInside_; }
     pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
     void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
+    void announceShapeAnchored() override { emit shapeAnchored(); }
+    void takeFocus() override { setFocus(); }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -531,7 +519,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeRectangle(core::Vec2 position);
     void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
     void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
     void placeArc(core::Vec2 position, const pattern::SnapHit& hit);

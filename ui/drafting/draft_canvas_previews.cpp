@@ -23,22 +23,14 @@
 #include "ui/drafting/model/marking_rules.h"
 
 using drafting::paint::colour;
+using drafting::paint::drawAnchorMark;
+using drafting::paint::drawCross;
 using drafting::paint::pen;
 using drafting::paint::previewPen;
 using drafting::paint::setFontSize;
 
 namespace {
 
-QPen shapePen()
-{
-    return pen(colour(theme::DraftInk, 200), 1.6, Qt::DashLine);
-}
-
-void drawCross(QPainter& painter, QPointF c, double arm)
-{
-    painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
-    painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
-}
 
 } // namespace
 
@@ -90,36 +82,6 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
                                  (anchor_ - cursorPos_).length() / (2 * std::abs(twice));
                 caption_ = tr("raio %1").arg(units::format(r));
             }
-        }
-        break;
-    case Tool::Rectangle:
-        if (step_ != 1)
-            break;
-        if (rect_.fixed) {
-            const double x = anchor_.x + (mousePos_.x >= anchor_.x ? rect_.width : -rect_.width);
-            const double y = anchor_.y + (mousePos_.y >= anchor_.y ? rect_.height : -rect_.height);
-            const QPointF far = toScreen({x, y});
-            painter.setPen(shapePen());
-            painter.drawPolygon(
-                QPolygonF({a, QPointF(far.x(), a.y()), far, QPointF(a.x(), far.y())}));
-            caption_ = tr("%1 × %2%3 · mova o mouse para o lado · clique ou Enter")
-                           .arg(units::format(rect_.width), units::format(rect_.height),
-                                rect_.asPiece ? tr(" · com molde") : QString());
-        } else {
-            painter.setPen(previewPen());
-            painter.drawPolygon(QPolygonF({a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())}));
-            caption_ = tr("%1 × %2").arg(units::format(std::abs(cursorPos_.x - anchor_.x)),
-                                         units::format(std::abs(cursorPos_.y - anchor_.y)));
-        }
-        break;
-    case Tool::Circle:
-        if (step_ == 1) {
-            const double r = circle_.fixed ? circle_.radius : (cursorPos_ - anchor_).length();
-            painter.setPen(shapePen());
-            painter.drawEllipse(a, r * view_.scale, r * view_.scale);
-            caption_ = tr("raio %1 · Ø %2%3 · clique ou Enter")
-                           .arg(units::format(r), units::format(2 * r),
-                                circle_.asPiece ? tr(" · com molde") : QString());
         }
         break;
     case Tool::Parallel: {
@@ -242,17 +204,10 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
         }
     }
     setFontSize(painter, 8.5);
-    if ((tool_ == Tool::Rectangle || tool_ == Tool::Circle) && step_ == 1) {
-        const QPointF a = toScreen(anchor_);
-        painter.setPen(pen(theme::DraftPointMark, 2));
-        drawCross(painter, a, 9);
-        painter.drawText(QPointF(a.x() + 8, a.y() + 16),
-                         tool_ == Tool::Circle ? tr("centro") : tr("ponto inicial"));
-    }
+    if (currentTool_)
+        currentTool_->paintGuides(*this, painter);
     if (coordShown_ && hasReference) {
-        painter.setPen(pen(theme::DraftPointMark, 2));
-        drawCross(painter, r, 9);
-        painter.drawText(QPointF(r.x() + 8, r.y() + 16), tr("referência"));
+        drawAnchorMark(painter, r, tr("referência"));
         if (anyLockOn()) {
             const QPointF t = toScreen(constrainByLocks(reference, mousePos_, nullptr));
             painter.setPen(pen(theme::DraftMarked, 2));

@@ -108,8 +108,8 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Notch:
         notchClick(mousePos_);
         break;
-    case Tool::Rectangle:
-        placeRectangle(position);
+    case Tool::Rectangle: // tool objects
+    case Tool::Circle:
         break;
     case Tool::Parallel:
         if (step_ == 1) {
@@ -163,18 +163,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         }
         refreshCoordBox();
         break;
-    case Tool::Circle:
-        if (step_ == 0) {
-            anchor_ = position;
-            step_ = 1;
-            if (circle_.fixed)
-                emit shapeAnchored();
-        } else {
-            const double r = circle_.fixed ? circle_.radius : (position - anchor_).length();
-            createCircle(anchor_, r, circle_.asPiece);
-            step_ = 0;
-        }
-        break;
     case Tool::SplitPiece:
     case Tool::JoinPieces:
     case Tool::Fan:
@@ -217,29 +205,6 @@ void DraftCanvas::finishCurve()
     // The curve's Enter makes the curve and ends its step; any other step just ends.
     if (!(tool_ == Tool::Curve && currentTool_ && currentTool_->enter(*this)))
         cancelStep();
-}
-
-void DraftCanvas::placeRectangle(core::Vec2 position)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        step_ = 1;
-        if (rect_.fixed)
-            emit shapeAnchored();
-        return;
-    }
-    if (rect_.fixed) {
-        const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
-        const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
-        if (createRectangle(anchor_, w, h, rect_.asPiece))
-            step_ = 0;
-        setFocus();
-        return;
-    }
-    if (std::abs(position.x - anchor_.x) <= 1e-9 || std::abs(position.y - anchor_.y) <= 1e-9)
-        return;
-    createRectangle(anchor_, position.x - anchor_.x, position.y - anchor_.y, rect_.asPiece);
-    step_ = 0;
 }
 
 void DraftCanvas::placeParallel()
@@ -360,19 +325,7 @@ void DraftCanvas::placeCorner()
 
 bool DraftCanvas::commitShape()
 {
-    bool made = false;
-    if (step_ == 1) {
-        if (tool_ == Tool::Rectangle && rect_.fixed) {
-            const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
-            const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
-            made = createRectangle(anchor_, w, h, rect_.asPiece);
-        } else if (tool_ == Tool::Circle) {
-            const double r = circle_.fixed ? circle_.radius : (mousePos_ - anchor_).length();
-            made = createCircle(anchor_, r, circle_.asPiece);
-        }
-        if (made)
-            step_ = 0;
-    }
+    const bool made = currentTool_ && currentTool_->commit(*this);
     setFocus();
     update();
     return made;

@@ -41,7 +41,7 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    double v = 0, w = 0;
+    double v = 0;
     bool taken = true;
     auto lengthAbove = [&](double floor) { return drafting::parseNumber(text, &v) && v > floor; };
     if (currentTool_) {
@@ -51,23 +51,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     } else if (tool_ == Tool::Select) {
         taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
                                : typeSelectPoint(text, error);
-    } else if (tool_ == Tool::Rectangle && step_ == 1) {
-        if (!drafting::parseNumberPair(text, true, &v, &w) || std::abs(units::toMm(v)) < 1e-9 ||
-            std::abs(units::toMm(w)) < 1e-9)
-            return refuse(error,
-                          tr("Digite largura;altura em %1 (ex.: %2;%3). Negativo vai "
-                             "para o outro lado.")
-                              .arg(unitName(), units::exampleText(drafting::kExampleLengthMm),
-                                   units::exampleText(drafting::kExampleShorterMm)));
-        if (createRectangle(anchor_, units::toMm(v), units::toMm(w), rect_.asPiece))
-            step_ = 0;
-    } else if (tool_ == Tool::Circle && step_ == 1) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
-        if (createCircle(anchor_, units::toMm(v), circle_.asPiece))
-            step_ = 0;
-        else if (editFailures_ == failuresBefore) // a radius of 0.01 mm or less draws nothing
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
     } else if (tool_ == Tool::Parallel && step_ == 1) {
         if (!lengthAbove(0))
             return refuse(error, tr("Digite a distância em %1.").arg(unitName()));
@@ -259,9 +242,8 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = (currentTool_ && currentTool_->showsCoordBox()) || tool_ == Tool::Arc ||
-                       tool_ == Tool::PointByCoord ||
-                       (tool_ == Tool::Rectangle && !rect_.fixed);
+    const bool shown = (currentTool_ && currentTool_->showsCoordBox(*this)) ||
+                       tool_ == Tool::Arc || tool_ == Tool::PointByCoord;
     coordShown_ = shown;
     if (!shown) {
         coordHadReference_ = false;

@@ -137,11 +137,9 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
     bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     switch (tool_) {
-    case Tool::Rectangle:
     case Tool::Square:
     case Tool::Arc:
     case Tool::PointByCoord:
-    case Tool::Circle:
         snaps = true;
         break;
     case Tool::PointOnLine:
@@ -206,10 +204,6 @@ void DraftCanvas::updateLiveLength()
     const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
     if (!toolText.isEmpty()) {
         text = toolText;
-    } else if (tool_ == Tool::Rectangle && step_ == 1) {
-        const double w = rect_.fixed ? rect_.width : std::abs(cursorPos_.x - anchor_.x);
-        const double h = rect_.fixed ? rect_.height : std::abs(cursorPos_.y - anchor_.y);
-        text = tr("Perímetro: %1").arg(units::format(2 * (w + h)));
     } else if (tool_ == Tool::Arc && step_ == 2) {
         pattern::Draft scratch;
         const int a = scratch.addPoint(anchor_);
@@ -217,9 +211,6 @@ void DraftCanvas::updateLiveLength()
         text = tr("Perímetro do arco: %1")
                    .arg(units::format(
                        lengthOf(scratch, pattern::addArcThrough(scratch, a, cursorPos_, b))));
-    } else if (tool_ == Tool::Circle && step_ == 1) {
-        const double r = circle_.fixed ? circle_.radius : (cursorPos_ - anchor_).length();
-        text = tr("Perímetro do círculo: %1").arg(units::format(2 * std::numbers::pi * r));
     } else if (const pattern::DraftLine* line = draft_.findLine(sel_.line)) {
         text = tr("Perímetro da linha: %1").arg(units::format(draft_.lineLength(*line)));
     } else if (const pattern::DraftLine* hovered = draft_.findLine(hoverLine_)) {
@@ -516,10 +507,8 @@ bool DraftCanvas::acceptsTypedValue() const
     switch (tool_) {
     case Tool::Select:
         return sel_.point >= 0;
-    case Tool::Rectangle:
     case Tool::Arc:
     case Tool::Corner:
-    case Tool::Circle:
         return true;
     case Tool::Parallel:
     case Tool::PointOnLine:

@@ -61,7 +61,6 @@ double signOr1(double v)
 bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2* reference)
 {
     switch (tool) {
-    case DraftTool::Rectangle:
     case DraftTool::Arc:
     case DraftTool::PointByCoord:
         if (step < 1)

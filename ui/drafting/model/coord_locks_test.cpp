@@ -107,7 +107,6 @@ TEST(CoordLocks, ReferenceOfEachToolStep)
         core::Vec2 ref;
     };
     const Case cases[] = {
-        {DraftTool::Rectangle, 1, true, anchor},
         {DraftTool::Arc, 2, true, anchor},
         {DraftTool::PointByCoord, 1, true, anchor},
         {DraftTool::Circle, 1, false, {}},

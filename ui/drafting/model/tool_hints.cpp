@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "core/units/units.h"
-#include "ui/drafting/model/typed_measure.h"
 
 namespace drafting {
 
@@ -17,17 +16,6 @@ QString tr(const char* text)
 QString unitName()
 {
     return units::unitName(units::current());
-}
-
-// The example length and the shorter one in the display unit.
-QString exampleLength()
-{
-    return units::exampleText(kExampleLengthMm);
-}
-
-QString exampleShorter()
-{
-    return units::exampleText(kExampleShorterMm);
 }
 
 QString selectHint(const HintContext& c)
@@ -66,6 +54,8 @@ QString hintText(const HintContext& c)
     case DraftTool::Line: // tool objects, with hints of their own
     case DraftTool::Curve:
     case DraftTool::Measure:
+    case DraftTool::Rectangle:
+    case DraftTool::Circle:
         break;
     case DraftTool::Piece:
         return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
@@ -73,16 +63,6 @@ QString hintText(const HintContext& c)
     case DraftTool::Notch:
         return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
                   "aresta). Clicar num pique tira. Tipo e medidas no painel.");
-    case DraftTool::Rectangle:
-        if (c.rectFixed)
-            return stepHint(c, "Retângulo: 1) clique o ponto inicial (ou digite X;Y).",
-                            "Retângulo: 2) digite largura e altura no painel (Tab entre elas); 3) "
-                            "mova o mouse para o lado em que ele cresce e clique, ou tecle Enter. "
-                            "Esc recomeça.");
-        if (!later)
-            return tr("Retângulo: clique um canto ou digite X;Y.");
-        return tr("Retângulo: clique o canto oposto ou digite largura;altura (ex.: %1;%2).")
-            .arg(exampleLength(), exampleShorter());
     case DraftTool::Parallel:
         return stepHint(c, "Paralela: clique na linha de base.",
                         "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
@@ -119,12 +99,6 @@ QString hintText(const HintContext& c)
                         "Ponto por coordenada: 2) digite ΔX, Tab, ΔY e Enter (ou ângulo e "
                         "distância). O alvo laranja mostra onde o ponto cai. A referência continua "
                         "para os próximos pontos; Esc troca a referência.");
-    case DraftTool::Circle:
-        if (!later)
-            return tr("Círculo: 1) clique o centro (ou digite X;Y).");
-        return c.circleFixed ? tr("Círculo: 2) digite o raio no painel e clique ou tecle Enter. "
-                                  "Esc recomeça.")
-                             : tr("Círculo: clique a distância do raio (ou digite o raio).");
     case DraftTool::SplitPiece:
         return stepHint(c,
                         "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
@@ -199,11 +173,6 @@ QString inputPrompt(DraftTool tool, int step)
     switch (tool) {
     case DraftTool::Select:
         return tr("Nova posição X;Y  ou  @dx;dy");
-    case DraftTool::Rectangle:
-        if (step == 1)
-            return tr("Largura;altura em %1 (ex.: %2;%3)")
-                .arg(unitName(), exampleLength(), exampleShorter());
-        break;
     case DraftTool::Parallel:
         return tr("Distância da paralela em %1").arg(unitName());
     case DraftTool::PointOnLine:

@@ -73,7 +73,7 @@ class CurveTool final : public DraftingTool
     {
         return points_.empty() ? std::nullopt : std::optional(points_.back());
     }
-    bool showsCoordBox() const override { return true; }
+    bool showsCoordBox(const ToolHost&) const override { return true; }
     std::optional<core::Vec2> lockReference() const override { return snapReference(); }
 
     void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override

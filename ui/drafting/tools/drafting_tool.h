@@ -18,6 +18,7 @@
 #include "core/geometry/vec2.h"
 #include "pattern/draft.h"
 #include "pattern/snap.h"
+#include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/tool_hints.h"
@@ -43,6 +44,16 @@ class ToolHost
     virtual void cancelStep() = 0;
     // Reports the distance, offsets and angle from a to b, drawn until the next measure.
     virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
+    // The shapes of the panel's size: false, with nothing changed, for a side below 1e-9 mm (a
+    // radius not above 0.01 mm) or when the edit fails.
+    virtual const RectangleOptions& rectangleOptions() const = 0;
+    virtual const CircleOptions& circleOptions() const = 0;
+    virtual bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) = 0;
+    virtual bool createCircle(core::Vec2 centre, double radius, bool asPiece) = 0;
+    // A shape of the panel's size has its first point (the panel takes the focus for its size).
+    virtual void announceShapeAnchored() = 0;
+    // The keyboard focus back on the canvas.
+    virtual void takeFocus() = 0;
     // One Portuguese sentence for the user: a result, a refusal or a hint.
     virtual void report(const QString& text) = 0;
     // The unsnapped mouse and the effective cursor (snapped, locks applied).
@@ -59,6 +70,8 @@ class ToolHost
     virtual QPointF toScreen(core::Vec2 model) const = 0;
     virtual core::Vec2 toModel(QPointF widget) const = 0;
     virtual double pickRadius() const = 0;
+    // Pixels per millimetre.
+    virtual double scale() const = 0;
     // Draws those lines of a scratch draft as a preview.
     virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                                   const std::vector<int>& lines) const = 0;
@@ -95,6 +108,8 @@ class DraftingTool
     // Enter and the right button: true when the tool took them (ending its step its own way).
     virtual bool enter(ToolHost&) { return false; }
     virtual bool rightButton(ToolHost&) { return false; }
+    // The panel's "make it" (a shape of its size at the mouse): true when something was made.
+    virtual bool commit(ToolHost&) { return false; }
     virtual bool doubleClick(ToolHost&) { return false; }
 
     // Whether the magnet catches for this step, and the point a reference snap (perpendicular,
@@ -103,11 +118,13 @@ class DraftingTool
     virtual std::optional<core::Vec2> snapReference() const { return std::nullopt; }
     // Where the coordinate box's offsets start from (no value: the box's fields are off), and
     // whether the box is shown at all for this tool.
-    virtual bool showsCoordBox() const { return false; }
+    virtual bool showsCoordBox(const ToolHost&) const { return false; }
     virtual std::optional<core::Vec2> lockReference() const { return std::nullopt; }
 
     // The preview of what the next click makes; a caption for the cursor tag goes to *caption.
     virtual void paintPreview(const ToolHost&, QPainter&, QString* /*caption*/) const {}
+    // Marks of the step among the coordinate box's guides (the anchor of a shape).
+    virtual void paintGuides(const ToolHost&, QPainter&) const {}
     // The tag beside the cursor: no value leaves it to the caption; an empty text shows none.
     virtual std::optional<CursorTag> cursorTag(const ToolHost&) const { return std::nullopt; }
     // True when the cursor tag shows the step's length, so the snap marker leaves out its name.

@@ -72,7 +72,7 @@ class LineTool final : public DraftingTool
     {
         return step_ > 0 ? std::optional(anchor_) : std::nullopt;
     }
-    bool showsCoordBox() const override { return true; }
+    bool showsCoordBox(const ToolHost&) const override { return true; }
     std::optional<core::Vec2> lockReference() const override
     {
         return step_ >= 1 ? std::optional(anchor_) : std::nullopt;

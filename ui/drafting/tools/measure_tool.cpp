@@ -38,7 +38,7 @@ class MeasureTool final : public DraftingTool
     }
 
     bool snaps() const override { return true; }
-    bool showsCoordBox() const override { return true; }
+    bool showsCoordBox(const ToolHost&) const override { return true; }
     std::optional<core::Vec2> lockReference() const override
     {
         return step_ >= 1 ? std::optional(first_) : std::nullopt;

@@ -12,7 +12,9 @@ namespace drafting {
 #define TALVORA_DRAFTING_TOOLS(TOOL)                                                           \
     TOOL(Line)                                                                                 \
     TOOL(Curve)                                                                                \
-    TOOL(Measure)
+    TOOL(Measure)                                                                              \
+    TOOL(Rectangle)                                                                            \
+    TOOL(Circle)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -25,8 +25,8 @@ TEST(ToolList, EachToolOnceUnderItsOwnId)
     }
 }
 
-// The hint of each step, with example lengths in the unit the user types in (in centimetres
-// 500<0 had been a 5 m line).
+// The hint of each step and panel setting, with example lengths in the unit the user types in
+// (in centimetres 500<0 had been a 5 m line).
 TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
 {
     const struct
@@ -34,13 +34,26 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         std::unique_ptr<DraftingTool> (*make)();
         units::Unit unit;
         int step;
+        bool fixed;
         const char* starts;
         const char* contains;
     } cases[] = {
-        {makeLineTool, units::Unit::Cm, 0, "Reta: clique o primeiro ponto", "0;0 = origem"},
-        {makeLineTool, units::Unit::Cm, 3, "Reta: clique o próximo ponto", "(ex.: 50<0, 30<90)"},
-        {makeLineTool, units::Unit::Mm, 1, "Reta: clique o próximo ponto", "(ex.: 500<0, 300<90)"},
-        {makeLineTool, units::Unit::Inch, 1, "Reta: clique o próximo ponto", "(ex.: 20<0, 12<90)"},
+        {makeLineTool, units::Unit::Cm, 0, true, "Reta: clique o primeiro ponto", "0;0 = origem"},
+        {makeLineTool, units::Unit::Cm, 3, true, "Reta: clique o próximo ponto",
+         "(ex.: 50<0, 30<90)"},
+        {makeLineTool, units::Unit::Mm, 1, true, "Reta: clique o próximo ponto",
+         "(ex.: 500<0, 300<90)"},
+        {makeLineTool, units::Unit::Inch, 1, true, "Reta: clique o próximo ponto",
+         "(ex.: 20<0, 12<90)"},
+        {makeRectangleTool, units::Unit::Cm, 1, true, "Retângulo: 2) digite largura", ""},
+        {makeRectangleTool, units::Unit::Cm, 1, false, "Retângulo: clique o canto oposto",
+         "largura;altura (ex.: 50;30)."},
+        {makeRectangleTool, units::Unit::Mm, 1, false, "Retângulo: clique o canto oposto",
+         "largura;altura (ex.: 500;300)."},
+        {makeRectangleTool, units::Unit::Inch, 1, false, "Retângulo: clique o canto oposto",
+         "largura;altura (ex.: 20;12)."},
+        {makeCircleTool, units::Unit::Cm, 1, true, "Círculo: 2) digite o raio", ""},
+        {makeCircleTool, units::Unit::Cm, 1, false, "Círculo: clique a distância", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -50,10 +63,34 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         HintContext context;
         context.tool = tool->id();
         context.step = c.step;
+        context.rectFixed = context.circleFixed = c.fixed;
         const QString hint = tool->hint(context);
         EXPECT_TRUE(hint.startsWith(QString::fromUtf8(c.starts))) << hint.toStdString();
         EXPECT_TRUE(hint.contains(QString::fromUtf8(c.contains))) << hint.toStdString();
     }
+}
+
+// The typed-value box's caption of a rectangle's second step asks for its size in the display
+// unit; its first step takes a point like every tool.
+TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
+{
+    const std::unique_ptr<DraftingTool> rectangle = makeRectangleTool();
+    const struct
+    {
+        units::Unit unit;
+        const char* prompt;
+    } cases[] = {
+        {units::Unit::Cm, "Largura;altura em cm (ex.: 50;30)"},
+        {units::Unit::Mm, "Largura;altura em mm (ex.: 500;300)"},
+        {units::Unit::Inch, "Largura;altura em pol (ex.: 20;12)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        testing_support::useUnit(c.unit);
+        EXPECT_EQ(rectangle->prompt(1), QString::fromUtf8(c.prompt));
+    }
+    testing_support::useUnit(units::Unit::Cm);
+    EXPECT_EQ(rectangle->prompt(0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
 }
 
 using ToolsOnCanvas = testing_support::CanvasTest;
@@ -75,6 +112,9 @@ TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
         {"curve from its last point", DraftCanvas::Tool::Curve, {{5, 6}, {7, 8}}, core::Vec2{7, 8}},
         {"measure from its first point", DraftCanvas::Tool::Measure, {{3, 4}}, core::Vec2{3, 4}},
         {"measure done", DraftCanvas::Tool::Measure, {{3, 4}, {9, 4}}, std::nullopt},
+        {"rectangle from its first corner", DraftCanvas::Tool::Rectangle, {{1, 2}},
+         core::Vec2{1, 2}},
+        {"circle has none", DraftCanvas::Tool::Circle, {{1, 2}}, std::nullopt},
     };
     canvas->setSnapEnabled(false);
     for (const auto& c : cases) {
