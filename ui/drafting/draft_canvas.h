@@ -285,7 +285,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     core::Vec2 constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
                                 pattern::SnapHit* hit) const;
     void applyCoordBox();
-    void clearLocks();
+    void clearLocks() override;
     void resetCoordBox();
     // Fills and locks the four values; a NaN leaves that one unlocked.
     void setCoordValues(double dx, double dy, double angle, double distance);
@@ -521,7 +521,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
     void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
     void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeArc(core::Vec2 position, const pattern::SnapHit& hit);
     void placeCorner();
     // Trim and Extend: an edit of the line under the mouse at the mouse.
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
@@ -681,8 +680,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int step_ = 0;
     core::Vec2 anchor_;
     core::Vec2 secondPoint_;
-    int anchorPointId_ = -1;
-    int secondPointId_ = -1;
     int toolLine_ = -1;
     core::Vec2 toolPoint_;
     bool measureFromEnd_ = false;

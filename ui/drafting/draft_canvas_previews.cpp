@@ -56,34 +56,12 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
         currentTool_->paintPreview(*this, painter, &caption_);
         return;
     }
-    const QPointF c = toScreen(cursorPos_);
-    const QPointF a = toScreen(anchor_);
     const pattern::DraftLine* line = draft_.findLine(toolLine_);
     auto markLine = [&](const pattern::DraftLine& l) {
         painter.setPen(pen(theme::DraftInk, 2.4));
         painter.drawPolyline(lineScreenPolyline(l));
     };
     switch (tool_) {
-    case Tool::Arc:
-        if (step_ == 1) {
-            painter.setPen(previewPen());
-            painter.drawLine(a, c);
-        } else if (step_ == 2) {
-            pattern::Draft scratch;
-            const int start = scratch.addPoint(anchor_);
-            const int end = scratch.addPoint(secondPoint_);
-            drawPreviewLines(painter, scratch,
-                             pattern::addArcThrough(scratch, start, cursorPos_, end));
-            const double twice = core::cross(secondPoint_ - anchor_, cursorPos_ - anchor_);
-            if (std::abs(twice) > 1e-9) {
-                // The circumscribed circle's radius: |ab|·|bc|·|ca| / (2·|cross|).
-                const double r = (secondPoint_ - anchor_).length() *
-                                 (cursorPos_ - secondPoint_).length() *
-                                 (anchor_ - cursorPos_).length() / (2 * std::abs(twice));
-                caption_ = tr("raio %1").arg(units::format(r));
-            }
-        }
-        break;
     case Tool::Parallel: {
         if (step_ != 1 || !line)
             break;
@@ -241,11 +219,6 @@ void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
             currentTool_ ? currentTool_->cursorTag(*this) : std::nullopt) {
         if (!tag->text.isEmpty())
             drawTag(painter, c, tag->text, colour(tag->colour), size);
-        return;
-    }
-    if (tool_ == Tool::Arc && step_ == 1 && mouseInside_) {
-        drawTag(painter, c, tr("corda %1").arg(units::format((cursorPos_ - anchor_).length())),
-                text, size);
         return;
     }
     if (!caption_.isEmpty() && mouseInside_)

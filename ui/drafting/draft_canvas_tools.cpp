@@ -45,7 +45,6 @@ void DraftCanvas::cancelStep()
     if (currentTool_)
         currentTool_->cancel();
     step_ = 0;
-    anchorPointId_ = secondPointId_ = -1;
     toolLine_ = -1;
     toolPiece_.clear();
     dartVertex_ = -1;
@@ -110,6 +109,8 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Rectangle: // tool objects
     case Tool::Circle:
+    case Tool::Arc:
+    case Tool::PointByCoord:
         break;
     case Tool::Parallel:
         if (step_ == 1) {
@@ -137,9 +138,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Square:
         placeSquare(position, hit);
         break;
-    case Tool::Arc:
-        placeArc(position, hit);
-        break;
     case Tool::Trim:
         editHoveredLine("Aparar", tr("Clique no pedaço da linha que vai sair."), pattern::trimLine);
         break;
@@ -149,19 +147,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Corner:
         placeCorner();
-        break;
-    case Tool::PointByCoord:
-        if (step_ == 0) {
-            anchor_ = position;
-            step_ = 1;
-        } else {
-            runEdit("Ponto", [position](pattern::Draft& d, std::string&) {
-                d.findOrAddPoint(position, 0.01);
-                return true;
-            });
-            clearLocks();
-        }
-        refreshCoordBox();
         break;
     case Tool::SplitPiece:
     case Tool::JoinPieces:
@@ -274,31 +259,6 @@ void DraftCanvas::placeSquare(core::Vec2 position, const pattern::SnapHit& hit)
         return pattern::perpendicularLine(draft, lineId, foot, length, position, &e) >= 0;
     });
     toolLine_ = -1;
-    step_ = 0;
-}
-
-void DraftCanvas::placeArc(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        anchorPointId_ = endPointOf(hit);
-        step_ = 1;
-        return;
-    }
-    if (step_ == 1) {
-        if ((position - anchor_).length() <= 1e-9)
-            return;
-        secondPoint_ = position;
-        secondPointId_ = endPointOf(hit);
-        step_ = 2;
-        return;
-    }
-    runEdit("Arco", [&](pattern::Draft& d, std::string& e) {
-        const int start = resolvePoint(d, anchorPointId_, anchor_);
-        const int end = resolvePoint(d, secondPointId_, secondPoint_);
-        return !pattern::addArcThrough(d, start, position, end, &e).empty();
-    });
-    anchorPointId_ = secondPointId_ = -1;
     step_ = 0;
 }
 

@@ -86,17 +86,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
         });
         toolLine_ = -1;
         step_ = 0;
-    } else if (tool_ == Tool::Arc && step_ == 2) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
-        core::Vec2 middle;
-        if (!drafting::arcMiddleForRadius(anchor_, secondPoint_, units::toMm(v), mousePos_,
-                                          &middle))
-            return refuse(error, tr("Raio menor que metade da distância entre as pontas (%1).")
-                                     .arg(units::format((secondPoint_ - anchor_).length() / 2)));
-        pattern::SnapHit none;
-        none.pos = middle;
-        placeImpl(middle, none);
     } else if (tool_ == Tool::Extend) {
         taken = typeExtend(text, error);
     } else if (tool_ == Tool::Corner) {
@@ -176,13 +165,11 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
 
 bool DraftCanvas::lockReference(core::Vec2& reference) const
 {
-    if (currentTool_) {
-        const std::optional<core::Vec2> r = currentTool_->lockReference();
-        if (r)
-            reference = *r;
-        return r.has_value();
-    }
-    return drafting::lockReference(tool_, step_, anchor_, &reference);
+    const std::optional<core::Vec2> r =
+        currentTool_ ? currentTool_->lockReference() : std::nullopt;
+    if (r)
+        reference = *r;
+    return r.has_value();
 }
 
 core::Vec2 DraftCanvas::constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
@@ -205,7 +192,7 @@ void DraftCanvas::applyCoordBox()
     placeImpl(p, hitAtTyped(p));
     refreshCoordBox();
     resetCoordBox();
-    if (tool_ == Tool::PointByCoord)
+    if (currentTool_ && currentTool_->typesInCoordBox())
         focusCoordDx();
     else
         setFocus();
@@ -242,8 +229,7 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = (currentTool_ && currentTool_->showsCoordBox(*this)) ||
-                       tool_ == Tool::Arc || tool_ == Tool::PointByCoord;
+    const bool shown = currentTool_ && currentTool_->showsCoordBox(*this);
     coordShown_ = shown;
     if (!shown) {
         coordHadReference_ = false;
@@ -256,7 +242,7 @@ void DraftCanvas::refreshCoordBox()
     coordEnabled_ = has;
     if (has && (!coordHadReference_ || (reference - coordReference_).length() > 1e-9)) {
         resetCoordBox();
-        if (tool_ == Tool::PointByCoord)
+        if (currentTool_->typesInCoordBox())
             focusCoordDx();
     }
     coordHadReference_ = has;

@@ -138,8 +138,6 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     switch (tool_) {
     case Tool::Square:
-    case Tool::Arc:
-    case Tool::PointByCoord:
         snaps = true;
         break;
     case Tool::PointOnLine:
@@ -194,23 +192,9 @@ void DraftCanvas::updateCursor(core::Vec2 p)
 void DraftCanvas::updateLiveLength()
 {
     QString text;
-    auto lengthOf = [](const pattern::Draft& d, const std::vector<int>& lines) {
-        double total = 0;
-        for (int id : lines)
-            if (const pattern::DraftLine* l = d.findLine(id))
-                total += d.lineLength(*l);
-        return total;
-    };
     const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
     if (!toolText.isEmpty()) {
         text = toolText;
-    } else if (tool_ == Tool::Arc && step_ == 2) {
-        pattern::Draft scratch;
-        const int a = scratch.addPoint(anchor_);
-        const int b = scratch.addPoint(secondPoint_);
-        text = tr("Perímetro do arco: %1")
-                   .arg(units::format(
-                       lengthOf(scratch, pattern::addArcThrough(scratch, a, cursorPos_, b))));
     } else if (const pattern::DraftLine* line = draft_.findLine(sel_.line)) {
         text = tr("Perímetro da linha: %1").arg(units::format(draft_.lineLength(*line)));
     } else if (const pattern::DraftLine* hovered = draft_.findLine(hoverLine_)) {
@@ -507,7 +491,6 @@ bool DraftCanvas::acceptsTypedValue() const
     switch (tool_) {
     case Tool::Select:
         return sel_.point >= 0;
-    case Tool::Arc:
     case Tool::Corner:
         return true;
     case Tool::Parallel:

@@ -31,11 +31,6 @@ struct CoordLocks
     void untick() { lockDx = lockDy = lockAngle = lockDistance = false; }
 };
 
-// The point the box's offsets start from for the tool step: the anchor of Arc and PointByCoord
-// after their first click. False (no reference) for every other tool and step;
-// the tools that are objects of their own (ui/drafting/tools) give their reference themselves.
-[[nodiscard]] bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2* reference);
-
 // The cursor allowed by the locks, with d = mouse − reference:
 //   angle and distance locked   the point at that distance and angle;
 //   ΔX and ΔY locked            reference + (ΔX, ΔY);

@@ -96,31 +96,5 @@ TEST(CoordLocks, DistanceJumpsToALineCrossingNearTheMouse)
     EXPECT_EQ(hit.kind, pattern::SnapKind::None);
 }
 
-TEST(CoordLocks, ReferenceOfEachToolStep)
-{
-    const core::Vec2 anchor{1, 2};
-    struct Case
-    {
-        DraftTool tool;
-        int step;
-        bool has;
-        core::Vec2 ref;
-    };
-    const Case cases[] = {
-        {DraftTool::Arc, 2, true, anchor},
-        {DraftTool::PointByCoord, 1, true, anchor},
-        {DraftTool::Circle, 1, false, {}},
-        {DraftTool::Select, 1, false, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.tool));
-        core::Vec2 ref{-1, -1};
-        EXPECT_EQ(lockReference(c.tool, c.step, anchor, &ref), c.has);
-        if (c.has) {
-            EXPECT_EQ(ref, c.ref);
-        }
-    }
-}
-
 } // namespace
 } // namespace drafting

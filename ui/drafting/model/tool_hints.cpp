@@ -56,6 +56,8 @@ QString hintText(const HintContext& c)
     case DraftTool::Measure:
     case DraftTool::Rectangle:
     case DraftTool::Circle:
+    case DraftTool::Arc:
+    case DraftTool::PointByCoord:
         break;
     case DraftTool::Piece:
         return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
@@ -77,12 +79,6 @@ QString hintText(const HintContext& c)
                         "pontos).",
                         "Esquadro: clique até onde vai ou digite o comprimento (o lado é o do "
                         "mouse).");
-    case DraftTool::Arc:
-        if (c.step == 0)
-            return tr("Arco: clique o início.");
-        if (c.step == 1)
-            return tr("Arco: clique o fim.");
-        return tr("Arco: clique por onde ele passa ou digite o raio.");
     case DraftTool::Trim:
         return tr("Aparar: clique no pedaço da linha que vai sair (entre cruzamentos). O pedaço "
                   "fica vermelho antes.");
@@ -94,11 +90,6 @@ QString hintText(const HintContext& c)
                         "Canto: clique na primeira reta, no pedaço que fica. Raio no painel (0 = "
                         "canto vivo).",
                         "Canto: clique na segunda reta, no pedaço que fica.");
-    case DraftTool::PointByCoord:
-        return stepHint(c, "Ponto por coordenada: 1) clique o ponto de referência (ímã ligado).",
-                        "Ponto por coordenada: 2) digite ΔX, Tab, ΔY e Enter (ou ângulo e "
-                        "distância). O alvo laranja mostra onde o ponto cai. A referência continua "
-                        "para os próximos pontos; Esc troca a referência.");
     case DraftTool::SplitPiece:
         return stepHint(c,
                         "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
@@ -179,10 +170,6 @@ QString inputPrompt(DraftTool tool, int step)
         return tr("Distância da ponta marcada  ·  /N divide em N partes");
     case DraftTool::Square:
         return tr("Comprimento do esquadro em %1").arg(unitName());
-    case DraftTool::Arc:
-        if (step == 2)
-            return tr("Raio em %1 (o arco fica do lado do mouse)").arg(unitName());
-        break;
     case DraftTool::Extend:
         return tr("Quanto esticar em %1 (negativo encurta)").arg(unitName());
     case DraftTool::Corner:

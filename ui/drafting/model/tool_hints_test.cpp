@@ -45,7 +45,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         const char* starts;
     };
     const Case cases[] = {
-        {DraftTool::Arc, 2, true, "Arco: clique por onde"},
         {DraftTool::Dimension, 2, true, "Cota: leve o mouse"},
         {DraftTool::Pleat, 1, true, "Prega: clique o outro ponto"},
     };
@@ -80,8 +79,6 @@ TEST(ToolHints, PromptsOfTheTypedValueBox)
               QString::fromUtf8("Distância da paralela em cm"));
     EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
     EXPECT_EQ(inputPrompt(DraftTool::Select, 0), QString::fromUtf8("Nova posição X;Y  ou  @dx;dy"));
-    testing_support::useUnit(units::Unit::Mm);
-    EXPECT_EQ(inputPrompt(DraftTool::Arc, 2), QString("Raio em mm (o arco fica do lado do mouse)"));
 }
 
 } // namespace

@@ -99,10 +99,7 @@ class CurveTool final : public DraftingTool
         if (points_.empty())
             return {};
         pattern::Draft scratch;
-        double total = 0;
-        for (int id : throughCursor(host, scratch, true))
-            if (const pattern::DraftLine* l = scratch.findLine(id))
-                total += scratch.lineLength(*l);
+        const double total = totalLength(scratch, throughCursor(host, scratch, true));
         return tr("Perímetro da curva: %1").arg(units::format(total));
     }
 

@@ -28,6 +28,15 @@ bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* erro
     return true;
 }
 
+double DraftingTool::totalLength(const pattern::Draft& draft, const std::vector<int>& lines)
+{
+    double total = 0;
+    for (int id : lines)
+        if (const pattern::DraftLine* line = draft.findLine(id))
+            total += draft.lineLength(*line);
+    return total;
+}
+
 CursorTag DraftingTool::lengthAngleTag(const ToolHost& host) const
 {
     if (step() != 1 || !host.pointerInside())

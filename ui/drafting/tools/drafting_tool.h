@@ -54,6 +54,8 @@ class ToolHost
     virtual void announceShapeAnchored() = 0;
     // The keyboard focus back on the canvas.
     virtual void takeFocus() = 0;
+    // Unticks the coordinate box's locks (their values stay).
+    virtual void clearLocks() = 0;
     // One Portuguese sentence for the user: a result, a refusal or a hint.
     virtual void report(const QString& text) = 0;
     // The unsnapped mouse and the effective cursor (snapped, locks applied).
@@ -120,6 +122,9 @@ class DraftingTool
     // whether the box is shown at all for this tool.
     virtual bool showsCoordBox(const ToolHost&) const { return false; }
     virtual std::optional<core::Vec2> lockReference() const { return std::nullopt; }
+    // Whether the box's ΔX field takes the focus for each new reference and after each point
+    // placed from the box (the values are typed there rather than on the canvas).
+    virtual bool typesInCoordBox() const { return false; }
 
     // The preview of what the next click makes; a caption for the cursor tag goes to *caption.
     virtual void paintPreview(const ToolHost&, QPainter&, QString* /*caption*/) const {}
@@ -144,6 +149,8 @@ class DraftingTool
     // The tag of a step measured from anchor(): its length and angle to the cursor while the
     // first segment is drawn with the pointer over the canvas, else none.
     CursorTag lengthAngleTag(const ToolHost& host) const;
+    // The summed length of those lines of a (scratch) draft, in millimetres.
+    static double totalLength(const pattern::Draft& draft, const std::vector<int>& lines);
 };
 
 } // namespace drafting

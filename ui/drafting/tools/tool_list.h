@@ -14,7 +14,9 @@ namespace drafting {
     TOOL(Curve)                                                                                \
     TOOL(Measure)                                                                              \
     TOOL(Rectangle)                                                                            \
-    TOOL(Circle)
+    TOOL(Circle)                                                                               \
+    TOOL(Arc)                                                                                  \
+    TOOL(PointByCoord)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

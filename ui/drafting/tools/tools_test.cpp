@@ -54,6 +54,7 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
          "largura;altura (ex.: 20;12)."},
         {makeCircleTool, units::Unit::Cm, 1, true, "Círculo: 2) digite o raio", ""},
         {makeCircleTool, units::Unit::Cm, 1, false, "Círculo: clique a distância", ""},
+        {makeArcTool, units::Unit::Cm, 2, true, "Arco: clique por onde", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -91,6 +92,8 @@ TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
     }
     testing_support::useUnit(units::Unit::Cm);
     EXPECT_EQ(rectangle->prompt(0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
+    testing_support::useUnit(units::Unit::Mm);
+    EXPECT_EQ(makeArcTool()->prompt(2), QString("Raio em mm (o arco fica do lado do mouse)"));
 }
 
 using ToolsOnCanvas = testing_support::CanvasTest;
@@ -115,6 +118,10 @@ TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
         {"rectangle from its first corner", DraftCanvas::Tool::Rectangle, {{1, 2}},
          core::Vec2{1, 2}},
         {"circle has none", DraftCanvas::Tool::Circle, {{1, 2}}, std::nullopt},
+        {"arc from its start", DraftCanvas::Tool::Arc, {{1, 2}, {30, 2}}, core::Vec2{1, 2}},
+        {"point by coordinates from its reference", DraftCanvas::Tool::PointByCoord, {{1, 2}},
+         core::Vec2{1, 2}},
+        {"select has none", DraftCanvas::Tool::Select, {{1, 2}}, std::nullopt},
     };
     canvas->setSnapEnabled(false);
     for (const auto& c : cases) {
