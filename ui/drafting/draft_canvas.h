@@ -507,6 +507,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
     void announceShapeAnchored() override { emit shapeAnchored(); }
     void takeFocus() override { setFocus(); }
+    int hoveredLine() const override { return hoverLine_; }
+    void refreshCursor() override { updateCursor(mousePos_); }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);

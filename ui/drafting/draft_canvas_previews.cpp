@@ -114,31 +114,6 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
         caption_ = tr("esquadro %1").arg(units::format(std::abs(d)));
         break;
     }
-    case Tool::Trim: {
-        const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
-        if (!hovered)
-            break;
-        const std::vector<double> crossings = pattern::lineCrossings(draft_, hovered->id);
-        if (crossings.empty()) {
-            caption_ = tr("sem cruzamento: nada para aparar");
-            break;
-        }
-        const double t = pattern::nearestOnLine(draft_, *hovered, mousePos_);
-        double lo = 0, hi = 1;
-        for (double x : crossings) {
-            if (x > t)
-                hi = std::min(hi, x);
-            if (x < t)
-                lo = std::max(lo, x);
-        }
-        QPolygonF piece;
-        for (int j = 0; j <= 48; ++j)
-            piece.append(toScreen(draft_.pointOnLine(*hovered, lo + j * (hi - lo) / 48)));
-        painter.setPen(pen(theme::CutAway, 3));
-        painter.drawPolyline(piece);
-        caption_ = tr("este pedaço sai");
-        break;
-    }
     case Tool::Extend: {
         const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
         if (!hovered)

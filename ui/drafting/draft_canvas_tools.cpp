@@ -111,6 +111,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Circle:
     case Tool::Arc:
     case Tool::PointByCoord:
+    case Tool::Trim:
         break;
     case Tool::Parallel:
         if (step_ == 1) {
@@ -137,9 +138,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Square:
         placeSquare(position, hit);
-        break;
-    case Tool::Trim:
-        editHoveredLine("Aparar", tr("Clique no pedaço da linha que vai sair."), pattern::trimLine);
         break;
     case Tool::Extend:
         editHoveredLine("Estender", tr("Clique perto da ponta da reta que vai esticar."),

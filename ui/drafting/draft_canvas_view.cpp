@@ -173,7 +173,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;
     const bool picksLines =
-        (tool_ == Tool::Select && !dragging) || tool_ == Tool::Trim || tool_ == Tool::Extend ||
+        (currentTool_ && currentTool_->picksLines()) || (tool_ == Tool::Select && !dragging) ||
+        tool_ == Tool::Extend ||
         tool_ == Tool::Corner ||
         ((tool_ == Tool::Parallel || tool_ == Tool::PointOnLine || tool_ == Tool::Square) &&
          step_ == 0);

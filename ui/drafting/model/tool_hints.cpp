@@ -58,6 +58,7 @@ QString hintText(const HintContext& c)
     case DraftTool::Circle:
     case DraftTool::Arc:
     case DraftTool::PointByCoord:
+    case DraftTool::Trim:
         break;
     case DraftTool::Piece:
         return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
@@ -79,9 +80,6 @@ QString hintText(const HintContext& c)
                         "pontos).",
                         "Esquadro: clique até onde vai ou digite o comprimento (o lado é o do "
                         "mouse).");
-    case DraftTool::Trim:
-        return tr("Aparar: clique no pedaço da linha que vai sair (entre cruzamentos). O pedaço "
-                  "fica vermelho antes.");
     case DraftTool::Extend:
         return tr("Estender: clique perto da ponta da reta para esticar até a próxima linha, ou "
                   "pare o mouse ali e digite quanto esticar.");

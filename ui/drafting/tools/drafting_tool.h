@@ -56,6 +56,10 @@ class ToolHost
     virtual void takeFocus() = 0;
     // Unticks the coordinate box's locks (their values stay).
     virtual void clearLocks() = 0;
+    // The drawing line under the pointer (-1 for none), while the tool picks lines.
+    virtual int hoveredLine() const = 0;
+    // The cursor, its snap and the hover evaluated afresh at the mouse (after an edit).
+    virtual void refreshCursor() = 0;
     // One Portuguese sentence for the user: a result, a refusal or a hint.
     virtual void report(const QString& text) = 0;
     // The unsnapped mouse and the effective cursor (snapped, locks applied).
@@ -117,6 +121,8 @@ class DraftingTool
     // Whether the magnet catches for this step, and the point a reference snap (perpendicular,
     // angle) measures from.
     virtual bool snaps() const { return false; }
+    // Whether the line under the pointer is picked (hovered) in this step.
+    virtual bool picksLines() const { return false; }
     virtual std::optional<core::Vec2> snapReference() const { return std::nullopt; }
     // Where the coordinate box's offsets start from (no value: the box's fields are off), and
     // whether the box is shown at all for this tool.

@@ -16,7 +16,8 @@ namespace drafting {
     TOOL(Rectangle)                                                                            \
     TOOL(Circle)                                                                               \
     TOOL(Arc)                                                                                  \
-    TOOL(PointByCoord)
+    TOOL(PointByCoord)                                                                         \
+    TOOL(Trim)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)
