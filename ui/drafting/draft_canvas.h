@@ -56,7 +56,10 @@
 // draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
 // boxes, their drags and keys), draft_canvas_finish_rows.cpp and draft_canvas_piece_box.cpp (the
 // piece box's rows and what each tool shows of it), draft_canvas_previews.cpp (drawing-tool
-// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp.
+// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp. The
+// tools that are objects of their own are in ui/drafting/tools, one file each, listed in
+// tool_list.h: the canvas is their ToolHost and hands the current one its clicks, typed values,
+// keys and paint passes; the other tools still go through the switches of the files above.
 //
 // Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
 // "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
@@ -105,12 +108,14 @@
 #include "ui/drafting/model/draft_selection.h"
 #include "ui/drafting/model/draft_tab_state.h"
 #include "ui/drafting/model/draft_tool.h"
+#include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
 #include "ui/drafting/model/walk_rules.h"
+#include "ui/drafting/tools/drafting_tool.h"
 
 class QFrame;
 class QPainter;
@@ -128,7 +133,7 @@ using FanDartOptions = drafting::FanDartOptions;
 using ComparePick = drafting::ComparePick;
 using PieceImportStats = pattern::ImportStats;
 
-class DraftCanvas : public QWidget
+class DraftCanvas : public QWidget, private drafting::ToolHost
 {
     Q_OBJECT
 
@@ -142,30 +147,15 @@ class DraftCanvas : public QWidget
     using InnerDartOptions = drafting::InnerDartOptions;
     using WalkState = drafting::WalkState;
 
-    struct RectangleOptions
-    {
-        double width = 500; // mm
-        double height = 500;
-        bool fixed = true;    // the click draws this size rather than a second corner
-        bool asPiece = false; // the rectangle's region becomes a piece
-    };
-    struct CircleOptions
-    {
-        double radius = 100; // mm
-        bool fixed = true;
-        bool asPiece = false;
-    };
-    struct ParallelOptions
-    {
-        double distance = 10; // mm
-        bool auxiliary = false;
-    };
+    using RectangleOptions = drafting::RectangleOptions;
+    using CircleOptions = drafting::CircleOptions;
+    using ParallelOptions = drafting::ParallelOptions;
 
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
 
     // ---- state, edit pipeline and undo (draft_canvas_state.cpp) ----
-    const pattern::Draft& draft() const { return draft_; }
+    const pattern::Draft& draft() const override { return draft_; }
     const DraftHistory& history() const { return history_; }
     bool canUndo() const { return !history_.undoEntries.empty(); }
     bool canRedo() const { return !history_.redoEntries.empty(); }
@@ -176,7 +166,8 @@ class DraftCanvas : public QWidget
     // Runs the edit on a copy of the draft; when it returns true the copy becomes the draft as
     // one undo step `label`, else its message goes out through measured and nothing changes.
     // The result says which happened.
-    bool runEdit(const char* label, std::function<bool(pattern::Draft&, std::string&)> edit);
+    bool runEdit(const char* label,
+                 std::function<bool(pattern::Draft&, std::string&)> edit) override;
     // An edit that cannot fail, in place: undo step, body, syncAfterEdit, changed. Returns what
     // the body returns.
     template <typename Body> decltype(auto) runNamed(const char* label, Body&& body);
@@ -206,7 +197,7 @@ class DraftCanvas : public QWidget
     void setSyncedDrawingHash(std::uint64_t hash) { sync_.drawingHash = hash; }
 
     // ---- view, input and cursor (draft_canvas_view.cpp) ----
-    double scale() const { return view_.scale; }
+    double scale() const override { return view_.scale; }
     double originX() const { return view_.origin().x(); }
     double originY() const { return view_.origin().y(); }
     bool viewSet() const { return viewSet_; }
@@ -224,13 +215,13 @@ class DraftCanvas : public QWidget
     bool snapEnabled() const { return snapEnabled_; }
     void setSnapOptions(SnapOptions options);
     const SnapOptions& snapOptions() const { return snapOptions_; }
-    core::Vec2 cursorPos() const { return cursorPos_; }
-    core::Vec2 mousePos() const { return mousePos_; }
+    core::Vec2 cursorPos() const override { return cursorPos_; }
+    core::Vec2 mousePos() const override { return mousePos_; }
     const pattern::SnapHit& snapHit() const { return snapHit_; }
     int hoverLine() const { return hoverLine_; }
     // Widget position of a model point and back.
-    QPointF toScreen(core::Vec2 model) const;
-    core::Vec2 toModel(QPointF widget) const;
+    QPointF toScreen(core::Vec2 model) const override;
+    core::Vec2 toModel(QPointF widget) const override;
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
@@ -258,22 +249,22 @@ class DraftCanvas : public QWidget
 
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
-    int step() const { return step_; }
-    core::Vec2 anchor() const { return anchor_; }
+    int step() const { return currentTool_ ? currentTool_->step() : step_; }
+    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : anchor_; }
     void setTool(Tool tool);
-    void cancelStep();
+    void cancelStep() override;
     bool commitShape();
     // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
     // when the edit fails (its message then goes out through measured).
-    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece);
-    bool createCircle(core::Vec2 centre, double radius, bool asPiece);
+    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) override;
+    bool createCircle(core::Vec2 centre, double radius, bool asPiece) override;
     void finishCurve();
-    void showMeasure(core::Vec2 a, core::Vec2 b);
+    void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
     NotchTarget notchTargetAt(core::Vec2 position);
-    const RectangleOptions& rectangleOptions() const { return rect_; }
-    const CircleOptions& circleOptions() const { return circle_; }
+    const RectangleOptions& rectangleOptions() const override { return rect_; }
+    const CircleOptions& circleOptions() const override { return circle_; }
     const ParallelOptions& parallelOptions() const { return parallel_; }
     double cornerRadius() const { return cornerRadius_; }
     double newPieceAllowance() const { return defaultAllowance_; }
@@ -294,7 +285,7 @@ class DraftCanvas : public QWidget
     core::Vec2 constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
                                 pattern::SnapHit* hit) const;
     void applyCoordBox();
-    void clearLocks();
+    void clearLocks() override;
     void resetCoordBox();
     // Fills and locks the four values; a NaN leaves that one unlocked.
     void setCoordValues(double dx, double dy, double angle, double distance);
@@ -506,7 +497,18 @@ class DraftCanvas : public QWidget
     void commitEdit();
     // Single ids that no longer name anything are dropped.
     void dropStaleSelection(bool alsoPiece);
-    double pickRadius() const { return 8.0 / view_.scale; }
+    double pickRadius() const override { return 8.0 / view_.scale; }
+
+    // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
+    void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
+    void report(const QString& text) override;
+    bool pointerInside() const override { return mouseInside_; }
+    pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
+    void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
+    void announceShapeAnchored() override { emit shapeAnchored(); }
+    void takeFocus() override { setFocus(); }
+    int hoveredLine() const override { return hoverLine_; }
+    void refreshCursor() override { updateCursor(mousePos_); }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -519,21 +521,13 @@ class DraftCanvas : public QWidget
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeLine(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeCurve(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeRectangle(core::Vec2 position);
     void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
     void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeArc(core::Vec2 position, const pattern::SnapHit& hit);
     void placeCorner();
     // Trim and Extend: an edit of the line under the mouse at the mouse.
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
     void editHoveredLine(const char* label, const QString& missing, LineClickEdit edit);
     void placeParallel();
-    // The point of a placed step: the stored id when it still exists, else the draft point at
-    // `at` (found or added within 0.01 mm).
-    static int resolvePoint(pattern::Draft& d, int id, core::Vec2 at);
-    void endLineChain();
     void selectNewPiece(const std::string& id);
     // The closed region holding `inside` as a piece linked to the drawing.
     std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
@@ -596,7 +590,7 @@ class DraftCanvas : public QWidget
                          const PieceGeometry& g, const QColor& colour);
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
     void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                          const std::vector<int>& lines);
+                          const std::vector<int>& lines) const override;
     bool previewPieceOp(core::Vec2 mouse, pattern::PatternPiece& result, QString& caption);
     double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
@@ -681,14 +675,13 @@ class DraftCanvas : public QWidget
 
     // --- tool step ---
     Tool tool_ = Tool::Select;
+    // One object of each tool of the tool list; the current tool's, null for a tool that still
+    // goes through the canvas's own switches (their step is the step_ below).
+    std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
+    drafting::DraftingTool* currentTool_ = nullptr;
     int step_ = 0;
     core::Vec2 anchor_;
     core::Vec2 secondPoint_;
-    int anchorPointId_ = -1;
-    int secondPointId_ = -1;
-    int chainStartId_ = -1;
-    std::vector<core::Vec2> curvePoints_;
-    std::vector<int> curvePointIds_;
     int toolLine_ = -1;
     core::Vec2 toolPoint_;
     bool measureFromEnd_ = false;

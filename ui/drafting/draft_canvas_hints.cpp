@@ -11,7 +11,7 @@ drafting::HintContext DraftCanvas::hintContext() const
 {
     drafting::HintContext c;
     c.tool = tool_;
-    c.step = step_;
+    c.step = step();
     c.pieceSelected = !sel_.piece.isEmpty();
     c.side = sel_.side;
     c.pointSelected = sel_.point >= 0;
@@ -28,11 +28,15 @@ drafting::HintContext DraftCanvas::hintContext() const
 
 QString DraftCanvas::hintText() const
 {
+    if (currentTool_)
+        return currentTool_->hint(hintContext());
     return drafting::hintText(hintContext());
 }
 
 QString DraftCanvas::inputPrompt() const
 {
+    if (currentTool_)
+        return currentTool_->prompt(step());
     return drafting::inputPrompt(tool_, step_);
 }
 

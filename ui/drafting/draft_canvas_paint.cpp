@@ -365,9 +365,7 @@ void DraftCanvas::paintSnapMarker(QPainter& painter)
     default:
         break;
     }
-    const bool tagShowsLength =
-        (tool_ == Tool::Line || tool_ == Tool::Curve || tool_ == Tool::Measure) && step_ == 1;
-    if (tagShowsLength)
+    if (currentTool_ && currentTool_->tagShowsLength())
         return;
     setFontSize(painter, 8.5);
     painter.drawText(QPointF(x + 9, y + 16), tr(pattern::snapKindName(snapHit_.kind)));

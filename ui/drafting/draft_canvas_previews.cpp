@@ -23,31 +23,19 @@
 #include "ui/drafting/model/marking_rules.h"
 
 using drafting::paint::colour;
+using drafting::paint::drawAnchorMark;
+using drafting::paint::drawCross;
 using drafting::paint::pen;
+using drafting::paint::previewPen;
 using drafting::paint::setFontSize;
 
 namespace {
 
-QPen previewPen()
-{
-    return pen(colour(theme::DraftInk, 200), 1.4, Qt::DashLine);
-}
-
-QPen shapePen()
-{
-    return pen(colour(theme::DraftInk, 200), 1.6, Qt::DashLine);
-}
-
-void drawCross(QPainter& painter, QPointF c, double arm)
-{
-    painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
-    painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
-}
 
 } // namespace
 
 void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                                   const std::vector<int>& lines)
+                                   const std::vector<int>& lines) const
 {
     painter.setPen(pen(colour(theme::DraftInk, 200), 1.6));
     std::vector<core::Vec2> points;
@@ -61,90 +49,19 @@ void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scra
 
 void DraftCanvas::paintToolPreviews(QPainter& painter)
 {
-    if (!mouseInside_ && step_ == 0)
+    if (!mouseInside_ && step() == 0)
         return;
     painter.setBrush(Qt::NoBrush);
-    const QPointF c = toScreen(cursorPos_);
-    const QPointF a = toScreen(anchor_);
+    if (currentTool_) {
+        currentTool_->paintPreview(*this, painter, &caption_);
+        return;
+    }
     const pattern::DraftLine* line = draft_.findLine(toolLine_);
     auto markLine = [&](const pattern::DraftLine& l) {
         painter.setPen(pen(theme::DraftInk, 2.4));
         painter.drawPolyline(lineScreenPolyline(l));
     };
     switch (tool_) {
-    case Tool::Line:
-    case Tool::Arc:
-        if (step_ == 1) {
-            painter.setPen(previewPen());
-            painter.drawLine(a, c);
-        } else if (tool_ == Tool::Arc && step_ == 2) {
-            pattern::Draft scratch;
-            const int start = scratch.addPoint(anchor_);
-            const int end = scratch.addPoint(secondPoint_);
-            drawPreviewLines(painter, scratch,
-                             pattern::addArcThrough(scratch, start, cursorPos_, end));
-            const double twice = core::cross(secondPoint_ - anchor_, cursorPos_ - anchor_);
-            if (std::abs(twice) > 1e-9) {
-                // The circumscribed circle's radius: |ab|·|bc|·|ca| / (2·|cross|).
-                const double r = (secondPoint_ - anchor_).length() *
-                                 (cursorPos_ - secondPoint_).length() *
-                                 (anchor_ - cursorPos_).length() / (2 * std::abs(twice));
-                caption_ = tr("raio %1").arg(units::format(r));
-            }
-        }
-        break;
-    case Tool::Curve: {
-        if (curvePoints_.empty())
-            break;
-        pattern::Draft scratch;
-        std::vector<int> ids;
-        for (core::Vec2 p : curvePoints_)
-            ids.push_back(scratch.addPoint(p));
-        if ((cursorPos_ - curvePoints_.back()).length() > 1e-9)
-            ids.push_back(scratch.addPoint(cursorPos_));
-        drawPreviewLines(painter, scratch, pattern::addCurveThrough(scratch, ids));
-        painter.setPen(pen(colour(theme::DraftInk, 200), 1.2));
-        for (core::Vec2 p : curvePoints_)
-            painter.drawEllipse(toScreen(p), 3.5, 3.5);
-        caption_ = tr("%1 pontos · Enter termina").arg(curvePoints_.size());
-        break;
-    }
-    case Tool::Rectangle:
-        if (step_ != 1)
-            break;
-        if (rect_.fixed) {
-            const double x = anchor_.x + (mousePos_.x >= anchor_.x ? rect_.width : -rect_.width);
-            const double y = anchor_.y + (mousePos_.y >= anchor_.y ? rect_.height : -rect_.height);
-            const QPointF far = toScreen({x, y});
-            painter.setPen(shapePen());
-            painter.drawPolygon(
-                QPolygonF({a, QPointF(far.x(), a.y()), far, QPointF(a.x(), far.y())}));
-            caption_ = tr("%1 × %2%3 · mova o mouse para o lado · clique ou Enter")
-                           .arg(units::format(rect_.width), units::format(rect_.height),
-                                rect_.asPiece ? tr(" · com molde") : QString());
-        } else {
-            painter.setPen(previewPen());
-            painter.drawPolygon(QPolygonF({a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())}));
-            caption_ = tr("%1 × %2").arg(units::format(std::abs(cursorPos_.x - anchor_.x)),
-                                         units::format(std::abs(cursorPos_.y - anchor_.y)));
-        }
-        break;
-    case Tool::Circle:
-        if (step_ == 1) {
-            const double r = circle_.fixed ? circle_.radius : (cursorPos_ - anchor_).length();
-            painter.setPen(shapePen());
-            painter.drawEllipse(a, r * view_.scale, r * view_.scale);
-            caption_ = tr("raio %1 · Ø %2%3 · clique ou Enter")
-                           .arg(units::format(r), units::format(2 * r),
-                                circle_.asPiece ? tr(" · com molde") : QString());
-        }
-        break;
-    case Tool::Measure:
-        if (step_ == 1) {
-            painter.setPen(pen(theme::DraftMarked, 1.2, Qt::DashLine));
-            painter.drawLine(toScreen(measureA_), c);
-        }
-        break;
     case Tool::Parallel: {
         if (step_ != 1 || !line)
             break;
@@ -197,31 +114,6 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
         caption_ = tr("esquadro %1").arg(units::format(std::abs(d)));
         break;
     }
-    case Tool::Trim: {
-        const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
-        if (!hovered)
-            break;
-        const std::vector<double> crossings = pattern::lineCrossings(draft_, hovered->id);
-        if (crossings.empty()) {
-            caption_ = tr("sem cruzamento: nada para aparar");
-            break;
-        }
-        const double t = pattern::nearestOnLine(draft_, *hovered, mousePos_);
-        double lo = 0, hi = 1;
-        for (double x : crossings) {
-            if (x > t)
-                hi = std::min(hi, x);
-            if (x < t)
-                lo = std::max(lo, x);
-        }
-        QPolygonF piece;
-        for (int j = 0; j <= 48; ++j)
-            piece.append(toScreen(draft_.pointOnLine(*hovered, lo + j * (hi - lo) / 48)));
-        painter.setPen(pen(theme::CutAway, 3));
-        painter.drawPolyline(piece);
-        caption_ = tr("este pedaço sai");
-        break;
-    }
     case Tool::Extend: {
         const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
         if (!hovered)
@@ -265,17 +157,10 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
         }
     }
     setFontSize(painter, 8.5);
-    if ((tool_ == Tool::Rectangle || tool_ == Tool::Circle) && step_ == 1) {
-        const QPointF a = toScreen(anchor_);
-        painter.setPen(pen(theme::DraftPointMark, 2));
-        drawCross(painter, a, 9);
-        painter.drawText(QPointF(a.x() + 8, a.y() + 16),
-                         tool_ == Tool::Circle ? tr("centro") : tr("ponto inicial"));
-    }
+    if (currentTool_)
+        currentTool_->paintGuides(*this, painter);
     if (coordShown_ && hasReference) {
-        painter.setPen(pen(theme::DraftPointMark, 2));
-        drawCross(painter, r, 9);
-        painter.drawText(QPointF(r.x() + 8, r.y() + 16), tr("referência"));
+        drawAnchorMark(painter, r, tr("referência"));
         if (anyLockOn()) {
             const QPointF t = toScreen(constrainByLocks(reference, mousePos_, nullptr));
             painter.setPen(pen(theme::DraftMarked, 2));
@@ -285,7 +170,7 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
             painter.drawLine(r, t);
         }
     }
-    if (measureShown_ && tool_ == Tool::Measure && step_ == 0) {
+    if (measureShown_ && tool_ == Tool::Measure && step() == 0) {
         painter.setPen(pen(theme::DraftMarked, 1.4));
         painter.drawLine(toScreen(measureA_), toScreen(measureB_));
     }
@@ -305,24 +190,10 @@ void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
 {
     const QPointF c = toScreen(cursorPos_);
     const QColor& text = colour(theme::DraftMeasureText);
-    if (tool_ == Tool::Line || (tool_ == Tool::Curve && curvePoints_.size() < 2)) {
-        if (step_ == 1 && mouseInside_)
-            drawTag(
-                painter, c,
-                tr("%1  ∠ %2°")
-                    .arg(units::format((cursorPos_ - anchor_).length()),
-                         QLocale().toString(pattern::angleDegrees(anchor_, cursorPos_), 'f', 1)),
-                text, size);
-        return;
-    }
-    if (tool_ == Tool::Measure && step_ == 1 && mouseInside_) {
-        drawTag(painter, c, units::format((cursorPos_ - measureA_).length()),
-                colour(theme::DraftMarked), size);
-        return;
-    }
-    if (tool_ == Tool::Arc && step_ == 1 && mouseInside_) {
-        drawTag(painter, c, tr("corda %1").arg(units::format((cursorPos_ - anchor_).length())),
-                text, size);
+    if (const std::optional<drafting::CursorTag> tag =
+            currentTool_ ? currentTool_->cursorTag(*this) : std::nullopt) {
+        if (!tag->text.isEmpty())
+            drawTag(painter, c, tag->text, colour(tag->colour), size);
         return;
     }
     if (!caption_.isEmpty() && mouseInside_)

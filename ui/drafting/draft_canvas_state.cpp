@@ -1,6 +1,7 @@
 // The canvas object: its construction, the edit pipeline every change of the draft goes
 // through, undo and redo, new drafts and tab states, and the restore points.
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/tool_list.h"
 #include "ui/drafting/internal/floating_boxes.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@ DraftCanvas::DraftCanvas(QWidget* parent)
           ViewNavigator::Options{false}, [this](Qt::CursorShape shape) { setCursor(shape); },
           [this] { return tool_ == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor; })
 {
+    tools_ = drafting::makeDraftingTools();
     view_.rules = kDraftViewRules;
     view_.scale = 1.0;
     view_.size = size();

@@ -12,26 +12,21 @@
 #include "pattern/ops/line_editing.h"
 #include "pattern/piece_from_faces.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/step_points.h"
+#include "ui/drafting/tools/tool_list.h"
 
-namespace {
-
-bool isEndHit(const pattern::SnapHit& hit)
-{
-    return hit.kind == pattern::SnapKind::End;
-}
-
-int endPointOf(const pattern::SnapHit& hit)
-{
-    return isEndHit(hit) ? hit.pointId : -1;
-}
-
-} // namespace
+using drafting::endPointOf;
+using drafting::resolvePoint;
 
 void DraftCanvas::setTool(Tool tool)
 {
     if (tool != tool_) {
         cancelStep();
         tool_ = tool;
+        currentTool_ = nullptr;
+        for (const auto& t : tools_)
+            if (t->id() == tool)
+                currentTool_ = t.get();
         setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
         clearLocks();
         refreshCoordBox();
@@ -47,10 +42,9 @@ void DraftCanvas::setTool(Tool tool)
 
 void DraftCanvas::cancelStep()
 {
+    if (currentTool_)
+        currentTool_->cancel();
     step_ = 0;
-    anchorPointId_ = secondPointId_ = chainStartId_ = -1;
-    curvePoints_.clear();
-    curvePointIds_.clear();
     toolLine_ = -1;
     toolPiece_.clear();
     dartVertex_ = -1;
@@ -62,37 +56,50 @@ void DraftCanvas::cancelStep()
     update();
 }
 
-int DraftCanvas::resolvePoint(pattern::Draft& d, int id, core::Vec2 at)
+void DraftCanvas::runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit)
 {
-    return d.findPoint(id) ? id : d.findOrAddPoint(at, 0.01);
+    runNamed(label, edit);
 }
 
-void DraftCanvas::endLineChain()
+void DraftCanvas::report(const QString& text)
 {
-    step_ = 0;
-    anchorPointId_ = chainStartId_ = -1;
-    update();
+    emit measured(text);
+}
+
+pattern::SnapHit DraftCanvas::hitAtTyped(core::Vec2 point) const
+{
+    pattern::SnapHit hit;
+    hit.pos = point;
+    if (const int id = draft_.nearestPoint(point, 0.01); id >= 0) {
+        hit.kind = pattern::SnapKind::End;
+        hit.pointId = id;
+    }
+    return hit;
+}
+
+void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
+{
+    // The mouse moves on 10 mm past the point, so that a following plain length keeps the
+    // direction; the hovered line, region and notch stay with the pointer.
+    if (!typedMouse_)
+        pointerPos_ = mousePos_;
+    typedMouse_ = true;
+    mousePos_ = point + core::unit(point - base) * 10.0;
 }
 
 void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 {
+    if (currentTool_) {
+        currentTool_->click(*this, position, hit);
+        update();
+        return;
+    }
     switch (tool_) {
     case Tool::Select:
         break;
-    case Tool::Line:
-        placeLine(position, hit);
-        break;
+    case Tool::Line: // tool objects
     case Tool::Curve:
-        placeCurve(position, hit);
-        break;
     case Tool::Measure:
-        if (step_ == 0) {
-            measureA_ = position;
-            step_ = 1;
-        } else {
-            showMeasure(measureA_, position);
-            step_ = 0;
-        }
         break;
     case Tool::Piece:
         pieceRegionClick(mousePos_);
@@ -100,8 +107,11 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Notch:
         notchClick(mousePos_);
         break;
-    case Tool::Rectangle:
-        placeRectangle(position);
+    case Tool::Rectangle: // tool objects
+    case Tool::Circle:
+    case Tool::Arc:
+    case Tool::PointByCoord:
+    case Tool::Trim:
         break;
     case Tool::Parallel:
         if (step_ == 1) {
@@ -129,43 +139,12 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Square:
         placeSquare(position, hit);
         break;
-    case Tool::Arc:
-        placeArc(position, hit);
-        break;
-    case Tool::Trim:
-        editHoveredLine("Aparar", tr("Clique no pedaço da linha que vai sair."), pattern::trimLine);
-        break;
     case Tool::Extend:
         editHoveredLine("Estender", tr("Clique perto da ponta da reta que vai esticar."),
                         pattern::extendToNext);
         break;
     case Tool::Corner:
         placeCorner();
-        break;
-    case Tool::PointByCoord:
-        if (step_ == 0) {
-            anchor_ = position;
-            step_ = 1;
-        } else {
-            runEdit("Ponto", [position](pattern::Draft& d, std::string&) {
-                d.findOrAddPoint(position, 0.01);
-                return true;
-            });
-            clearLocks();
-        }
-        refreshCoordBox();
-        break;
-    case Tool::Circle:
-        if (step_ == 0) {
-            anchor_ = position;
-            step_ = 1;
-            if (circle_.fixed)
-                emit shapeAnchored();
-        } else {
-            const double r = circle_.fixed ? circle_.radius : (position - anchor_).length();
-            createCircle(anchor_, r, circle_.asPiece);
-            step_ = 0;
-        }
         break;
     case Tool::SplitPiece:
     case Tool::JoinPieces:
@@ -204,85 +183,11 @@ void DraftCanvas::editHoveredLine(const char* label, const QString& missing, Lin
     updateCursor(mousePos_); // the hover follows the new drawing
 }
 
-void DraftCanvas::placeLine(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        anchorPointId_ = chainStartId_ = endPointOf(hit);
-        step_ = 1;
-        return;
-    }
-    if ((position - anchor_).length() <= 1e-9)
-        return;
-    const auto [start, end] = runNamed("Reta", [&](pattern::Draft& d) {
-        const int a = resolvePoint(d, anchorPointId_, anchor_);
-        const int b = resolvePoint(d, endPointOf(hit), position);
-        if (a != b)
-            d.addLine(a, b);
-        return std::pair{a, b};
-    });
-    if (chainStartId_ == -1)
-        chainStartId_ = start;
-    anchor_ = draft_.pointPos(end);
-    anchorPointId_ = end;
-    if (end == chainStartId_) {
-        step_ = 0;
-        anchorPointId_ = chainStartId_ = -1;
-    }
-}
-
-void DraftCanvas::placeCurve(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (!curvePoints_.empty() && (position - curvePoints_.back()).length() <= 1e-9)
-        return;
-    if (curvePoints_.size() >= 3 && (position - curvePoints_.front()).length() <= 0.01) {
-        curvePoints_.push_back(curvePoints_.front());
-        curvePointIds_.push_back(curvePointIds_.front());
-        finishCurve();
-        return;
-    }
-    curvePoints_.push_back(position);
-    curvePointIds_.push_back(endPointOf(hit));
-    anchor_ = position;
-    step_ = static_cast<int>(curvePoints_.size());
-}
-
 void DraftCanvas::finishCurve()
 {
-    if (tool_ == Tool::Curve && curvePoints_.size() >= 2) {
-        const std::vector<core::Vec2> points = curvePoints_;
-        const std::vector<int> ids = curvePointIds_;
-        runEdit(points.size() == 2 ? "Reta" : "Curva", [&](pattern::Draft& d, std::string&) {
-            std::vector<int> through;
-            for (size_t i = 0; i < points.size(); ++i)
-                through.push_back(resolvePoint(d, ids[i], points[i]));
-            return !pattern::addCurveThrough(d, through).empty();
-        });
-    }
-    cancelStep();
-}
-
-void DraftCanvas::placeRectangle(core::Vec2 position)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        step_ = 1;
-        if (rect_.fixed)
-            emit shapeAnchored();
-        return;
-    }
-    if (rect_.fixed) {
-        const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
-        const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
-        if (createRectangle(anchor_, w, h, rect_.asPiece))
-            step_ = 0;
-        setFocus();
-        return;
-    }
-    if (std::abs(position.x - anchor_.x) <= 1e-9 || std::abs(position.y - anchor_.y) <= 1e-9)
-        return;
-    createRectangle(anchor_, position.x - anchor_.x, position.y - anchor_.y, rect_.asPiece);
-    step_ = 0;
+    // The curve's Enter makes the curve and ends its step; any other step just ends.
+    if (!(tool_ == Tool::Curve && currentTool_ && currentTool_->enter(*this)))
+        cancelStep();
 }
 
 void DraftCanvas::placeParallel()
@@ -355,31 +260,6 @@ void DraftCanvas::placeSquare(core::Vec2 position, const pattern::SnapHit& hit)
     step_ = 0;
 }
 
-void DraftCanvas::placeArc(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        anchor_ = position;
-        anchorPointId_ = endPointOf(hit);
-        step_ = 1;
-        return;
-    }
-    if (step_ == 1) {
-        if ((position - anchor_).length() <= 1e-9)
-            return;
-        secondPoint_ = position;
-        secondPointId_ = endPointOf(hit);
-        step_ = 2;
-        return;
-    }
-    runEdit("Arco", [&](pattern::Draft& d, std::string& e) {
-        const int start = resolvePoint(d, anchorPointId_, anchor_);
-        const int end = resolvePoint(d, secondPointId_, secondPoint_);
-        return !pattern::addArcThrough(d, start, position, end, &e).empty();
-    });
-    anchorPointId_ = secondPointId_ = -1;
-    step_ = 0;
-}
-
 void DraftCanvas::placeCorner()
 {
     if (hoverLine_ < 0) {
@@ -403,19 +283,7 @@ void DraftCanvas::placeCorner()
 
 bool DraftCanvas::commitShape()
 {
-    bool made = false;
-    if (step_ == 1) {
-        if (tool_ == Tool::Rectangle && rect_.fixed) {
-            const double w = mousePos_.x >= anchor_.x ? rect_.width : -rect_.width;
-            const double h = mousePos_.y >= anchor_.y ? rect_.height : -rect_.height;
-            made = createRectangle(anchor_, w, h, rect_.asPiece);
-        } else if (tool_ == Tool::Circle) {
-            const double r = circle_.fixed ? circle_.radius : (mousePos_ - anchor_).length();
-            made = createCircle(anchor_, r, circle_.asPiece);
-        }
-        if (made)
-            step_ = 0;
-    }
+    const bool made = currentTool_ && currentTool_->commit(*this);
     setFocus();
     update();
     return made;

@@ -25,27 +25,15 @@ bool refuse(QString* error, const QString& message)
     return false;
 }
 
-// A hit on the existing point within 0.01 mm of p, else no snap at p.
-pattern::SnapHit hitAt(const pattern::Draft& draft, core::Vec2 p)
-{
-    pattern::SnapHit hit;
-    hit.pos = p;
-    if (const int id = draft.nearestPoint(p, 0.01); id >= 0) {
-        hit.kind = pattern::SnapKind::End;
-        hit.pointId = id;
-    }
-    return hit;
-}
-
 } // namespace
 
 bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const
 {
     drafting::MeasureContext context;
     context.tool = tool_;
-    context.step = step_;
-    context.anchor = anchor_;
-    context.measureA = measureA_;
+    context.step = step();
+    context.anchor = anchor();
+    context.measureA = anchor();
     context.mousePos = mousePos_;
     return drafting::tryParseMeasure(context, text, &point, error);
 }
@@ -53,29 +41,16 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    double v = 0, w = 0;
+    double v = 0;
     bool taken = true;
     auto lengthAbove = [&](double floor) { return drafting::parseNumber(text, &v) && v > floor; };
-    if (tool_ == Tool::Select) {
+    if (currentTool_) {
+        taken = currentTool_->typed(*this, text, error);
+        if (taken)
+            refreshCoordBox();
+    } else if (tool_ == Tool::Select) {
         taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
                                : typeSelectPoint(text, error);
-    } else if (tool_ == Tool::Rectangle && step_ == 1) {
-        if (!drafting::parseNumberPair(text, true, &v, &w) || std::abs(units::toMm(v)) < 1e-9 ||
-            std::abs(units::toMm(w)) < 1e-9)
-            return refuse(error,
-                          tr("Digite largura;altura em %1 (ex.: %2;%3). Negativo vai "
-                             "para o outro lado.")
-                              .arg(unitName(), units::exampleText(drafting::kExampleLengthMm),
-                                   units::exampleText(drafting::kExampleShorterMm)));
-        if (createRectangle(anchor_, units::toMm(v), units::toMm(w), rect_.asPiece))
-            step_ = 0;
-    } else if (tool_ == Tool::Circle && step_ == 1) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
-        if (createCircle(anchor_, units::toMm(v), circle_.asPiece))
-            step_ = 0;
-        else if (editFailures_ == failuresBefore) // a radius of 0.01 mm or less draws nothing
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
     } else if (tool_ == Tool::Parallel && step_ == 1) {
         if (!lengthAbove(0))
             return refuse(error, tr("Digite a distância em %1.").arg(unitName()));
@@ -111,17 +86,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
         });
         toolLine_ = -1;
         step_ = 0;
-    } else if (tool_ == Tool::Arc && step_ == 2) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite o raio em %1.").arg(unitName()));
-        core::Vec2 middle;
-        if (!drafting::arcMiddleForRadius(anchor_, secondPoint_, units::toMm(v), mousePos_,
-                                          &middle))
-            return refuse(error, tr("Raio menor que metade da distância entre as pontas (%1).")
-                                     .arg(units::format((secondPoint_ - anchor_).length() / 2)));
-        pattern::SnapHit none;
-        none.pos = middle;
-        placeImpl(middle, none);
     } else if (tool_ == Tool::Extend) {
         taken = typeExtend(text, error);
     } else if (tool_ == Tool::Corner) {
@@ -191,21 +155,21 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
     if (!tryParseMeasure(text, point, error))
         return false;
     const int stepBefore = step_;
-    const core::Vec2 base = tool_ == Tool::Measure ? measureA_ : anchor_;
-    placeImpl(point, hitAt(draft_, point));
+    const core::Vec2 base = anchor_;
+    placeImpl(point, hitAtTyped(point));
     refreshCoordBox();
-    if (stepBefore >= 1 && (point - base).length() > 1e-9) {
-        if (!typedMouse_)
-            pointerPos_ = mousePos_;
-        typedMouse_ = true;
-        mousePos_ = point + core::unit(point - base) * 10.0;
-    }
+    if (stepBefore >= 1 && (point - base).length() > 1e-9)
+        continueTypedDirection(base, point);
     return true;
 }
 
 bool DraftCanvas::lockReference(core::Vec2& reference) const
 {
-    return drafting::lockReference(tool_, step_, anchor_, measureA_, curvePoints_, &reference);
+    const std::optional<core::Vec2> r =
+        currentTool_ ? currentTool_->lockReference() : std::nullopt;
+    if (r)
+        reference = *r;
+    return r.has_value();
 }
 
 core::Vec2 DraftCanvas::constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
@@ -225,10 +189,10 @@ void DraftCanvas::applyCoordBox()
         return;
     }
     const core::Vec2 p = constrainByLocks(reference, mousePos_, nullptr);
-    placeImpl(p, hitAt(draft_, p));
+    placeImpl(p, hitAtTyped(p));
     refreshCoordBox();
     resetCoordBox();
-    if (tool_ == Tool::PointByCoord)
+    if (currentTool_ && currentTool_->typesInCoordBox())
         focusCoordDx();
     else
         setFocus();
@@ -265,9 +229,7 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = tool_ == Tool::Line || tool_ == Tool::Curve || tool_ == Tool::Measure ||
-                       tool_ == Tool::Arc || tool_ == Tool::PointByCoord ||
-                       (tool_ == Tool::Rectangle && !rect_.fixed);
+    const bool shown = currentTool_ && currentTool_->showsCoordBox(*this);
     coordShown_ = shown;
     if (!shown) {
         coordHadReference_ = false;
@@ -280,7 +242,7 @@ void DraftCanvas::refreshCoordBox()
     coordEnabled_ = has;
     if (has && (!coordHadReference_ || (reference - coordReference_).length() > 1e-9)) {
         resetCoordBox();
-        if (tool_ == Tool::PointByCoord)
+        if (currentTool_->typesInCoordBox())
             focusCoordDx();
     }
     coordHadReference_ = has;

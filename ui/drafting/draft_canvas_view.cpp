@@ -135,16 +135,9 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     mousePos_ = p;
     const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
-    bool snaps = dragging;
+    bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     switch (tool_) {
-    case Tool::Line:
-    case Tool::Curve:
-    case Tool::Measure:
-    case Tool::Rectangle:
     case Tool::Square:
-    case Tool::Arc:
-    case Tool::PointByCoord:
-    case Tool::Circle:
         snaps = true;
         break;
     case Tool::PointOnLine:
@@ -164,9 +157,10 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         query.radius = pickRadius();
         query.excludePoint = dragPointId_;
         query.options = snapOptions_;
-        if ((tool_ == Tool::Line || tool_ == Tool::Curve) && step_ > 0) {
+        if (const std::optional<core::Vec2> ref =
+                currentTool_ ? currentTool_->snapReference() : std::nullopt) {
             query.hasRef = true;
-            query.ref = anchor_;
+            query.ref = *ref;
         }
         snapHit_ = pattern::snap(draft_, query);
     }
@@ -179,7 +173,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;
     const bool picksLines =
-        (tool_ == Tool::Select && !dragging) || tool_ == Tool::Trim || tool_ == Tool::Extend ||
+        (currentTool_ && currentTool_->picksLines()) || (tool_ == Tool::Select && !dragging) ||
+        tool_ == Tool::Extend ||
         tool_ == Tool::Corner ||
         ((tool_ == Tool::Parallel || tool_ == Tool::PointOnLine || tool_ == Tool::Square) &&
          step_ == 0);
@@ -198,38 +193,9 @@ void DraftCanvas::updateCursor(core::Vec2 p)
 void DraftCanvas::updateLiveLength()
 {
     QString text;
-    auto lengthOf = [](const pattern::Draft& d, const std::vector<int>& lines) {
-        double total = 0;
-        for (int id : lines)
-            if (const pattern::DraftLine* l = d.findLine(id))
-                total += d.lineLength(*l);
-        return total;
-    };
-    if (tool_ == Tool::Line && step_ == 1) {
-        text = tr("Comprimento: %1").arg(units::format((cursorPos_ - anchor_).length()));
-    } else if (tool_ == Tool::Curve && !curvePoints_.empty()) {
-        pattern::Draft scratch;
-        std::vector<int> ids;
-        for (core::Vec2 p : curvePoints_)
-            ids.push_back(scratch.findOrAddPoint(p, 0.01));
-        if ((cursorPos_ - curvePoints_.back()).length() > 1e-9)
-            ids.push_back(scratch.findOrAddPoint(cursorPos_, 0.01));
-        text = tr("Perímetro da curva: %1")
-                   .arg(units::format(lengthOf(scratch, pattern::addCurveThrough(scratch, ids))));
-    } else if (tool_ == Tool::Rectangle && step_ == 1) {
-        const double w = rect_.fixed ? rect_.width : std::abs(cursorPos_.x - anchor_.x);
-        const double h = rect_.fixed ? rect_.height : std::abs(cursorPos_.y - anchor_.y);
-        text = tr("Perímetro: %1").arg(units::format(2 * (w + h)));
-    } else if (tool_ == Tool::Arc && step_ == 2) {
-        pattern::Draft scratch;
-        const int a = scratch.addPoint(anchor_);
-        const int b = scratch.addPoint(secondPoint_);
-        text = tr("Perímetro do arco: %1")
-                   .arg(units::format(
-                       lengthOf(scratch, pattern::addArcThrough(scratch, a, cursorPos_, b))));
-    } else if (tool_ == Tool::Circle && step_ == 1) {
-        const double r = circle_.fixed ? circle_.radius : (cursorPos_ - anchor_).length();
-        text = tr("Perímetro do círculo: %1").arg(units::format(2 * std::numbers::pi * r));
+    const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
+    if (!toolText.isEmpty()) {
+        text = toolText;
     } else if (const pattern::DraftLine* line = draft_.findLine(sel_.line)) {
         text = tr("Perímetro da linha: %1").arg(units::format(draft_.lineLength(*line)));
     } else if (const pattern::DraftLine* hovered = draft_.findLine(hoverLine_)) {
@@ -244,11 +210,9 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
     if (nav_.press(*event))
         return;
     if (event->button() == Qt::RightButton) {
-        if (tool_ == Tool::Curve && !curvePoints_.empty())
-            finishCurve();
-        else if (tool_ == Tool::Line && step_ > 0)
-            endLineChain();
-        else if (step_ > 0)
+        if (currentTool_ && currentTool_->rightButton(*this))
+            update();
+        else if (step() > 0)
             cancelStep();
         else
             setTool(Tool::Select);
@@ -471,8 +435,8 @@ void DraftCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         editPointPosition(sel_.point);
     else if (tool_ == Tool::Select && sel_.line >= 0)
         insertPointAt(model);
-    else if (tool_ == Tool::Curve)
-        finishCurve();
+    else if (currentTool_ && currentTool_->doubleClick(*this))
+        update();
 }
 
 void DraftCanvas::wheelEvent(QWheelEvent* event)
@@ -523,16 +487,12 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 
 bool DraftCanvas::acceptsTypedValue() const
 {
+    if (currentTool_)
+        return currentTool_->acceptsTyped();
     switch (tool_) {
     case Tool::Select:
         return sel_.point >= 0;
-    case Tool::Line:
-    case Tool::Curve:
-    case Tool::Measure:
-    case Tool::Rectangle:
-    case Tool::Arc:
     case Tool::Corner:
-    case Tool::Circle:
         return true;
     case Tool::Parallel:
     case Tool::PointOnLine:
@@ -552,7 +512,7 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (key == Qt::Key_Escape) {
-        if (step_ >= 1)
+        if (step() >= 1)
             cancelStep();
         else if (tool_ != Tool::Select)
             setTool(Tool::Select);
@@ -562,12 +522,8 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (pieceToolKey(event))
         return;
-    if (enter && tool_ == Tool::Line) {
-        endLineChain();
-        return;
-    }
-    if (enter && tool_ == Tool::Curve) {
-        finishCurve();
+    if (enter && currentTool_ && currentTool_->enter(*this)) {
+        update();
         return;
     }
     if (arrow && tool_ == Tool::Select) {

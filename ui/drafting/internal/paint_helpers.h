@@ -43,6 +43,32 @@ inline QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
     return pen(colour(entry), width, style);
 }
 
+// The dashed pen of a drawing tool's preview of what its next click makes.
+inline QPen previewPen()
+{
+    return pen(colour(theme::DraftInk, 200), 1.4, Qt::DashLine);
+}
+
+// The dashed pen of a shape of the panel's size.
+inline QPen shapePen()
+{
+    return pen(colour(theme::DraftInk, 200), 1.6, Qt::DashLine);
+}
+
+inline void drawCross(QPainter& painter, QPointF c, double arm)
+{
+    painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+    painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+}
+
+// A reference point of the step: a cross with its label below right, in the painter's font.
+inline void drawAnchorMark(QPainter& painter, QPointF at, const QString& label)
+{
+    painter.setPen(pen(theme::DraftPointMark, 2));
+    drawCross(painter, at, 9);
+    painter.drawText(QPointF(at.x() + 8, at.y() + 16), label);
+}
+
 inline void setFontSize(QPainter& painter, double points, bool bold = false)
 {
     QFont font = painter.font();

@@ -58,33 +58,6 @@ double signOr1(double v)
 
 } // namespace
 
-bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measureA,
-                   const std::vector<core::Vec2>& curvePoints, core::Vec2* reference)
-{
-    switch (tool) {
-    case DraftTool::Line:
-    case DraftTool::Rectangle:
-    case DraftTool::Arc:
-    case DraftTool::PointByCoord:
-        if (step < 1)
-            return false;
-        *reference = anchor;
-        return true;
-    case DraftTool::Curve:
-        if (curvePoints.empty())
-            return false;
-        *reference = curvePoints.back();
-        return true;
-    case DraftTool::Measure:
-        if (step < 1)
-            return false;
-        *reference = measureA;
-        return true;
-    default:
-        return false;
-    }
-}
-
 core::Vec2 constrainByLocks(const pattern::Draft& draft, const CoordLocks& locks,
                             core::Vec2 reference, core::Vec2 mouse, double pickRadius,
                             pattern::SnapHit* hit)

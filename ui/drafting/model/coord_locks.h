@@ -31,12 +31,6 @@ struct CoordLocks
     void untick() { lockDx = lockDy = lockAngle = lockDistance = false; }
 };
 
-// The point the box's offsets start from for the tool step: the anchor of Line, Rectangle, Arc
-// and PointByCoord after their first click, the last point of a curve being drawn, the first
-// point of a measure. False (no reference) for every other tool and step.
-[[nodiscard]] bool lockReference(DraftTool tool, int step, core::Vec2 anchor, core::Vec2 measureA,
-                                 const std::vector<core::Vec2>& curvePoints, core::Vec2* reference);
-
 // The cursor allowed by the locks, with d = mouse − reference:
 //   angle and distance locked   the point at that distance and angle;
 //   ΔX and ΔY locked            reference + (ΔX, ΔY);

@@ -96,42 +96,5 @@ TEST(CoordLocks, DistanceJumpsToALineCrossingNearTheMouse)
     EXPECT_EQ(hit.kind, pattern::SnapKind::None);
 }
 
-TEST(CoordLocks, ReferenceOfEachToolStep)
-{
-    const core::Vec2 anchor{1, 2}, measureA{3, 4};
-    const std::vector<core::Vec2> curve{{5, 6}, {7, 8}};
-    struct Case
-    {
-        DraftTool tool;
-        int step;
-        bool withCurve;
-        bool has;
-        core::Vec2 ref;
-    };
-    const Case cases[] = {
-        {DraftTool::Line, 0, false, false, {}},
-        {DraftTool::Line, 1, false, true, anchor},
-        {DraftTool::Rectangle, 1, false, true, anchor},
-        {DraftTool::Arc, 2, false, true, anchor},
-        {DraftTool::PointByCoord, 1, false, true, anchor},
-        {DraftTool::Curve, 0, true, true, {7, 8}},
-        {DraftTool::Curve, 2, false, false, {}},
-        {DraftTool::Measure, 1, false, true, measureA},
-        {DraftTool::Measure, 0, false, false, {}},
-        {DraftTool::Circle, 1, false, false, {}},
-        {DraftTool::Select, 1, false, false, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.tool));
-        core::Vec2 ref{-1, -1};
-        EXPECT_EQ(lockReference(c.tool, c.step, anchor, measureA,
-                                c.withCurve ? curve : std::vector<core::Vec2>{}, &ref),
-                  c.has);
-        if (c.has) {
-            EXPECT_EQ(ref, c.ref);
-        }
-    }
-}
-
 } // namespace
 } // namespace drafting

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "core/units/units.h"
-#include "ui/drafting/model/typed_measure.h"
 
 namespace drafting {
 
@@ -17,17 +16,6 @@ QString tr(const char* text)
 QString unitName()
 {
     return units::unitName(units::current());
-}
-
-// The example length and the shorter one in the display unit.
-QString exampleLength()
-{
-    return units::exampleText(kExampleLengthMm);
-}
-
-QString exampleShorter()
-{
-    return units::exampleText(kExampleShorterMm);
 }
 
 QString selectHint(const HintContext& c)
@@ -63,36 +51,21 @@ QString hintText(const HintContext& c)
     switch (c.tool) {
     case DraftTool::Select:
         return selectHint(c);
-    case DraftTool::Line:
-        if (!later)
-            return tr("Reta: clique o primeiro ponto ou digite X;Y (0;0 = origem, a cruz verde).");
-        return tr("Reta: clique o próximo ponto ou digite comprimento<ângulo (ex.: %1<0, %2<90) "
-                  "ou @dx;dy. Enter/botão direito termina.")
-            .arg(exampleLength(), exampleShorter());
+    case DraftTool::Line: // tool objects, with hints of their own
     case DraftTool::Curve:
-        return stepHint(c,
-                        "Curva: clique os pontos por onde ela passa (ou digite X;Y). Enter, botão "
-                        "direito ou duplo clique termina; clicar no 1º ponto fecha.",
-                        "Curva: próximo ponto (clique ou comprimento<ângulo). Enter/botão direito "
-                        "termina. Depois, arraste as alças com Selecionar.");
     case DraftTool::Measure:
-        return stepHint(c, "Medir: clique o primeiro ponto.", "Medir: clique o segundo ponto.");
+    case DraftTool::Rectangle:
+    case DraftTool::Circle:
+    case DraftTool::Arc:
+    case DraftTool::PointByCoord:
+    case DraftTool::Trim:
+        break;
     case DraftTool::Piece:
         return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
                   "margem padrão; depois selecione uma aresta para mudar a margem e o canto.");
     case DraftTool::Notch:
         return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
                   "aresta). Clicar num pique tira. Tipo e medidas no painel.");
-    case DraftTool::Rectangle:
-        if (c.rectFixed)
-            return stepHint(c, "Retângulo: 1) clique o ponto inicial (ou digite X;Y).",
-                            "Retângulo: 2) digite largura e altura no painel (Tab entre elas); 3) "
-                            "mova o mouse para o lado em que ele cresce e clique, ou tecle Enter. "
-                            "Esc recomeça.");
-        if (!later)
-            return tr("Retângulo: clique um canto ou digite X;Y.");
-        return tr("Retângulo: clique o canto oposto ou digite largura;altura (ex.: %1;%2).")
-            .arg(exampleLength(), exampleShorter());
     case DraftTool::Parallel:
         return stepHint(c, "Paralela: clique na linha de base.",
                         "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
@@ -107,15 +80,6 @@ QString hintText(const HintContext& c)
                         "pontos).",
                         "Esquadro: clique até onde vai ou digite o comprimento (o lado é o do "
                         "mouse).");
-    case DraftTool::Arc:
-        if (c.step == 0)
-            return tr("Arco: clique o início.");
-        if (c.step == 1)
-            return tr("Arco: clique o fim.");
-        return tr("Arco: clique por onde ele passa ou digite o raio.");
-    case DraftTool::Trim:
-        return tr("Aparar: clique no pedaço da linha que vai sair (entre cruzamentos). O pedaço "
-                  "fica vermelho antes.");
     case DraftTool::Extend:
         return tr("Estender: clique perto da ponta da reta para esticar até a próxima linha, ou "
                   "pare o mouse ali e digite quanto esticar.");
@@ -124,17 +88,6 @@ QString hintText(const HintContext& c)
                         "Canto: clique na primeira reta, no pedaço que fica. Raio no painel (0 = "
                         "canto vivo).",
                         "Canto: clique na segunda reta, no pedaço que fica.");
-    case DraftTool::PointByCoord:
-        return stepHint(c, "Ponto por coordenada: 1) clique o ponto de referência (ímã ligado).",
-                        "Ponto por coordenada: 2) digite ΔX, Tab, ΔY e Enter (ou ângulo e "
-                        "distância). O alvo laranja mostra onde o ponto cai. A referência continua "
-                        "para os próximos pontos; Esc troca a referência.");
-    case DraftTool::Circle:
-        if (!later)
-            return tr("Círculo: 1) clique o centro (ou digite X;Y).");
-        return c.circleFixed ? tr("Círculo: 2) digite o raio no painel e clique ou tecle Enter. "
-                                  "Esc recomeça.")
-                             : tr("Círculo: clique a distância do raio (ou digite o raio).");
     case DraftTool::SplitPiece:
         return stepHint(c,
                         "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
@@ -209,21 +162,12 @@ QString inputPrompt(DraftTool tool, int step)
     switch (tool) {
     case DraftTool::Select:
         return tr("Nova posição X;Y  ou  @dx;dy");
-    case DraftTool::Rectangle:
-        if (step == 1)
-            return tr("Largura;altura em %1 (ex.: %2;%3)")
-                .arg(unitName(), exampleLength(), exampleShorter());
-        break;
     case DraftTool::Parallel:
         return tr("Distância da paralela em %1").arg(unitName());
     case DraftTool::PointOnLine:
         return tr("Distância da ponta marcada  ·  /N divide em N partes");
     case DraftTool::Square:
         return tr("Comprimento do esquadro em %1").arg(unitName());
-    case DraftTool::Arc:
-        if (step == 2)
-            return tr("Raio em %1 (o arco fica do lado do mouse)").arg(unitName());
-        break;
     case DraftTool::Extend:
         return tr("Quanto esticar em %1 (negativo encurta)").arg(unitName());
     case DraftTool::Corner:

@@ -28,7 +28,8 @@ struct HintContext
     bool boxPleat = false;
 };
 
-// The hint for the tool and step; empty for a tool id outside the set.
+// The hint for the tool and step; empty for a tool id outside the set and for the tools that
+// are objects of their own (ui/drafting/tools), which give their hints themselves.
 QString hintText(const HintContext& context);
 
 // The caption over the typed-value box: what a typed value means in this step.

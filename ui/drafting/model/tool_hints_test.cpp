@@ -45,13 +45,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         const char* starts;
     };
     const Case cases[] = {
-        {DraftTool::Line, 0, true, "Reta: clique o primeiro ponto"},
-        {DraftTool::Line, 3, true, "Reta: clique o próximo ponto"},
-        {DraftTool::Rectangle, 1, true, "Retângulo: 2) digite largura"},
-        {DraftTool::Rectangle, 1, false, "Retângulo: clique o canto oposto"},
-        {DraftTool::Circle, 1, true, "Círculo: 2) digite o raio"},
-        {DraftTool::Circle, 1, false, "Círculo: clique a distância"},
-        {DraftTool::Arc, 2, true, "Arco: clique por onde"},
         {DraftTool::Dimension, 2, true, "Cota: leve o mouse"},
         {DraftTool::Pleat, 1, true, "Prega: clique o outro ponto"},
     };
@@ -76,42 +69,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
     EXPECT_TRUE(hintText(outside).isEmpty());
 }
 
-// The examples of typed lengths are in the unit the user types in: in centimetres 500<0 had
-// been a 5 m line.
-TEST(ToolHints, ExamplesOfTypedLengthsFollowTheDisplayUnit)
-{
-    const struct
-    {
-        units::Unit unit;
-        const char* line;
-        const char* rectangle;
-        const char* prompt;
-    } cases[] = {
-        {units::Unit::Cm, "(ex.: 50<0, 30<90)", "largura;altura (ex.: 50;30).",
-         "Largura;altura em cm (ex.: 50;30)"},
-        {units::Unit::Mm, "(ex.: 500<0, 300<90)", "largura;altura (ex.: 500;300).",
-         "Largura;altura em mm (ex.: 500;300)"},
-        {units::Unit::Inch, "(ex.: 20<0, 12<90)", "largura;altura (ex.: 20;12).",
-         "Largura;altura em pol (ex.: 20;12)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.prompt);
-        testing_support::useUnit(c.unit);
-        HintContext line;
-        line.tool = DraftTool::Line;
-        line.step = 1;
-        EXPECT_TRUE(hintText(line).contains(QString::fromUtf8(c.line)))
-            << hintText(line).toStdString();
-        HintContext rectangle;
-        rectangle.tool = DraftTool::Rectangle;
-        rectangle.step = 1;
-        rectangle.rectFixed = false;
-        EXPECT_TRUE(hintText(rectangle).endsWith(QString::fromUtf8(c.rectangle)))
-            << hintText(rectangle).toStdString();
-        EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 1), QString::fromUtf8(c.prompt));
-    }
-}
-
 TEST(ToolHints, PromptsOfTheTypedValueBox)
 {
     testing_support::useUnit(units::Unit::Cm);
@@ -120,11 +77,8 @@ TEST(ToolHints, PromptsOfTheTypedValueBox)
               QString::fromUtf8("Comprimento  ·  comprimento<ângulo  ·  @dx;dy  ·  X;Y"));
     EXPECT_EQ(inputPrompt(DraftTool::Parallel, 1),
               QString::fromUtf8("Distância da paralela em cm"));
-    EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 1), QString("Largura;altura em cm (ex.: 50;30)"));
     EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
     EXPECT_EQ(inputPrompt(DraftTool::Select, 0), QString::fromUtf8("Nova posição X;Y  ou  @dx;dy"));
-    testing_support::useUnit(units::Unit::Mm);
-    EXPECT_EQ(inputPrompt(DraftTool::Arc, 2), QString("Raio em mm (o arco fica do lado do mouse)"));
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#include "ui/drafting/tools/drafting_tool.h"
+
+#include <QLocale>
+
+#include "core/units/units.h"
+#include "pattern/curve.h"
+#include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/drafting/model/typed_measure.h"
+
+namespace drafting {
+
+bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* error)
+{
+    MeasureContext context;
+    context.tool = id();
+    context.step = step();
+    context.anchor = anchor();
+    context.measureA = anchor();
+    context.mousePos = host.mousePos();
+    core::Vec2 point;
+    if (!tryParseMeasure(context, text, &point, error))
+        return false;
+    const bool fromBase = step() >= 1;
+    const core::Vec2 base = anchor();
+    click(host, point, host.hitAtTyped(point));
+    if (fromBase && (point - base).length() > 1e-9)
+        host.continueTypedDirection(base, point);
+    return true;
+}
+
+double DraftingTool::totalLength(const pattern::Draft& draft, const std::vector<int>& lines)
+{
+    double total = 0;
+    for (int id : lines)
+        if (const pattern::DraftLine* line = draft.findLine(id))
+            total += draft.lineLength(*line);
+    return total;
+}
+
+CursorTag DraftingTool::lengthAngleTag(const ToolHost& host) const
+{
+    if (step() != 1 || !host.pointerInside())
+        return {};
+    const core::Vec2 a = anchor(), c = host.cursorPos();
+    return {internal::tr("%1  ∠ %2°")
+                .arg(units::format((c - a).length()),
+                     QLocale().toString(pattern::angleDegrees(a, c), 'f', 1))};
+}
+
+} // namespace drafting

@@ -1,0 +1,162 @@
+// A drafting tool of the canvas as an object of its own: what a click, a typed value or a key
+// does in its steps, what it previews, what it tells the user next and where its coordinate
+// locks start from. A tool keeps the picks of its step under way and changes the draft only
+// through its host, the canvas it works on (ToolHost below), so that each edit is one
+// undo step of the canvas's pipeline. The canvas finds the current tool by its DraftTool id in
+// the tool list (tool_list.h); a tool that is not listed there still goes through the canvas's
+// own handling. GUI thread.
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/geometry/vec2.h"
+#include "pattern/draft.h"
+#include "pattern/snap.h"
+#include "ui/drafting/model/drawing_tool_options.h"
+#include "ui/foundation/theme.h"
+#include "ui/drafting/model/draft_tool.h"
+#include "ui/drafting/model/tool_hints.h"
+
+class QPainter;
+
+namespace drafting {
+
+// What a tool may ask of the canvas: the draft and its edit pipeline, the sentence it reports,
+// the cursor and the view's conversions. Model points are in millimetres, y up.
+class ToolHost
+{
+  public:
+    // The draft as it is now; tools change it only through the two edits below.
+    virtual const pattern::Draft& draft() const = 0;
+    // An edit on a trial copy: true makes the copy the draft as one undo step `label`; false
+    // leaves everything as it was and reports the edit's message.
+    virtual bool runEdit(const char* label,
+                         std::function<bool(pattern::Draft&, std::string&)> edit) = 0;
+    // An edit that cannot fail, as one undo step `label`.
+    virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
+    // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
+    virtual void cancelStep() = 0;
+    // Reports the distance, offsets and angle from a to b, drawn until the next measure.
+    virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
+    // The shapes of the panel's size: false, with nothing changed, for a side below 1e-9 mm (a
+    // radius not above 0.01 mm) or when the edit fails.
+    virtual const RectangleOptions& rectangleOptions() const = 0;
+    virtual const CircleOptions& circleOptions() const = 0;
+    virtual bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) = 0;
+    virtual bool createCircle(core::Vec2 centre, double radius, bool asPiece) = 0;
+    // A shape of the panel's size has its first point (the panel takes the focus for its size).
+    virtual void announceShapeAnchored() = 0;
+    // The keyboard focus back on the canvas.
+    virtual void takeFocus() = 0;
+    // Unticks the coordinate box's locks (their values stay).
+    virtual void clearLocks() = 0;
+    // The drawing line under the pointer (-1 for none), while the tool picks lines.
+    virtual int hoveredLine() const = 0;
+    // The cursor, its snap and the hover evaluated afresh at the mouse (after an edit).
+    virtual void refreshCursor() = 0;
+    // One Portuguese sentence for the user: a result, a refusal or a hint.
+    virtual void report(const QString& text) = 0;
+    // The unsnapped mouse and the effective cursor (snapped, locks applied).
+    virtual core::Vec2 mousePos() const = 0;
+    virtual core::Vec2 cursorPos() const = 0;
+    // Whether the pointer is over the canvas.
+    virtual bool pointerInside() const = 0;
+    // The hit on the existing point within 0.01 mm of a typed point, else no snap there.
+    virtual pattern::SnapHit hitAtTyped(core::Vec2 point) const = 0;
+    // A typed point was placed from `base`: the next plain length keeps that direction until
+    // the pointer moves.
+    virtual void continueTypedDirection(core::Vec2 base, core::Vec2 point) = 0;
+    // Widget position of a model point and back; the pick radius in millimetres (8 px).
+    virtual QPointF toScreen(core::Vec2 model) const = 0;
+    virtual core::Vec2 toModel(QPointF widget) const = 0;
+    virtual double pickRadius() const = 0;
+    // Pixels per millimetre.
+    virtual double scale() const = 0;
+    // Draws those lines of a scratch draft as a preview.
+    virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
+                                  const std::vector<int>& lines) const = 0;
+
+  protected:
+    ~ToolHost() = default;
+};
+
+// The tag beside the cursor: its text and its colour entry of the theme's palette.
+struct CursorTag
+{
+    QString text;
+    int colour = theme::DraftMeasureText;
+};
+
+class DraftingTool
+{
+  public:
+    virtual ~DraftingTool() = default;
+    virtual DraftTool id() const = 0;
+
+    // The current step, 0 when nothing is started; cancel abandons the step under way.
+    virtual int step() const = 0;
+    virtual void cancel() = 0;
+    // The point the step's previews and typed lengths start from (the anchor of the step).
+    virtual core::Vec2 anchor() const { return {}; }
+
+    // A left click at `position`, the cursor with the snap `hit` that caught it.
+    virtual void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) = 0;
+    // Whether a typed value means something now, and what it does. typed returns false with the
+    // reason in *error when the text is refused; a failed edit reports through the host.
+    virtual bool acceptsTyped() const { return false; }
+    virtual bool typed(ToolHost& host, const QString& text, QString* error) = 0;
+    // Enter and the right button: true when the tool took them (ending its step its own way).
+    virtual bool enter(ToolHost&) { return false; }
+    virtual bool rightButton(ToolHost&) { return false; }
+    // The panel's "make it" (a shape of its size at the mouse): true when something was made.
+    virtual bool commit(ToolHost&) { return false; }
+    virtual bool doubleClick(ToolHost&) { return false; }
+
+    // Whether the magnet catches for this step, and the point a reference snap (perpendicular,
+    // angle) measures from.
+    virtual bool snaps() const { return false; }
+    // Whether the line under the pointer is picked (hovered) in this step.
+    virtual bool picksLines() const { return false; }
+    virtual std::optional<core::Vec2> snapReference() const { return std::nullopt; }
+    // Where the coordinate box's offsets start from (no value: the box's fields are off), and
+    // whether the box is shown at all for this tool.
+    virtual bool showsCoordBox(const ToolHost&) const { return false; }
+    virtual std::optional<core::Vec2> lockReference() const { return std::nullopt; }
+    // Whether the box's ΔX field takes the focus for each new reference and after each point
+    // placed from the box (the values are typed there rather than on the canvas).
+    virtual bool typesInCoordBox() const { return false; }
+
+    // The preview of what the next click makes; a caption for the cursor tag goes to *caption.
+    virtual void paintPreview(const ToolHost&, QPainter&, QString* /*caption*/) const {}
+    // Marks of the step among the coordinate box's guides (the anchor of a shape).
+    virtual void paintGuides(const ToolHost&, QPainter&) const {}
+    // The tag beside the cursor: no value leaves it to the caption; an empty text shows none.
+    virtual std::optional<CursorTag> cursorTag(const ToolHost&) const { return std::nullopt; }
+    // True when the cursor tag shows the step's length, so the snap marker leaves out its name.
+    virtual bool tagShowsLength() const { return false; }
+    // The live length of the step in progress; empty leaves it to the canvas.
+    virtual QString liveLength(const ToolHost&) const { return {}; }
+
+    // What the tool expects next in the context's step, and the caption of the typed-value box
+    // in that step.
+    virtual QString hint(const HintContext& context) const = 0;
+    virtual QString prompt(int step) const { return inputPrompt(id(), step); }
+
+  protected:
+    // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
+    // there; after the first point the next plain length keeps the direction.
+    bool typedPoint(ToolHost& host, const QString& text, QString* error);
+    // The tag of a step measured from anchor(): its length and angle to the cursor while the
+    // first segment is drawn with the pointer over the canvas, else none.
+    CursorTag lengthAngleTag(const ToolHost& host) const;
+    // The summed length of those lines of a (scratch) draft, in millimetres.
+    static double totalLength(const pattern::Draft& draft, const std::vector<int>& lines);
+};
+
+} // namespace drafting
