@@ -225,7 +225,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
-    void selectPiece(const QString& id, int side);
+    void selectPiece(const QString& id, int side) override;
     void selectPieces(const QStringList& ids);
     std::vector<int> selectedLines() const;
     QStringList selectedPieces() const;
@@ -235,7 +235,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QString pieceAt(core::Vec2 p);
     static double distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
                                      double& along, core::Vec2& foot);
-    const std::vector<pattern::Face>& regions();
+    const std::vector<pattern::Face>& regions() override;
     int regionCount() { return static_cast<int>(regions().size()); }
     int selectedLine() const { return sel_.line; }
     int selectedPoint() const { return sel_.point; }
@@ -507,6 +507,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
     void announceShapeAnchored() override { emit shapeAnchored(); }
     void takeFocus() override { setFocus(); }
+    int pieceOfRegion(const pattern::Face& face) override;
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -612,7 +613,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void walkClick(const PiecePick& pick);
     void compareClick(core::Vec2 p, const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
-    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const;
+    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
     void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
     // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first

@@ -10,6 +10,11 @@
 #include "pattern/ops/piece_frame.h"
 #include "ui/drafting/model/piece_click_rules.h"
 
+int DraftCanvas::pieceOfRegion(const pattern::Face& face)
+{
+    return drafting::pieceOfRegion(draft_, geometryCache_, face);
+}
+
 void DraftCanvas::pieceRegionClick(core::Vec2 p)
 {
     const std::vector<pattern::Face>& faces = regions();
@@ -19,7 +24,7 @@ void DraftCanvas::pieceRegionClick(core::Vec2 p)
         return;
     }
     const pattern::Face face = faces[static_cast<size_t>(index)]; // the edit rebuilds the list
-    if (const int existing = drafting::pieceOfRegion(draft_, geometryCache_, face); existing >= 0) {
+    if (const int existing = pieceOfRegion(face); existing >= 0) {
         const pattern::PatternPiece& piece = draft_.pieces[static_cast<size_t>(existing)];
         const QString name = QString::fromStdString(piece.nome);
         selectPiece(QString::fromStdString(piece.id), -1);
