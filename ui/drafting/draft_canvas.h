@@ -570,7 +570,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
-    void paintRegionHover(QPainter& painter);           // the Piece tool's region
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintNotchTarget(QPainter& painter);           // the Notch tool's target
     void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
@@ -595,7 +594,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void pieceRegionClick(core::Vec2 p);                // Piece tool
     void notchClick(core::Vec2 p);                      // Notch tool
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
@@ -731,7 +729,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-    int hoverRegion_ = -1;
     NotchTarget hoverNotch_;
 
     // --- measure ---

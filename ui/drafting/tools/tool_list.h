@@ -14,7 +14,8 @@ namespace drafting {
     TOOL(Curve)                                                                                \
     TOOL(Measure)                                                                              \
     TOOL(Rectangle)                                                                            \
-    TOOL(Circle)
+    TOOL(Circle)                                                                               \
+    TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -54,6 +54,8 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
          "largura;altura (ex.: 20;12)."},
         {makeCircleTool, units::Unit::Cm, 1, true, "Círculo: 2) digite o raio", ""},
         {makeCircleTool, units::Unit::Cm, 1, false, "Círculo: clique a distância", ""},
+        {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
+         "margem padrão"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
