@@ -225,7 +225,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
-    void selectPiece(const QString& id, int side);
+    void selectPiece(const QString& id, int side) override;
     void selectPieces(const QStringList& ids);
     std::vector<int> selectedLines() const;
     QStringList selectedPieces() const;
@@ -235,7 +235,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QString pieceAt(core::Vec2 p);
     static double distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
                                      double& along, core::Vec2& foot);
-    const std::vector<pattern::Face>& regions();
+    const std::vector<pattern::Face>& regions() override;
     int regionCount() { return static_cast<int>(regions().size()); }
     int selectedLine() const { return sel_.line; }
     int selectedPoint() const { return sel_.point; }
@@ -509,6 +509,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void takeFocus() override { setFocus(); }
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
+    int pieceOfRegion(const pattern::Face& face) override;
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -570,7 +571,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
-    void paintRegionHover(QPainter& painter);           // the Piece tool's region
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintNotchTarget(QPainter& painter);           // the Notch tool's target
     void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
@@ -595,7 +595,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void pieceRegionClick(core::Vec2 p);                // Piece tool
     void notchClick(core::Vec2 p);                      // Notch tool
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
@@ -613,7 +612,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void walkClick(const PiecePick& pick);
     void compareClick(core::Vec2 p, const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
-    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const;
+    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
     void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
     // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first
@@ -729,7 +728,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-    int hoverRegion_ = -1;
     NotchTarget hoverNotch_;
 
     // --- measure ---

@@ -65,7 +65,8 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintGrid(painter, size);
     paintOrigin(painter, size);
     paintPieces(painter);
-    paintRegionHover(painter);
+    if (currentTool_)
+        currentTool_->paintUnderLines(*this, painter);
     paintLines(painter, size);
     paintHoveredAndSelectedLines(painter);
     paintSelectedSide(painter);

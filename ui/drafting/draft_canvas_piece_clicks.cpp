@@ -1,43 +1,16 @@
-// The clicks of the tools that act on regions and piece contours rather than on drawing lines:
-// a closed region becomes a piece (Piece), a notch is put on or taken off a seam side (Notch),
-// the contour point to grade is chosen (Grade), and the side of a seam allowance, hem or text
-// notch is picked (their edits are in draft_canvas_marking.cpp). The dispatcher hands them the
-// unsnapped mouse position.
+// The clicks of the tools that act on piece contours rather than on drawing lines: a notch is
+// put on or taken off a seam side (Notch), the contour point to grade is chosen (Grade), and the
+// side of a seam allowance, hem or text notch is picked (their edits are in
+// draft_canvas_marking.cpp); and the piece already made of a region, for the Piece tool's file.
+// The dispatcher hands them the unsnapped mouse position.
 #include "ui/drafting/draft_canvas.h"
-
-#include <QLocale>
 
 #include "pattern/ops/piece_frame.h"
 #include "ui/drafting/model/piece_click_rules.h"
 
-void DraftCanvas::pieceRegionClick(core::Vec2 p)
+int DraftCanvas::pieceOfRegion(const pattern::Face& face)
 {
-    const std::vector<pattern::Face>& faces = regions();
-    const int index = pattern::faceAt(faces, p);
-    if (index < 0) {
-        emit measured(tr("Clique dentro de uma área fechada pelas linhas."));
-        return;
-    }
-    const pattern::Face face = faces[static_cast<size_t>(index)]; // the edit rebuilds the list
-    if (const int existing = drafting::pieceOfRegion(draft_, geometryCache_, face); existing >= 0) {
-        const pattern::PatternPiece& piece = draft_.pieces[static_cast<size_t>(existing)];
-        const QString name = QString::fromStdString(piece.nome);
-        selectPiece(QString::fromStdString(piece.id), -1);
-        emit measured(tr("Esse molde já existe: %1.").arg(name));
-        return;
-    }
-    const std::string id =
-        runNamed("Molde", [&](pattern::Draft& d) { return d.addPiece(regionPiece(face, p)); });
-    const pattern::PatternPiece* piece = draft_.findPiece(id);
-    if (!piece)
-        return;
-    const QString name = QString::fromStdString(piece->nome);
-    const qsizetype sides = static_cast<qsizetype>(piece->arestas.size());
-    selectPiece(QString::fromStdString(id), -1);
-    emit measured(tr("Molde criado: %1 (%2 lados, %3 cm²).")
-                      .arg(name)
-                      .arg(sides)
-                      .arg(QLocale().toString(face.area / 100, 'f', 1)));
+    return drafting::pieceOfRegion(draft_, geometryCache_, face);
 }
 
 void DraftCanvas::notchClick(core::Vec2 p)

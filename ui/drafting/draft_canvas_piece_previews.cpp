@@ -1,8 +1,8 @@
-// The previews of the piece tools: the region that would become a piece, the notch that would
-// be put or taken, the contour point or side under the mouse, the piece as a pleat, fan or dart
-// would leave it, the piece walking along another, the sides of the comparison groups, the side
-// an allowance, hem or text notch would go on, and the outline of an inner dart. Every preview is
-// computed from the current state each frame, on copies; the draft is never changed.
+// The previews of the piece tools: the notch that would be put or taken, the contour point or
+// side under the mouse, the piece as a pleat, fan or dart would leave it, the piece walking along
+// another, the sides of the comparison groups, the side an allowance, hem or text notch would go
+// on, and the outline of an inner dart. Every preview is computed from the current state each
+// frame, on copies; the draft is never changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -33,19 +33,6 @@ int nearestSide(const pattern::PatternPiece& piece, core::Vec2 p, double* t = nu
 }
 
 } // namespace
-
-void DraftCanvas::paintRegionHover(QPainter& painter)
-{
-    if (hoverRegion_ < 0 || !mouseInside_)
-        return;
-    const std::vector<pattern::Face>& faces = regions();
-    if (static_cast<size_t>(hoverRegion_) >= faces.size())
-        return;
-    painter.setPen(pen(theme::DraftInk, 2));
-    painter.setBrush(colour(theme::DraftInk, 60));
-    painter.drawPolygon(toScreenPolygon(faces[static_cast<size_t>(hoverRegion_)].outline));
-    painter.setBrush(Qt::NoBrush);
-}
 
 void DraftCanvas::paintNotchTarget(QPainter& painter)
 {

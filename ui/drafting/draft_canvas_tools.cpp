@@ -100,9 +100,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Line: // tool objects
     case Tool::Curve:
     case Tool::Measure:
-        break;
     case Tool::Piece:
-        pieceRegionClick(mousePos_);
         break;
     case Tool::Notch:
         notchClick(mousePos_);

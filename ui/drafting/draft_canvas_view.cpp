@@ -168,7 +168,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     core::Vec2 reference;
     if (anyLockOn() && lockReference(reference))
         cursorPos_ = constrainByLocks(reference, p, &snapHit_);
-    hoverRegion_ = tool_ == Tool::Piece ? pattern::faceAt(regions(), pointer) : -1;
+    if (currentTool_)
+        currentTool_->hover(*this, pointer);
     hoverNotch_ = tool_ == Tool::Notch ? notchTargetAt(pointer) : NotchTarget{};
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;

@@ -59,10 +59,8 @@ QString hintText(const HintContext& c)
     case DraftTool::Arc:
     case DraftTool::PointByCoord:
     case DraftTool::Trim:
-        break;
     case DraftTool::Piece:
-        return tr("Molde: clique dentro de uma área fechada pelas linhas. O molde nasce com a "
-                  "margem padrão; depois selecione uma aresta para mudar a margem e o canto.");
+        break;
     case DraftTool::Notch:
         return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
                   "aresta). Clicar num pique tira. Tipo e medidas no painel.");

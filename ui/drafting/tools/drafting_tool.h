@@ -17,6 +17,7 @@
 
 #include "core/geometry/vec2.h"
 #include "pattern/draft.h"
+#include "pattern/faces.h"
 #include "pattern/snap.h"
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/foundation/theme.h"
@@ -82,6 +83,17 @@ class ToolHost
     virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                                   const std::vector<int>& lines) const = 0;
 
+    // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
+    // made of one: its index in the draft's pieces, -1 for none.
+    virtual const std::vector<pattern::Face>& regions() = 0;
+    virtual int pieceOfRegion(const pattern::Face& face) = 0;
+    // A new piece of the region with the new pieces' allowance, linked to the drawing through
+    // the point `inside` it.
+    virtual pattern::PatternPiece regionPiece(const pattern::Face& face,
+                                              core::Vec2 inside) const = 0;
+    // Selects the piece and its side (-1: the whole piece), as a click of the select tool does.
+    virtual void selectPiece(const QString& id, int side) = 0;
+
   protected:
     ~ToolHost() = default;
 };
@@ -132,6 +144,12 @@ class DraftingTool
     // placed from the box (the values are typed there rather than on the canvas).
     virtual bool typesInCoordBox() const { return false; }
 
+    // The pointer moved to `pointer` (the real pointer, also while a typed point holds the
+    // mouse position elsewhere): the tool follows what it would act on under it.
+    virtual void hover(ToolHost&, core::Vec2 /*pointer*/) {}
+
+    // What the tool shows under the drawing's lines (the region or piece it would act on).
+    virtual void paintUnderLines(ToolHost&, QPainter&) const {}
     // The preview of what the next click makes; a caption for the cursor tag goes to *caption.
     virtual void paintPreview(const ToolHost&, QPainter&, QString* /*caption*/) const {}
     // Marks of the step among the coordinate box's guides (the anchor of a shape).

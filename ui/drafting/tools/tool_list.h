@@ -17,7 +17,8 @@ namespace drafting {
     TOOL(Circle)                                                                               \
     TOOL(Arc)                                                                                  \
     TOOL(PointByCoord)                                                                         \
-    TOOL(Trim)
+    TOOL(Trim)                                                                                 \
+    TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)
