@@ -32,7 +32,7 @@
 #include "ui/foundation/theme.h"
 #include "core/settings/settings_store.h"
 #include "digitize/board.h"
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 #include "digitize/vectorize.h"
 #include "app/harness/screens.h"
 #include "ui/pattern/seamlinks/seam_link_editor.h"

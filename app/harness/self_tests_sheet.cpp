@@ -8,7 +8,7 @@
 #include "app/shell/main_window.h"
 #include "techsheet/sheet_pdf.h"
 #include "techsheet/tech_sheet.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QDir>

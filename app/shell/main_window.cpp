@@ -19,7 +19,7 @@
 #include "app/shell/window_services.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/foundation/command_palette.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/marker/canvas_widget.h"

@@ -3,7 +3,7 @@
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "techsheet/sheet_source.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QTabWidget>

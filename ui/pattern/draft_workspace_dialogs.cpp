@@ -4,7 +4,7 @@
 // go to the measure label, never to a message box.
 #include "ui/pattern/draft_workspace.h"
 
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 #include "ui/pattern/dialogs/grading_rules_dialog.h"
 #include "ui/pattern/dialogs/model_data_dialog.h"
 #include "ui/pattern/dialogs/notch_series_dialog.h"

@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "digitize/dialogs/digitize_dialog.h"
 #include "digitize/testing/photos.h"
+#include "digitize/window/digitize_dialog.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 
