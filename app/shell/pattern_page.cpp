@@ -1,5 +1,6 @@
 #include "app/shell/pattern_page.h"
 
+#include "digitize/window/digitize_dialog.h"
 #include "pattern/file/draft_file.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/model/draft_file_rules.h"
@@ -13,6 +14,7 @@ PatternPage::PatternPage(QWidget* window)
     connect(workspace_, &DraftWorkspace::titleChanged, this, &Page::changed);
     connect(workspace_, &DraftWorkspace::contextActionsChanged, this, &Page::changed);
     connect(workspace_, &DraftWorkspace::cursorText, cursorLabel_, &QLabel::setText);
+    workspace_->setPhotoPieces(&DigitizeDialog::askPieces);
 }
 
 QWidget* PatternPage::widget()

@@ -272,6 +272,14 @@ int DigitizeDialog::notchCount() const
     return count;
 }
 
+std::vector<pattern::PieceOutline> DigitizeDialog::askPieces(QWidget* parent)
+{
+    DigitizeDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.patternPieces();
+}
+
 std::vector<pattern::PieceOutline> DigitizeDialog::patternPieces() const
 {
     return digitize::toPatternPieces(result_, photoName_);
