@@ -15,6 +15,7 @@ struct Row
     QKeySequence shortcut;
     const char* help; // "" for none
     ActionScope scope = ActionScope::MarkerPage;
+    WhileNesting nesting = WhileNesting::Refused;
 };
 
 QKeySequence standard(QKeySequence::StandardKey key)
@@ -54,21 +55,27 @@ std::vector<Row> tableRows()
          {},
          "Traz de volta todas as peças apagadas (Del), para baixo do tecido"},
         // The cloud commands work on every page; CloudCommands gives them their handlers.
-        {A::OpenFromCloud, "Abrir da nuvem (OneDrive)…",
+        {A::OpenFromCloud,
+         "Abrir da nuvem (OneDrive)…",
          {},
          "Lista as modelagens, encaixes ou fichas do seu OneDrive (conforme o modo) e abre o "
          "escolhido",
-         ActionScope::Window},
-        {A::SaveToCloud, "Salvar na nuvem (OneDrive)…",
+         ActionScope::Window,
+         WhileNesting::Runs},
+        {A::SaveToCloud,
+         "Salvar na nuvem (OneDrive)…",
          {},
          "Salva o arquivo deste modo no OneDrive. Depois, Ctrl+S salva neste computador e envia "
          "para a nuvem",
-         ActionScope::Window},
-        {A::CloudConnect, "Conectar OneDrive…",
+         ActionScope::Window,
+         WhileNesting::Runs},
+        {A::CloudConnect,
+         "Conectar OneDrive…",
          {},
          "Entra com a conta Microsoft (Hotmail, Outlook, Live ou do trabalho) para salvar na "
          "nuvem",
-         ActionScope::Window},
+         ActionScope::Window,
+         WhileNesting::Runs},
         {A::SplitFabric,
          "Separar por tecido",
          {},
@@ -80,7 +87,9 @@ std::vector<Row> tableRows()
         {A::BatchQueue,
          "Fila de encaixes…",
          {},
-         "Encaixa vários arquivos um depois do outro, em segundo plano"},
+         "Encaixa vários arquivos um depois do outro, em segundo plano",
+         ActionScope::MarkerPage,
+         WhileNesting::Runs},
         {A::Import, "Importar…", keys("Ctrl+I"),
          "Importar moldes em DXF, PLT ou ISO Faca (também dá para arrastar)"},
         {A::Nest, "Encaixar automaticamente", keys("N"),
@@ -93,11 +102,13 @@ std::vector<Row> tableRows()
         {A::Test200, "Gerar teste: 200 peças", keys("Ctrl+1"), ""},
         {A::Test2000, "Gerar teste: 2.000 peças", keys("Ctrl+2"), ""},
         {A::Test5000, "Gerar teste: 5.000 peças", keys("Ctrl+3"), ""},
-        {A::Fit, "Ajustar à tela", keys("F"), "Mostra o encaixe inteiro na tela"},
+        {A::Fit, "Ajustar à tela", keys("F"), "Mostra o encaixe inteiro na tela",
+         ActionScope::MarkerPage, WhileNesting::Runs},
         {A::CanvasBenchmark, "Medir desempenho do canvas", keys("F3"), ""},
         {A::MagnetBenchmark, "Medir ímã / colisão", keys("Shift+F3"), ""},
         {A::Magnet, "Ímã", keys("M"),
-         "Ímã: ao soltar, a peça desliza até encostar (Alt ao soltar desliga)"},
+         "Ímã: ao soltar, a peça desliza até encostar (Alt ao soltar desliga)",
+         ActionScope::MarkerPage, WhileNesting::Runs},
         {A::Rotate, "Girar 180°", keys("R"),
          "Gira as peças selecionadas meia volta, mantendo o fio"},
         {A::Mirror, "Espelhar", keys("E"), "Espelha as peças selecionadas (vira o lado do tecido)"},
@@ -112,21 +123,22 @@ std::vector<Row> tableRows()
          "Propriedades do encaixe: nome, largura, quantidades por peça e tamanho, nomes"},
         {A::ClearSelection, "Limpar seleção", keys("Escape"), "Tira a seleção de todas as peças"},
         {A::TogglePanel, "Mostrar/ocultar painel", keys("Ctrl+B"),
-         "Esconde ou mostra o painel da direita para ganhar espaço na tela"},
+         "Esconde ou mostra o painel da direita para ganhar espaço na tela",
+         ActionScope::MarkerPage, WhileNesting::Runs},
         {A::Palette, "Paleta de comandos", keys("Ctrl+K"),
-         "Procura qualquer comando pelo nome e executa", ActionScope::Window},
+         "Procura qualquer comando pelo nome e executa", ActionScope::Window, WhileNesting::Runs},
         {A::Manual, "Manual passo a passo", keys("F1"),
          "Abre o manual com telas: digitalização (quadro com semicírculos e quadro liso), "
          "modelagem, gradação, vínculos, ficha técnica, encaixe e saída",
-         ActionScope::Window},
+         ActionScope::Window, WhileNesting::Runs},
     };
 }
 
 } // namespace
 
-const std::array<QString, 4>& ActionTable::modeNames()
+const std::array<QString, Mode::Count>& ActionTable::modeNames()
 {
-    static const std::array<QString, 4> names = {
+    static const std::array<QString, Mode::Count> names = {
         QStringLiteral("Modelagem"), QStringLiteral("Gradação"), QStringLiteral("Encaixe"),
         QStringLiteral("Ficha técnica")};
     return names;
@@ -171,6 +183,7 @@ QAction* ActionTable::makeAction(const QString& text, const QKeySequence& shortc
 void ActionTable::buildRows()
 {
     for (const Row& r : tableRows()) {
+        whileNesting_[static_cast<size_t>(r.id)] = r.nesting;
         if (r.id == ActionId::Manual) {
             // The Edit commands come between the manual and quitting.
             rows_[static_cast<size_t>(r.id)] =
@@ -188,6 +201,8 @@ void ActionTable::buildRows()
             }
             rows_[static_cast<size_t>(ActionId::Undo)] = u;
             rows_[static_cast<size_t>(ActionId::Redo)] = re;
+            for (ActionId id : {ActionId::Undo, ActionId::Redo})
+                whileNesting_[static_cast<size_t>(id)] = WhileNesting::Runs;
             continue;
         }
         rows_[static_cast<size_t>(r.id)] = makeAction(tr(r.text), r.shortcut, tr(r.help), r.scope);
@@ -195,6 +210,7 @@ void ActionTable::buildRows()
     rows_[static_cast<size_t>(ActionId::Quit)] = makeAction(
         tr("Sair"), QKeySequence(QStringLiteral("Ctrl+Q")),
         tr("Fecha o programa (pergunta antes se tiver algo sem salvar)"), ActionScope::Window);
+    whileNesting_[static_cast<size_t>(ActionId::Quit)] = WhileNesting::Runs;
     QAction* magnet = action(ActionId::Magnet);
     magnet->setCheckable(true);
     magnet->setChecked(true);
@@ -202,9 +218,10 @@ void ActionTable::buildRows()
 
 void ActionTable::buildModeActions()
 {
-    for (int i = 0; i < 4; ++i) {
-        const QString text = i == 1 ? tr("Gradação (seção da Modelagem)")
-                                    : tr("Modo %1").arg(modeNames()[static_cast<size_t>(i)]);
+    for (int i = 0; i < Mode::Count; ++i) {
+        const QString text = i == Mode::Gradacao
+                                 ? tr("Gradação (seção da Modelagem)")
+                                 : tr("Modo %1").arg(modeNames()[static_cast<size_t>(i)]);
         auto* a = new QAction(text, window_);
         const QKeySequence key(QStringLiteral("Alt+%1").arg(i + 1));
         a->setShortcut(key);
@@ -253,5 +270,31 @@ void ActionTable::setIcons()
 void ActionTable::enableForMode(int mode)
 {
     for (QAction* a : markerScoped_)
-        a->setEnabled(mode == 2);
+        a->setEnabled(mode == Mode::Encaixe);
+}
+
+WhileNesting ActionTable::whileNesting(ActionId id) const
+{
+    return whileNesting_[static_cast<size_t>(id)];
+}
+
+bool ActionTable::refusedNow(ActionId id) const
+{
+    return whileNesting(id) == WhileNesting::Refused && busy_ && busy_();
+}
+
+void ActionTable::wire(ActionId id, QObject* receiver, std::function<void()> run)
+{
+    connect(action(id), &QAction::triggered, receiver, [this, id, run = std::move(run)] {
+        if (!refusedNow(id))
+            run();
+    });
+}
+
+void ActionTable::wireToggled(ActionId id, QObject* receiver, std::function<void(bool)> run)
+{
+    connect(action(id), &QAction::toggled, receiver, [this, id, run = std::move(run)](bool on) {
+        if (!refusedNow(id))
+            run(on);
+    });
 }

@@ -8,6 +8,10 @@
 // differs from the text. Shortcuts have window context: they work anywhere in the main window
 // and nowhere else.
 //
+// While a nesting run is in progress the commands that change the marker or its file do
+// nothing (their shortcuts stay live): each row says whether it is one of them, and the
+// handlers given to wire() run under that rule.
+//
 // Enabling: the marker commands are enabled only while the marker page is shown; commands of
 // the whole window (palette, quit, and those other parts register as such) stay enabled in
 // every mode; undo, redo and the mode actions are never touched by the mode switch.
@@ -15,12 +19,15 @@
 // GUI thread only. The actions are children of the window and live as long as it.
 #pragma once
 
+#include "app/shell/modes.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QUndoGroup;
@@ -79,13 +86,19 @@ enum class ActionScope {
     Untouched,  // left alone by the mode switch (undo, redo, modes)
 };
 
+// What a command does while a nesting run is in progress.
+enum class WhileNesting {
+    Refused, // nothing: it changes the marker or its file
+    Runs,    // runs as usual
+};
+
 class ActionTable : public QObject
 {
     Q_OBJECT
 
   public:
     // The mode names, index = mode: "Modelagem", "Gradação", "Encaixe", "Ficha técnica".
-    static const std::array<QString, 4>& modeNames();
+    static const std::array<QString, Mode::Count>& modeNames();
 
     // window: owner of every action; undo: the group whose active stack the Edit commands act on.
     ActionTable(QWidget* window, QUndoGroup* undo);
@@ -106,6 +119,14 @@ class ActionTable : public QObject
     // Enables or disables every command by its scope for the mode shown.
     void enableForMode(int mode);
 
+    // Whether a nesting run is in progress; until it is set, none is.
+    void setBusyTest(std::function<bool()> busy) { busy_ = std::move(busy); }
+    WhileNesting whileNesting(ActionId id) const;
+    // The row's command runs `run` in `receiver`'s context, except while a nesting run refuses
+    // it; wireToggled does the same for a checkable row's new state.
+    void wire(ActionId id, QObject* receiver, std::function<void()> run);
+    void wireToggled(ActionId id, QObject* receiver, std::function<void(bool)> run);
+
   signals:
     // A mode action was triggered (Alt+1 to Alt+4).
     void modeRequested(int mode);
@@ -115,8 +136,13 @@ class ActionTable : public QObject
     void buildModeActions();
     void setIcons();
 
+    // The row refuses its command now.
+    bool refusedNow(ActionId id) const;
+
     QWidget* window_;
     QUndoGroup* undo_;
+    std::function<bool()> busy_;
+    std::array<WhileNesting, kActionCount> whileNesting_{};
     std::array<QAction*, kActionCount> rows_{};
     QList<QAction*> all_;
     QList<QAction*> modeActions_;

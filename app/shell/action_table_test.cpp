@@ -106,4 +106,41 @@ TEST_F(Actions, EnablingFollowsTheMode)
     EXPECT_TRUE(table.action(ActionId::Save)->isEnabled());
 }
 
+TEST_F(Actions, ARunInProgressRefusesTheCommandsThatChangeTheMarker)
+{
+    bool busy = false;
+    table.setBusyTest([&busy] { return busy; });
+    struct Case
+    {
+        ActionId id;
+        bool runsWhileNesting;
+    };
+    const Case cases[] = {
+        {ActionId::Save, false},     {ActionId::Nest, false},       {ActionId::Rotate, false},
+        {ActionId::CloseTab, false}, {ActionId::Test200, false},    {ActionId::BatchQueue, true},
+        {ActionId::Fit, true},       {ActionId::TogglePanel, true}, {ActionId::Palette, true},
+        {ActionId::Quit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(table.action(c.id)->text().toStdString());
+        EXPECT_EQ(table.whileNesting(c.id),
+                  c.runsWhileNesting ? WhileNesting::Runs : WhileNesting::Refused);
+        QObject receiver;
+        int runs = 0;
+        table.wire(c.id, &receiver, [&runs] { ++runs; });
+        busy = true;
+        table.action(c.id)->trigger();
+        EXPECT_EQ(runs, c.runsWhileNesting ? 1 : 0);
+        busy = false;
+        table.action(c.id)->trigger();
+        EXPECT_EQ(runs, c.runsWhileNesting ? 2 : 1);
+    }
+    // The magnet's check mark follows the document during a run too.
+    QList<bool> states;
+    table.wireToggled(ActionId::Magnet, &table, [&states](bool on) { states << on; });
+    busy = true;
+    table.action(ActionId::Magnet)->setChecked(false);
+    EXPECT_EQ(states, QList<bool>{false});
+}
+
 } // namespace

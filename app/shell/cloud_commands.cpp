@@ -2,13 +2,14 @@
 
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
+#include "app/shell/page.h"
+#include "app/shell/page_stack.h"
 #include "app/shell/status_bar.h"
 #include "cloud/names.h"
 #include "cloud/onedrive.h"
 #include "cloud/window/cloud_dialog.h"
 #include "cloud/window/widget_interaction.h"
 #include "core/settings/settings_store.h"
-#include "techsheet/window/sheet_view.h"
 #include "ui/foundation/icons.h"
 #include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
@@ -26,6 +27,8 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,21 +52,7 @@ QIcon cloudIcon()
         24);
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
-}
-
 } // namespace
-
-CloudCommands::Kind CloudCommands::kindOfMode(int mode)
-{
-    if (mode == 2)
-        return {cloud::markersFolder(), QStringLiteral(".tlx"), tr("encaixe")};
-    if (mode == 3)
-        return {cloud::sheetsFolder(), QStringLiteral(".fch"), tr("ficha técnica")};
-    return {cloud::patternsFolder(), QStringLiteral(".mod"), tr("modelagem")};
-}
 
 QString CloudCommands::folderOfOpened(const QString& folder, const QString& path)
 {
@@ -78,12 +67,14 @@ QString CloudCommands::folderOfOpened(const QString& folder, const QString& path
     return cloud::patternsFolder();
 }
 
-CloudCommands::CloudCommands(QMainWindow* window, ActionTable* actions, techsheet::View* sheet,
-                             Window hooks, cloud::OneDrive* client)
-    : QObject(window), window_(window), actions_(actions), sheet_(sheet),
-      hooks_(std::move(hooks)), client_(client ? client : &cloud::OneDrive::instance()),
+CloudCommands::CloudCommands(QMainWindow* window, ActionTable* actions, PageStack* pages,
+                             StatusBar* status, std::function<bool()> busy, cloud::OneDrive* client)
+    : QObject(window), window_(window), actions_(actions), pages_(pages), status_(status),
+      busy_(std::move(busy)), client_(client ? client : &cloud::OneDrive::instance()),
       ui_(std::make_unique<cloud::WidgetInteraction>(window))
 {
+    for (Page* page : pages_->pages())
+        connect(page, &Page::saved, this, &CloudCommands::uploadAfterSave);
 }
 
 CloudCommands::~CloudCommands() = default;
@@ -121,7 +112,7 @@ void CloudCommands::buildActions()
     connect(appCode_, &QAction::triggered, this, &CloudCommands::askClientId);
 
     connect(client_, &cloud::OneDrive::message, this,
-            [this](const QString& text) { hooks_.showStatus(text, 10000); });
+            [this](const QString& text) { showStatus(text, 10000); });
     connect(client_, &cloud::OneDrive::changed, this, &CloudCommands::refreshStatus);
     // Files saved while offline go up quietly once the program is running.
     QTimer::singleShot(5000, this, [this] {
@@ -157,7 +148,7 @@ QToolButton* CloudCommands::buildButton(QWidget* parent)
     return button_;
 }
 
-void CloudCommands::buildBadge(StatusBar* status)
+void CloudCommands::buildBadge()
 {
     badge_ = new QToolButton(window_);
     badge_->setObjectName(QStringLiteral("CloudBadge"));
@@ -167,7 +158,7 @@ void CloudCommands::buildBadge(StatusBar* status)
     badge_->setMenu(menu_);
     // The account and the pending count are read in full; the marker figures give way first.
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    status->addPermanent(badge_);
+    status_->addPermanent(badge_);
     connect(theme::Notifier::instance(), &theme::Notifier::changed, this,
             &CloudCommands::refreshStatus);
     refreshStatus();
@@ -284,22 +275,30 @@ void CloudCommands::disconnectCloud()
 void CloudCommands::sendPending()
 {
     const int left = client_->sendPending(ui_.get(), true);
-    hooks_.showStatus(left > 0 ? tr("%1 arquivo(s) ainda não foram para o OneDrive.").arg(left)
-                               : tr("Tudo enviado para o OneDrive."),
-                      8000);
+    showStatus(left > 0 ? tr("%1 arquivo(s) ainda não foram para o OneDrive.").arg(left)
+                        : tr("Tudo enviado para o OneDrive."),
+               8000);
 }
 
 bool CloudCommands::isFileOpen(const QString& path) const
 {
-    if (hooks_.markerFiles) {
-        for (const QString& file : hooks_.markerFiles()) {
-            if (sameFile(file, path))
-                return true;
-        }
+    const std::vector<Page*> pages = pages_->pages();
+    return std::any_of(pages.begin(), pages.end(),
+                       [&path](const Page* page) { return page->holdsFile(path); });
+}
+
+Page* CloudCommands::pageOfFolder(const QString& folder) const
+{
+    for (Page* page : pages_->pages()) {
+        if (page->fileKind().folder == folder)
+            return page;
     }
-    if (sameFile(sheet_->openedPath(), path))
-        return true;
-    return hooks_.patternHasFile && hooks_.patternHasFile(path);
+    return nullptr;
+}
+
+void CloudCommands::showStatus(const QString& text, int ms)
+{
+    status_->showMessage(text, ms);
 }
 
 void CloudCommands::uploadAfterSave(const QString& path)
@@ -309,9 +308,11 @@ void CloudCommands::uploadAfterSave(const QString& path)
 
 void CloudCommands::openFromCloud()
 {
-    if (hooks_.busy() || !ensureConnected())
+    if (busy_() || !ensureConnected())
         return;
-    cloud::CloudDialog dialog(kindOfMode(hooks_.mode()).folder, window_, client_);
+    const Page* current = pages_->currentPage();
+    cloud::CloudDialog dialog(current ? current->fileKind().folder : cloud::patternsFolder(),
+                              window_, client_);
     dialog.isOpen = [this](const QString& path) { return isFileOpen(path); };
     dialog.askSavePath = [](QWidget* p, const QString& title, const QString& suggestion,
                             const QString& filter) {
@@ -324,46 +325,28 @@ void CloudCommands::openFromCloud()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedPath().isEmpty())
         return;
     const QString path = dialog.selectedPath();
-    const QString folder = folderOfOpened(dialog.selectedFolder(), path);
-    bool opened = false;
-    if (folder == cloud::markersFolder()) {
-        hooks_.setMode(2);
-        opened = hooks_.openMarker(path);
-    } else if (folder == cloud::sheetsFolder()) {
-        hooks_.setMode(3);
-        opened = sheet_->openPath(path);
-    } else {
-        hooks_.setMode(0);
-        opened = hooks_.openPattern(path);
-    }
-    if (opened)
-        hooks_.showStatus(tr("Aberto da nuvem: %1. Ctrl+S salva e envia para o OneDrive.")
-                              .arg(QFileInfo(path).fileName()),
-                          10000);
+    Page* page = pageOfFolder(folderOfOpened(dialog.selectedFolder(), path));
+    if (!page)
+        return;
+    pages_->setMode(pages_->modeOf(page));
+    if (page->openPath(path))
+        showStatus(tr("Aberto da nuvem: %1. Ctrl+S salva e envia para o OneDrive.")
+                       .arg(QFileInfo(path).fileName()),
+                   10000);
 }
 
 void CloudCommands::saveToCloud()
 {
-    if (hooks_.busy())
+    Page* page = pages_->currentPage();
+    if (busy_() || !page)
         return;
-    const int mode = hooks_.mode();
-    const Kind kind = kindOfMode(mode);
-    QString proposed;
-    if (mode == 2) {
-        proposed = hooks_.markerTabText();
-        if (proposed.isEmpty())
-            return;
-    } else if (mode == 3) {
-        if (sheet_->sheet().moldes.empty()) {
-            localize::information(window_, tr("Salvar na nuvem"),
-                                  tr("A ficha está vazia: abra uma modelagem ou uma ficha "
-                                     "primeiro."));
-            return;
-        }
-        proposed = sheet_->suggestedName();
-    } else {
-        const QString path = hooks_.patternPath ? hooks_.patternPath() : QString();
-        proposed = path.isEmpty() ? QStringLiteral("modelagem") : QFileInfo(path).completeBaseName();
+    const Page::FileKind kind = page->fileKind();
+    QString whyNot;
+    const QString proposed = page->copyName(&whyNot);
+    if (proposed.isEmpty()) {
+        if (!whyNot.isEmpty())
+            localize::information(window_, tr("Salvar na nuvem"), whyNot);
+        return;
     }
     if (!ensureConnected())
         return;
@@ -412,15 +395,6 @@ void CloudCommands::saveToCloud()
     }
     const QString target = client_->localPath(kind.folder, name);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    saveCurrentTo(mode, target);
+    page->saveTo(target);
     refreshStatus();
-}
-
-bool CloudCommands::saveCurrentTo(int mode, const QString& target)
-{
-    if (mode == 2)
-        return hooks_.saveMarker(target);
-    if (mode == 3)
-        return sheet_->saveToPath(target);
-    return hooks_.savePattern && hooks_.savePattern(target);
 }

@@ -4,8 +4,9 @@
 // (the last shown only when the menu opens with Shift held), the top bar's cloud button and the
 // status bar's badge with their texts and colours by connection and pending uploads, connecting
 // and disconnecting, sending the pending files (also quietly 5 s after start), opening a cloud
-// file in the page it belongs to and saving the current page's file into the cloud. Every marker
-// file written is handed to the client, which uploads it when it lies in the cloud folder.
+// file in the page it belongs to and saving the current page's file into the cloud (each page
+// says its kind of file and does the opening and saving, see page.h). Every file a page reports
+// saved is handed to the client, which uploads it when it lies in the cloud folder.
 //
 // The client's messages go to the status bar for 10 s; its changed() refreshes the controls, as
 // does a change of theme. Nothing runs while a nesting run is in progress. Cloud requests wait in
@@ -14,12 +15,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class ActionTable;
+class Page;
+class PageStack;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -32,49 +34,20 @@ class OneDrive;
 class WidgetInteraction;
 } // namespace cloud
 
-namespace techsheet {
-class View;
-}
-
 class CloudCommands : public QObject
 {
     Q_OBJECT
 
   public:
-    // The kind of file that belongs to a page.
-    struct Kind
-    {
-        QString folder;    // the application subfolder
-        QString extension; // with its dot
-        QString noun;      // "encaixe", "ficha técnica", "modelagem"
-    };
-    // Mode 2: markers, mode 3: technical sheets, any other: patterns.
-    static Kind kindOfMode(int mode);
     // The page a file chosen in the cloud dialog opens on, by the application subfolder it came
     // from, else by its extension (".tlx" markers, ".fch" sheets, any other patterns).
     static QString folderOfOpened(const QString& folder, const QString& path);
 
-    // What the commands use of the window. The pattern page's three may be unset while the
-    // window has none.
-    struct Window
-    {
-        std::function<int()> mode;
-        std::function<void(int)> setMode;
-        std::function<bool()> busy; // a nesting run is in progress
-        std::function<bool(const QString&)> openMarker;
-        std::function<bool(const QString&)> saveMarker; // the current tab, to that path
-        std::function<QString()> markerTabText;         // empty without a current tab
-        std::function<QStringList()> markerFiles;       // the files of every fabric page
-        std::function<bool(const QString&)> openPattern;
-        std::function<bool(const QString&)> savePattern;
-        std::function<QString()> patternPath;
-        std::function<bool(const QString&)> patternHasFile;
-        std::function<void(const QString&, int)> showStatus;
-    };
-
-    // client: the process-wide one unless a test gives its own.
-    CloudCommands(QMainWindow* window, ActionTable* actions, techsheet::View* sheet, Window hooks,
-                  cloud::OneDrive* client = nullptr);
+    // The commands open into the pages of `pages`, save the current one and show their
+    // messages in `status`; the files the pages in the stack report saved are uploaded. busy: a
+    // nesting run is in progress. client: the process-wide one unless a test gives its own.
+    CloudCommands(QMainWindow* window, ActionTable* actions, PageStack* pages, StatusBar* status,
+                  std::function<bool()> busy, cloud::OneDrive* client = nullptr);
     ~CloudCommands() override;
 
     // The commands and their connections, and the quiet send 5 s from now.
@@ -82,7 +55,7 @@ class CloudCommands : public QObject
     // The top bar's button with the cloud menu, under parent.
     QToolButton* buildButton(QWidget* parent);
     // The status bar's badge, sharing the button's menu.
-    void buildBadge(StatusBar* status);
+    void buildBadge();
     void refreshStatus();
 
     void openFromCloud();
@@ -92,7 +65,7 @@ class CloudCommands : public QObject
     bool ensureConnected();
     void disconnectCloud();
     void sendPending();
-    // Whether the file is open in a marker tab, in the sheet or in a draft tab.
+    // Whether the file is open in one of the pages (a marker tab, the sheet, a draft tab).
     bool isFileOpen(const QString& path) const;
     // A file the window has just written: uploaded when it lies in the cloud folder.
     void uploadAfterSave(const QString& path);
@@ -111,13 +84,15 @@ class CloudCommands : public QObject
     QAction* cloudAppCodeAction() const { return appCode_; }
 
   private:
-    // The page's document saved into the cloud folder under name.
-    bool saveCurrentTo(int mode, const QString& target);
+    // The page whose kind of file lives in the application subfolder; null for none.
+    Page* pageOfFolder(const QString& folder) const;
+    void showStatus(const QString& text, int ms);
 
     QMainWindow* window_;
     ActionTable* actions_;
-    techsheet::View* sheet_;
-    Window hooks_;
+    PageStack* pages_;
+    StatusBar* status_;
+    std::function<bool()> busy_;
     cloud::OneDrive* client_;
     std::unique_ptr<cloud::WidgetInteraction> ui_;
     QToolButton* button_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/files/export_flow.h"
 #include "app/files/recent_files.h"
+#include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
@@ -41,6 +42,11 @@ PrintJobInfo ExportCommands::reportInfo() const
         info.singleDirection = panel->sense() == 1;
     }
     return info;
+}
+
+void ExportCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Export, this, [this] { exportMarker(); });
 }
 
 void ExportCommands::exportMarker()

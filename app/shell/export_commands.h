@@ -13,6 +13,7 @@
 
 #include "marker/print/print_options.h"
 
+class ActionTable;
 class MarkerTabs;
 class QWidget;
 
@@ -25,6 +26,8 @@ class ExportCommands : public QObject
     ExportCommands(MarkerTabs* tabs, std::function<bool()> busy, QWidget* window);
 
     void exportMarker();
+    // Gives the table's output command its handler here.
+    void wireActions(ActionTable& actions);
     // The base name of output files of the current fabric page.
     QString exportBaseName() const;
     // The current tab's title, its page's file, the side panel's sense text and whether the

@@ -2,8 +2,10 @@
 
 #include "app/files/import_flow.h"
 #include "app/files/recent_files.h"
+#include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "marker/document.h"
 #include "ui/import/import_dialog.h"
 #include "ui/marker/side_panel.h"
@@ -24,7 +26,7 @@ ImportCommands::ImportCommands(MarkerTabs* tabs, std::function<bool()> busy,
 bool ImportCommands::importPieces(const QStringList& files, bool interactive,
                                   const std::map<std::string, int>& grade, bool appendToCurrent)
 {
-    setMode_(2);
+    setMode_(Mode::Encaixe);
     const QString name = import_flow::importName(files);
     std::vector<MarkerPiece> copies;
     MoldImport molds;
@@ -73,6 +75,11 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
     if (interactive && doc->piecesByFabric().size() >= 2)
         QTimer::singleShot(0, this, [this] { splitByFabric_(); });
     return true;
+}
+
+void ImportCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Import, this, [this] { importFromDialog(); });
 }
 
 void ImportCommands::importFromDialog()

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+class ActionTable;
 class MarkerTabs;
 class QWidget;
 
@@ -33,6 +34,8 @@ class ImportCommands : public QObject
                       const std::map<std::string, int>& grade, bool appendToCurrent);
     // "Importar…": the file dialog, then importPieces.
     void importFromDialog();
+    // Gives the table's "Importar…" its handler here.
+    void wireActions(ActionTable& actions);
 
   signals:
     void statusMessage(const QString& text, int ms);

@@ -11,10 +11,15 @@
 //   NestController, PieceCommands, MarkerFileCommands, ImportCommands, ExportCommands,
 //   MarkerCommands  the marker's commands;
 //   SendToMarkerCommands  the pattern page's pieces sent to a marker;
+//   WindowMeasures  the test markers, the canvas and magnet measurements and the picture;
+//   WindowDrops   what a drop of files or moulds on the window does;
 //   WindowServices  autosave and crash recovery, the support bundle, the help menu's manual,
 //                 about box and mail, and the updater.
+// Each owner of commands gives its own rows of the action table their handlers (wireActions),
+// and the table keeps the rule about a nesting run in progress.
 // Only the window's own events live here: closing (stops a nesting run and waits for it, then
-// asks about unsaved documents), drops of files and moulds, and the first show.
+// asks about unsaved documents), the drag and drop events (handed to WindowDrops), and the
+// first show.
 //
 // Places left for the parts that join the window later: the self tests.
 //
@@ -58,6 +63,8 @@ class TopBar;
 namespace techsheet {
 class View;
 }
+class WindowDrops;
+class WindowMeasures;
 class WindowServices;
 
 class MainWindow : public QMainWindow
@@ -99,7 +106,7 @@ class MainWindow : public QMainWindow
     void updateTitle();
     // Appends the line to runLog and prints it on standard output.
     void logLine(const QString& text);
-    const QString& runLog() const { return runLog_; }
+    const QString& runLog() const;
     void openCommandPalette();
     // The status bar's message for ms milliseconds.
     void showStatus(const QString& text, int ms);
@@ -185,10 +192,10 @@ class MainWindow : public QMainWindow
     QToolButton* cloudButton() const;
     QToolButton* cloudBadge() const;
 
-    // --- measurements and pictures --------------------------------------------------------
+    // --- measurements and pictures (WindowMeasures) ---------------------------------------
     // Replaces the first marker by `pieces` generated test pieces and measures the canvas.
     void startBenchmark(int pieces);
-    bool benchmarkMode() const { return benchmarkMode_; }
+    bool benchmarkMode() const;
     // Times the magnet's collision search on the current marker.
     void benchmarkMagnet();
     // A picture of the window saved at `path` 1.8 s from now, then the program ends.
@@ -203,18 +210,10 @@ class MainWindow : public QMainWindow
 
   private:
     void buildCloud(const std::function<bool()>& busy);
-    void connectActions();
-    void connectMarkerTabs();
-    void benchmarkCanvas(CanvasWidget* canvas, const QString& summary, double averageFps,
-                         double worstOnePercentFps);
-    // The canvas point under a drop position in window coordinates, when it lies inside the
-    // current canvas.
-    bool canvasPointAt(const QPointF& windowPos, QPoint& canvasPoint) const;
-    void prepareScreenshot(const QString& path, bool overlapDemo, double zoom);
+    // Every owner of commands gives its rows of the action table their handlers.
+    void wireActions();
 
     bool firstShowDone_ = false;
-    bool benchmarkMode_ = false;
-    QString runLog_;
     MarkerTabs* markerTabs_ = nullptr;
     ContextToolbar* contextToolbar_ = nullptr;
     CommandPalette* commandPalette_ = nullptr;
@@ -233,5 +232,7 @@ class MainWindow : public QMainWindow
     SheetPage* sheetPage_ = nullptr;
     CloudCommands* cloud_ = nullptr;
     WindowServices* services_ = nullptr;
+    WindowMeasures* measures_ = nullptr;
+    WindowDrops* drops_ = nullptr;
     PatternPage* patternPage_ = nullptr;
 };

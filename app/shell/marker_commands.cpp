@@ -1,5 +1,6 @@
 #include "app/shell/marker_commands.h"
 
+#include "app/shell/action_table.h"
 #include "app/shell/export_commands.h"
 #include "app/shell/import_commands.h"
 #include "app/shell/marker_tabs.h"
@@ -47,6 +48,16 @@ MarkerCommands::MarkerCommands(MarkerTabs* tabs, ImportCommands* imports, Export
     : QObject(window), tabs_(tabs), imports_(imports), exports_(exports), busy_(std::move(busy)),
       window_(window)
 {
+}
+
+void MarkerCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Print, this, [this] { printMarker(); });
+    actions.wire(ActionId::SplitFabric, this, [this] { splitByFabric(false); });
+    actions.wire(ActionId::CompareWidths, this, [this] { compareWidths(); });
+    actions.wire(ActionId::BatchQueue, this, [this] { openBatch(); });
+    actions.wire(ActionId::Properties, this, [this] { showProperties(0); });
+    connect(tabs_, &MarkerTabs::piecesDialogRequested, this, [this] { showProperties(1); });
 }
 
 void MarkerCommands::showProperties(int page)

@@ -17,6 +17,7 @@
 
 #include "ui/marker/batch_nest_dialog.h"
 
+class ActionTable;
 class ExportCommands;
 class ImportCommands;
 class MarkerTabs;
@@ -47,6 +48,9 @@ class MarkerCommands : public QObject
     BatchNestDialog* batchDialog() const { return batch_; }
     // Some fabric page has `path` as its file.
     bool isOpenInTab(const QString& path) const;
+    // Gives the table's print, split, widths, queue and properties commands, and the side
+    // panel's pieces button (the properties on the first model), their handlers here.
+    void wireActions(ActionTable& actions);
 
   signals:
     void statusMessage(const QString& text, int ms);

@@ -2,8 +2,10 @@
 
 #include "app/files/marker_files.h"
 #include "app/files/recent_files.h"
+#include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
@@ -29,6 +31,14 @@ MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> b
     : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
       openPattern_(std::move(openPattern)), window_(window)
 {
+}
+
+void MarkerFileCommands::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Open, this, [this] { openMarkerDialog(); });
+    actions.wire(ActionId::Save, this, [this] { saveMarker(false); });
+    actions.wire(ActionId::SaveAs, this, [this] { saveMarker(true); });
+    actions.wire(ActionId::Merge, this, [this] { mergeMarker(); });
 }
 
 void MarkerFileCommands::tell(const QString& text, bool refusal, QStringList* messages)
@@ -69,12 +79,12 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         QString error;
         const bool opened = openPattern_(path, messages ? &error : nullptr);
         if (opened)
-            setMode_(0);
+            setMode_(Mode::Modelagem);
         else if (messages && !error.isEmpty())
             messages->append(error);
         return opened;
     }
-    setMode_(2);
+    setMode_(Mode::Encaixe);
     if (contents.entries.empty()) {
         tell(tr("O arquivo não tem encaixes."), true, messages);
         return false;

@@ -9,16 +9,19 @@
 // in the status bar. GUI thread only.
 #pragma once
 
+#include "app/shell/marker_tabs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class ActionTable;
 class MarkerTabs;
 class QWidget;
 
-class MarkerFileCommands : public QObject
+class MarkerFileCommands : public QObject, public MarkerFileFlow
 {
     Q_OBJECT
 
@@ -42,6 +45,8 @@ class MarkerFileCommands : public QObject
     // saveAs or when it has none. True when written.
     bool saveMarker(bool saveAs, const QString& path = QString());
     void mergeMarker();
+    // Gives the table's open, save, save as and merge commands their handlers here.
+    void wireActions(ActionTable& actions);
 
   signals:
     void statusMessage(const QString& text, int ms);
@@ -49,6 +54,10 @@ class MarkerFileCommands : public QObject
     void saved(const QString& path);
 
   private:
+    // --- MarkerFileFlow ----------------------------------------------------------------------
+    bool openFile(const QString& path) override { return openMarkerFile(path); }
+    bool saveCurrent(const QString& path) override { return saveMarker(false, path); }
+
     bool loadEntries(const QString& path, const QByteArray& bytes, QStringList* messages);
     // A box titled "Abrir encaixe" (critical for a refusal, else a warning), or one more of
     // `messages` when they are collected.

@@ -3,6 +3,7 @@
 #include "app/files/marker_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/marker_metrics.h"
+#include "cloud/onedrive.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -11,6 +12,7 @@
 #include "ui/marker/side_panel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
@@ -53,6 +56,26 @@ MarkerTabs::MarkerTabs(QWidget* window)
 void MarkerTabs::setActions(ActionTable* actions)
 {
     actions_ = actions;
+}
+
+void MarkerTabs::wireActions()
+{
+    auto* plus = new QToolButton(tabs_);
+    plus->setText(QStringLiteral("+"));
+    plus->setAutoRaise(true);
+    plus->setToolTip(actions_->action(ActionId::New)->toolTip());
+    connect(plus, &QToolButton::clicked, actions_->action(ActionId::New), &QAction::trigger);
+    tabs_->setCornerWidget(plus, Qt::TopRightCorner);
+    actions_->wire(ActionId::New, this, [this] { addMarkerTab(nextMarkerTabName()); });
+    actions_->wire(ActionId::CloseTab, this, [this] { closeMarkerTab(tabs_->currentIndex()); });
+    actions_->wire(ActionId::Fit, this, [this] {
+        if (currentCanvas_)
+            currentCanvas_->zoomToFit();
+    });
+    actions_->wire(ActionId::TogglePanel, this, [this] {
+        if (currentSidePanel_)
+            currentSidePanel_->setVisible(!currentSidePanel_->isVisible());
+    });
 }
 
 // --- tabs and pages ------------------------------------------------------------------------
@@ -425,7 +448,7 @@ bool MarkerTabs::confirmCloseMarkerTab(int index)
     if (answer == QMessageBox::Cancel)
         return false;
     if (answer == QMessageBox::Save)
-        return save_ && save_();
+        return files_ && files_->saveCurrent(QString());
     return answer == QMessageBox::Discard;
 }
 
@@ -599,36 +622,37 @@ QList<QWidget*> MarkerTabs::metrics() const
     return metrics_->widgets();
 }
 
-QAction* MarkerTabs::undoAction() const
-{
-    return actions_ ? actions_->action(ActionId::Undo) : nullptr;
-}
-
-QAction* MarkerTabs::redoAction() const
-{
-    return actions_ ? actions_->action(ActionId::Redo) : nullptr;
-}
-
-QList<UnsavedDocument> MarkerTabs::unsavedDocuments() const
+QList<UnsavedDocument> MarkerTabs::documents(bool modifiedOnly) const
 {
     QList<UnsavedDocument> out;
     for (int i = 0; i < tabs_->count(); ++i) {
         const std::vector<MarkerPage*> pages = fabricPages(i);
-        if (std::none_of(pages.begin(), pages.end(),
-                         [](const MarkerPage* p) { return isMarkerPageModified(*p); }))
+        if (modifiedOnly && std::none_of(pages.begin(), pages.end(), [](const MarkerPage* p) {
+                return isMarkerPageModified(*p);
+            }))
             continue;
         UnsavedDocument d;
         d.kind = QStringLiteral("encaixe");
         d.number = i + 1;
         d.id = tabSerial(i);
         d.name = tabs_->tabText(i);
-        d.original = pages.front()->filePath;
+        d.original = pages.empty() ? QString() : pages.front()->filePath;
         d.suffix = QStringLiteral("tlx");
         d.bytes = markerFileBytes(i);
         if (!d.bytes.isEmpty())
             out << d;
     }
     return out;
+}
+
+QList<UnsavedDocument> MarkerTabs::unsavedDocuments() const
+{
+    return documents(true);
+}
+
+QList<UnsavedDocument> MarkerTabs::openDocuments() const
+{
+    return documents(false);
 }
 
 bool MarkerTabs::confirmCloseAll()
@@ -662,4 +686,56 @@ void MarkerTabs::updateCommands(bool shown)
                         ActionId::PushUp, ActionId::PushDown, ActionId::ClearSelection,
                         ActionId::RemoveFromMarker})
         actions_->action(id)->setEnabled(on);
+}
+
+// --- files ---------------------------------------------------------------------------------
+
+Page::FileKind MarkerTabs::fileKind() const
+{
+    return {cloud::markersFolder(), QStringLiteral(".tlx"), tr("encaixe")};
+}
+
+QString MarkerTabs::currentFile() const
+{
+    const MarkerPage* page = currentRecord();
+    return page ? page->filePath : QString();
+}
+
+QString MarkerTabs::copyName(QString*) const
+{
+    return title();
+}
+
+bool MarkerTabs::saveTo(const QString& path)
+{
+    return files_ && files_->saveCurrent(path);
+}
+
+bool MarkerTabs::openPath(const QString& path)
+{
+    return files_ && files_->openFile(path);
+}
+
+bool MarkerTabs::holdsFile(const QString& path) const
+{
+    return std::any_of(pages_.begin(), pages_.end(),
+                       [&path](const MarkerPage& page) { return sameFile(page.filePath, path); });
+}
+
+bool MarkerTabs::reopenRecovered(const QString& copyPath, const QString& original,
+                                 const QString& name)
+{
+    const int before = tabs_->count();
+    if (!openPath(copyPath))
+        return false;
+    const int tab = tabs_->count() > before ? tabs_->count() - 1 : tabs_->currentIndex();
+    for (MarkerPage* page : fabricPages(tab)) {
+        page->filePath = original;
+        page->savedHash = 0; // counts as modified: saving asks where, or goes to its own file
+    }
+    setTabTitle(tab, name.isEmpty() ? tr("Recuperado") : name,
+                original.isEmpty() ? tr("Recuperado (ainda não salvo)")
+                                   : QDir::toNativeSeparators(original),
+                !original.isEmpty() && isUsersName(name, original));
+    return true;
 }

@@ -3,7 +3,8 @@
 // It builds tabs and pages, wires each page's document, canvas, side panel and mould list,
 // switches tabs and fabrics, closes tabs with the unsaved question, adapts the page splitters
 // to the screen, writes and reads the pages' marker-file meta, and gives the frame what the
-// Page interface asks (context commands, metrics, title, unsaved documents).
+// Page interface asks (context commands, metrics, title, unsaved documents, and the file
+// questions, which go to the marker file commands: .tlx marker files).
 //
 // Records live in a deque in creation order (all pages of all tabs), so a pointer to a record
 // stays valid until its tab closes. The page always has at least one tab. Tab numbering
@@ -15,7 +16,8 @@
 //   pieceMenuRequested(global point): the current canvas asked for its context menu;
 //   benchmarkFinished(canvas, summary, average, worst 1 %): a canvas measurement ended;
 //   statusMessage(text, ms): a text for the status bar;
-//   changed(): the current page, its selection or its title changed.
+//   changed(): the current page, its selection or its title changed;
+//   saved(path): the file flow wrote a tab's file (the window hands its saved on).
 //
 // GUI thread only.
 #pragma once
@@ -39,6 +41,19 @@ class QTabWidget;
 class QUndoGroup;
 class QWidget;
 
+// How the tabs open and save marker files (the window's marker file commands).
+class MarkerFileFlow
+{
+  public:
+    virtual ~MarkerFileFlow() = default;
+    // Opens the file in a tab (the one that shows it already, or one of its own); true when it
+    // did.
+    virtual bool openFile(const QString& path) = 0;
+    // Saves the current tab to path; with none, to its own file, asking for one when it has
+    // none. True when written.
+    virtual bool saveCurrent(const QString& path) = 0;
+};
+
 class MarkerTabs : public Page
 {
     Q_OBJECT
@@ -49,12 +64,15 @@ class MarkerTabs : public Page
     // The table's actions are used by the context toolbar, the menus and the magnet's check
     // mark; set once, before the first tab.
     void setActions(ActionTable* actions);
+    // Gives the table's tab and view commands (new, also the "+" beside the tabs, close, fit,
+    // the side panel shown or hidden) their handlers here; after setActions.
+    void wireActions();
     // Whether a nesting run is in progress: closing tabs, switching fabrics and the context
     // toolbar follow it.
     void setBusyTest(std::function<bool()> busy) { busy_ = std::move(busy); }
-    // Saves the current tab for the unsaved question (the marker file flow); false when the
-    // save failed or was cancelled.
-    void setSaver(std::function<bool()> save) { save_ = std::move(save); }
+    // The file flow that opens and saves the tabs' files (the unsaved question saves through it
+    // too). Set once, before the first file.
+    void setFileFlow(MarkerFileFlow* files) { files_ = files; }
     // Whether a live view of a nesting run is shown (the metrics leave out overlaps then).
     void setLiveTest(std::function<bool()> live) { live_ = std::move(live); }
 
@@ -145,14 +163,28 @@ class MarkerTabs : public Page
     QList<QAction*> contextActions() const override;
     bool contextEnabled() const override;
     QList<QWidget*> metrics() const override;
-    QAction* undoAction() const override;
-    QAction* redoAction() const override;
+    // The tabs with a modified fabric page, in tab order.
     QList<UnsavedDocument> unsavedDocuments() const override;
+    // Every tab, in tab order.
+    QList<UnsavedDocument> openDocuments() const override;
     bool confirmCloseAll() override;
     void setActive(bool active) override;
     // The eight selection commands (turn, mirror, the four pushes, clear, remove) are enabled
     // only while the page is shown with a current piece.
     void updateCommands(bool shown) override;
+    FileKind fileKind() const override;
+    // The current fabric page's file.
+    QString currentFile() const override;
+    // The current tab's text.
+    QString copyName(QString* whyNot) const override;
+    // The current tab, to path.
+    bool saveTo(const QString& path) override;
+    bool openPath(const QString& path) override;
+    bool holdsFile(const QString& path) const override;
+    // In the tab the file opens in, titled `name` (or "Recuperado"), its pages modified and
+    // carrying original as their file.
+    bool reopenRecovered(const QString& copyPath, const QString& original,
+                         const QString& name) override;
 
   signals:
     void nestRequested();
@@ -170,12 +202,15 @@ class MarkerTabs : public Page
     void showTabMenu(const QPoint& at);
     bool isCurrent(const Document* document) const { return document == currentDocument_; }
     bool busy() const { return busy_ && busy_(); }
+    // The tabs' files, or only those of tabs with a modified fabric page; empty tabs left out.
+    QList<UnsavedDocument> documents(bool modifiedOnly) const;
 
     QWidget* window_;
     QTabWidget* tabs_;
     QUndoGroup* undoGroup_;
     MarkerMetrics* metrics_;
     ActionTable* actions_ = nullptr;
+    MarkerFileFlow* files_ = nullptr;
     std::deque<MarkerPage> pages_;
     int tabCounter_ = 0;
     quint64 tabSerials_ = 0; // serials given so far
@@ -183,7 +218,6 @@ class MarkerTabs : public Page
     bool metricsPending_ = false;
     bool undoSuspended_ = false;
     std::function<bool()> busy_;
-    std::function<bool()> save_;
     std::function<bool()> live_;
     Document* currentDocument_ = nullptr;
     CanvasWidget* currentCanvas_ = nullptr;

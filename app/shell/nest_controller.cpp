@@ -1,5 +1,6 @@
 #include "app/shell/nest_controller.h"
 
+#include "app/shell/action_table.h"
 #include "app/shell/live_view.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/status_bar.h"
@@ -87,6 +88,13 @@ void NestController::forgetWhenUndone(Document* document, const QString& text)
                              if (status_->currentMessage() == text)
                                  emit statusMessage(QString(), 0);
                          });
+}
+
+void NestController::wireActions(ActionTable& actions)
+{
+    actions.wire(ActionId::Nest, this, [this] { startNest(-1, {}); });
+    connect(tabs_, &MarkerTabs::nestRequested, this, [this] { startNest(-1, {}); });
+    connect(tabs_, &MarkerTabs::stopRequested, this, &NestController::stop);
 }
 
 void NestController::stopAndWait()

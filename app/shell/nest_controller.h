@@ -24,6 +24,7 @@
 
 #include "core/nest/run_records.h"
 
+class ActionTable;
 class CanvasWidget;
 class ContextToolbar;
 class Document;
@@ -58,6 +59,9 @@ class NestController : public QObject
     // stopAndWait, then the result is applied at once instead of after the last pieces landed:
     // the window does this before it asks about unsaved markers.
     void finishNow();
+    // Gives the table's "Encaixar automaticamente" and the side panel's nest and stop buttons
+    // their handlers here.
+    void wireActions(ActionTable& actions);
 
     bool running() const { return running_; }
     // The engine still runs (the result is not back yet).

@@ -1,2 +1,8 @@
-// Page has no code of its own; this file gives its header to the meta-object compiler.
 #include "app/shell/page.h"
+
+#include <QFileInfo>
+
+bool Page::sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
+}

@@ -1,10 +1,17 @@
 // What every page of the main window gives the frame: the pattern-making page (mode
 // Modelagem), the marker tabs (Encaixe) and the technical sheet (Ficha técnica) each implement
-// Page, so the mode switch, the context toolbar, the window title, the status bar, the Edit
-// commands, the close question and autosave never branch on which page is current.
+// Page, so the mode switch, the context toolbar, the window title, the status bar, the command
+// palette, the close question, autosave and recovery, and the cloud's open and save never branch
+// on which page is current.
+//
+// Files: each page keeps one kind of file (fileKind) and answers for its current document
+// (currentFile, saveTo, copyName) and for its open ones (holdsFile); openPath and
+// reopenRecovered open a file as the page's own or a recovered copy as an unsaved document.
 //
 // Signals: changed() whenever the page's title, context title or actions, or whether its
-// context toolbar is usable, changed (the frame then refreshes the toolbar and the title).
+// context toolbar is usable, changed (the frame then refreshes the toolbar and the title);
+// saved(path) after the page wrote one of its documents to path, so that the cloud uploads it
+// when it lies in the cloud folder (a page whose file flow uploads by itself sends none).
 //
 // GUI thread only. A page lives as long as the window.
 #pragma once
@@ -17,7 +24,7 @@
 class QAction;
 class QWidget;
 
-// One document of a page with changes not saved yet, as autosave and recovery copy it.
+// One open document of a page, as autosave, recovery and the support bundle copy it.
 struct UnsavedDocument
 {
     QString kind;     // the recovery index's "tipo": "encaixe" or "modelagem"
@@ -34,6 +41,14 @@ class Page : public QObject
     Q_OBJECT
 
   public:
+    // The kind of file a page keeps.
+    struct FileKind
+    {
+        QString folder;    // its application subfolder in the cloud
+        QString extension; // with its dot
+        QString noun;      // what the questions call it: "modelagem", "encaixe", "ficha técnica"
+    };
+
     using QObject::QObject;
 
     // The widget shown in the page stack.
@@ -47,11 +62,13 @@ class Page : public QObject
     virtual bool contextEnabled() const { return true; }
     // The status-bar widgets of the page, shown only while it is current.
     virtual QList<QWidget*> metrics() const = 0;
-    // The Edit commands acting on the page's current document.
-    virtual QAction* undoAction() const = 0;
-    virtual QAction* redoAction() const = 0;
+    // The page's own commands in the command palette, listed with the modes and the commands
+    // of the whole program; none (the default): the palette lists every command of the window.
+    virtual QList<QAction*> paletteActions() const { return {}; }
     // The documents with changes not saved yet.
     virtual QList<UnsavedDocument> unsavedDocuments() const = 0;
+    // Every open document the support bundle copies; the unsaved ones by default.
+    virtual QList<UnsavedDocument> openDocuments() const { return unsavedDocuments(); }
     // Asks about every unsaved document (save, discard or cancel); false when the user
     // cancelled or a save failed, so the window stays open.
     virtual bool confirmCloseAll() = 0;
@@ -65,6 +82,32 @@ class Page : public QObject
     // refresh.
     virtual void updateCommands(bool shown) { (void)shown; }
 
+    // --- files -------------------------------------------------------------------------------
+    virtual FileKind fileKind() const = 0;
+    // The current document's own file; empty when it has none.
+    virtual QString currentFile() const = 0;
+    // The name, without extension, proposed for a copy of the current document saved elsewhere
+    // (the cloud). Empty when there is nothing to save; *whyNot then says why when the user
+    // should be told.
+    virtual QString copyName(QString* whyNot) const = 0;
+    // Writes the current document to path, which becomes its file; false when it was not
+    // written (the page has said why).
+    virtual bool saveTo(const QString& path) = 0;
+    // Opens the file as one of the page's documents; false when it could not (the page has
+    // said why).
+    virtual bool openPath(const QString& path) = 0;
+    // Whether the file is open in one of the page's documents.
+    virtual bool holdsFile(const QString& path) const = 0;
+    // Opens the recovered copy at copyPath as an unsaved document whose own file is original
+    // (empty: never saved), named `name` where the page shows names; false when it did not open.
+    virtual bool reopenRecovered(const QString& copyPath, const QString& original,
+                                 const QString& name) = 0;
+
   signals:
     void changed();
+    void saved(const QString& path);
+
+  protected:
+    // Whether the two paths, neither empty, name the same file.
+    static bool sameFile(const QString& a, const QString& b);
 };

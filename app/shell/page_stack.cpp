@@ -21,7 +21,7 @@ PageStack::PageStack(QWidget* window, QWidget* stackParent, ActionTable* actions
 {
     for (int i = 0; i < 3; ++i)
         stack_->addWidget(new QWidget);
-    for (int mode : {0, 1, 3}) {
+    for (int mode : {Mode::Modelagem, Mode::Gradacao, Mode::FichaTecnica}) {
         topBar_->setPageAvailable(mode, false);
         actions_->modeActions()[mode]->setEnabled(false);
     }
@@ -38,8 +38,8 @@ void PageStack::setPage(int mode, Page* page)
     status_->addPage(page);
     topBar_->setPageAvailable(mode, true);
     actions_->modeActions()[mode]->setEnabled(true);
-    if (mode == 0)
-        actions_->modeActions()[1]->setEnabled(true);
+    if (mode == Mode::Modelagem)
+        actions_->modeActions()[Mode::Gradacao]->setEnabled(true);
     connect(page, &Page::changed, this, [this, page] {
         if (page == currentPage()) {
             updateContextToolbar();
@@ -53,16 +53,35 @@ Page* PageStack::page(int mode) const
     return pages_[static_cast<size_t>(slotOf(mode))];
 }
 
+std::vector<Page*> PageStack::pages() const
+{
+    std::vector<Page*> out;
+    for (Page* p : pages_) {
+        if (p)
+            out.push_back(p);
+    }
+    return out;
+}
+
+int PageStack::modeOf(const Page* p) const
+{
+    for (int m : {Mode::Modelagem, Mode::Encaixe, Mode::FichaTecnica}) {
+        if (p && page(m) == p)
+            return m;
+    }
+    return -1;
+}
+
 void PageStack::setMode(int m)
 {
-    if (m < 0 || m > 3)
+    if (m < 0 || m >= Mode::Count)
         return;
     Page* next = page(m);
     if (!next)
         return;
     next->enterMode(m);
-    if (m == 1)
-        m = 0;
+    if (m == Mode::Gradacao)
+        m = Mode::Modelagem;
     Page* previous = currentPage();
     mode_ = m;
     topBar_->checkMode(m);

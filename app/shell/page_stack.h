@@ -10,10 +10,13 @@
 // GUI thread only.
 #pragma once
 
+#include "app/shell/modes.h"
+
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class ActionTable;
 class ContextToolbar;
@@ -35,13 +38,18 @@ class PageStack : public QObject
               ContextToolbar* toolbar, StatusBar* status);
 
     QStackedWidget* stack() const { return stack_; }
-    // Puts the page of mode 0, 2 or 3 in its place; its metrics go to the status bar.
+    // Puts the page of mode Modelagem, Encaixe or Ficha técnica in its place; its metrics go to
+    // the status bar.
     void setPage(int mode, Page* page);
     Page* page(int mode) const;
     Page* currentPage() const { return page(mode_); }
+    // The pages that have joined the window, in stack order.
+    std::vector<Page*> pages() const;
+    // The mode that shows the page (Modelagem for the pattern page); -1 for none of them.
+    int modeOf(const Page* page) const;
 
-    // 0 Modelagem, 1 Gradação (the Modelagem page; mode stays 0), 2 Encaixe, 3 Ficha técnica.
-    // Nothing for a mode whose page is missing.
+    // Gradação shows the Modelagem page (the mode stays Modelagem). Nothing for a mode whose
+    // page is missing.
     void setMode(int m);
     int mode() const { return mode_; }
 
@@ -49,8 +57,11 @@ class PageStack : public QObject
     void updateTitle();
 
   private:
-    // Gradação (1) is the pattern page's mode too.
-    static int slotOf(int mode) { return mode <= 1 ? 0 : mode == 2 ? 1 : 2; }
+    // Gradação is the pattern page's mode too.
+    static int slotOf(int mode)
+    {
+        return mode <= Mode::Gradacao ? 0 : mode == Mode::Encaixe ? 1 : 2;
+    }
 
     QWidget* window_;
     QStackedWidget* stack_;
@@ -59,5 +70,5 @@ class PageStack : public QObject
     ContextToolbar* toolbar_;
     StatusBar* status_;
     std::array<Page*, 3> pages_{};
-    int mode_ = 2;
+    int mode_ = Mode::Encaixe;
 };

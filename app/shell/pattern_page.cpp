@@ -1,10 +1,13 @@
 #include "app/shell/pattern_page.h"
 
+#include "app/shell/modes.h"
+#include "cloud/onedrive.h"
 #include "digitize/window/digitize_dialog.h"
 #include "pattern/file/draft_file.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/model/draft_file_rules.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 
@@ -14,6 +17,7 @@ PatternPage::PatternPage(QWidget* window)
     connect(workspace_, &DraftWorkspace::titleChanged, this, &Page::changed);
     connect(workspace_, &DraftWorkspace::contextActionsChanged, this, &Page::changed);
     connect(workspace_, &DraftWorkspace::cursorText, cursorLabel_, &QLabel::setText);
+    connect(workspace_, &DraftWorkspace::saved, this, &Page::saved);
     workspace_->setPhotoPieces(&DigitizeDialog::askPieces);
 }
 
@@ -42,14 +46,9 @@ QList<QWidget*> PatternPage::metrics() const
     return {cursorLabel_};
 }
 
-QAction* PatternPage::undoAction() const
+QList<QAction*> PatternPage::paletteActions() const
 {
-    return workspace_->action(pattern_page::ActionId::Undo);
-}
-
-QAction* PatternPage::redoAction() const
-{
-    return workspace_->action(pattern_page::ActionId::Redo);
+    return workspace_->actions();
 }
 
 QList<UnsavedDocument> PatternPage::unsavedDocuments() const
@@ -83,6 +82,42 @@ void PatternPage::setActive(bool active)
 
 void PatternPage::enterMode(int mode)
 {
-    if (mode == 1)
+    if (mode == Mode::Gradacao)
         workspace_->setSection(3);
+}
+
+Page::FileKind PatternPage::fileKind() const
+{
+    return {cloud::patternsFolder(), QStringLiteral(".mod"), tr("modelagem")};
+}
+
+QString PatternPage::currentFile() const
+{
+    return workspace_->currentFile();
+}
+
+QString PatternPage::copyName(QString*) const
+{
+    const QString path = workspace_->currentFile();
+    return path.isEmpty() ? QStringLiteral("modelagem") : QFileInfo(path).completeBaseName();
+}
+
+bool PatternPage::saveTo(const QString& path)
+{
+    return workspace_->saveTo(path);
+}
+
+bool PatternPage::openPath(const QString& path)
+{
+    return workspace_->openFile(path);
+}
+
+bool PatternPage::holdsFile(const QString& path) const
+{
+    return workspace_->hasOpenFile(path);
+}
+
+bool PatternPage::reopenRecovered(const QString& copyPath, const QString& original, const QString&)
+{
+    return workspace_->openRecovered(copyPath, original);
 }

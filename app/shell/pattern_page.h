@@ -3,7 +3,8 @@
 // label that shows the workspace's cursor text.
 //
 // The workspace's titleChanged and contextActionsChanged tell the frame (changed()), so the
-// window title and the context toolbar follow the draft and the section.
+// window title and the context toolbar follow the draft and the section; its saved is the
+// page's. The file questions go to the workspace's draft tabs (.mod pattern files).
 //
 // GUI thread only.
 #pragma once
@@ -28,14 +29,26 @@ class PatternPage : public Page
     QString contextTitle() const override;
     QList<QAction*> contextActions() const override;
     QList<QWidget*> metrics() const override;
-    QAction* undoAction() const override;
-    QAction* redoAction() const override;
+    // The workspace's commands.
+    QList<QAction*> paletteActions() const override;
     // One copy per modified draft, as saving it would write it ("modelagem", .mod).
     QList<UnsavedDocument> unsavedDocuments() const override;
     bool confirmCloseAll() override;
     void setActive(bool active) override;
     // The mode Gradação shows the grading section.
     void enterMode(int mode) override;
+
+    FileKind fileKind() const override;
+    QString currentFile() const override;
+    // The current file's name, else "modelagem".
+    QString copyName(QString* whyNot) const override;
+    bool saveTo(const QString& path) override;
+    // In a draft tab of its own, or the one that shows it already.
+    bool openPath(const QString& path) override;
+    bool holdsFile(const QString& path) const override;
+    // In a draft tab of its own, modified until it is saved.
+    bool reopenRecovered(const QString& copyPath, const QString& original,
+                         const QString& name) override;
 
   private:
     DraftWorkspace* workspace_;

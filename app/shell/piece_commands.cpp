@@ -4,16 +4,50 @@
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
 #include "ui/marker/canvas_widget.h"
+#include "ui/marker/mold_list.h"
 #include "ui/marker/side_panel.h"
 
 #include <QMenu>
+#include <QMimeData>
+#include <QPoint>
 
 #include <algorithm>
+#include <optional>
 
 PieceCommands::PieceCommands(MarkerTabs* tabs, ActionTable* actions, std::function<bool()> busy,
                              QWidget* window)
     : QObject(window), tabs_(tabs), actions_(actions), busy_(std::move(busy)), window_(window)
 {
+}
+
+void PieceCommands::wireActions()
+{
+    using A = ActionId;
+    const auto onDocument = [this](A id, std::function<void(Document&)> run) {
+        actions_->wire(id, this, [this, run = std::move(run)] {
+            if (Document* d = tabs_->currentDocument())
+                run(*d);
+        });
+    };
+    actions_->wire(A::Fix, this, [this] { toggleFixed(); });
+    actions_->wire(A::UnfixedOffFabric, this, [this] { removeUnfixedFromFabric(); });
+    actions_->wire(A::RestoreDeleted, this, [this] { restoreDeleted(); });
+    actions_->wireToggled(A::Magnet, this, [this](bool checked) {
+        if (Document* d = tabs_->currentDocument(); d && d->magnet() != checked)
+            d->setMagnet(checked);
+    });
+    onDocument(A::Rotate, [](Document& d) { d.rotateSelection180(); });
+    onDocument(A::Mirror, [](Document& d) { d.mirrorSelection(); });
+    const std::pair<A, core::Vec2> pushes[] = {{A::PushLeft, {-1, 0}},
+                                               {A::PushRight, {1, 0}},
+                                               {A::PushUp, {0, -1}},
+                                               {A::PushDown, {0, 1}}};
+    for (const auto& [id, direction] : pushes)
+        onDocument(id, [direction = direction](Document& d) { d.pushCurrentPiece(direction); });
+    actions_->wire(A::RemoveFromMarker, this, [this] { removeSelectionFromMarker(); });
+    onDocument(A::ClearSelection, [](Document& d) { d.select(-1); });
+    connect(tabs_, &MarkerTabs::moldRequested, this, &PieceCommands::findMouldPiece);
+    connect(tabs_, &MarkerTabs::pieceMenuRequested, this, &PieceCommands::showPieceMenu);
 }
 
 void PieceCommands::repaint()
@@ -193,6 +227,32 @@ void PieceCommands::placeManually(const std::string& model, const std::string& p
     emit statusMessage(tr("Todas as peças de %1%2 já estão fixadas no risco.")
                            .arg(QString::fromStdString(piece), sizePart),
                        6000);
+}
+
+bool PieceCommands::canvasPointAt(const QPointF& windowPos, QPoint& canvasPoint) const
+{
+    const CanvasWidget* canvas = tabs_->currentCanvas();
+    if (!canvas || !canvas->isVisible())
+        return false;
+    canvasPoint = canvas->mapFrom(window_, windowPos.toPoint());
+    return canvas->rect().contains(canvasPoint);
+}
+
+bool PieceCommands::acceptsMouldAt(const QPointF& windowPos) const
+{
+    QPoint at;
+    return canvasPointAt(windowPos, at) && !busy_();
+}
+
+bool PieceCommands::dropMould(const QMimeData& data, const QPointF& windowPos)
+{
+    const std::optional<MoldDrop> mold = readMoldDrop(data);
+    QPoint at;
+    if (!mold || !canvasPointAt(windowPos, at) || busy_())
+        return false;
+    placeManually(mold->model, mold->piece, mold->size,
+                  tabs_->currentCanvas()->toModel(QPointF(at)));
+    return true;
 }
 
 void PieceCommands::showPieceMenu(const QPoint& globalPos)

@@ -1,6 +1,7 @@
 #include "app/shell/send_to_marker_commands.h"
 
 #include "app/shell/marker_tabs.h"
+#include "app/shell/modes.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -145,7 +146,7 @@ int SendToMarkerCommands::sendPiecesToMarker(bool selectedOnly, int placement,
         doc->replaceModel(model, std::move(pieces.pieces), pieces.molds, pieces.copiesPerGarment,
                           pieces.properties, &pieces.grade);
 
-    setMode_(2);
+    setMode_(Mode::Encaixe);
     if (CanvasWidget* canvas = tabs_->currentCanvas())
         canvas->zoomToFit();
     emit statusMessage(send_to_marker::sentMessage(static_cast<int>(base.size()), modelName,

@@ -2,6 +2,7 @@
 
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
+#include "cloud/onedrive.h"
 #include "techsheet/sheet_source.h"
 #include "techsheet/window/sheet_view.h"
 #include "ui/pattern/draft_workspace.h"
@@ -84,4 +85,39 @@ void SheetPage::enterMode(int)
     view_->setMarker(markers_->currentDocument(),
                      current >= 0 ? tabs->tabText(current) : QString());
     view_->rebuildFromCurrent();
+}
+
+Page::FileKind SheetPage::fileKind() const
+{
+    return {cloud::sheetsFolder(), QStringLiteral(".fch"), tr("ficha técnica")};
+}
+
+QString SheetPage::currentFile() const
+{
+    return view_->openedPath();
+}
+
+QString SheetPage::copyName(QString* whyNot) const
+{
+    if (view_->sheet().moldes.empty()) {
+        if (whyNot)
+            *whyNot = tr("A ficha está vazia: abra uma modelagem ou uma ficha primeiro.");
+        return {};
+    }
+    return view_->suggestedName();
+}
+
+bool SheetPage::saveTo(const QString& path)
+{
+    return view_->saveToPath(path);
+}
+
+bool SheetPage::openPath(const QString& path)
+{
+    return view_->openPath(path);
+}
+
+bool SheetPage::holdsFile(const QString& path) const
+{
+    return sameFile(view_->openedPath(), path);
 }

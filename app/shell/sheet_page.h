@@ -3,7 +3,8 @@
 // hands it the current marker tab's document and title and lets it rebuild; the window title
 // names the draft; closing the window first asks about an opened sheet with unsaved changes. The
 // page has no context commands, figures or undo stack of its own (its edits are undo steps of
-// the draft).
+// the draft). Its files are the sheet's (.fch), which uploads them itself after a save, and
+// it keeps no recovery copies.
 //
 // The sheet's file dialogs are the window's (file_dialogs.h), so the window tests answer them.
 // GUI thread only.
@@ -39,12 +40,20 @@ class SheetPage : public Page
     QString contextTitle() const override;
     QList<QAction*> contextActions() const override { return {}; }
     QList<QWidget*> metrics() const override { return {}; }
-    QAction* undoAction() const override { return nullptr; }
-    QAction* redoAction() const override { return nullptr; }
     QList<UnsavedDocument> unsavedDocuments() const override { return {}; }
     bool confirmCloseAll() override;
     void setActive(bool) override {}
     void enterMode(int mode) override;
+
+    FileKind fileKind() const override;
+    // The sheet's opened file.
+    QString currentFile() const override;
+    // The sheet's suggested name; nothing while it has no mould.
+    QString copyName(QString* whyNot) const override;
+    bool saveTo(const QString& path) override;
+    bool openPath(const QString& path) override;
+    bool holdsFile(const QString& path) const override;
+    bool reopenRecovered(const QString&, const QString&, const QString&) override { return false; }
 
   private:
     DraftWorkspace* workspace_;

@@ -135,9 +135,9 @@ void TopBar::buildModeButtons(ActionTable* actions)
 {
     modeButtons_ = new QButtonGroup(parent());
     modeButtons_->setExclusive(true);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < Mode::Count; ++i) {
         modeTips_[i] = actions->modeActions()[i]->toolTip();
-        if (i == 1)
+        if (i == Mode::Gradacao)
             continue;
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("ModeButton"));
@@ -152,7 +152,7 @@ void TopBar::buildModeButtons(ActionTable* actions)
 
 void TopBar::checkMode(int m)
 {
-    if (QAbstractButton* b = modeButtons_->button(m == 1 ? 0 : m))
+    if (QAbstractButton* b = modeButtons_->button(m == Mode::Gradacao ? Mode::Modelagem : m))
         b->setChecked(true);
 }
 

@@ -7,6 +7,8 @@
 // anywhere (units::Notifier, theme::Notifier). GUI thread only.
 #pragma once
 
+#include "app/shell/modes.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -84,5 +86,5 @@ class TopBar : public QWidget
     QAction* checkUpdate_ = nullptr;
     QAction* warnUpdates_ = nullptr;
     QAction* mail_ = nullptr;
-    QString modeTips_[4];
+    QString modeTips_[Mode::Count];
 };

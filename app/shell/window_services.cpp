@@ -3,10 +3,9 @@
 #include "app/help/help.h"
 #include "app/help/window/help_window.h"
 #include "app/shell/action_table.h"
-#include "app/shell/main_window.h"
-#include "app/shell/marker_tabs.h"
-#include "app/shell/nest_controller.h"
-#include "app/shell/pattern_page.h"
+#include "app/shell/modes.h"
+#include "app/shell/page.h"
+#include "app/shell/page_stack.h"
 #include "app/shell/status_bar.h"
 #include "app/shell/top_bar.h"
 #include "app/startup/start_up.h"
@@ -14,15 +13,12 @@
 #include "app/update/installer.h"
 #include "app/update/window/update_dialogs.h"
 #include "ui/foundation/localize.h"
-#include "ui/pattern/draft_workspace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QMenu>
+#include <QMainWindow>
 #include <QProcessEnvironment>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,20 +27,32 @@ namespace {
 constexpr int kFirstUpdateCheckMs = 20000;
 constexpr int kUpdateCheckEveryMs = 21600000; // 6 hours
 
+QList<recovery::OpenDocument> openDocuments(const QList<UnsavedDocument>& documents)
+{
+    QList<recovery::OpenDocument> out;
+    for (const UnsavedDocument& d : documents)
+        out.append({d.number, d.bytes, d.original, d.name, d.id});
+    return out;
+}
+
 } // namespace
 
-WindowServices::WindowServices(MainWindow* window) : QObject(window), window_(window) {}
+WindowServices::WindowServices(QMainWindow* window, ActionTable* actions, TopBar* topBar,
+                               StatusBar* status, PageStack* pages, std::function<bool()> busy)
+    : QObject(window), window_(window), actions_(actions), topBar_(topBar), status_(status),
+      pages_(pages), busy_(std::move(busy))
+{
+}
 
 WindowServices::~WindowServices() = default;
 
 void WindowServices::setUp()
 {
-    ActionTable* actions = window_->actions();
-    autosaveAction_ = actions->makeAction(
+    autosaveAction_ = actions_->makeAction(
         tr("Salvamento automático…"), QKeySequence(),
         tr("De quantos em quantos minutos guardar uma cópia de segurança do que não foi salvo"),
         ActionScope::Window);
-    supportAction_ = actions->makeAction(
+    supportAction_ = actions_->makeAction(
         tr("Enviar problema ao suporte…"), QKeySequence(),
         tr("Junta os arquivos abertos, a descrição do problema e os dados do computador num .zip"),
         ActionScope::Window);
@@ -60,8 +68,8 @@ void WindowServices::setUp()
 
 void WindowServices::wireHelpMenu()
 {
-    TopBar* bar = window_->topBar();
-    QAction* manual = window_->actions()->action(ActionId::Manual);
+    TopBar* bar = topBar_;
+    QAction* manual = actions_->action(ActionId::Manual);
     manual->setEnabled(true);
     connect(manual, &QAction::triggered, this, &WindowServices::openManual);
     connect(bar->aboutEntry(), &QAction::triggered, this, &WindowServices::showAbout);
@@ -80,7 +88,7 @@ void WindowServices::wireUpdater()
     updater_ = new atualizacao::Atualizador(this);
     updateDialogs_ = std::make_unique<atualizacao::UpdateDialogs>(window_);
     updater_->interaction = updateDialogs_.get();
-    QToolButton* button = window_->status()->updateButton();
+    QToolButton* button = status_->updateButton();
     connect(button, &QToolButton::clicked, updater_, &atualizacao::Atualizador::showUpdateDialog);
     connect(updater_, &atualizacao::Atualizador::disponivel, button,
             [button](const atualizacao::Versao& v) {
@@ -90,7 +98,7 @@ void WindowServices::wireUpdater()
             });
     connect(updater_, &atualizacao::Atualizador::nadaNovo, button, &QWidget::hide);
     connect(updater_, &atualizacao::Atualizador::instalar, this, &WindowServices::runInstaller);
-    QAction* check = window_->topBar()->checkUpdateEntry();
+    QAction* check = topBar_->checkUpdateEntry();
     check->setEnabled(true);
     connect(check, &QAction::triggered, updater_, [this] { updater_->check(true); });
 
@@ -109,7 +117,7 @@ void WindowServices::wireUpdater()
 void WindowServices::openManual()
 {
     help::openManual(
-        window_, [this](const QString& text, int ms) { window_->showStatus(text, ms); },
+        window_, [this](const QString& text, int ms) { showStatus(text, ms); },
         QCoreApplication::applicationDirPath());
 }
 
@@ -126,8 +134,8 @@ void WindowServices::runInstaller(const QString& installerPath, const QString& v
     const bool closed = window_->close();
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     if (!closed) {
-        window_->showStatus(
-            tr("Atualização para a %1 cancelada: o programa continua aberto.").arg(version), 10000);
+        showStatus(tr("Atualização para a %1 cancelada: o programa continua aberto.").arg(version),
+                   10000);
         return;
     }
     if (qEnvironmentVariableIsSet("ZQ_TEST_ATUALIZACAO"))
@@ -145,37 +153,27 @@ void WindowServices::runInstaller(const QString& installerPath, const QString& v
 
 QList<recovery::OpenDocument> WindowServices::unsavedDrafts()
 {
-    QList<recovery::OpenDocument> docs;
-    for (const UnsavedDocument& d : window_->patternPage()->unsavedDocuments())
-        docs.append({d.number, d.bytes, d.original, d.name, d.id});
-    return docs;
+    const Page* page = pages_->page(Mode::Modelagem);
+    return page ? openDocuments(page->unsavedDocuments()) : QList<recovery::OpenDocument>();
 }
 
 QList<recovery::OpenDocument> WindowServices::markerTabs(bool modifiedOnly)
 {
-    MarkerTabs* tabs = window_->markerTabs();
-    QList<recovery::OpenDocument> docs;
-    for (int i = 0; i < tabs->tabWidget()->count(); ++i) {
-        const std::vector<MarkerPage*> pages = tabs->fabricPages(i);
-        if (modifiedOnly && std::none_of(pages.begin(), pages.end(), [](const MarkerPage* p) {
-                return MarkerTabs::isMarkerPageModified(*p);
-            }))
-            continue;
-        docs.append({i + 1, tabs->markerFileBytes(i),
-                     pages.empty() ? QString() : pages[0]->filePath,
-                     tabs->tabWidget()->tabText(i), tabs->tabSerial(i)});
-    }
-    return docs;
+    const Page* page = pages_->page(Mode::Encaixe);
+    if (!page)
+        return {};
+    return openDocuments(modifiedOnly ? page->unsavedDocuments() : page->openDocuments());
 }
 
 bool WindowServices::nestingRuns()
 {
-    return window_->nestRunning();
+    return busy_();
 }
 
 QString WindowServices::currentPatternFile()
 {
-    return window_->draftWorkspace()->currentFile();
+    const Page* page = pages_->page(Mode::Modelagem);
+    return page ? page->currentFile() : QString();
 }
 
 QWidget* WindowServices::dialogParent()
@@ -185,34 +183,18 @@ QWidget* WindowServices::dialogParent()
 
 void WindowServices::showStatus(const QString& text, int timeoutMs)
 {
-    window_->showStatus(text, timeoutMs);
+    status_->showMessage(text, timeoutMs);
 }
 
 bool WindowServices::reopenCopy(const recovery::RecoveryItem& item, const QString& path)
 {
-    if (item.tipo == recovery::kDraftKind)
-        return window_->draftWorkspace()->openRecovered(path, item.original);
-    MarkerTabs* tabs = window_->markerTabs();
-    QTabWidget* widget = tabs->tabWidget();
-    const int before = widget->count();
-    if (!window_->openMarkerFile(path))
-        return false;
-    const int tab = widget->count() > before ? widget->count() - 1 : widget->currentIndex();
-    for (MarkerPage* page : tabs->fabricPages(tab)) {
-        page->filePath = item.original;
-        page->savedHash = 0; // counts as modified: saving asks where, or goes to its own file
-    }
-    tabs->setTabTitle(tab, item.nome.isEmpty() ? tr("Recuperado") : item.nome,
-                      item.original.isEmpty() ? tr("Recuperado (ainda não salvo)")
-                                              : QDir::toNativeSeparators(item.original),
-                      !item.original.isEmpty() && MarkerTabs::isUsersName(item.nome, item.original));
-    window_->updateTitle();
-    return true;
+    Page* page = pages_->page(item.tipo == recovery::kDraftKind ? Mode::Modelagem : Mode::Encaixe);
+    return page && page->reopenRecovered(path, item.original, item.nome);
 }
 
 void WindowServices::describeWindow(recovery::ComputerInfo& info)
 {
     info.windowWidth = window_->width();
     info.windowHeight = window_->height();
-    info.patternPage = window_->mode() <= 1;
+    info.patternPage = pages_->mode() == Mode::Modelagem;
 }

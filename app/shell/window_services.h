@@ -2,7 +2,8 @@
 // bundle (app/recovery/window, for which this object is the RecoveryHost), the updater behind
 // the status bar's update button (app/update), and the help menu's manual, about box and
 // support mail (app/help). The window makes it once, near the end of its constructor, and
-// forwards its public recovery, help and update methods here.
+// forwards its public recovery, help and update methods here; the documents come from the
+// page stack's pages.
 //
 // What it adds to the frame: the commands "Salvamento automático…" and "Enviar problema ao
 // suporte…" (window-wide, in the command palette), the handlers of the help menu's entries and
@@ -10,9 +11,9 @@
 // update checks 20 s after start and then every 6 hours (not in test runs, and only while
 // "atualizacao/avisar" is on).
 //
-// Documents: the pattern page's modified drafts (a recovered one reopens in a draft tab of
-// its own, modified until it is saved) and the marker tabs, in tab order (a tab counts as
-// modified when one of its fabric pages is).
+// Documents: the Modelagem page's modified drafts (a recovered one reopens in a draft tab of
+// its own, modified until it is saved) and the Encaixe page's marker tabs, in tab order (a tab
+// counts as modified when one of its fabric pages is).
 //
 // GUI thread only. A child of the window.
 #pragma once
@@ -22,10 +23,15 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-class MainWindow;
+class ActionTable;
+class PageStack;
 class QAction;
+class QMainWindow;
+class StatusBar;
+class TopBar;
 
 namespace atualizacao {
 class Atualizador;
@@ -37,7 +43,9 @@ class WindowServices : public QObject, public recovery::RecoveryHost
     Q_OBJECT
 
   public:
-    explicit WindowServices(MainWindow* window);
+    // busy: a nesting run is in progress.
+    WindowServices(QMainWindow* window, ActionTable* actions, TopBar* topBar, StatusBar* status,
+                   PageStack* pages, std::function<bool()> busy);
     ~WindowServices() override;
 
     // Makes the commands, wires the help menu and the update button, starts the recovery
@@ -70,7 +78,12 @@ class WindowServices : public QObject, public recovery::RecoveryHost
     void wireHelpMenu();
     void wireUpdater();
 
-    MainWindow* window_;
+    QMainWindow* window_;
+    ActionTable* actions_;
+    TopBar* topBar_;
+    StatusBar* status_;
+    PageStack* pages_;
+    std::function<bool()> busy_;
     recovery::RecoveryController* recovery_ = nullptr;
     atualizacao::Atualizador* updater_ = nullptr;
     std::unique_ptr<atualizacao::UpdateDialogs> updateDialogs_;

@@ -138,6 +138,29 @@ TEST_F(Services, AutosaveCopiesModifiedMarkersAndRecoveryReopensThem)
     window->grab().save(testing_support::shellPicture(QStringLiteral("recuperado.png")));
 }
 
+// Autosave copies the modified marker tabs; the support bundle every tab that holds pieces,
+// saved or not, with its own file.
+TEST_F(Services, AutosaveTakesTheModifiedMarkersTheSupportBundleEveryOne)
+{
+    place(*window->currentDocument(), {square(100, 60, 60, "FRENTE")});
+    tabs()->setTabText(0, QStringLiteral("Camisa"));
+    const QString shirt = dir.filePath(QStringLiteral("camisa.tlx"));
+    ASSERT_TRUE(window->saveMarker(false, shirt));
+    window->addMarkerTab(QStringLiteral("Calça"));
+    place(*window->currentDocument(), {square(100, 60, 60, "COSTAS")});
+    const auto listed = [&](bool modifiedOnly) {
+        QStringList out;
+        for (const recovery::OpenDocument& d : window->services()->markerTabs(modifiedOnly)) {
+            out << QStringLiteral("%1 %2 %3").arg(d.number).arg(d.title, d.original);
+            EXPECT_FALSE(d.bytes.isEmpty()) << d.title.toStdString();
+        }
+        return out;
+    };
+    EXPECT_EQ(listed(true), (QStringList{QStringLiteral("2 Calça ")}));
+    EXPECT_EQ(listed(false),
+              (QStringList{QStringLiteral("1 camisa ") + shirt, QStringLiteral("2 Calça ")}));
+}
+
 TEST_F(Services, UpdateButtonFollowsTheUpdater)
 {
     QToolButton* button = window->status()->updateButton();

@@ -31,7 +31,8 @@
 // Signals: titleChanged(title) after every change of the draft, tab, path or saved fingerprint;
 // cursorText(text) the status line (cursor, snap, live measure); contextActionsChanged() when the
 // section changes; openMarkerRequested(path) for a marker file chosen in the open dialog;
-// sendToMarkerRequested(selectedOnly) when pieces are to go to a marker.
+// sendToMarkerRequested(selectedOnly) when pieces are to go to a marker; saved(path) after a
+// draft was written to a pattern file (the window uploads it when it lies in the cloud folder).
 //
 // Pieces leave the page only as values (markerPiecesOfSize, sheetPieces).
 //
@@ -85,9 +86,6 @@ class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
 
-namespace cloud {
-class Interaction;
-}
 namespace units {
 class LengthSpin;
 }
@@ -146,8 +144,6 @@ class DraftWorkspace : public QWidget
     void setLiveStatus(const QString& text);
     // The action with that id (tests and the main window).
     QAction* action(pattern_page::ActionId id) const;
-    // Where commands whose dialogs ask something of the cloud show their questions.
-    void setCloudInteraction(cloud::Interaction* ui) { cloudUi_ = ui; }
 
     // ---- tool actions (draft_workspace_actions.cpp) ----
     QAction* makeAction(const QString& text, const QKeySequence& shortcut, int icon,
@@ -250,6 +246,7 @@ class DraftWorkspace : public QWidget
     void titleChanged(const QString& title);
     void cursorText(const QString& text);
     void openMarkerRequested(const QString& path);
+    void saved(const QString& path);
     void sendToMarkerRequested(bool selectedOnly);
     void contextActionsChanged();
 
@@ -259,6 +256,10 @@ class DraftWorkspace : public QWidget
   private:
     // --- construction ---
     void buildActions();
+    // What each command of the page runs (the tools choose their canvas tool instead); null
+    // for an action without one.
+    struct CommandSlot;
+    static const CommandSlot* commandSlot(pattern_page::ActionId id);
     void connectAction(pattern_page::ActionId id, QAction* action);
     QAction* makeRowAction(pattern_page::ActionId id);
     void addToolsToGroup(int firstTool, int lastTool);
@@ -313,7 +314,6 @@ class DraftWorkspace : public QWidget
     void pieceListMenu(const QPoint& at);
 
     DraftCanvas* canvas_ = nullptr;
-    cloud::Interaction* cloudUi_ = nullptr;
 
     // --- actions ---
     std::vector<QAction*> byId_; // index = ActionId − 1

@@ -91,6 +91,97 @@ void DraftWorkspace::buildActions()
         connectAction(static_cast<ActionId>(i), action(static_cast<ActionId>(i)));
 }
 
+// What a command runs: on a trigger, or with the new state of a checkable command.
+struct DraftWorkspace::CommandSlot
+{
+    ActionId id;
+    void (*triggered)(DraftWorkspace&);
+    void (*toggled)(DraftWorkspace&, bool) = nullptr;
+};
+
+namespace {
+
+// The canvas command runs with the select tool chosen.
+template <auto command> void selectThen(DraftWorkspace& w)
+{
+    w.canvas()->setTool(DraftCanvas::Tool::Select);
+    (w.canvas()->*command)();
+}
+
+} // namespace
+
+const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(ActionId id)
+{
+    using A = ActionId;
+    using W = DraftWorkspace;
+    // "Lista de moldes" is the piece list's; the tools choose their canvas tool.
+    static const CommandSlot table[] = {
+        {A::NewDraft, [](W& w) { w.newDraftUnlessBlank(); }},
+        {A::OpenDraft, [](W& w) { w.openWithDialog(); }},
+        {A::ImportPieces, [](W& w) { w.importPiecesCommand(); }},
+        {A::Save, [](W& w) { w.save(false); }},
+        {A::SaveAs, [](W& w) { w.save(true); }},
+        {A::Undo, [](W& w) { w.undoOrRedo(true); }},
+        {A::Redo, [](W& w) { w.undoOrRedo(false); }},
+        {A::Delete, [](W& w) { w.canvas_->deleteSelection(); }},
+        {A::SelectAll, &selectThen<&DraftCanvas::selectAll>},
+        {A::Fit, [](W& w) { w.canvas_->fitToView(); }},
+        {A::Magnet, nullptr,
+         [](W& w, bool checked) {
+             w.canvas_->setSnapEnabled(checked);
+             w.saveMagnetSettings();
+         }},
+        {A::Opposite,
+         [](W& w) {
+             w.canvas_->addOppositeSide();
+             w.refreshPieceList();
+             w.refreshSelectionInfo();
+         }},
+        {A::SeamLinks, [](W& w) { w.showSeamLinks(); }},
+        {A::ShowMenu, [](W& w) { w.showDisplayMenu(); }},
+        {A::Sizes, [](W& w) { w.editSizes(); }},
+        {A::ShowSizes, nullptr,
+         [](W& w, bool checked) {
+             w.canvas_->setShowSizes(checked);
+             w.canvas_->update();
+             settings::setValue(kShowSizesKey, checked);
+         }},
+        {A::ExportPlt, [](W& w) { w.exportPltCommand(); }},
+        {A::SendToMarker, [](W& w) { emit w.sendToMarkerRequested(false); }},
+        {A::CopyLines,
+         [](W& w) {
+             w.canvas_->copyLines();
+             w.updateLineTools(); // the clipboard changed, which the canvas does not announce
+         }},
+        {A::CutLines, [](W& w) { w.canvas_->cutLines(); }},
+        {A::PasteLines, &selectThen<&DraftCanvas::pasteLines>},
+        {A::InvertSelection, &selectThen<&DraftCanvas::invertSelection>},
+        {A::ConvertToSeam, [](W& w) { w.convertSelectedToSeam(); }},
+        {A::PieceToLines,
+         [](W& w) {
+             w.runPieceCommand(&DraftCanvas::pieceToLines);
+             w.refreshSelectionInfo();
+         }},
+        {A::NotchSeries, [](W& w) { w.notchSeries(); }},
+        {A::RetypeNotches,
+         [](W& w) {
+             w.canvas_->retypeNotches();
+             w.refreshSelectionInfo();
+         }},
+        {A::DigitizePhoto, [](W& w) { w.digitizePhoto(); }},
+        {A::SeparateSizes, [](W& w) { w.separateSizes(); }},
+        {A::GradingRules, [](W& w) { w.showGradingRules(); }},
+        {A::ModelData, [](W& w) { w.editModelData(); }},
+        {A::RestorePoints, [](W& w) { w.showRestorePoints(); }},
+        {A::RemoveDimensions, [](W& w) { w.canvas_->removeAllDimensions(); }},
+    };
+    for (const CommandSlot& slot : table) {
+        if (slot.id == id)
+            return &slot;
+    }
+    return nullptr;
+}
+
 void DraftWorkspace::connectAction(ActionId id, QAction* a)
 {
     DraftCanvas* c = canvas_;
@@ -105,133 +196,14 @@ void DraftWorkspace::connectAction(ActionId id, QAction* a)
         });
         return;
     }
-    auto on = [this, a](auto&& slot) { connect(a, &QAction::triggered, this, slot); };
-    auto selectThen = [c](auto command) {
-        return [c, command] {
-            c->setTool(DraftCanvas::Tool::Select);
-            (c->*command)();
-        };
-    };
-    switch (id) {
-    case ActionId::NewDraft:
-        on([this] { newDraftUnlessBlank(); });
-        break;
-    case ActionId::OpenDraft:
-        on([this] { openWithDialog(); });
-        break;
-    case ActionId::ImportPieces:
-        on([this] { importPiecesCommand(); });
-        break;
-    case ActionId::Save:
-        on([this] { save(false); });
-        break;
-    case ActionId::SaveAs:
-        on([this] { save(true); });
-        break;
-    case ActionId::Undo:
-        on([this] { undoOrRedo(true); });
-        break;
-    case ActionId::Redo:
-        on([this] { undoOrRedo(false); });
-        break;
-    case ActionId::Delete:
-        on([c] { c->deleteSelection(); });
-        break;
-    case ActionId::SelectAll:
-        on(selectThen(&DraftCanvas::selectAll));
-        break;
-    case ActionId::Fit:
-        on([c] { c->fitToView(); });
-        break;
-    case ActionId::Magnet:
-        connect(a, &QAction::toggled, this, [this](bool checked) {
-            canvas_->setSnapEnabled(checked);
-            saveMagnetSettings();
-        });
-        break;
-    case ActionId::Opposite:
-        on([this] {
-            canvas_->addOppositeSide();
-            refreshPieceList();
-            refreshSelectionInfo();
-        });
-        break;
-    case ActionId::SeamLinks:
-        on([this] { showSeamLinks(); });
-        break;
-    case ActionId::ShowMenu:
-        on([this] { showDisplayMenu(); });
-        break;
-    case ActionId::Sizes:
-        on([this] { editSizes(); });
-        break;
-    case ActionId::ShowSizes:
-        connect(a, &QAction::toggled, this, [this](bool checked) {
-            canvas_->setShowSizes(checked);
-            canvas_->update();
-            settings::setValue(kShowSizesKey, checked);
-        });
-        break;
-    case ActionId::ExportPlt:
-        on([this] { exportPltCommand(); });
-        break;
-    case ActionId::SendToMarker:
-        on([this] { emit sendToMarkerRequested(false); });
-        break;
-    case ActionId::CopyLines:
-        on([this] {
-            canvas_->copyLines();
-            updateLineTools(); // the clipboard changed, which the canvas does not announce
-        });
-        break;
-    case ActionId::CutLines:
-        on([c] { c->cutLines(); });
-        break;
-    case ActionId::PasteLines:
-        on(selectThen(&DraftCanvas::pasteLines));
-        break;
-    case ActionId::InvertSelection:
-        on(selectThen(&DraftCanvas::invertSelection));
-        break;
-    case ActionId::ConvertToSeam:
-        on([this] { convertSelectedToSeam(); });
-        break;
-    case ActionId::PieceToLines:
-        on([this] {
-            runPieceCommand(&DraftCanvas::pieceToLines);
-            refreshSelectionInfo();
-        });
-        break;
-    case ActionId::NotchSeries:
-        on([this] { notchSeries(); });
-        break;
-    case ActionId::RetypeNotches:
-        on([this] {
-            canvas_->retypeNotches();
-            refreshSelectionInfo();
-        });
-        break;
-    case ActionId::DigitizePhoto:
-        on([this] { digitizePhoto(); });
-        break;
-    case ActionId::SeparateSizes:
-        on([this] { separateSizes(); });
-        break;
-    case ActionId::GradingRules:
-        on([this] { showGradingRules(); });
-        break;
-    case ActionId::ModelData:
-        on([this] { editModelData(); });
-        break;
-    case ActionId::RestorePoints:
-        on([this] { showRestorePoints(); });
-        break;
-    case ActionId::RemoveDimensions:
-        on([c] { c->removeAllDimensions(); });
-        break;
-    default:
-        break; // the tools above; "Lista de moldes" is the piece list's
-    }
+    const CommandSlot* slot = commandSlot(id);
+    if (!slot)
+        return;
+    if (slot->toggled)
+        connect(a, &QAction::toggled, this,
+                [this, run = slot->toggled](bool on) { run(*this, on); });
+    else
+        connect(a, &QAction::triggered, this, [this, run = slot->triggered] { run(*this); });
 }
 
 void DraftWorkspace::checkToolAction(DraftCanvas::Tool tool)

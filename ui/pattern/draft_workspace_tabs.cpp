@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include "cloud/onedrive.h"
 #include "core/settings/settings_store.h"
 #include "pattern/file/draft_file.h"
 #include "ui/foundation/localize.h"
@@ -257,7 +256,7 @@ bool DraftWorkspace::writeDraftTo(const QString& path)
     path_ = path;
     savedFingerprint_ = canvas_->draft().fingerprint();
     emit titleChanged(titleText());
-    cloud::OneDrive::instance().uploadAfterSave(cloudUi_, path);
+    emit saved(path);
     return true;
 }
 

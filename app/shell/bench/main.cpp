@@ -10,6 +10,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/live_view.h"
 #include "app/shell/main_window.h"
+#include "app/shell/modes.h"
 #include "app/shell/nest_controller.h"
 #include "core/nest/engine_client.h"
 #include "marker/document.h"
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
     MainWindow window;
     window.resize(1440, 900);
     window.show();
-    window.setMode(2);
+    window.setMode(Mode::Encaixe);
     if (!waitFor([&] { return window.currentCanvas()->isGlReady(); }, 20000)) {
         std::printf("the marker canvas did not start\n");
         return 1;
