@@ -17,7 +17,8 @@
 # Two rules follow from the folder a target is declared in: nothing outside app/ links a target
 # of app/ (the program's top links everything below it, never the other way round), and a
 # target of workflow/ (the headless flows) links no Qt Widgets, declared MODEL or not.
-# The link rules are checked once every area is added (talvora_areas).
+# The link rules are checked once every area is added (talvora_areas), and so are the includes
+# between the top-level folders, against the layers talvora_areas is given.
 
 set(TALVORA_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -170,17 +171,19 @@ function(talvora_area name)
   endif()
 endfunction()
 
-# talvora_areas(ALWAYS dir ... GUI dir ... [WITH_ENGINE dir ...])
+# talvora_areas(ALWAYS dir ... GUI dir ... [WITH_ENGINE dir ...] LAYERS top ...
+#               [PROGRAMS top ...])
 #
 # Adds the areas in the order given (bottom up), the GUI ones only with TALVORA_GUI, only those
 # under engine/ and the WITH_ENGINE ones (ALWAYS areas of Talvora with threads of their own, and
 # what they link) with TALVORA_ENGINE_ONLY (the ThreadSanitizer build), and then
-# checks the tree against the lists and every target against its link rules. The configure
-# step fails when a listed folder has no CMakeLists.txt (a missing or mistyped area is never
-# skipped in silence), when a folder has a CMakeLists.txt that no list names and no area adds,
-# or when a target breaks its rules.
+# checks the tree against the lists, every target against its link rules and every include
+# against the layers. The configure step fails when a listed folder has no CMakeLists.txt (a
+# missing or mistyped area is never skipped in silence), when a folder has a CMakeLists.txt that
+# no list names and no area adds, when a target breaks its rules, or when an include goes up
+# the layers (see _talvora_check_layers).
 function(talvora_areas)
-  cmake_parse_arguments(A "" "" "ALWAYS;GUI;WITH_ENGINE" ${ARGN})
+  cmake_parse_arguments(A "" "" "ALWAYS;GUI;WITH_ENGINE;LAYERS;PROGRAMS" ${ARGN})
   foreach(area IN LISTS A_WITH_ENGINE)
     if(NOT area IN_LIST A_ALWAYS)
       message(FATAL_ERROR "Area '${area}' is listed WITH_ENGINE in ${CMAKE_CURRENT_LIST_FILE} "
@@ -215,6 +218,7 @@ function(talvora_areas)
   endforeach()
   _talvora_check_unlisted("${seen}" "${left_out}")
   _talvora_check_link_rules()
+  _talvora_check_layers("${A_LAYERS}" "${A_PROGRAMS}" "${A_ALWAYS}" "${A_GUI}")
 endfunction()
 
 # Every folder with a CMakeLists.txt must be reached: listed, or added by an area (or lie in an
@@ -374,3 +378,134 @@ function(_talvora_check_link_rules)
     endforeach()
   endforeach()
 endfunction()
+
+# The layers, bottom up. LAYERS names the top-level folders whose code is split by what it links:
+# the model of every one of them (the code outside its GUI areas) stands below the widgets of
+# every one (its GUI areas, in practice ui/'s), which stand below the window/ folders of every
+# one (the GUI areas named window: an area's own dialogs, which may use ui/). So a folder's
+# model never includes widget code, ui/ includes the models of the areas but none of their
+# windows, and a window includes ui/. On each of those three floors the folders stand in the
+# order of LAYERS: a folder includes nothing of one listed after it. PROGRAMS names the
+# top-level folders that stand above all of that, whole, each above the ones before it.
+# Every area lies in a folder of the two lists. An include is "path/from/the/root.h"; one that
+# names no file of the tree (Qt's, the system's) is not looked at, nor are the tests and
+# benchmarks (*_test.cpp, *_bench.cpp), which may include what they link. Circles between
+# folders cannot pass this: each include goes down or stays on its own floor of its own folder.
+function(_talvora_check_layers layers programs always gui)
+  if(NOT layers)
+    message(FATAL_ERROR "talvora_areas needs LAYERS (and PROGRAMS where there are programs): "
+                        "the top-level folders, bottom up.")
+  endif()
+  set(tops ${layers} ${programs})
+  list(REMOVE_DUPLICATES tops)
+  list(LENGTH tops n_tops)
+  list(LENGTH layers n_layers)
+  list(LENGTH programs n_programs)
+  math(EXPR n_listed "${n_layers} + ${n_programs}")
+  if(NOT n_tops EQUAL n_listed)
+    message(FATAL_ERROR "A top-level folder is named twice in LAYERS and PROGRAMS: ${tops}.")
+  endif()
+  set(areas ${always} ${gui})
+  foreach(area IN LISTS areas)
+    string(REGEX REPLACE "/.*" "" top "${area}")
+    if(NOT top IN_LIST tops)
+      message(FATAL_ERROR "Area '${area}' lies in ${top}/, which neither LAYERS nor PROGRAMS "
+                          "of ${CMAKE_CURRENT_LIST_FILE} names: add ${top} where it stands.")
+    endif()
+  endforeach()
+  set(root ${CMAKE_CURRENT_SOURCE_DIR})
+  set(files "")
+  foreach(top IN LISTS tops)
+    file(GLOB_RECURSE found RELATIVE ${root} ${root}/${top}/*.h ${root}/${top}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  list(FILTER files EXCLUDE REGEX "_(test|bench)\\.cpp$")
+  set(wrong "")
+  foreach(f IN LISTS files)
+    get_filename_component(from_dir ${f} DIRECTORY)
+    _talvora_floor("${from_dir}" from)
+    file(STRINGS ${root}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" inc "${line}")
+      if(NOT EXISTS ${root}/${inc} OR IS_DIRECTORY ${root}/${inc})
+        continue()
+      endif()
+      get_filename_component(to_dir ${inc} DIRECTORY)
+      _talvora_floor("${to_dir}" to)
+      if(to_floor EQUAL -1)
+        continue()
+      endif()
+      if(to_rank GREATER from_rank)
+        if(to_floor EQUAL from_floor)
+          set(why "${to_top}/ stands above ${from_top}/ in the order of ${to_list}")
+        elseif(to_floor EQUAL 3)
+          set(why "${to_top}/ holds programs, above every layer")
+        else()
+          set(why "${from_name} stand below ${to_name}")
+        endif()
+        list(APPEND wrong "  ${f} includes ${inc}: ${why}\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(wrong)
+    list(JOIN wrong "" lines)
+    message(SEND_ERROR "Includes that go up the layers of ${CMAKE_CURRENT_LIST_FILE}:\n${lines}"
+                       "Move the code down to where it is needed, or let the code above hand it "
+                       "in (a hook, or an interface of the model that the window implements).")
+  endif()
+endfunction()
+
+# The floor of a folder relative to the root, into ${out}_floor (0 the models, 1 the widgets,
+# 2 the window/ folders, 3 the programs, -1 a folder outside both lists), ${out}_rank (floor
+# and folder in one number, greater above), ${out}_top, ${out}_list and ${out}_name (for the
+# message); remembered per folder. Reads `areas`, `gui`, `layers` and `programs` of the caller.
+macro(_talvora_floor dir out)
+  if(NOT DEFINED _talvora_floor_of_${dir})
+    string(REGEX REPLACE "/.*" "" _top "${dir}")
+    list(FIND programs "${_top}" _at)
+    list(FIND layers "${_top}" _in_layers)
+    if(_at GREATER -1)
+      set(_floor 3)
+      set(_list PROGRAMS)
+      set(_name "${_top}/")
+    elseif(_in_layers EQUAL -1)
+      # Outside the lists (cmake/, examples/): not looked at.
+      set(_floor -1)
+      set(_list "")
+      set(_name "")
+    else()
+      set(_at ${_in_layers})
+      set(_list LAYERS)
+      # The deepest area that holds the folder: a folder that is no area belongs to the one
+      # around it (cloud/testing to cloud).
+      set(_area "")
+      set(_d "${dir}")
+      while(_d AND NOT _area)
+        if(_d IN_LIST areas)
+          set(_area "${_d}")
+        endif()
+        get_filename_component(_d "${_d}" DIRECTORY)
+      endwhile()
+      if(NOT _area IN_LIST gui)
+        set(_floor 0)
+        if(NOT _area)
+          set(_area "${_top}")
+        endif()
+        set(_name "the models (${_area})")
+      elseif(_area MATCHES "(^|/)window$")
+        set(_floor 2)
+        set(_name "the window/ folders (${_area})")
+      else()
+        set(_floor 1)
+        set(_name "the widgets (${_area})")
+      endif()
+    endif()
+    math(EXPR _rank "${_floor} * 1000 + ${_at}")
+    set(_talvora_floor_of_${dir} "${_floor};${_rank};${_top};${_list};${_name}")
+  endif()
+  list(GET _talvora_floor_of_${dir} 0 ${out}_floor)
+  list(GET _talvora_floor_of_${dir} 1 ${out}_rank)
+  list(GET _talvora_floor_of_${dir} 2 ${out}_top)
+  list(GET _talvora_floor_of_${dir} 3 ${out}_list)
+  list(GET _talvora_floor_of_${dir} 4 ${out}_name)
+endmacro()

@@ -4,8 +4,8 @@
 #include "app/harness/self_tests_drafting.h"
 #include "core/settings/settings_store.h"
 #include "digitize/board.h"
-#include "digitize/dialogs/digitize_dialog.h"
 #include "digitize/vectorize.h"
+#include "digitize/window/digitize_dialog.h"
 
 #include <QPainter>
 #include <QPainterPath>

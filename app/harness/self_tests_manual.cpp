@@ -18,7 +18,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/modes.h"
 #include "core/settings/settings_store.h"
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 #include "marker/document.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_page.h"

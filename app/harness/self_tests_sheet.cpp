@@ -9,7 +9,7 @@
 #include "app/shell/modes.h"
 #include "techsheet/sheet_pdf.h"
 #include "techsheet/tech_sheet.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "app/shell/window_measures.h"
 #include "app/shell/window_services.h"
 #include "marker/document.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/foundation/command_palette.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/pattern/draft_workspace.h"

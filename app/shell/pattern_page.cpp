@@ -2,6 +2,7 @@
 
 #include "app/shell/modes.h"
 #include "cloud/onedrive.h"
+#include "digitize/window/digitize_dialog.h"
 #include "pattern/file/draft_file.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/model/draft_file_rules.h"
@@ -17,6 +18,7 @@ PatternPage::PatternPage(QWidget* window)
     connect(workspace_, &DraftWorkspace::contextActionsChanged, this, &Page::changed);
     connect(workspace_, &DraftWorkspace::cursorText, cursorLabel_, &QLabel::setText);
     connect(workspace_, &DraftWorkspace::saved, this, &Page::saved);
+    workspace_->setPhotoPieces(&DigitizeDialog::askPieces);
 }
 
 QWidget* PatternPage::widget()

@@ -7,6 +7,7 @@
 #include "app/shell/pattern_page.h"
 #include "app/shell/testing/window_fixture.h"
 #include "app/shell/top_bar.h"
+#include "digitize/window/digitize_dialog.h"
 #include "marker/document.h"
 #include "pattern/file/draft_file.h"
 #include "ui/drafting/testing/piece_scenes.h"
@@ -121,6 +122,21 @@ TEST_F(PatternPageInWindow, ToolbarTitleStatusAndPalette)
                             [](const QString& t) { return t.startsWith("Modo Encaixe"); }));
     EXPECT_FALSE(std::any_of(listed.begin(), listed.end(),
                              [](const QString& t) { return t.startsWith("Girar 180°"); }));
+}
+
+// "Digitalizar foto…" opens the digitize dialog that the window hands the page; a cancelled one
+// brings nothing.
+TEST_F(PatternPageInWindow, DigitizingAPhotoOpensTheDigitizeDialog)
+{
+    window->setMode(0);
+    bool opened = false;
+    answerNext<DigitizeDialog>([&opened](DigitizeDialog* d) {
+        opened = true;
+        d->reject();
+    });
+    page(A::DigitizePhoto)->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ws()->currentDraft()->pieces.empty());
 }
 
 TEST_F(PatternPageInWindow, FilesFindTheirPage)

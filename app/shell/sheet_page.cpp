@@ -4,7 +4,7 @@
 #include "app/shell/marker_tabs.h"
 #include "cloud/onedrive.h"
 #include "techsheet/sheet_source.h"
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 #include "ui/pattern/draft_workspace.h"
 
 #include <QTabWidget>

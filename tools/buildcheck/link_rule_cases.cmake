@@ -1,8 +1,9 @@
 # The configure-time rules of the build helper, one small tree per case: the areas listed in
-# the root (ALWAYS, GUI), each folder's CMakeLists.txt line (AREA dir line), whether the GUI is
-# built, whether the real Qt or stand-in Qt targets are linked, and what configuring must say
-# (OK, or a pattern of the error). Read by CMakeLists.txt (one test per case) and by
-# link_rules_test.cmake (which runs one).
+# the root (ALWAYS, GUI), its top-level folders (LAYERS, PROGRAMS; by default every folder on
+# the one before it), each folder's CMakeLists.txt line (AREA dir line), source files (FILE path
+# text), whether the GUI is built, whether the real Qt or stand-in Qt targets are linked, and
+# what configuring must say (OK, or a pattern of the error). Read by CMakeLists.txt (one test
+# per case) and by link_rules_test.cmake (which runs one).
 
 talvora_rule_case(sound_tree OK GUI_ON
   ALWAYS base model engine_lib
@@ -90,3 +91,62 @@ talvora_rule_case(workflow_links_widgets_through_a_library
   ALWAYS helper workflow/batch
   AREA helper "talvora_area(helper PUBLIC_LIBS Qt6::Widgets)"
   AREA workflow/batch "talvora_area(batch PUBLIC_LIBS helper)")
+
+# The layers of the includes: a model, the models of ui/ and of an area with a window, the
+# widgets of ui/, the area's window/ folder and a program above them. FILE path text writes a
+# source file; a later FILE of the same path takes the place of the earlier one.
+set(layered_tree
+  GUI_ON
+  ALWAYS base cloud ui/model
+  GUI ui/look cloud/window app
+  LAYERS base cloud ui
+  PROGRAMS app
+  AREA base "talvora_area(base NO_QT)"
+  AREA cloud "talvora_area(cloud MODEL PUBLIC_LIBS base)"
+  AREA ui/model "talvora_area(ui_model MODEL PUBLIC_LIBS cloud)"
+  AREA ui/look "talvora_area(ui_look PUBLIC_LIBS ui_model Qt6::Widgets)"
+  AREA cloud/window "talvora_area(cloud_window PUBLIC_LIBS cloud ui_look)"
+  AREA app "talvora_area(app_top PUBLIC_LIBS cloud_window)"
+  FILE base/base.h "#include <vector>"
+  FILE cloud/client.h "#include \"base/base.h\""
+  FILE cloud/testing/stand_in.h "#include \"cloud/client.h\""
+  FILE ui/model/rules.h "#include \"cloud/client.h\"\\n#include \"base/missing.h\""
+  FILE ui/look/look.h
+       "#include <QWidget>\\n#include \"ui/model/rules.h\"\\n#include \"cloud/client.h\""
+  FILE ui/look/look_bench.cpp "#include \"cloud/window/dialog.h\""
+  FILE cloud/window/dialog.h "#include \"ui/look/look.h\"\\n#include \"cloud/client.h\""
+  FILE app/main_window.h "#include \"cloud/window/dialog.h\"\\n#include \"ui/look/look.h\"")
+
+talvora_rule_case(layers_sound OK ${layered_tree})
+
+talvora_rule_case(model_includes_a_later_model
+  "base/base.h includes cloud/client.h: cloud/ stands above base/ in the order of LAYERS"
+  ${layered_tree}
+  FILE base/base.h "#include \"cloud/client.h\"")
+
+talvora_rule_case(test_support_of_a_model_includes_widgets
+  "cloud/testing/stand_in.h includes ui/look/look.h: the models \\(cloud\\) stand below the widgets"
+  ${layered_tree}
+  FILE cloud/testing/stand_in.h "#include \"ui/look/look.h\"")
+
+talvora_rule_case(widgets_include_a_window
+  "look.h includes cloud/window/dialog.h: the widgets \\(ui/look\\) stand below the window/ folders"
+  ${layered_tree}
+  FILE ui/look/look.h "#include \"cloud/window/dialog.h\"")
+
+talvora_rule_case(model_includes_its_own_window
+  "client.h includes cloud/window/dialog.h: the models \\(cloud\\) stand below the window/ folders"
+  ${layered_tree}
+  FILE cloud/client.h "#include \"cloud/window/dialog.h\"")
+
+talvora_rule_case(window_includes_a_program
+  "cloud/window/dialog.h includes app/main_window.h: app/ holds programs, above every layer"
+  ${layered_tree}
+  FILE cloud/window/dialog.h "#include \"app/main_window.h\"")
+
+talvora_rule_case(area_outside_the_layers
+  "'extra' lies in extra/, which neither LAYERS nor PROGRAMS"
+  ALWAYS model extra
+  LAYERS model
+  AREA model "talvora_area(model MODEL)"
+  AREA extra "talvora_area(extra)")

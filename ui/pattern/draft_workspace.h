@@ -53,12 +53,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pattern/draft.h"
 #include "pattern/marker_piece_spec.h"
+#include "pattern/piece_outline.h"
 #include "pattern/tech_sheet_mould.h"
 #include "ui/drafting/draft_canvas.h"
 #include "ui/pattern/model/page_actions.h"
@@ -215,6 +218,12 @@ class DraftWorkspace : public QWidget
     void notchSeries();
     // The pieces found on a photo in the digitize dialog, added as one undo step.
     void digitizePhoto();
+    // How digitizePhoto asks for the pieces: a modal dialog over `parent` that returns the
+    // pieces found on a photograph, none when it was cancelled. The digitize dialog belongs to
+    // digitize/window, above this page: the window hands it in (DigitizeDialog::askPieces);
+    // without it the command does nothing.
+    using PhotoPieces = std::function<std::vector<pattern::PieceOutline>(QWidget* parent)>;
+    void setPhotoPieces(PhotoPieces ask) { photoPieces_ = std::move(ask); }
     void showGradingRules();
     void editModelData();
     void showRestorePoints();
@@ -426,4 +435,7 @@ class DraftWorkspace : public QWidget
     QListWidget* pieceList_ = nullptr;
     QPushButton* sendButton_ = nullptr;
     std::uint64_t pieceListSignature_ = 0;
+
+    // --- what the window hands in ---
+    PhotoPieces photoPieces_;
 };

@@ -4,7 +4,6 @@
 // go to the measure label, never to a message box.
 #include "ui/pattern/draft_workspace.h"
 
-#include "digitize/dialogs/digitize_dialog.h"
 #include "ui/pattern/dialogs/grading_rules_dialog.h"
 #include "ui/pattern/dialogs/model_data_dialog.h"
 #include "ui/pattern/dialogs/notch_series_dialog.h"
@@ -70,10 +69,9 @@ void DraftWorkspace::notchSeries()
 
 void DraftWorkspace::digitizePhoto()
 {
-    DigitizeDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!photoPieces_)
         return;
-    const std::vector<pattern::PieceOutline> pieces = dialog.patternPieces();
+    const std::vector<pattern::PieceOutline> pieces = photoPieces_(this);
     if (pieces.empty())
         return;
     const PieceImportStats stats = canvas_->importPieces(pieces, {}, {});

@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "digitize/dialogs/digitize_dialog.h"
 #include "digitize/testing/photos.h"
+#include "digitize/window/digitize_dialog.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 
@@ -23,6 +23,12 @@ using testing_support::withText;
 class PageDialogs : public testing_support::WorkspaceTest
 {
   protected:
+    // The page with the digitize dialog the window hands it.
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        ws->setPhotoPieces(&DigitizeDialog::askPieces);
+    }
     // Two pieces, the first one selected with its side 2.
     void putTwoPieces()
     {

@@ -1,8 +1,8 @@
 // The page's widgets, the form and its two modes, the drawings and the preview of the pages.
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 
-#include "cloud/dialog/widget_interaction.h"
 #include "cloud/onedrive.h"
+#include "cloud/window/widget_interaction.h"
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "techsheet/sheet_pages.h"

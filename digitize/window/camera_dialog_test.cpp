@@ -1,4 +1,4 @@
-#include "digitize/dialogs/camera_dialog.h"
+#include "digitize/window/camera_dialog.h"
 
 #include <QCameraDevice>
 #include <QDir>
@@ -12,11 +12,11 @@
 
 #include "core/settings/testing/settings_sandbox.h"
 #include "digitize/board.h"
-#include "digitize/dialogs/camera_choice.h"
-#include "digitize/dialogs/camera_view.h"
-#include "digitize/dialogs/testing/dialog_testing.h"
 #include "digitize/testing/photos.h"
 #include "digitize/testing/printers.h"
+#include "digitize/window/camera_choice.h"
+#include "digitize/window/camera_view.h"
+#include "digitize/window/testing/dialog_testing.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 

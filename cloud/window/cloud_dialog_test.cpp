@@ -1,5 +1,5 @@
 // The cloud dialog against the loopback stand-in of the identity platform and Graph.
-#include "cloud/dialog/cloud_dialog.h"
+#include "cloud/window/cloud_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(Dialog, ListsAllPagesAndSearchesWithoutAccents)
     EXPECT_EQ(d->statusLabel()->text(),
               QStringLiteral("1 de 450 arquivo(s) em %1. Dois cliques para abrir.").arg(place));
     EXPECT_EQ(d->table()->currentRow(), 0);
-    d->grab().save(testing_support::picturePath("nuvem_pesquisa.png", "cloud/dialog"));
+    d->grab().save(testing_support::picturePath("nuvem_pesquisa.png", "cloud/window"));
 
     // The client's name is only inside the files: nothing is found, and nothing can be opened.
     d->setSearchText("Loja Exemplo");
@@ -330,7 +330,7 @@ TEST_F(Dialog, Picture)
     const auto d = open(QString());
     d->show();
     testing_support::waitFor([&] { return d->isVisible(); });
-    EXPECT_TRUE(d->grab().save(testing_support::picturePath("nuvem_abrir.png", "cloud/dialog")));
+    EXPECT_TRUE(d->grab().save(testing_support::picturePath("nuvem_abrir.png", "cloud/window")));
     for (QPushButton* b : d->findChildren<QPushButton*>())
         EXPECT_FALSE(b->text().contains("Cancel") && b->text() != "Cancelar")
             << b->text().toStdString();

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +24,11 @@
 #include "core/settings/settings_store.h"
 #include "digitize/board.h"
 #include "digitize/board_guide.h"
-#include "digitize/dialogs/board_guide_dialog.h"
-#include "digitize/dialogs/photo_preview.h"
 #include "digitize/notches.h"
 #include "digitize/vectorize.h"
 #include "digitize/wand.h"
+#include "digitize/window/board_guide_dialog.h"
+#include "digitize/window/photo_preview.h"
 #include "ui/foundation/localize.h"
 
 namespace {
@@ -270,6 +270,14 @@ int DigitizeDialog::notchCount() const
     for (const auto& notches : result_.notches)
         count += static_cast<int>(notches.size());
     return count;
+}
+
+std::vector<pattern::PieceOutline> DigitizeDialog::askPieces(QWidget* parent)
+{
+    DigitizeDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.patternPieces();
 }
 
 std::vector<pattern::PieceOutline> DigitizeDialog::patternPieces() const

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/camera_dialog.h"
+#include "digitize/window/camera_dialog.h"
 
 #include <QApplication>
 #include <QCamera>
@@ -25,8 +25,8 @@
 
 #include "core/settings/settings_store.h"
 #include "digitize/board.h"
-#include "digitize/dialogs/camera_choice.h"
-#include "digitize/dialogs/camera_view.h"
+#include "digitize/window/camera_choice.h"
+#include "digitize/window/camera_view.h"
 #include "ui/foundation/localize.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/photo_preview.h"
+#include "digitize/window/photo_preview.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -55,6 +55,10 @@ class DigitizeDialog : public QDialog
     explicit DigitizeDialog(QWidget* parent = nullptr);
     ~DigitizeDialog() override;
 
+    // Runs the dialog modally over `parent`: the pieces it brought when accepted, none when
+    // cancelled. What the pattern page is handed to digitize a photo with.
+    static std::vector<pattern::PieceOutline> askPieces(QWidget* parent);
+
     // Takes a photo (kept as RGB888) named `name` ("Molde" when empty), shows the name in the
     // caption and searches the board.
     void setPhoto(const QImage& image, const QString& name);

@@ -1,7 +1,7 @@
-#include "cloud/dialog/cloud_dialog.h"
+#include "cloud/window/cloud_dialog.h"
 
-#include "cloud/dialog/widget_interaction.h"
 #include "cloud/names.h"
+#include "cloud/window/widget_interaction.h"
 #include "core/settings/settings_store.h"
 #include "ui/foundation/localize.h"
 

@@ -1,4 +1,4 @@
-#include "cloud/dialog/widget_interaction.h"
+#include "cloud/window/widget_interaction.h"
 
 #include "ui/foundation/localize.h"
 

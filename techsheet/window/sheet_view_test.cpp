@@ -1,6 +1,6 @@
 // The "Ficha técnica" page over a pattern page stand-in: its two modes, the form, the drawings,
 // the files, the PDF and the upload of sheets saved in the cloud folder.
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +279,8 @@ TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
     QString note;
     testing_support::answerNext<QMessageBox>([&note](QMessageBox* box) {
         note = box->text();
-        box->grab().save(testing_support::picturePath("ficha_texto_cortado.png", "techsheet/view"));
+        box->grab().save(
+            testing_support::picturePath("ficha_texto_cortado.png", "techsheet/window"));
         box->button(QMessageBox::Ok)->click();
     });
     ASSERT_TRUE(view->loadFile(path));
@@ -292,7 +293,8 @@ TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
     EXPECT_TRUE(view->isModified());
     EXPECT_EQ(view->fileLabel()->text(),
               "Ficha aberta do arquivo longa.fch (alterada, não salva)");
-    view->grab().save(testing_support::picturePath("ficha_texto_cortado_pagina.png", "techsheet/view"));
+    view->grab().save(
+        testing_support::picturePath("ficha_texto_cortado_pagina.png", "techsheet/window"));
 }
 
 TEST_F(SheetPage, DrawingsAreStoredSmallAndShown)
@@ -445,9 +447,9 @@ TEST_F(SheetPage, PreviewFollowsTheWidth)
     const double a = std::max(w - 40, 300);
     EXPECT_EQ(view->pagesWidget()->width(), std::max(340, w));
     EXPECT_EQ(view->pagesWidget()->height(), static_cast<int>(pages * (a * 297 / 210 + 20) + 20));
-    view->grab().save(testing_support::picturePath("ficha_pagina.png", "techsheet/view"));
+    view->grab().save(testing_support::picturePath("ficha_pagina.png", "techsheet/window"));
     view->preview()->verticalScrollBar()->setValue(view->preview()->verticalScrollBar()->maximum());
-    view->grab().save(testing_support::picturePath("ficha_pagina_fim.png", "techsheet/view"));
+    view->grab().save(testing_support::picturePath("ficha_pagina_fim.png", "techsheet/window"));
 
     view->preview()->setFixedWidth(300); // a viewport narrower than 340 px
     ASSERT_TRUE(

@@ -1,8 +1,8 @@
-#include "digitize/dialogs/camera_view.h"
+#include "digitize/window/camera_view.h"
 
 #include <QPainter>
 
-#include "digitize/dialogs/photo_preview.h"
+#include "digitize/window/photo_preview.h"
 
 CameraView::CameraView(QWidget* parent) : QWidget(parent)
 {

@@ -1,7 +1,7 @@
 // The digitize dialog's two further photo sources: the camera, through the camera capture
 // dialog, and a watched folder into which a tethered camera's program, a phone's cloud folder
 // or a Wi-Fi memory card writes its pictures.
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "core/settings/settings_store.h"
-#include "digitize/dialogs/camera_choice.h"
-#include "digitize/dialogs/camera_dialog.h"
+#include "digitize/window/camera_choice.h"
+#include "digitize/window/camera_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +15,10 @@
 
 #include "core/geometry/geom.h"
 #include "core/settings/settings_store.h"
-#include "digitize/dialogs/photo_preview.h"
-#include "digitize/dialogs/testing/dialog_testing.h"
 #include "digitize/testing/photos.h"
 #include "digitize/testing/printers.h"
+#include "digitize/window/photo_preview.h"
+#include "digitize/window/testing/dialog_testing.h"
 #include "pattern/ops/polyline_import.h"
 #include "ui/testing/widget_lookup.h"
 

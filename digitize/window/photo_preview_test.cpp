@@ -1,4 +1,4 @@
-#include "digitize/dialogs/photo_preview.h"
+#include "digitize/window/photo_preview.h"
 
 #include <QTest>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <optional>
 
-#include "digitize/dialogs/testing/dialog_testing.h"
 #include "digitize/testing/printers.h"
+#include "digitize/window/testing/dialog_testing.h"
 
 using digitize::labelPoint;
 using digitize::PhotoFit;

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/camera_choice.h"
+#include "digitize/window/camera_choice.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "digitize/dialogs/testing/dialog_testing.h"
 #include "digitize/testing/printers.h"
+#include "digitize/window/testing/dialog_testing.h"
 
 using namespace digitize;
 

@@ -1,9 +1,9 @@
 // The page's files: opening a .fch, the question before an opened sheet is left, saving, the
 // printer and the PDF.
-#include "techsheet/view/sheet_view.h"
+#include "techsheet/window/sheet_view.h"
 
-#include "cloud/dialog/widget_interaction.h"
 #include "cloud/onedrive.h"
+#include "cloud/window/widget_interaction.h"
 #include "core/settings/settings_store.h"
 #include "techsheet/sheet_pages.h"
 #include "techsheet/sheet_pdf.h"

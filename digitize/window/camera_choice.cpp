@@ -1,4 +1,4 @@
-#include "digitize/dialogs/camera_choice.h"
+#include "digitize/window/camera_choice.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "digitize/dialogs/camera_choice.h"
+#include "digitize/window/camera_choice.h"
 #include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
 #include "ui/testing/gui_app.h"
@@ -104,7 +104,7 @@ inline constexpr ThemeCase kThemes[] = {
 
 inline QString picturePath(const QString& name)
 {
-    return testing_support::picturePath(name, QStringLiteral("digitize/dialogs"));
+    return testing_support::picturePath(name, QStringLiteral("digitize/window"));
 }
 
 } // namespace digitize::testing

@@ -1,4 +1,4 @@
-#include "digitize/dialogs/board_guide_dialog.h"
+#include "digitize/window/board_guide_dialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

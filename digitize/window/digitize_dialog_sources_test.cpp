@@ -1,5 +1,5 @@
 // The digitize dialog's camera hand-off, watched folder and busy state.
-#include "digitize/dialogs/digitize_dialog.h"
+#include "digitize/window/digitize_dialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "digitize/dialogs/camera_choice.h"
-#include "digitize/dialogs/camera_dialog.h"
-#include "digitize/dialogs/photo_preview.h"
-#include "digitize/dialogs/testing/dialog_testing.h"
 #include "digitize/testing/photos.h"
 #include "digitize/testing/printers.h"
+#include "digitize/window/camera_choice.h"
+#include "digitize/window/camera_dialog.h"
+#include "digitize/window/photo_preview.h"
+#include "digitize/window/testing/dialog_testing.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 
