@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "ui/foundation/icon_ids.h"
+#include "ui/canvas/icon_ids.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
 #include "ui/pattern/model/page_actions.h"
 
-#include "ui/foundation/icon_ids.h"
+#include "ui/canvas/icon_ids.h"
 
 #include <algorithm>
 

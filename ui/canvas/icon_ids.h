@@ -1,6 +1,7 @@
-// The ids of the drawn icons (icons.h), in a header of its own without Qt: the action tables
-// of the libraries that link no widgets (the pattern page's, in ui/pattern/model) name their
-// icons by these ids, and the window turns them into icons with icons::make.
+// The ids of the drawn icons (ui/foundation/icons.h), in a header of its own without Qt and
+// below the widgets, beside the view code both canvases share: the action tables of the
+// libraries that link no widgets (the pattern page's, in ui/pattern/model) name their icons by
+// these ids, and the window turns them into icons with icons::make.
 #pragma once
 
 namespace icons {
