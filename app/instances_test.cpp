@@ -291,11 +291,14 @@ TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsThePatternAndTheMarkerB
     const QString window = windowOf(first, QStringLiteral("Talvora"));
     ASSERT_FALSE(window.isEmpty()) << first->readAllStandardError().toStdString();
     // On a busy machine the window may still be growing to its maximized size, or switching
-    // pages, when the keys and clicks arrive: a person who sees nothing drawn tries again.
+    // pages, when the keys and clicks arrive: a person who sees nothing drawn tries again. The
+    // display is shared with the other tests' windows, so the window is raised above them first:
+    // the clicks go to whatever lies on top at their place.
     auto titleEnds = [&](const char* end) {
         return xdotool({"getwindowname", window}).endsWith(QLatin1String(end));
     };
     auto drawRectangle = [&] {
+        xdotool({"windowraise", window});
         xdotool({"windowfocus", "--sync", window});
         xdotool({"key", "--clearmodifiers", "alt+1"});
         if (!pollUntil([&] { return titleEnds("Modelagem sem nome"); }, 10))
