@@ -87,6 +87,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -261,7 +262,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void finishCurve();
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
-    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
+    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
     NotchTarget notchTargetAt(core::Vec2 position);
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
@@ -381,7 +382,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* pieceBox() const;
     QFrame* gradingBox() const;
     // Shows the piece box's rows and buttons for the tool and step, with their texts.
-    void refreshPieceBox();
+    void refreshPieceBox() override;
     const FanDartOptions& fanDartOptions() const { return fanDart_; }
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
@@ -510,6 +511,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
+    void requestSizes() override { emit sizesRequested(); }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -549,6 +551,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- painting (draft_canvas_paint.cpp) ---
     void paintScene(QPainter& painter, QSize size);
+    using Layer = drafting::DraftingTool::Layer;
+    void paintToolLayer(QPainter& painter, Layer layer); // the current tool's paint at a layer
     void paintGrid(QPainter& painter, QSize size);
     void paintOrigin(QPainter& painter, QSize size);
     void paintLines(QPainter& painter, QSize size);
@@ -614,11 +618,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
-    void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
+    void replacePiece(const char* label, const std::string& id,
+                      pattern::PatternPiece result) override;
     // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first
     // new id goes to *firstId.
     bool replacePieces(const char* label, const std::vector<std::string>& ids,
-                       std::vector<pattern::PatternPiece> pieces, QString* firstId);
+                       std::vector<pattern::PatternPiece> pieces, QString* firstId) override;
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
     // The piece of the step under way; when it no longer exists the step ends and it is null.
@@ -637,6 +642,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void placeCoordBox();
     void placePieceBox();
     void placeGradingBox();
+    // The piece box of the tools that are not objects of their own; no value hides it.
+    std::optional<drafting::PieceBoxView> pieceBoxView() const;
     void fitBoxToContents(QWidget* box);
     void syncCoordBox();  // the box's widgets follow its state
     void lockCoordField(int field);

@@ -71,22 +71,32 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintHoveredAndSelectedLines(painter);
     paintSelectedSide(painter);
     paintNotchTarget(painter);
+    paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
     paintPieceToolPicks(painter);
     paintWalk(painter);
     paintSideHover(painter);
+    paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);
     paintCompareGroups(painter);
+    paintToolLayer(painter, Layer::OverLinks);
     paintMultiSelection(painter);
     paintBand(painter);
     paintToolPreviews(painter);
     paintCoordGuides(painter);
     paintDimensions(painter);
     paintInnerDartPreview(painter);
+    paintToolLayer(painter, Layer::OverDimensions);
     paintCursorTag(painter, size);
     paintSnapMarker(painter);
     paintRulers(painter, size);
     paintHintBox(painter, size);
+}
+
+void DraftCanvas::paintToolLayer(QPainter& painter, Layer layer)
+{
+    if (currentTool_)
+        currentTool_->paintLayer(*this, painter, layer, &caption_);
 }
 
 void DraftCanvas::paintGrid(QPainter& painter, QSize size)

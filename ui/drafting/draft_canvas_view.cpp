@@ -523,6 +523,10 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (pieceToolKey(event))
         return;
+    if (currentTool_ && currentTool_->key(*this, key, event->modifiers())) {
+        update();
+        return;
+    }
     if (enter && currentTool_ && currentTool_->enter(*this)) {
         update();
         return;

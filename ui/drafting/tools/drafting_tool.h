@@ -9,6 +9,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <Qt>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@
 #include "pattern/faces.h"
 #include "pattern/snap.h"
 #include "ui/drafting/model/drawing_tool_options.h"
+#include "ui/drafting/model/hit_tests.h"
+#include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/tool_hints.h"
@@ -94,6 +97,22 @@ class ToolHost
     // Selects the piece and its side (-1: the whole piece), as a click of the select tool does.
     virtual void selectPiece(const QString& id, int side) = 0;
 
+    // The pieces, for the tools that work on them.
+    // The piece contour point or side within the pick radius of `position` (only that piece's
+    // when `piece` is given).
+    virtual PiecePick pickPiecePoint(core::Vec2 position, const QString& piece) const = 0;
+    // One undo step `label` in which the piece with that id becomes `result` (id kept).
+    virtual void replacePiece(const char* label, const std::string& id,
+                              pattern::PatternPiece result) = 0;
+    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first new
+    // id goes to *firstId.
+    virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
+                               std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
+    // The piece box shows the current step afresh (the tool's pieceBox below).
+    virtual void refreshPieceBox() = 0;
+    // The command needs the draft's sizes and it has none: the page asks for them.
+    virtual void requestSizes() = 0;
+
   protected:
     ~ToolHost() = default;
 };
@@ -160,6 +179,17 @@ class DraftingTool
     virtual bool tagShowsLength() const { return false; }
     // The live length of the step in progress; empty leaves it to the canvas.
     virtual QString liveLength(const ToolHost&) const { return {}; }
+
+    // A key the canvas leaves to the tool (after Esc, before Enter and the typed values): true
+    // when the tool took it.
+    virtual bool key(ToolHost&, int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // The piece box for the step; no value hides it.
+    virtual std::optional<PieceBoxView> pieceBox(const ToolHost&) const { return std::nullopt; }
+    // The scene's layers a tool may paint at, from the bottom: under the drawing's points, over
+    // them, over the seam links and over the dimensions.
+    enum class Layer { UnderPoints, OverPoints, OverLinks, OverDimensions };
+    // What the tool shows at that layer; a caption for the cursor tag goes to *caption.
+    virtual void paintLayer(const ToolHost&, QPainter&, Layer, QString* /*caption*/) const {}
 
     // What the tool expects next in the context's step, and the caption of the typed-value box
     // in that step.
