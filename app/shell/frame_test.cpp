@@ -198,6 +198,39 @@ TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
     EXPECT_TRUE(testing_support::waitFor(figuresShown));
 }
 
+TEST_F(Frame, OnANarrowWindowTheFiguresGiveWayFromTheRightAndTheMessageKeepsItsRoom)
+{
+    marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
+    window->updateMetrics();
+    const QList<QWidget*> figures = window->markerTabs()->metrics();
+    QLabel* message = window->status()->messageLabel();
+    const int room = message->fontMetrics().averageCharWidth() * 30;
+    int figuresWidth = 0;
+    for (QWidget* w : figures)
+        figuresWidth += std::max(w->minimumWidth(), w->sizeHint().width());
+    window->status()->showMessage(QStringLiteral("107 peça(s) importada(s) de MEN_CLASSIC_TEE.DXF "
+                                                 "para o encaixe"),
+                                  0);
+    const auto shown = [&] {
+        QList<bool> out;
+        for (QWidget* w : figures)
+            out << w->isVisibleTo(window.get());
+        return out;
+    };
+    // Narrower than the figures alone: the first ones stay, the last ones go, none in between.
+    window->resize(figuresWidth * 2 / 3, 900);
+    ASSERT_TRUE(testing_support::waitFor([&] {
+        return message->width() >= room && shown().first() && !shown().last();
+    })) << message->width() << " px for the message";
+    const QList<bool> narrow = shown();
+    EXPECT_TRUE(std::is_sorted(narrow.rbegin(), narrow.rend())) << "a figure gave way before one "
+                                                                    "to its right";
+    EXPECT_LT(message->height(), 4 * message->fontMetrics().height());
+    // Wide again: every figure is back.
+    window->resize(figuresWidth + room * 3, 900);
+    EXPECT_TRUE(testing_support::waitFor([&] { return !shown().contains(false); }));
+}
+
 TEST_F(Frame, UnitAndThemeButtonsFollowChangesMadeElsewhere)
 {
     TopBar* bar = window->topBar();

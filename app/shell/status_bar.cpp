@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,9 +69,10 @@ StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->status
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    message_->setMinimumWidth(0);
+    message_->setMinimumWidth(message_->fontMetrics().averageCharWidth() * 30);
     bar_->addWidget(message_, 1);
     message_->installEventFilter(this);
+    bar_->installEventFilter(this);
     clearTimer_ = new QTimer(this);
     clearTimer_->setSingleShot(true);
     connect(clearTimer_, &QTimer::timeout, this, [this] { showMessage(QString(), 0); });
@@ -82,6 +84,11 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event)
     // the height set here changes no width, so this settles at once.
     if (watched == message_ && event->type() == QEvent::Resize)
         fitMessage();
+    // The bar's width, or a widget's width in it (figures that grew, the run's progress shown),
+    // changed: the figures that fit are worked out again.
+    if (watched == bar_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitFigures();
     return false;
 }
 
@@ -93,11 +100,11 @@ void StatusBar::fitMessage()
     const QRect inside = message_->contentsRect();
     int height = metrics.height();
     if (!message_->text().isEmpty() && inside.width() > 0)
-        height = std::max(height, metrics
-                                      .boundingRect(0, 0, inside.width(), 1 << 20,
-                                                    Qt::AlignLeft | Qt::TextWordWrap,
-                                                    message_->text())
-                                      .height());
+        height =
+            std::max(height, metrics
+                                 .boundingRect(0, 0, inside.width(), 1 << 20,
+                                               Qt::AlignLeft | Qt::TextWordWrap, message_->text())
+                                 .height());
     height += message_->height() - inside.height();
     if (message_->minimumHeight() != height)
         message_->setMinimumHeight(height);
@@ -115,13 +122,41 @@ void StatusBar::addPage(Page* page)
 void StatusBar::addPermanent(QWidget* widget)
 {
     bar_->addPermanentWidget(widget, 0);
+    extras_ << widget;
 }
 
 void StatusBar::showPage(const Page* current)
 {
+    current_ = current;
     for (Page* p : pages_) {
-        for (QWidget* w : p->metrics())
-            w->setVisible(p == current);
+        if (p != current)
+            for (QWidget* w : p->metrics())
+                w->hide();
+    }
+    fitFigures();
+}
+
+void StatusBar::fitFigures()
+{
+    if (!current_)
+        return;
+    const QLayout* layout = bar_->layout();
+    const int spacing = std::max(layout ? layout->spacing() : 0, 6);
+    const auto width = [](const QWidget* w) {
+        return std::max(w->minimumWidth(), w->sizeHint().width());
+    };
+    int room = bar_->contentsRect().width() - message_->minimumWidth() - 2 * spacing;
+    QList<QWidget*> others = extras_;
+    others << updateButton_ << nestProgressBar_ << nestStopButton_;
+    for (const QWidget* w : others)
+        if (!w->isHidden())
+            room -= width(w) + spacing;
+    bool fits = true;
+    for (QWidget* w : current_->metrics()) {
+        room -= width(w) + spacing;
+        fits = fits && room >= 0;
+        if (w->isHidden() == fits)
+            w->setVisible(fits);
     }
 }
 

@@ -5,7 +5,9 @@
 //
 // A message takes the room the figures leave and wraps onto further lines of the bar when it is
 // longer, so it is never cut and never hides the figures; the bar grows for it and shrinks back
-// once a shorter message or none is shown.
+// once a shorter message or none is shown. The message keeps a room of about 30 characters: on a
+// window too narrow for that and every figure, the page's figures give way from the right (the
+// least needed ones, such as the frame time and the zoom, come last) and come back as it widens.
 //
 // GUI thread only; the widgets are children of the window's QStatusBar.
 #pragma once
@@ -55,6 +57,8 @@ class StatusBar : public QObject
   private:
     // The message label as high as its text needs at its width.
     void fitMessage();
+    // The current page's figures shown from the left as far as they leave the message its room.
+    void fitFigures();
 
     QStatusBar* bar_;
     QLabel* message_ = nullptr;
@@ -63,4 +67,6 @@ class StatusBar : public QObject
     QProgressBar* nestProgressBar_ = nullptr;
     QPushButton* nestStopButton_ = nullptr;
     QList<Page*> pages_;
+    const Page* current_ = nullptr;
+    QList<QWidget*> extras_; // the other parts' widgets at the right end
 };
