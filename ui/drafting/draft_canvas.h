@@ -265,8 +265,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     NotchTarget notchTargetAt(core::Vec2 position);
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
-    const ParallelOptions& parallelOptions() const { return parallel_; }
-    double cornerRadius() const { return cornerRadius_; }
+    const ParallelOptions& parallelOptions() const override { return parallel_; }
+    double cornerRadius() const override { return cornerRadius_; }
     double newPieceAllowance() const { return defaultAllowance_; }
     void setRectangleOptions(double width, double height, bool fixed, bool asPiece);
     void setCircleOptions(double radius, bool fixed, bool asPiece);
@@ -510,6 +510,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
+    void takeParallelDistance(double mm) override;
+    void takeCornerRadius(double mm) override;
+    LineAtMouse typedBoxLine() const override { return inputLine_; }
+    void forgetTypedBoxLine() override { inputLine_.line = -1; }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -522,13 +526,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeCorner();
-    // Trim and Extend: an edit of the line under the mouse at the mouse.
-    using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
-    void editHoveredLine(const char* label, const QString& missing, LineClickEdit edit);
-    void placeParallel();
     void selectNewPiece(const std::string& id);
     // The closed region holding `inside` as a piece linked to the drawing.
     std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
@@ -540,7 +537,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed value helpers ---
     bool typeMeasure(const QString& text, QString* error);
     bool typeSelectPoint(const QString& text, QString* error);
-    bool typeExtend(const QString& text, QString* error);
 
     // --- hint helpers ---
     drafting::HintContext hintContext() const;
@@ -565,7 +561,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void drawTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour,
                  QSize size);
     QPolygonF toScreenPolygon(const std::vector<core::Vec2>& polyline) const;
-    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const;
+    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const override;
     QPainterPath linePath(const pattern::DraftLine& line) const;
     void rebuildLinePaths();
 
@@ -681,9 +677,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int step_ = 0;
     core::Vec2 anchor_;
     core::Vec2 secondPoint_;
-    int toolLine_ = -1;
-    core::Vec2 toolPoint_;
-    bool measureFromEnd_ = false;
     RectangleOptions rect_;
     CircleOptions circle_;
     ParallelOptions parallel_;
@@ -753,8 +746,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed values and the coordinate box ---
     QLineEdit* input_ = nullptr;
     QLabel* inputCaption_ = nullptr;
-    int inputLine_ = -1;
-    core::Vec2 inputMousePos_;
+    LineAtMouse inputLine_; // the line under the pointer when the box opened
     drafting::CoordLocks locks_;
     bool coordShown_ = false;
     bool coordEnabled_ = false;

@@ -18,6 +18,11 @@ namespace drafting {
     TOOL(Arc)                                                                                  \
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
+    TOOL(Parallel)                                                                             \
+    TOOL(PointOnLine)                                                                          \
+    TOOL(Square)                                                                               \
+    TOOL(Extend)                                                                               \
+    TOOL(Corner)                                                                               \
     TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
