@@ -50,7 +50,7 @@
 // commands). The pieces on the canvas have one file per responsibility too:
 // draft_canvas_piece_paint.cpp (pieces and seam links), draft_canvas_piece_clicks.cpp (pieces
 // from regions, notches, grading points and side picks), draft_canvas_piece_commands.cpp,
-// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dimension, dart),
+// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dart),
 // draft_canvas_split_join.cpp (the piece tools' click handler with split, join and fan),
 // draft_canvas_walk.cpp, draft_canvas_seam_links.cpp (measure comparison and seam links),
 // draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
@@ -250,7 +250,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
     int step() const { return currentTool_ ? currentTool_->step() : step_; }
-    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : anchor_; }
+    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : core::Vec2{}; }
     void setTool(Tool tool);
     void cancelStep() override;
     bool commitShape();
@@ -365,7 +365,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool setHem(const QString& piece, int side);
     bool addTextNotch(const QString& piece, int side, double position);
     // The dimension whose measure line passes within 12 px of p, -1 when none.
-    int dimensionAt(core::Vec2 p) const;
+    int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
     PleatOptions pleatOptions() const { return {pleatDepth_, pleatBox_}; }
@@ -554,7 +554,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintBand(QPainter& painter);
     void paintDimensions(QPainter& painter);
     void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                       bool highlighted);
+                       bool highlighted) const override;
     void paintSnapMarker(QPainter& painter);
     void paintRulers(QPainter& painter, QSize size);
     void paintHintBox(QPainter& painter, QSize size);
@@ -576,7 +576,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
-    void paintDimensionPreview(QPainter& painter);      // the Dimension tool's preview
     void paintInnerDartPreview(QPainter& painter);      // the inner-dart preview
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
     void paintPiece(QPainter& painter, const pattern::PatternPiece& piece, bool selected,
@@ -595,13 +594,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
-    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
+    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
     void placePleat();
     void placeInnerDart();
-    void placeDimension(core::Vec2 position, const pattern::SnapHit& hit);
     void dartClick(const PiecePick& pick);
     void splitOrFanClick(const PiecePick& pick);
     void joinClick(core::Vec2 p, const PiecePick& pick);
@@ -675,8 +673,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
     int step_ = 0;
-    core::Vec2 anchor_;
-    core::Vec2 secondPoint_;
     RectangleOptions rect_;
     CircleOptions circle_;
     ParallelOptions parallel_;
@@ -690,8 +686,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
     int toolPieceSide_ = -1; // the first side of JoinPieces
-    int dimensionStartId_ = -1;
-    int dimensionEndId_ = -1;
     InnerDartOptions innerDart_;
     WalkState walk_;
     ComparePick compare_;

@@ -91,16 +91,6 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
     }
 }
 
-void DraftCanvas::paintDimensionPreview(QPainter& painter)
-{
-    if (step_ == 1) {
-        drawDimension(painter, anchor_, cursorPos_, 0, true);
-    } else if (step_ == 2 && (secondPoint_ - anchor_).length() >= 1e-12) {
-        drawDimension(painter, anchor_, secondPoint_,
-                      drafting::dimensionOffset(anchor_, secondPoint_, mousePos_), true);
-    }
-}
-
 void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
 {
     const QPointF c = toScreen(cursorPos_);

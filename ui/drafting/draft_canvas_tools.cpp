@@ -114,6 +114,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Square:
     case Tool::Extend:
     case Tool::Corner:
+    case Tool::Dimension:
         break;
     case Tool::SplitPiece:
     case Tool::JoinPieces:
@@ -133,7 +134,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Pleat:
     case Tool::InnerDart:
-    case Tool::Dimension:
         placeMarking(position, hit);
         break;
     }

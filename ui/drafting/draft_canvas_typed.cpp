@@ -81,7 +81,7 @@ bool DraftCanvas::typeMeasure(const QString& text, QString* error)
     if (!tryParseMeasure(text, point, error))
         return false;
     const int stepBefore = step_;
-    const core::Vec2 base = anchor_;
+    const core::Vec2 base = anchor();
     placeImpl(point, hitAtTyped(point));
     refreshCoordBox();
     if (stepBefore >= 1 && (point - base).length() > 1e-9)

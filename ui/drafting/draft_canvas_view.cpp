@@ -135,14 +135,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     mousePos_ = p;
     const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
-    bool snaps = dragging || (currentTool_ && currentTool_->snaps());
-    switch (tool_) {
-    case Tool::Dimension:
-        snaps = step_ == 0 || step_ == 1;
-        break;
-    default:
-        break;
-    }
+    const bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     snapHit_ = pattern::SnapHit{};
     snapHit_.pos = p;
     if (snapEnabled_ && snaps) {

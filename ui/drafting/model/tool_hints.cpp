@@ -59,6 +59,7 @@ QString hintText(const HintContext& c)
     case DraftTool::Square:
     case DraftTool::Extend:
     case DraftTool::Corner:
+    case DraftTool::Dimension:
     case DraftTool::Piece:
         break;
     case DraftTool::Notch:
@@ -123,12 +124,6 @@ QString hintText(const HintContext& c)
     case DraftTool::InnerDart:
         return tr("Pence interna: clique dentro do molde, no meio da pence. Largura, comprimento e "
                   "ângulo no painel.");
-    case DraftTool::Dimension:
-        if (c.step == 0)
-            return tr("Cota: clique o 1º ponto (ou clique numa cota para apagar).");
-        if (c.step == 1)
-            return tr("Cota: clique o 2º ponto.");
-        return tr("Cota: leve o mouse para o lado e clique onde fica a medida. Esc cancela.");
     }
     return QString();
 }

@@ -45,7 +45,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         const char* starts;
     };
     const Case cases[] = {
-        {DraftTool::Dimension, 2, true, "Cota: leve o mouse"},
         {DraftTool::Pleat, 1, true, "Prega: clique o outro ponto"},
     };
     for (const Case& c : cases) {

@@ -102,6 +102,11 @@ class ToolHost
     virtual void forgetTypedBoxLine() = 0;
     // The widget polyline of a drawing line, as the canvas draws it.
     virtual QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const = 0;
+    // The draft's dimension whose measure line passes within 12 px of p (-1: none), and a
+    // dimension from a to b with its measure line `offset` off, drawn as the canvas draws them.
+    virtual int dimensionAt(core::Vec2 p) const = 0;
+    virtual void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
+                               bool highlighted) const = 0;
 
     // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
     // made of one: its index in the draft's pieces, -1 for none.
@@ -183,6 +188,10 @@ class DraftingTool
     // Whether a typed value means something with the canvas as it is now (the line under the
     // pointer, the selection); the tools that need only their step answer acceptsTyped.
     virtual bool acceptsTypedNow(const ToolHost&) const { return acceptsTyped(); }
+    // The draft's dimension the next click acts on (drawn highlighted; -1: none) and what the
+    // tool previews among the dimensions, both while the pointer is over the canvas.
+    virtual int pickedDimension(const ToolHost&) const { return -1; }
+    virtual void paintDimensionPreview(const ToolHost&, QPainter&) const {}
 
     // What the tool expects next in the context's step, and the caption of the typed-value box
     // in that step.

@@ -23,6 +23,7 @@ namespace drafting {
     TOOL(Square)                                                                               \
     TOOL(Extend)                                                                               \
     TOOL(Corner)                                                                               \
+    TOOL(Dimension)                                                                            \
     TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();

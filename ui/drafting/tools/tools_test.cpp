@@ -55,6 +55,7 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         {makeCircleTool, units::Unit::Cm, 1, true, "Círculo: 2) digite o raio", ""},
         {makeCircleTool, units::Unit::Cm, 1, false, "Círculo: clique a distância", ""},
         {makeArcTool, units::Unit::Cm, 2, true, "Arco: clique por onde", ""},
+        {makeDimensionTool, units::Unit::Cm, 2, true, "Cota: leve o mouse", ""},
         {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
          "margem padrão"},
     };
