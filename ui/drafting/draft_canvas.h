@@ -50,7 +50,7 @@
 // commands). The pieces on the canvas have one file per responsibility too:
 // draft_canvas_piece_paint.cpp (pieces and seam links), draft_canvas_piece_clicks.cpp (pieces
 // from regions, notches, grading points and side picks), draft_canvas_piece_commands.cpp,
-// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dimension, dart),
+// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dart),
 // draft_canvas_split_join.cpp (the piece tools' click handler with split, join and fan),
 // draft_canvas_walk.cpp, draft_canvas_seam_links.cpp (measure comparison and seam links),
 // draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
@@ -251,7 +251,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
     int step() const { return currentTool_ ? currentTool_->step() : step_; }
-    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : anchor_; }
+    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : core::Vec2{}; }
     void setTool(Tool tool);
     void cancelStep() override;
     bool commitShape();
@@ -266,8 +266,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     NotchTarget notchTargetAt(core::Vec2 position);
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
-    const ParallelOptions& parallelOptions() const { return parallel_; }
-    double cornerRadius() const { return cornerRadius_; }
+    const ParallelOptions& parallelOptions() const override { return parallel_; }
+    double cornerRadius() const override { return cornerRadius_; }
     double newPieceAllowance() const { return defaultAllowance_; }
     void setRectangleOptions(double width, double height, bool fixed, bool asPiece);
     void setCircleOptions(double radius, bool fixed, bool asPiece);
@@ -366,7 +366,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool setHem(const QString& piece, int side);
     bool addTextNotch(const QString& piece, int side, double position);
     // The dimension whose measure line passes within 12 px of p, -1 when none.
-    int dimensionAt(core::Vec2 p) const;
+    int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
     PleatOptions pleatOptions() const { return {pleatDepth_, pleatBox_}; }
@@ -512,6 +512,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
     void requestSizes() override { emit sizesRequested(); }
+    void takeParallelDistance(double mm) override;
+    void takeCornerRadius(double mm) override;
+    LineAtMouse typedBoxLine() const override { return inputLine_; }
+    void forgetTypedBoxLine() override { inputLine_.line = -1; }
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -524,13 +528,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- tool helpers ---
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeSquare(core::Vec2 position, const pattern::SnapHit& hit);
-    void placeCorner();
-    // Trim and Extend: an edit of the line under the mouse at the mouse.
-    using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
-    void editHoveredLine(const char* label, const QString& missing, LineClickEdit edit);
-    void placeParallel();
     void selectNewPiece(const std::string& id);
     // The closed region holding `inside` as a piece linked to the drawing.
     std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
@@ -542,7 +539,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed value helpers ---
     bool typeMeasure(const QString& text, QString* error);
     bool typeSelectPoint(const QString& text, QString* error);
-    bool typeExtend(const QString& text, QString* error);
 
     // --- hint helpers ---
     drafting::HintContext hintContext() const;
@@ -562,14 +558,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintBand(QPainter& painter);
     void paintDimensions(QPainter& painter);
     void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                       bool highlighted);
+                       bool highlighted) const override;
     void paintSnapMarker(QPainter& painter);
     void paintRulers(QPainter& painter, QSize size);
     void paintHintBox(QPainter& painter, QSize size);
     void drawTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour,
                  QSize size);
     QPolygonF toScreenPolygon(const std::vector<core::Vec2>& polyline) const;
-    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const;
+    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const override;
     QPainterPath linePath(const pattern::DraftLine& line) const;
     void rebuildLinePaths();
 
@@ -584,7 +580,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
-    void paintDimensionPreview(QPainter& painter);      // the Dimension tool's preview
     void paintInnerDartPreview(QPainter& painter);      // the inner-dart preview
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
     void paintPiece(QPainter& painter, const pattern::PatternPiece& piece, bool selected,
@@ -603,13 +598,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
-    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
+    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
     void placePleat();
     void placeInnerDart();
-    void placeDimension(core::Vec2 position, const pattern::SnapHit& hit);
     void dartClick(const PiecePick& pick);
     void splitOrFanClick(const PiecePick& pick);
     void joinClick(core::Vec2 p, const PiecePick& pick);
@@ -686,11 +680,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
     int step_ = 0;
-    core::Vec2 anchor_;
-    core::Vec2 secondPoint_;
-    int toolLine_ = -1;
-    core::Vec2 toolPoint_;
-    bool measureFromEnd_ = false;
     RectangleOptions rect_;
     CircleOptions circle_;
     ParallelOptions parallel_;
@@ -704,8 +693,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
     int toolPieceSide_ = -1; // the first side of JoinPieces
-    int dimensionStartId_ = -1;
-    int dimensionEndId_ = -1;
     InnerDartOptions innerDart_;
     WalkState walk_;
     ComparePick compare_;
@@ -760,8 +747,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed values and the coordinate box ---
     QLineEdit* input_ = nullptr;
     QLabel* inputCaption_ = nullptr;
-    int inputLine_ = -1;
-    core::Vec2 inputMousePos_;
+    LineAtMouse inputLine_; // the line under the pointer when the box opened
     drafting::CoordLocks locks_;
     bool coordShown_ = false;
     bool coordEnabled_ = false;

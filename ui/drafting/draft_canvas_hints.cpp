@@ -42,8 +42,7 @@ QString DraftCanvas::inputPrompt() const
 
 void DraftCanvas::showTypedInput(const QString& text)
 {
-    inputLine_ = hoverLine_;
-    inputMousePos_ = mousePos_;
+    inputLine_ = {hoverLine_, mousePos_};
     QPoint at = mapFromGlobal(QCursor::pos()) + QPoint(18, 18);
     if (!rect().contains(at))
         at = QPoint(width() / 2, height() / 2);

@@ -1,5 +1,5 @@
 // The marking tools: the side edits of SeamAllowance, Hem and TextNotch (their side pick is in
-// draft_canvas_piece_clicks.cpp), the clicks of Pleat, InnerDart and Dimension, the Dart tool's
+// draft_canvas_piece_clicks.cpp), the clicks of Pleat and InnerDart, the Dart tool's
 // clicks and the Enter of the piece box's fan and dart rows. Each result replaces the piece as
 // one undo step; a refusal only reports.
 #include "ui/drafting/draft_canvas.h"
@@ -86,14 +86,12 @@ const pattern::PatternPiece* DraftCanvas::toolPieceOrCancel()
     return piece;
 }
 
-void DraftCanvas::placeMarking(core::Vec2 position, const pattern::SnapHit& hit)
+void DraftCanvas::placeMarking(core::Vec2, const pattern::SnapHit&)
 {
     if (tool_ == Tool::Pleat)
         placePleat();
     else if (tool_ == Tool::InnerDart)
         placeInnerDart();
-    else if (tool_ == Tool::Dimension)
-        placeDimension(position, hit);
 }
 
 void DraftCanvas::placePleat()
@@ -156,42 +154,6 @@ void DraftCanvas::placeInnerDart()
     selectPiece(id, -1);
     emit measured(tr("Pence interna de %1 × %2 (com os furos). Ctrl+Z desfaz.")
                       .arg(units::format(innerDart_.width), units::format(innerDart_.length)));
-}
-
-void DraftCanvas::placeDimension(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        if (const int index = dimensionAt(mousePos_); index >= 0) {
-            runNamed("Apagar cota",
-                     [&](pattern::Draft& d) { d.removeDimension(static_cast<size_t>(index)); });
-            emit measured(tr("Cota apagada."));
-            return;
-        }
-        anchor_ = position;
-        dimensionStartId_ = hit.pointId;
-        step_ = 1;
-        return;
-    }
-    if (step_ == 1) {
-        if ((position - anchor_).length() <= 0.05) {
-            emit measured(tr("Clique outro ponto (diferente do primeiro)."));
-            return;
-        }
-        secondPoint_ = position;
-        dimensionEndId_ = hit.pointId;
-        step_ = 2;
-        return;
-    }
-    pattern::Dimension dimension;
-    dimension.pa = dimensionStartId_;
-    dimension.pb = dimensionEndId_;
-    dimension.a = anchor_;
-    dimension.b = secondPoint_;
-    dimension.afastamento = drafting::dimensionOffset(anchor_, secondPoint_, mousePos_);
-    runNamed("Cota", [&](pattern::Draft& d) { d.dimensions.push_back(dimension); });
-    step_ = 0;
-    emit measured(tr("Cota de %1. Clique numa cota para apagar.")
-                      .arg(units::format((secondPoint_ - anchor_).length())));
 }
 
 int DraftCanvas::dimensionAt(core::Vec2 p) const

@@ -276,22 +276,19 @@ void DraftCanvas::paintBand(QPainter& painter)
 
 void DraftCanvas::paintDimensions(QPainter& painter)
 {
-    const bool previewing = tool_ == Tool::Dimension && step_ > 0 && mouseInside_;
-    if (draft_.dimensions.empty() && !previewing)
-        return;
-    const int highlighted =
-        tool_ == Tool::Dimension && step_ == 0 && mouseInside_ ? dimensionAt(mousePos_) : -1;
+    const bool toolShown = currentTool_ && mouseInside_;
+    const int highlighted = toolShown ? currentTool_->pickedDimension(*this) : -1;
     for (size_t i = 0; i < draft_.dimensions.size(); ++i) {
         const pattern::Dimension& d = draft_.dimensions[i];
         drawDimension(painter, draft_.dimensionEnd(d, 0), draft_.dimensionEnd(d, 1), d.afastamento,
                       static_cast<int>(i) == highlighted);
     }
-    if (previewing)
-        paintDimensionPreview(painter);
+    if (toolShown)
+        currentTool_->paintDimensionPreview(*this, painter);
 }
 
 void DraftCanvas::drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                                bool highlighted)
+                                bool highlighted) const
 {
     const double f = (b - a).length();
     if (f < 1e-9)

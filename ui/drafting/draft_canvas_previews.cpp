@@ -52,93 +52,8 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
     if (!mouseInside_ && step() == 0)
         return;
     painter.setBrush(Qt::NoBrush);
-    if (currentTool_) {
+    if (currentTool_)
         currentTool_->paintPreview(*this, painter, &caption_);
-        return;
-    }
-    const pattern::DraftLine* line = draft_.findLine(toolLine_);
-    auto markLine = [&](const pattern::DraftLine& l) {
-        painter.setPen(pen(theme::DraftInk, 2.4));
-        painter.drawPolyline(lineScreenPolyline(l));
-    };
-    switch (tool_) {
-    case Tool::Parallel: {
-        if (step_ != 1 || !line)
-            break;
-        markLine(*line);
-        core::Vec2 foot;
-        const double t = pattern::nearestOnLine(draft_, *line, mousePos_, &foot);
-        const core::Vec2 tangent = draft_.lineTangent(*line, t);
-        const double sigma =
-            (mousePos_.y - foot.y) * tangent.x - (mousePos_.x - foot.x) * tangent.y >= 0 ? 1 : -1;
-        QPolygonF offset;
-        for (int j = 0; j <= 64; ++j) {
-            const double u = j / 64.0;
-            const core::Vec2 tu = draft_.lineTangent(*line, u);
-            offset.append(toScreen(draft_.pointOnLine(*line, u) +
-                                   core::Vec2{-tu.y, tu.x} * (sigma * parallel_.distance)));
-        }
-        painter.setPen(previewPen());
-        painter.drawPolyline(offset);
-        caption_ = tr("paralela a %1 (digite outra medida)").arg(units::format(parallel_.distance));
-        break;
-    }
-    case Tool::PointOnLine: {
-        if (step_ != 1 || !line)
-            break;
-        markLine(*line);
-        core::Vec2 foot;
-        const double t = pattern::nearestOnLine(draft_, *line, cursorPos_, &foot);
-        const core::Vec2 end = draft_.pointPos(measureFromEnd_ ? line->b : line->a);
-        painter.setPen(pen(theme::DraftMarked, 1.6));
-        painter.drawEllipse(toScreen(end), 5, 5);
-        painter.drawEllipse(toScreen(foot), 4, 4);
-        const double length = draft_.lineLength(*line);
-        const double d = draft_.lengthAt(*line, t);
-        caption_ = tr("%1 da ponta marcada (de %2)  ·  /N divide")
-                       .arg(units::format(measureFromEnd_ ? length - d : d), units::format(length));
-        break;
-    }
-    case Tool::Square: {
-        if (step_ != 1 || !line)
-            break;
-        const core::Vec2 tangent =
-            draft_.lineTangent(*line, pattern::nearestOnLine(draft_, *line, toolPoint_));
-        const double d =
-            (cursorPos_.y - toolPoint_.y) * tangent.x - (cursorPos_.x - toolPoint_.x) * tangent.y;
-        painter.setPen(previewPen());
-        painter.drawLine(toScreen(toolPoint_),
-                         toScreen(toolPoint_ + core::Vec2{-tangent.y, tangent.x} * d));
-        painter.setPen(pen(theme::DraftMarked, 1.6));
-        painter.drawEllipse(toScreen(toolPoint_), 4, 4);
-        caption_ = tr("esquadro %1").arg(units::format(std::abs(d)));
-        break;
-    }
-    case Tool::Extend: {
-        const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
-        if (!hovered)
-            break;
-        const core::Vec2 pa = draft_.pointPos(hovered->a);
-        const core::Vec2 pb = draft_.pointPos(hovered->b);
-        const core::Vec2 end = (mousePos_ - pb).length() < (mousePos_ - pa).length() ? pb : pa;
-        painter.setPen(pen(theme::DraftMarked, 1.8));
-        painter.drawEllipse(toScreen(end), 6, 6);
-        caption_ = hovered->tipo == pattern::LineKind::Curva
-                       ? tr("curva: use Ajustar comprimento")
-                       : tr("clique: até a próxima linha  ·  digite: quanto esticar");
-        break;
-    }
-    case Tool::Corner:
-        if (step_ == 1 && line) {
-            markLine(*line);
-            caption_ = cornerRadius_ > 0
-                           ? tr("segunda reta · raio %1").arg(units::format(cornerRadius_))
-                           : tr("segunda reta · canto vivo");
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void DraftCanvas::paintCoordGuides(QPainter& painter)
@@ -173,16 +88,6 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
     if (measureShown_ && tool_ == Tool::Measure && step() == 0) {
         painter.setPen(pen(theme::DraftMarked, 1.4));
         painter.drawLine(toScreen(measureA_), toScreen(measureB_));
-    }
-}
-
-void DraftCanvas::paintDimensionPreview(QPainter& painter)
-{
-    if (step_ == 1) {
-        drawDimension(painter, anchor_, cursorPos_, 0, true);
-    } else if (step_ == 2 && (secondPoint_ - anchor_).length() >= 1e-12) {
-        drawDimension(painter, anchor_, secondPoint_,
-                      drafting::dimensionOffset(anchor_, secondPoint_, mousePos_), true);
     }
 }
 

@@ -117,8 +117,6 @@ bool DraftCanvas::runEdit(const char* label,
     draft_ = std::move(copy);
     commitEdit();
     dropStaleSelection(false);
-    if (!draft_.findLine(toolLine_))
-        toolLine_ = -1;
     emit selectionChanged();
     return true;
 }

@@ -45,7 +45,6 @@ void DraftCanvas::cancelStep()
     if (currentTool_)
         currentTool_->cancel();
     step_ = 0;
-    toolLine_ = -1;
     toolPiece_.clear();
     dartVertex_ = -1;
     dartMode_ = 0;
@@ -110,39 +109,12 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Arc:
     case Tool::PointByCoord:
     case Tool::Trim:
-        break;
     case Tool::Parallel:
-        if (step_ == 1) {
-            placeParallel();
-        } else if (hoverLine_ < 0) {
-            emit measured(tr("Clique na linha que vai ganhar a paralela."));
-        } else {
-            toolLine_ = hoverLine_;
-            step_ = 1;
-        }
-        break;
     case Tool::PointOnLine:
-        if (step_ == 1) {
-            placePointOnLine(position, hit);
-        } else if (const pattern::DraftLine* line = draft_.findLine(hoverLine_)) {
-            toolLine_ = line->id;
-            measureFromEnd_ = (mousePos_ - draft_.pointPos(line->b)).length() <
-                              (mousePos_ - draft_.pointPos(line->a)).length();
-            step_ = 1;
-        } else {
-            emit measured(tr("Clique na linha onde vai o ponto (perto da ponta de onde a medida "
-                             "começa)."));
-        }
-        break;
     case Tool::Square:
-        placeSquare(position, hit);
-        break;
     case Tool::Extend:
-        editHoveredLine("Estender", tr("Clique perto da ponta da reta que vai esticar."),
-                        pattern::extendToNext);
-        break;
     case Tool::Corner:
-        placeCorner();
+    case Tool::Dimension:
         break;
     case Tool::SplitPiece:
     case Tool::JoinPieces:
@@ -162,23 +134,10 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Pleat:
     case Tool::InnerDart:
-    case Tool::Dimension:
         placeMarking(position, hit);
         break;
     }
     update();
-}
-
-void DraftCanvas::editHoveredLine(const char* label, const QString& missing, LineClickEdit edit)
-{
-    if (hoverLine_ < 0) {
-        emit measured(missing);
-        return;
-    }
-    runEdit(label, [edit, line = hoverLine_, at = mousePos_](pattern::Draft& d, std::string& e) {
-        return edit(d, line, at, &e);
-    });
-    updateCursor(mousePos_); // the hover follows the new drawing
 }
 
 void DraftCanvas::finishCurve()
@@ -186,97 +145,6 @@ void DraftCanvas::finishCurve()
     // The curve's Enter makes the curve and ends its step; any other step just ends.
     if (!(tool_ == Tool::Curve && currentTool_ && currentTool_->enter(*this)))
         cancelStep();
-}
-
-void DraftCanvas::placeParallel()
-{
-    runEdit("Paralela", [line = toolLine_, options = parallel_, side = mousePos_](pattern::Draft& d,
-                                                                                  std::string& e) {
-        const std::vector<int> made = pattern::parallelLine(d, line, options.distance, side, &e);
-        if (options.auxiliary)
-            for (int id : made)
-                d.setAuxiliary(id, true);
-        return !made.empty();
-    });
-}
-
-void DraftCanvas::placePointOnLine(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    const pattern::DraftLine* line = draft_.findLine(toolLine_);
-    if (!line)
-        return;
-    core::Vec2 foot;
-    pattern::nearestOnLine(draft_, *line, position, &foot);
-    if (hit.kind != pattern::SnapKind::None && (hit.pos - foot).length() <= 0.01)
-        foot = hit.pos;
-    runEdit("Ponto", [foot](pattern::Draft& d, std::string&) {
-        d.findOrAddPoint(foot, 0.01);
-        return true;
-    });
-}
-
-void DraftCanvas::placeSquare(core::Vec2 position, const pattern::SnapHit& hit)
-{
-    if (step_ == 0) {
-        int lineId = hit.lineId;
-        if (lineId < 0)
-            lineId = draft_.lineAt(mousePos_, pickRadius());
-        if (lineId < 0 && hit.pointId >= 0) {
-            const std::vector<int> at = draft_.linesAt(hit.pointId);
-            if (!at.empty())
-                lineId = at.front();
-        }
-        if (lineId < 0)
-            lineId = hoverLine_;
-        const pattern::DraftLine* line = draft_.findLine(lineId);
-        if (!line) {
-            emit measured(tr("Clique num ponto da linha de onde o esquadro sai."));
-            return;
-        }
-        const core::Vec2 from = hit.kind != pattern::SnapKind::None ? hit.pos : mousePos_;
-        core::Vec2 foot;
-        pattern::nearestOnLine(draft_, *line, from, &foot);
-        toolLine_ = lineId;
-        toolPoint_ = foot;
-        step_ = 1;
-        return;
-    }
-    const pattern::DraftLine* line = draft_.findLine(toolLine_);
-    if (!line)
-        return;
-    const double t = pattern::nearestOnLine(draft_, *line, toolPoint_);
-    const core::Vec2 tangent = draft_.lineTangent(*line, t);
-    const core::Vec2 d = position - toolPoint_;
-    const double length = std::abs(d.y * tangent.x - d.x * tangent.y);
-    if (length < 1e-6)
-        return;
-    runEdit("Esquadro", [lineId = toolLine_, foot = toolPoint_, length,
-                         position](pattern::Draft& draft, std::string& e) {
-        return pattern::perpendicularLine(draft, lineId, foot, length, position, &e) >= 0;
-    });
-    toolLine_ = -1;
-    step_ = 0;
-}
-
-void DraftCanvas::placeCorner()
-{
-    if (hoverLine_ < 0) {
-        emit measured(tr("Clique numa reta, no pedaço que fica."));
-        return;
-    }
-    if (step_ == 0) {
-        toolLine_ = hoverLine_;
-        toolPoint_ = mousePos_;
-        step_ = 1;
-        return;
-    }
-    runEdit(cornerRadius_ == 0 ? "Canto" : "Canto redondo",
-            [a = toolLine_, clickA = toolPoint_, b = hoverLine_, clickB = mousePos_,
-             r = cornerRadius_](pattern::Draft& d, std::string& e) {
-                return pattern::filletCorner(d, a, clickA, b, clickB, r, &e);
-            });
-    toolLine_ = -1;
-    step_ = 0;
 }
 
 bool DraftCanvas::commitShape()
@@ -398,6 +266,18 @@ void DraftCanvas::setCornerRadius(double mm)
 {
     cornerRadius_ = mm;
     update();
+}
+
+void DraftCanvas::takeParallelDistance(double mm)
+{
+    setParallelDistance(mm);
+    emit parallelDistChanged(mm);
+}
+
+void DraftCanvas::takeCornerRadius(double mm)
+{
+    setCornerRadius(mm);
+    emit cornerRadiusChanged(mm);
 }
 
 void DraftCanvas::setDefaultAllowance(double mm)

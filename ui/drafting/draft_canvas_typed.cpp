@@ -5,18 +5,11 @@
 
 #include <cmath>
 
-#include "pattern/ops/line_construction.h"
-#include "pattern/ops/line_editing.h"
 #include "ui/drafting/model/typed_measure.h"
 #include "ui/foundation/theme.h"
 #include "core/units/units.h"
 
 namespace {
-
-QString unitName()
-{
-    return units::unitName(units::current());
-}
 
 bool refuse(QString* error, const QString& message)
 {
@@ -41,9 +34,7 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    double v = 0;
     bool taken = true;
-    auto lengthAbove = [&](double floor) { return drafting::parseNumber(text, &v) && v > floor; };
     if (currentTool_) {
         taken = currentTool_->typed(*this, text, error);
         if (taken)
@@ -51,52 +42,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     } else if (tool_ == Tool::Select) {
         taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
                                : typeSelectPoint(text, error);
-    } else if (tool_ == Tool::Parallel && step_ == 1) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite a distância em %1.").arg(unitName()));
-        parallel_.distance = units::toMm(v);
-        emit parallelDistChanged(parallel_.distance);
-        pattern::SnapHit none;
-        none.pos = mousePos_;
-        placeImpl(mousePos_, none);
-    } else if (tool_ == Tool::PointOnLine && step_ == 1) {
-        int parts = 0;
-        if (text.trimmed().startsWith(QLatin1Char('/'))) {
-            if (!drafting::parseDivision(text, &parts))
-                return refuse(error, tr("Use /N para dividir em N partes (ex.: /4)."));
-            runEdit("Dividir", [line = toolLine_, parts](pattern::Draft& d, std::string&) {
-                return !pattern::divideLine(d, line, parts).empty();
-            });
-        } else {
-            if (!drafting::parseNumber(text, &v) || v < 0)
-                return refuse(
-                    error,
-                    tr("Digite a distância da ponta em %1, ou /N para dividir.").arg(unitName()));
-            runEdit("Ponto", [line = toolLine_, mm = units::toMm(v),
-                              fromEnd = measureFromEnd_](pattern::Draft& d, std::string& e) {
-                return pattern::pointAtDistance(d, line, mm, fromEnd, &e) >= 0;
-            });
-        }
-    } else if (tool_ == Tool::Square && step_ == 1) {
-        if (!lengthAbove(0))
-            return refuse(error, tr("Digite o comprimento do esquadro em %1.").arg(unitName()));
-        runEdit("Esquadro", [line = toolLine_, foot = toolPoint_, mm = units::toMm(v),
-                             side = mousePos_](pattern::Draft& d, std::string& e) {
-            return pattern::perpendicularLine(d, line, foot, mm, side, &e) >= 0;
-        });
-        toolLine_ = -1;
-        step_ = 0;
-    } else if (tool_ == Tool::Extend) {
-        taken = typeExtend(text, error);
-    } else if (tool_ == Tool::Corner) {
-        if (!drafting::parseNumber(text, &v) || v < 0)
-            return refuse(error,
-                          tr("Digite o raio do canto em %1 (0 = canto vivo).").arg(unitName()));
-        cornerRadius_ = units::toMm(v);
-        emit cornerRadiusChanged(cornerRadius_);
-        emit measured(cornerRadius_ == 0
-                          ? tr("Canto vivo.")
-                          : tr("Canto redondo com raio %1.").arg(units::format(cornerRadius_)));
     } else {
         taken = typeMeasure(text, error);
     }
@@ -130,32 +75,13 @@ bool DraftCanvas::typeSelectPoint(const QString& text, QString* error)
     return true;
 }
 
-bool DraftCanvas::typeExtend(const QString& text, QString* error)
-{
-    const bool fromBox = inputLine_ >= 0;
-    const int line = fromBox ? inputLine_ : hoverLine_;
-    const core::Vec2 mouse = fromBox ? inputMousePos_ : mousePos_;
-    if (!draft_.findLine(line))
-        return refuse(error, tr("Pare o mouse perto da ponta da reta e digite a medida."));
-    double v = 0;
-    if (!drafting::parseNumber(text, &v) || v == 0)
-        return refuse(error, tr("Digite quanto esticar em %1 (negativo encurta).").arg(unitName()));
-    // The line under the mouse when the box opened is used once; a refused number keeps it
-    // for the next try, wherever the mouse went meanwhile.
-    inputLine_ = -1;
-    runEdit("Estender", [line, mouse, mm = units::toMm(v)](pattern::Draft& d, std::string& e) {
-        return pattern::extendLine(d, line, mouse, mm, &e);
-    });
-    return true;
-}
-
 bool DraftCanvas::typeMeasure(const QString& text, QString* error)
 {
     core::Vec2 point;
     if (!tryParseMeasure(text, point, error))
         return false;
     const int stepBefore = step_;
-    const core::Vec2 base = anchor_;
+    const core::Vec2 base = anchor();
     placeImpl(point, hitAtTyped(point));
     refreshCoordBox();
     if (stepBefore >= 1 && (point - base).length() > 1e-9)

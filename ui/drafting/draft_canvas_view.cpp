@@ -135,20 +135,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     mousePos_ = p;
     const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
-    bool snaps = dragging || (currentTool_ && currentTool_->snaps());
-    switch (tool_) {
-    case Tool::Square:
-        snaps = true;
-        break;
-    case Tool::PointOnLine:
-        snaps = step_ == 1;
-        break;
-    case Tool::Dimension:
-        snaps = step_ == 0 || step_ == 1;
-        break;
-    default:
-        break;
-    }
+    const bool snaps = dragging || (currentTool_ && currentTool_->snaps());
     snapHit_ = pattern::SnapHit{};
     snapHit_.pos = p;
     if (snapEnabled_ && snaps) {
@@ -174,11 +161,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;
     const bool picksLines =
-        (currentTool_ && currentTool_->picksLines()) || (tool_ == Tool::Select && !dragging) ||
-        tool_ == Tool::Extend ||
-        tool_ == Tool::Corner ||
-        ((tool_ == Tool::Parallel || tool_ == Tool::PointOnLine || tool_ == Tool::Square) &&
-         step_ == 0);
+        (currentTool_ && currentTool_->picksLines()) || (tool_ == Tool::Select && !dragging);
     // No line is under a pointer that is not over the canvas.
     hoverLine_ = picksLines && mouseInside_ ? draft_.lineAt(pointer, pickRadius()) : -1;
     if (tool_ == Tool::Select && !dragging && !nav_.panning())
@@ -489,21 +472,8 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 bool DraftCanvas::acceptsTypedValue() const
 {
     if (currentTool_)
-        return currentTool_->acceptsTyped();
-    switch (tool_) {
-    case Tool::Select:
-        return sel_.point >= 0;
-    case Tool::Corner:
-        return true;
-    case Tool::Parallel:
-    case Tool::PointOnLine:
-    case Tool::Square:
-        return step_ == 1;
-    case Tool::Extend:
-        return hoverLine_ >= 0;
-    default:
-        return false;
-    }
+        return currentTool_->acceptsTypedNow(*this);
+    return tool_ == Tool::Select && sel_.point >= 0;
 }
 
 void DraftCanvas::keyPressEvent(QKeyEvent* event)

@@ -13,11 +13,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("DraftCanvas", text);
 }
 
-QString unitName()
-{
-    return units::unitName(units::current());
-}
-
 QString selectHint(const HintContext& c)
 {
     if (c.pieceSelected && c.side >= 0)
@@ -59,33 +54,17 @@ QString hintText(const HintContext& c)
     case DraftTool::Arc:
     case DraftTool::PointByCoord:
     case DraftTool::Trim:
+    case DraftTool::Parallel:
+    case DraftTool::PointOnLine:
+    case DraftTool::Square:
+    case DraftTool::Extend:
+    case DraftTool::Corner:
+    case DraftTool::Dimension:
     case DraftTool::Piece:
         break;
     case DraftTool::Notch:
         return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
                   "aresta). Clicar num pique tira. Tipo e medidas no painel.");
-    case DraftTool::Parallel:
-        return stepHint(c, "Paralela: clique na linha de base.",
-                        "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
-                        "distância. Esc escolhe outra linha.");
-    case DraftTool::PointOnLine:
-        return stepHint(c, "Ponto: clique na linha, perto da ponta de onde a medida começa.",
-                        "Ponto: clique onde vai o ponto, digite a distância da ponta marcada, ou "
-                        "/N para dividir em N partes. Esc troca a linha.");
-    case DraftTool::Square:
-        return stepHint(c,
-                        "Esquadro: clique no ponto da linha de onde ele sai (ímã: ponta, meio, "
-                        "pontos).",
-                        "Esquadro: clique até onde vai ou digite o comprimento (o lado é o do "
-                        "mouse).");
-    case DraftTool::Extend:
-        return tr("Estender: clique perto da ponta da reta para esticar até a próxima linha, ou "
-                  "pare o mouse ali e digite quanto esticar.");
-    case DraftTool::Corner:
-        return stepHint(c,
-                        "Canto: clique na primeira reta, no pedaço que fica. Raio no painel (0 = "
-                        "canto vivo).",
-                        "Canto: clique na segunda reta, no pedaço que fica.");
     case DraftTool::SplitPiece:
         return stepHint(c,
                         "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
@@ -145,12 +124,6 @@ QString hintText(const HintContext& c)
     case DraftTool::InnerDart:
         return tr("Pence interna: clique dentro do molde, no meio da pence. Largura, comprimento e "
                   "ângulo no painel.");
-    case DraftTool::Dimension:
-        if (c.step == 0)
-            return tr("Cota: clique o 1º ponto (ou clique numa cota para apagar).");
-        if (c.step == 1)
-            return tr("Cota: clique o 2º ponto.");
-        return tr("Cota: leve o mouse para o lado e clique onde fica a medida. Esc cancela.");
     }
     return QString();
 }
@@ -160,16 +133,6 @@ QString inputPrompt(DraftTool tool, int step)
     switch (tool) {
     case DraftTool::Select:
         return tr("Nova posição X;Y  ou  @dx;dy");
-    case DraftTool::Parallel:
-        return tr("Distância da paralela em %1").arg(unitName());
-    case DraftTool::PointOnLine:
-        return tr("Distância da ponta marcada  ·  /N divide em N partes");
-    case DraftTool::Square:
-        return tr("Comprimento do esquadro em %1").arg(unitName());
-    case DraftTool::Extend:
-        return tr("Quanto esticar em %1 (negativo encurta)").arg(unitName());
-    case DraftTool::Corner:
-        return tr("Raio do canto em %1 (0 = canto vivo)").arg(unitName());
     default:
         break;
     }

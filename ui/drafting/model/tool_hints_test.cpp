@@ -45,7 +45,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         const char* starts;
     };
     const Case cases[] = {
-        {DraftTool::Dimension, 2, true, "Cota: leve o mouse"},
         {DraftTool::Pleat, 1, true, "Prega: clique o outro ponto"},
     };
     for (const Case& c : cases) {
@@ -75,8 +74,6 @@ TEST(ToolHints, PromptsOfTheTypedValueBox)
     EXPECT_EQ(inputPrompt(DraftTool::Line, 0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
     EXPECT_EQ(inputPrompt(DraftTool::Line, 1),
               QString::fromUtf8("Comprimento  ·  comprimento<ângulo  ·  @dx;dy  ·  X;Y"));
-    EXPECT_EQ(inputPrompt(DraftTool::Parallel, 1),
-              QString::fromUtf8("Distância da paralela em cm"));
     EXPECT_EQ(inputPrompt(DraftTool::Rectangle, 0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
     EXPECT_EQ(inputPrompt(DraftTool::Select, 0), QString::fromUtf8("Nova posição X;Y  ou  @dx;dy"));
 }

@@ -1,9 +1,11 @@
 #include "ui/drafting/tools/drafting_tool.h"
 
 #include <QLocale>
+#include <QPainter>
 
 #include "core/units/units.h"
 #include "pattern/curve.h"
+#include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/model/typed_measure.h"
 
@@ -35,6 +37,27 @@ double DraftingTool::totalLength(const pattern::Draft& draft, const std::vector<
         if (const pattern::DraftLine* line = draft.findLine(id))
             total += draft.lineLength(*line);
     return total;
+}
+
+void DraftingTool::editHoveredLine(ToolHost& host, const char* label, const QString& missing,
+                                   LineClickEdit edit)
+{
+    const int line = host.hoveredLine();
+    if (line < 0) {
+        host.report(missing);
+        return;
+    }
+    host.runEdit(label, [edit, line, at = host.mousePos()](pattern::Draft& d, std::string& e) {
+        return edit(d, line, at, &e);
+    });
+    host.refreshCursor();
+}
+
+void DraftingTool::paintPickedLine(const ToolHost& host, QPainter& painter,
+                                   const pattern::DraftLine& line)
+{
+    painter.setPen(paint::pen(theme::DraftInk, 2.4));
+    painter.drawPolyline(host.lineScreenPolyline(line));
 }
 
 CursorTag DraftingTool::lengthAngleTag(const ToolHost& host) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <Qt>
 
@@ -85,6 +86,30 @@ class ToolHost
     // Draws those lines of a scratch draft as a preview.
     virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                                   const std::vector<int>& lines) const = 0;
+
+    // The drawing tools' panel options and what they mark on the drawing.
+    // The Parallel tool's distance and kind, and the Corner tool's radius (0: a sharp corner);
+    // a typed distance or radius becomes the panel's value.
+    virtual const ParallelOptions& parallelOptions() const = 0;
+    virtual void takeParallelDistance(double mm) = 0;
+    virtual double cornerRadius() const = 0;
+    virtual void takeCornerRadius(double mm) = 0;
+    // The line under the pointer and the unsnapped mouse when the typed-value box opened (line
+    // -1: none, or already used); forgetTypedBoxLine makes it serve one value only.
+    struct LineAtMouse
+    {
+        int line = -1;
+        core::Vec2 mouse;
+    };
+    virtual LineAtMouse typedBoxLine() const = 0;
+    virtual void forgetTypedBoxLine() = 0;
+    // The widget polyline of a drawing line, as the canvas draws it.
+    virtual QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const = 0;
+    // The draft's dimension whose measure line passes within 12 px of p (-1: none), and a
+    // dimension from a to b with its measure line `offset` off, drawn as the canvas draws them.
+    virtual int dimensionAt(core::Vec2 p) const = 0;
+    virtual void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
+                               bool highlighted) const = 0;
 
     // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
     // made of one: its index in the draft's pieces, -1 for none.
@@ -179,6 +204,13 @@ class DraftingTool
     virtual bool tagShowsLength() const { return false; }
     // The live length of the step in progress; empty leaves it to the canvas.
     virtual QString liveLength(const ToolHost&) const { return {}; }
+    // Whether a typed value means something with the canvas as it is now (the line under the
+    // pointer, the selection); the tools that need only their step answer acceptsTyped.
+    virtual bool acceptsTypedNow(const ToolHost&) const { return acceptsTyped(); }
+    // The draft's dimension the next click acts on (drawn highlighted; -1: none) and what the
+    // tool previews among the dimensions, both while the pointer is over the canvas.
+    virtual int pickedDimension(const ToolHost&) const { return -1; }
+    virtual void paintDimensionPreview(const ToolHost&, QPainter&) const {}
 
     // A key the canvas leaves to the tool (after Esc, before Enter and the typed values): true
     // when the tool took it.
@@ -205,6 +237,21 @@ class DraftingTool
     CursorTag lengthAngleTag(const ToolHost& host) const;
     // The summed length of those lines of a (scratch) draft, in millimetres.
     static double totalLength(const pattern::Draft& draft, const std::vector<int>& lines);
+    // An edit of the line under the mouse at the mouse as one undo step `label` (the hover
+    // then follows the new drawing); `missing` is reported when no line is under the mouse.
+    using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
+    static void editHoveredLine(ToolHost& host, const char* label, const QString& missing,
+                                LineClickEdit edit);
+    // The line a step has picked, drawn thick over the drawing.
+    static void paintPickedLine(const ToolHost& host, QPainter& painter,
+                                const pattern::DraftLine& line);
+    // A refused typed value: its reason in *error (when asked for); false.
+    static bool refuse(QString* error, const QString& reason)
+    {
+        if (error)
+            *error = reason;
+        return false;
+    }
 };
 
 } // namespace drafting

@@ -18,6 +18,12 @@ namespace drafting {
     TOOL(Arc)                                                                                  \
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
+    TOOL(Parallel)                                                                             \
+    TOOL(PointOnLine)                                                                          \
+    TOOL(Square)                                                                               \
+    TOOL(Extend)                                                                               \
+    TOOL(Corner)                                                                               \
+    TOOL(Dimension)                                                                            \
     TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();

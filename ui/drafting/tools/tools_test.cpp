@@ -55,6 +55,7 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         {makeCircleTool, units::Unit::Cm, 1, true, "Círculo: 2) digite o raio", ""},
         {makeCircleTool, units::Unit::Cm, 1, false, "Círculo: clique a distância", ""},
         {makeArcTool, units::Unit::Cm, 2, true, "Arco: clique por onde", ""},
+        {makeDimensionTool, units::Unit::Cm, 2, true, "Cota: leve o mouse", ""},
         {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
          "margem padrão"},
     };
@@ -96,6 +97,10 @@ TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
     EXPECT_EQ(rectangle->prompt(0), QString("Primeiro ponto X;Y  (0;0 = origem)"));
     testing_support::useUnit(units::Unit::Mm);
     EXPECT_EQ(makeArcTool()->prompt(2), QString("Raio em mm (o arco fica do lado do mouse)"));
+    testing_support::useUnit(units::Unit::Cm);
+    EXPECT_EQ(makeParallelTool()->prompt(1), QString::fromUtf8("Distância da paralela em cm"));
+    testing_support::useUnit(units::Unit::Inch);
+    EXPECT_EQ(makeCornerTool()->prompt(0), QString("Raio do canto em pol (0 = canto vivo)"));
 }
 
 using ToolsOnCanvas = testing_support::CanvasTest;

@@ -27,15 +27,8 @@ class TrimTool final : public DraftingTool
 
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override
     {
-        const int line = host.hoveredLine();
-        if (line < 0) {
-            host.report(tr("Clique no pedaço da linha que vai sair."));
-            return;
-        }
-        host.runEdit("Aparar", [line, at = host.mousePos()](pattern::Draft& d, std::string& e) {
-            return pattern::trimLine(d, line, at, &e);
-        });
-        host.refreshCursor(); // the hover follows the new drawing
+        editHoveredLine(host, "Aparar", tr("Clique no pedaço da linha que vai sair."),
+                        pattern::trimLine);
     }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {

@@ -1,0 +1,105 @@
+// The Dimension tool: two clicks give the measured points (snapped points of the drawing keep
+// the dimension on them), a third where the measure line stands; a click on a dimension while
+// no step is under way deletes it, and the dimension under the pointer is highlighted before.
+#include "core/units/units.h"
+#include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/drafting/model/marking_rules.h"
+#include "ui/drafting/tools/tool_list.h"
+
+namespace drafting {
+
+namespace {
+
+using internal::tr;
+
+class DimensionTool final : public DraftingTool
+{
+  public:
+    DraftTool id() const override { return DraftTool::Dimension; }
+    int step() const override { return step_; }
+    core::Vec2 anchor() const override { return start_; }
+    void cancel() override
+    {
+        step_ = 0;
+        startId_ = endId_ = -1;
+    }
+
+    void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) override
+    {
+        if (step_ == 0) {
+            if (const int index = host.dimensionAt(host.mousePos()); index >= 0) {
+                host.runInPlace("Apagar cota", [index](pattern::Draft& d) {
+                    d.removeDimension(static_cast<size_t>(index));
+                });
+                host.report(tr("Cota apagada."));
+                return;
+            }
+            start_ = position;
+            startId_ = hit.pointId;
+            step_ = 1;
+            return;
+        }
+        if (step_ == 1) {
+            if ((position - start_).length() <= 0.05) {
+                host.report(tr("Clique outro ponto (diferente do primeiro)."));
+                return;
+            }
+            end_ = position;
+            endId_ = hit.pointId;
+            step_ = 2;
+            return;
+        }
+        pattern::Dimension dimension;
+        dimension.pa = startId_;
+        dimension.pb = endId_;
+        dimension.a = start_;
+        dimension.b = end_;
+        dimension.afastamento = dimensionOffset(start_, end_, host.mousePos());
+        host.runInPlace("Cota", [&](pattern::Draft& d) { d.dimensions.push_back(dimension); });
+        step_ = 0;
+        host.report(tr("Cota de %1. Clique numa cota para apagar.")
+                        .arg(units::format((end_ - start_).length())));
+    }
+    bool typed(ToolHost& host, const QString& text, QString* error) override
+    {
+        return typedPoint(host, text, error);
+    }
+    bool snaps() const override { return step_ == 0 || step_ == 1; }
+
+    int pickedDimension(const ToolHost& host) const override
+    {
+        return step_ == 0 ? host.dimensionAt(host.mousePos()) : -1;
+    }
+    void paintDimensionPreview(const ToolHost& host, QPainter& painter) const override
+    {
+        if (step_ == 1) {
+            host.drawDimension(painter, start_, host.cursorPos(), 0, true);
+        } else if (step_ == 2 && (end_ - start_).length() >= 1e-12) {
+            host.drawDimension(painter, start_, end_,
+                               dimensionOffset(start_, end_, host.mousePos()), true);
+        }
+    }
+
+    QString hint(const HintContext& context) const override
+    {
+        if (context.step == 0)
+            return tr("Cota: clique o 1º ponto (ou clique numa cota para apagar).");
+        if (context.step == 1)
+            return tr("Cota: clique o 2º ponto.");
+        return tr("Cota: leve o mouse para o lado e clique onde fica a medida. Esc cancela.");
+    }
+
+  private:
+    int step_ = 0;
+    core::Vec2 start_, end_;     // the measured points
+    int startId_ = -1, endId_ = -1; // the drawing's points under them, -1 for none
+};
+
+} // namespace
+
+std::unique_ptr<DraftingTool> makeDimensionTool()
+{
+    return std::make_unique<DimensionTool>();
+}
+
+} // namespace drafting
