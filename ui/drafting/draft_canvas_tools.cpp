@@ -46,9 +46,6 @@ void DraftCanvas::cancelStep()
         currentTool_->cancel();
     step_ = 0;
     toolLine_ = -1;
-    toolPiece_.clear();
-    dartVertex_ = -1;
-    dartMode_ = 0;
     resetPieceToolState();
     refreshPieceBox();
     refreshCoordBox();
@@ -110,6 +107,12 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Arc:
     case Tool::PointByCoord:
     case Tool::Trim:
+    case Tool::SplitPiece:
+    case Tool::JoinPieces:
+    case Tool::Fan:
+    case Tool::Dart:
+    case Tool::Pleat:
+    case Tool::InnerDart:
         break;
     case Tool::Parallel:
         if (step_ == 1) {
@@ -144,10 +147,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Corner:
         placeCorner();
         break;
-    case Tool::SplitPiece:
-    case Tool::JoinPieces:
-    case Tool::Fan:
-    case Tool::Dart:
     case Tool::WalkPiece:
     case Tool::CompareMeasures:
         pieceToolClick(mousePos_);
@@ -160,8 +159,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::TextNotch:
         sideToolClick(mousePos_);
         break;
-    case Tool::Pleat:
-    case Tool::InnerDart:
     case Tool::Dimension:
         placeMarking(position, hit);
         break;

@@ -46,7 +46,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
     };
     const Case cases[] = {
         {DraftTool::Dimension, 2, true, "Cota: leve o mouse"},
-        {DraftTool::Pleat, 1, true, "Prega: clique o outro ponto"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -57,13 +56,6 @@ TEST(ToolHints, StepsAndPanelSettingsChooseTheText)
         EXPECT_TRUE(hintText(h).startsWith(QString::fromUtf8(c.starts)))
             << hintText(h).toStdString();
     }
-    HintContext pleat;
-    pleat.tool = DraftTool::Pleat;
-    pleat.step = 1;
-    pleat.pleatDepth = 15;
-    EXPECT_TRUE(hintText(pleat).contains(QString::fromUtf8("abre 3,00 cm (faca)")));
-    pleat.boxPleat = true;
-    EXPECT_TRUE(hintText(pleat).contains(QString::fromUtf8("abre 6,00 cm (macho)")));
     HintContext outside;
     outside.tool = static_cast<DraftTool>(kDraftToolCount);
     EXPECT_TRUE(hintText(outside).isEmpty());

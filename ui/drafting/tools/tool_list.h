@@ -18,7 +18,13 @@ namespace drafting {
     TOOL(Arc)                                                                                  \
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
-    TOOL(Piece)
+    TOOL(Piece)                                                                                \
+    TOOL(SplitPiece)                                                                           \
+    TOOL(JoinPieces)                                                                           \
+    TOOL(Fan)                                                                                  \
+    TOOL(Dart)                                                                                 \
+    TOOL(Pleat)                                                                                \
+    TOOL(InnerDart)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)
