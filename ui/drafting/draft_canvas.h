@@ -50,8 +50,8 @@
 // commands). The pieces on the canvas have one file per responsibility too:
 // draft_canvas_piece_paint.cpp (pieces and seam links), draft_canvas_piece_clicks.cpp (pieces
 // from regions, notches, grading points and side picks), draft_canvas_piece_commands.cpp,
-// draft_canvas_marking.cpp (allowance, hem, text notch, pleat, inner dart, dart),
-// draft_canvas_split_join.cpp (the piece tools' click handler with split, join and fan),
+// draft_canvas_marking.cpp (allowance, hem, text notch, the pleat and inner-dart options and the
+// fan and dart box's Enter), draft_canvas_split_join.cpp (the piece tools' click handler),
 // draft_canvas_walk.cpp, draft_canvas_seam_links.cpp (measure comparison and seam links),
 // draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
 // boxes, their drags and keys), draft_canvas_finish_rows.cpp and draft_canvas_piece_box.cpp (the
@@ -369,12 +369,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
-    PleatOptions pleatOptions() const { return {pleatDepth_, pleatBox_}; }
+    PleatOptions pleatOptions() const override { return {pleatDepth_, pleatBox_}; }
     void setPleatOptions(double depth, bool boxPleat);
-    const InnerDartOptions& innerDartOptions() const { return innerDart_; }
+    const InnerDartOptions& innerDartOptions() const override { return innerDart_; }
     void setInnerDartOptions(double width, double length, double degrees);
-    int dartMode() const { return dartMode_; } // 0 none, 1 transferring a dart, 2 creating one
-    QString toolPiece() const { return toolPiece_; }
+    // 0 none, 1 transferring a dart, 2 creating one
+    int dartMode() const { return currentTool_ ? currentTool_->dartMode() : 0; }
+    QString toolPiece() const { return currentTool_ ? currentTool_->toolPiece() : QString(); }
 
     // ---- the floating boxes (draft_canvas_boxes.cpp, draft_canvas_finish_rows.cpp,
     // draft_canvas_piece_box.cpp); children of the canvas named "CoordBox" ----
@@ -383,7 +384,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* gradingBox() const;
     // Shows the piece box's rows and buttons for the tool and step, with their texts.
     void refreshPieceBox() override;
-    const FanDartOptions& fanDartOptions() const { return fanDart_; }
+    const FanDartOptions& fanDartOptions() const override { return fanDart_; }
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
     void saveFanDartSettings();
@@ -516,6 +517,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void takeCornerRadius(double mm) override;
     LineAtMouse typedBoxLine() const override { return inputLine_; }
     void forgetTypedBoxLine() override { inputLine_.line = -1; }
+    void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
+    void focusPieceBoxField(drafting::PieceBoxPart field) override;
+    void readPieceBoxFields() override;
+    QString pieceUnder(core::Vec2 p) const override;
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -573,14 +578,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintPieces(QPainter& painter);                // pieces and their markings
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintNotchTarget(QPainter& painter);           // the Notch tool's target
-    void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
     void paintSeamLinks(QPainter& painter);             // the seam links
     void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
-    void paintInnerDartPreview(QPainter& painter);      // the inner-dart preview
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
     void paintPiece(QPainter& painter, const pattern::PatternPiece& piece, bool selected,
                     std::uint64_t& drawingHash);
@@ -590,23 +593,15 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
     void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                           const std::vector<int>& lines) const override;
-    bool previewPieceOp(core::Vec2 mouse, pattern::PatternPiece& result, QString& caption);
-    double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void notchClick(core::Vec2 p);                      // Notch tool
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
-    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
-    void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart
+    void pieceToolClick(core::Vec2 p);                  // Walk, Compare
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
-    void placePleat();
-    void placeInnerDart();
-    void dartClick(const PiecePick& pick);
-    void splitOrFanClick(const PiecePick& pick);
-    void joinClick(core::Vec2 p, const PiecePick& pick);
     void walkClick(const PiecePick& pick);
     void compareClick(core::Vec2 p, const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
@@ -620,8 +615,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                        std::vector<pattern::PatternPiece> pieces, QString* firstId) override;
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
-    // The piece of the step under way; when it no longer exists the step ends and it is null.
-    const pattern::PatternPiece* toolPieceOrCancel();
     // The fixed and the moving piece of a walk under way, both null unless walking with both.
     std::pair<const pattern::PatternPiece*, const pattern::PatternPiece*> walkPieces() const;
 
@@ -642,7 +635,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void syncCoordBox();  // the box's widgets follow its state
     void lockCoordField(int field);
     void focusCoordDx();  // the ΔX field takes the focus
-    void focusFanDartField(int field);
     bool boxEventFilter(QObject* watched, QEvent* event); // keys and drags of the boxes
     bool dragBox(QFrame* box, const char* key, QEvent* event);
     bool gripEvent(QEvent* event);
@@ -685,14 +677,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     ParallelOptions parallel_;
     double cornerRadius_ = 0;
     double defaultAllowance_ = 10;
-    // Picks of the piece tools, read by the hints; the piece tools keep the rest.
-    QString toolPiece_;
-    core::Vec2 toolPiecePoint_;
-    int dartVertex_ = -1;
-    int dartMode_ = 0; // 0 none, 1 transferring a dart, 2 creating one
+    // The options of the piece tools set from the panel and the picks of those not yet objects.
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
-    int toolPieceSide_ = -1; // the first side of JoinPieces
     InnerDartOptions innerDart_;
     WalkState walk_;
     ComparePick compare_;

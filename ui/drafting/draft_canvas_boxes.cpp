@@ -374,11 +374,15 @@ void DraftCanvas::setFanByMeasure(bool byOpening)
     update();
 }
 
-void DraftCanvas::focusFanDartField(int field)
+void DraftCanvas::focusPieceBoxField(drafting::PieceBoxPart field)
 {
     if (!boxes_)
         return;
-    QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(field)];
+    // The fan and dart fields are in the order of their parts.
+    const int index = static_cast<int>(field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
+    if (index < Boxes::FanAngle || index > Boxes::DartLength)
+        return;
+    QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(index)];
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
 }

@@ -18,7 +18,7 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.lineSelected = sel_.line >= 0;
     c.rectFixed = rect_.fixed;
     c.circleFixed = circle_.fixed;
-    c.dartTransferring = dartMode_ == 1;
+    c.dartTransferring = dartMode() == 1;
     c.compareGroup = compare_.active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;
     c.pleatDepth = pleatDepth_;

@@ -1,12 +1,10 @@
 // The marking tools: the side edits of SeamAllowance, Hem and TextNotch (their side pick is in
-// draft_canvas_piece_clicks.cpp), the clicks of Pleat and InnerDart, the Dart tool's
-// clicks and the Enter of the piece box's fan and dart rows. Each result replaces the piece as
-// one undo step; a refusal only reports.
+// draft_canvas_piece_clicks.cpp), the options of Pleat and InnerDart and the Enter of the piece
+// box's fan and dart rows, which the current tool takes. Each result replaces the piece as one
+// undo step; a refusal only reports.
 #include "ui/drafting/draft_canvas.h"
 
 #include "core/units/units.h"
-#include "pattern/ops/piece_darts.h"
-#include "pattern/ops/piece_frame.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/marking_rules.h"
 
@@ -78,195 +76,30 @@ bool DraftCanvas::addTextNotch(const QString& pieceId, int side, double position
     return true;
 }
 
-const pattern::PatternPiece* DraftCanvas::toolPieceOrCancel()
-{
-    const pattern::PatternPiece* piece = draft_.findPiece(toolPiece_.toStdString());
-    if (!piece)
-        cancelStep();
-    return piece;
-}
-
-void DraftCanvas::placeMarking(core::Vec2, const pattern::SnapHit&)
-{
-    if (tool_ == Tool::Pleat)
-        placePleat();
-    else if (tool_ == Tool::InnerDart)
-        placeInnerDart();
-}
-
-void DraftCanvas::placePleat()
-{
-    if (step_ == 0) {
-        const PiecePick pick = pickPiecePoint(mousePos_);
-        if (pick.piece.isEmpty()) {
-            emit measured(tr("Clique no contorno de um molde."));
-            return;
-        }
-        toolPiece_ = pick.piece;
-        toolPiecePoint_ = pick.pos;
-        step_ = 1;
-        selectPiece(pick.piece, -1);
-        update();
-        return;
-    }
-    const pattern::PatternPiece* piece = toolPieceOrCancel();
-    if (!piece)
-        return;
-    const PiecePick pick = pickPiecePoint(mousePos_, toolPiece_);
-    if (pick.piece.isEmpty()) {
-        emit measured(tr("Clique no contorno do mesmo molde."));
-        return;
-    }
-    pattern::PatternPiece result;
-    std::string error;
-    if (!pattern::pieceops::addPleat(*piece, toolPiecePoint_, pick.pos, pleatDepth_, pleatBox_,
-                                     result, &error)) {
-        emit measured(QString::fromStdString(error));
-        return;
-    }
-    const QString id = toolPiece_;
-    replacePiece(pleatBox_ ? "Prega macho" : "Prega faca", id.toStdString(), std::move(result));
-    step_ = 0;
-    toolPiece_.clear();
-    selectPiece(id, -1);
-    emit measured(tr("Prega %1 de %2 de fundo (abre %3 no molde). As marcas de dobra ficam dentro "
-                     "do molde.")
-                      .arg(pleatBox_ ? tr("macho") : tr("faca"), units::format(pleatDepth_),
-                           units::format((pleatBox_ ? 4 : 2) * pleatDepth_)));
-}
-
-void DraftCanvas::placeInnerDart()
-{
-    const QString id = pieceAt(mousePos_);
-    const pattern::PatternPiece* piece = draft_.findPiece(id.toStdString());
-    if (!piece) {
-        emit measured(tr("Clique dentro de um molde, onde fica o meio da pence."));
-        return;
-    }
-    pattern::PatternPiece copy = *piece;
-    std::string error;
-    if (!pattern::pieceops::addInnerDart(copy, mousePos_, innerDart_.width, innerDart_.length,
-                                         innerDart_.angle, &error)) {
-        emit measured(QString::fromStdString(error));
-        return;
-    }
-    replacePiece("Pence interna", id.toStdString(), std::move(copy));
-    selectPiece(id, -1);
-    emit measured(tr("Pence interna de %1 × %2 (com os furos). Ctrl+Z desfaz.")
-                      .arg(units::format(innerDart_.width), units::format(innerDart_.length)));
-}
-
 int DraftCanvas::dimensionAt(core::Vec2 p) const
 {
     return drafting::dimensionIndexAt(draft_, p, pickRadius());
 }
 
-void DraftCanvas::dartClick(const PiecePick& pick)
-{
-    if (step_ == 0) {
-        if (pick.piece.isEmpty()) {
-            emit measured(tr("Clique num bico de pence (laranja) ou no contorno de um molde."));
-            return;
-        }
-        const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-        if (!piece)
-            return;
-        toolPiece_ = pick.piece;
-        toolPiecePoint_ = pick.pos;
-        step_ = 1;
-        if (pick.vertex >= 0) {
-            if (!pattern::pieceops::isDartApex(*piece, static_cast<size_t>(pick.vertex))) {
-                cancelStep();
-                emit measured(tr("Isso é um canto: a pence precisa de espaço dos dois lados. "
-                                 "Clique no meio de um lado (ou num bico laranja para mudar uma "
-                                 "pence de lugar)."));
-                return;
-            }
-            dartVertex_ = pick.vertex;
-            dartMode_ = 1;
-        } else {
-            dartMode_ = 2;
-            fanDart_.lengthTyped = false;
-        }
-        selectPiece(pick.piece, -1);
-        refreshPieceBox();
-        if (dartMode_ == 2)
-            focusFanDartField(Boxes::DartWidth);
-        update();
-        return;
-    }
-    const pattern::PatternPiece* piece = toolPieceOrCancel();
-    if (!piece)
-        return;
-    const QString id = toolPiece_;
-    pattern::PatternPiece result;
-    std::string error;
-    if (dartMode_ == 2) {
-        if (!pattern::pieceops::addDart(*piece, toolPiecePoint_, mousePos_, fanDart_.dartWidth,
-                                        result, &error)) {
-            emit measured(QString::fromStdString(error));
-            return;
-        }
-        const double length = (mousePos_ - toolPiecePoint_).length();
-        replacePiece("Criar pence", id.toStdString(), std::move(result));
-        cancelStep();
-        selectPiece(id, -1);
-        emit measured(tr("Pence criada: %1 de abertura, %2 de comprimento. Para mudar de lugar, "
-                         "clique no bico dela.")
-                          .arg(units::format(fanDart_.dartWidth), units::format(length)));
-        return;
-    }
-    if (pick.piece.isEmpty()) {
-        emit measured(tr("Clique no contorno do mesmo molde, onde a pence nova vai sair."));
-        return;
-    }
-    if (!pattern::pieceops::moveDart(*piece, static_cast<size_t>(dartVertex_), pick.pos, result,
-                                     &error)) {
-        emit measured(QString::fromStdString(error));
-        return;
-    }
-    replacePiece("Transferir pence", id.toStdString(), std::move(result));
-    cancelStep();
-    selectPiece(id, -1);
-    emit measured(tr("Pence transferida (mesmo ângulo, mesmo bico)."));
-}
-
 void DraftCanvas::applyFanDartBox()
 {
-    if (step_ != 1) {
-        emit measured(tool_ == Tool::Fan ? tr("Primeiro clique o ponto fixo no molde.")
-                                         : tr("Primeiro clique no molde."));
-        return;
+    if (currentTool_) {
+        currentTool_->applyPieceBox(*this);
+    } else if (step_ != 1) {
+        emit measured(tr("Primeiro clique no molde."));
+    } else {
+        readPieceBoxFields();
+        pieceToolClick(mousePos_);
+        setFocus(Qt::OtherFocusReason);
     }
+    update();
+}
+
+void DraftCanvas::readPieceBoxFields()
+{
     if (boxes_)
         for (QDoubleSpinBox* field : boxes_->fanDartField)
             field->interpretText();
-    if (tool_ == Tool::Dart && dartMode_ == 2) {
-        const pattern::PatternPiece* piece = toolPieceOrCancel();
-        if (!piece)
-            return;
-        const core::Vec2 apex =
-            drafting::dartApexByLength(*piece, toolPiecePoint_, fanDart_.dartLength);
-        pattern::PatternPiece result;
-        std::string error;
-        if (!pattern::pieceops::addDart(*piece, toolPiecePoint_, apex, fanDart_.dartWidth, result,
-                                        &error)) {
-            emit measured(QString::fromStdString(error));
-            return;
-        }
-        const QString id = toolPiece_;
-        replacePiece("Criar pence", id.toStdString(), std::move(result));
-        cancelStep();
-        selectPiece(id, -1);
-        emit measured(
-            tr("Pence criada: %1 de abertura, %2 de comprimento.")
-                .arg(units::format(fanDart_.dartWidth), units::format(fanDart_.dartLength)));
-        setFocus(Qt::OtherFocusReason);
-        update();
-        return;
-    }
-    pieceToolClick(mousePos_);
-    setFocus(Qt::OtherFocusReason);
 }
 
 void DraftCanvas::setPleatOptions(double depth, bool boxPleat)

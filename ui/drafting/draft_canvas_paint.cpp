@@ -73,7 +73,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintNotchTarget(painter);
     paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
-    paintPieceToolPicks(painter);
     paintWalk(painter);
     paintSideHover(painter);
     paintToolLayer(painter, Layer::OverPoints);
@@ -85,7 +84,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintToolPreviews(painter);
     paintCoordGuides(painter);
     paintDimensions(painter);
-    paintInnerDartPreview(painter);
     paintToolLayer(painter, Layer::OverDimensions);
     paintCursorTag(painter, size);
     paintSnapMarker(painter);

@@ -125,31 +125,6 @@ std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
                               "Clique ou Esc termina.</span>");
         view.info = walkReport();
         return view;
-    case Tool::Fan:
-        view.show(PieceBoxPart::FanAngle).show(PieceBoxPart::FanOpening).show(PieceBoxPart::Apply);
-        view.header =
-            step_ == 0 ? tr("<b>Abrir em leque</b> · 1/2<br><span style='color:#7f8a96'>clique o "
-                            "ponto que fica parado (ex.: cintura)</span>")
-                       : tr("<b>Abrir em leque</b> · 2/2<br><span style='color:#7f8a96'>mova até "
-                            "onde o corte chega (ex.: barra) e clique, ou Enter. A prévia mostra "
-                            "como fica.</span>");
-        return view;
-    case Tool::Dart:
-        view.show(PieceBoxPart::DartWidth, dartMode_ != 1)
-            .show(PieceBoxPart::DartLength, dartMode_ != 1)
-            .show(PieceBoxPart::Apply);
-        if (dartMode_ == 1)
-            view.header = tr("<b>Transferir pence</b> · 2/2<br><span style='color:#7f8a96'>clique "
-                             "no contorno onde a pence vai sair. Mesmo ângulo, mesmo bico.</span>");
-        else if (dartMode_ == 2)
-            view.header = tr("<b>Criar pence</b> · 2/2<br><span style='color:#7f8a96'>clique onde "
-                             "fica o bico (dentro do molde), ou digite o comprimento e "
-                             "Enter.</span>");
-        else
-            view.header = tr("<b>Pence</b> · 1/2<br><span style='color:#7f8a96'>clique num bico "
-                             "(laranja) para transferir a pence, ou em qualquer ponto do contorno "
-                             "para criar uma pence nova.</span>");
-        return view;
     default:
         return std::nullopt;
     }

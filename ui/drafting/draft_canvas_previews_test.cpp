@@ -171,6 +171,17 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
              c.clickAt({130, 0});
              c.hoverAt({130, 120});
          }},
+        {"preview_prega",
+         [](DraftCanvas& c) {
+             c.setTool(Tool::Pleat);
+             c.clickAt({130, 420});
+             c.hoverAt({130, 0});
+         }},
+        {"preview_pence_interna",
+         [](DraftCanvas& c) {
+             c.setTool(Tool::InnerDart);
+             c.hoverAt({130, 210});
+         }},
     };
     for (const auto& t : testing_support::kPictureThemes) {
         testing_support::applyPictureTheme(t.kind);

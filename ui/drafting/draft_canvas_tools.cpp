@@ -45,9 +45,6 @@ void DraftCanvas::cancelStep()
     if (currentTool_)
         currentTool_->cancel();
     step_ = 0;
-    toolPiece_.clear();
-    dartVertex_ = -1;
-    dartMode_ = 0;
     resetPieceToolState();
     refreshPieceBox();
     refreshCoordBox();
@@ -109,6 +106,13 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Arc:
     case Tool::PointByCoord:
     case Tool::Trim:
+    case Tool::SplitPiece:
+    case Tool::JoinPieces:
+    case Tool::Fan:
+    case Tool::Dart:
+    case Tool::Pleat:
+    case Tool::InnerDart:
+        break;
     case Tool::Parallel:
     case Tool::PointOnLine:
     case Tool::Square:
@@ -116,10 +120,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Corner:
     case Tool::Dimension:
         break;
-    case Tool::SplitPiece:
-    case Tool::JoinPieces:
-    case Tool::Fan:
-    case Tool::Dart:
     case Tool::WalkPiece:
     case Tool::CompareMeasures:
         pieceToolClick(mousePos_);
@@ -131,10 +131,6 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Hem:
     case Tool::TextNotch:
         sideToolClick(mousePos_);
-        break;
-    case Tool::Pleat:
-    case Tool::InnerDart:
-        placeMarking(position, hit);
         break;
     }
     update();

@@ -106,7 +106,6 @@ bool DraftCanvas::pieceToolKey(QKeyEvent* event)
 
 void DraftCanvas::resetPieceToolState()
 {
-    toolPieceSide_ = -1;
     fanDart_.lengthTyped = false;
     walk_ = WalkState{};
 }

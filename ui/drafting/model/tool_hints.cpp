@@ -32,17 +32,10 @@ QString selectHint(const HintContext& c)
               "arrastar a vista.");
 }
 
-// The hint of tools whose text depends only on whether a step was started.
-QString stepHint(const HintContext& c, const char* first, const char* later)
-{
-    return tr(c.step == 0 ? first : later);
-}
-
 } // namespace
 
 QString hintText(const HintContext& c)
 {
-    const bool later = c.step != 0;
     switch (c.tool) {
     case DraftTool::Select:
         return selectHint(c);
@@ -61,33 +54,16 @@ QString hintText(const HintContext& c)
     case DraftTool::Corner:
     case DraftTool::Dimension:
     case DraftTool::Piece:
+    case DraftTool::SplitPiece:
+    case DraftTool::JoinPieces:
+    case DraftTool::Fan:
+    case DraftTool::Dart:
+    case DraftTool::Pleat:
+    case DraftTool::InnerDart:
         break;
     case DraftTool::Notch:
         return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
                   "aresta). Clicar num pique tira. Tipo e medidas no painel.");
-    case DraftTool::SplitPiece:
-        return stepHint(c,
-                        "Dividir molde: clique um ponto no contorno do molde (ímã nos cantos e no "
-                        "meio dos lados).",
-                        "Dividir molde: clique o outro ponto do contorno. O corte é reto, por "
-                        "dentro do molde. Esc recomeça.");
-    case DraftTool::JoinPieces:
-        return stepHint(c, "Unir moldes: clique o lado do primeiro molde.",
-                        "Unir moldes: clique o lado do outro molde que encosta nele. O segundo "
-                        "molde vem até o primeiro.");
-    case DraftTool::Fan:
-        return stepHint(c, "Abrir em leque: clique o ponto que fica parado (ex.: na cintura).",
-                        "Abrir em leque: clique onde o corte chega (ex.: na barra); a prévia "
-                        "mostra o resultado. Abertura na caixa.");
-    case DraftTool::Dart:
-        if (!later)
-            return tr("Pence: clique num bico (laranja) para mudar a pence de lugar, ou em "
-                      "qualquer ponto do contorno para criar uma.");
-        return c.dartTransferring
-                   ? tr("Transferir pence: clique no contorno onde a pence nova vai sair. Mesmo "
-                        "ângulo, mesmo bico.")
-                   : tr("Criar pence: clique onde fica o bico (dentro do molde) ou digite o "
-                        "comprimento na caixa e Enter.");
     case DraftTool::WalkPiece:
         if (c.step == 0)
             return tr("Caminhar: clique no contorno do molde que fica parado, onde a costura "
@@ -114,16 +90,6 @@ QString hintText(const HintContext& c)
         return tr("Barra: clique no lado da barra; largura, dobras e piques na caixa.");
     case DraftTool::TextNotch:
         return tr("Pique texto: escreva na caixa e clique no lado do molde onde o texto fica.");
-    case DraftTool::Pleat:
-        if (!later)
-            return tr("Prega: clique no contorno onde ela começa (o lado que fica parado).");
-        return tr("Prega: clique o outro ponto do contorno. A linha entre os dois cliques é a "
-                  "dobra; o lado de lá abre %1 (%2). Esc recomeça.")
-            .arg(units::format((c.boxPleat ? 4 : 2) * c.pleatDepth),
-                 c.boxPleat ? tr("macho") : tr("faca"));
-    case DraftTool::InnerDart:
-        return tr("Pence interna: clique dentro do molde, no meio da pence. Largura, comprimento e "
-                  "ângulo no painel.");
     }
     return QString();
 }

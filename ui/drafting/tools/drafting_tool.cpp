@@ -30,6 +30,11 @@ bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* erro
     return true;
 }
 
+void DraftingTool::applyPieceBox(ToolHost& host)
+{
+    host.report(internal::tr("Primeiro clique no molde."));
+}
+
 double DraftingTool::totalLength(const pattern::Draft& draft, const std::vector<int>& lines)
 {
     double total = 0;

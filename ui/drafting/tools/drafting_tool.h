@@ -23,6 +23,7 @@
 #include "pattern/snap.h"
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
+#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
@@ -138,6 +139,20 @@ class ToolHost
     // The command needs the draft's sizes and it has none: the page asks for them.
     virtual void requestSizes() = 0;
 
+    // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
+    // The values of the piece box's fan and dart rows, and the panel's pleat and inner dart.
+    virtual const FanDartOptions& fanDartOptions() const = 0;
+    virtual PleatOptions pleatOptions() const = 0;
+    virtual const InnerDartOptions& innerDartOptions() const = 0;
+    // A new dart takes its apex from the mouse until a length is typed for it in the box.
+    virtual void forgetTypedDartLength() = 0;
+    // The keyboard focus on that fan or dart field of the piece box, its text selected.
+    virtual void focusPieceBoxField(PieceBoxPart field) = 0;
+    // The texts typed in the fan and dart fields become their values.
+    virtual void readPieceBoxFields() = 0;
+    // The piece whose cut outline holds p, empty for none.
+    virtual QString pieceUnder(core::Vec2 p) const = 0;
+
   protected:
     ~ToolHost() = default;
 };
@@ -222,6 +237,13 @@ class DraftingTool
     enum class Layer { UnderPoints, OverPoints, OverLinks, OverDimensions };
     // What the tool shows at that layer; a caption for the cursor tag goes to *caption.
     virtual void paintLayer(const ToolHost&, QPainter&, Layer, QString* /*caption*/) const {}
+
+    // The piece-reshaping tools: the piece their step works on (empty when none), what the dart
+    // step does (0 none, 1 transferring a dart, 2 creating one), and the Enter of the piece
+    // box's fan and dart rows (by default a refusal: the step has no piece yet).
+    virtual QString toolPiece() const { return {}; }
+    virtual int dartMode() const { return 0; }
+    virtual void applyPieceBox(ToolHost& host);
 
     // What the tool expects next in the context's step, and the caption of the typed-value box
     // in that step.

@@ -24,7 +24,13 @@ namespace drafting {
     TOOL(Extend)                                                                               \
     TOOL(Corner)                                                                               \
     TOOL(Dimension)                                                                            \
-    TOOL(Piece)
+    TOOL(Piece)                                                                                \
+    TOOL(SplitPiece)                                                                           \
+    TOOL(JoinPieces)                                                                           \
+    TOOL(Fan)                                                                                  \
+    TOOL(Dart)                                                                                 \
+    TOOL(Pleat)                                                                                \
+    TOOL(InnerDart)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -6,6 +6,7 @@
 #include "core/units/testing/qt_printers.h"
 #include "ui/drafting/model/testing/unit_sandbox.h"
 #include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/testing/piece_scenes.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -58,6 +59,7 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         {makeDimensionTool, units::Unit::Cm, 2, true, "Cota: leve o mouse", ""},
         {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
          "margem padrão"},
+        {makePleatTool, units::Unit::Cm, 1, true, "Prega: clique o outro ponto", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -72,6 +74,14 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         EXPECT_TRUE(hint.startsWith(QString::fromUtf8(c.starts))) << hint.toStdString();
         EXPECT_TRUE(hint.contains(QString::fromUtf8(c.contains))) << hint.toStdString();
     }
+    testing_support::useUnit(units::Unit::Cm);
+    HintContext pleat;
+    pleat.tool = DraftTool::Pleat;
+    pleat.step = 1;
+    pleat.pleatDepth = 15;
+    EXPECT_TRUE(makePleatTool()->hint(pleat).contains(QString::fromUtf8("abre 3,00 cm (faca)")));
+    pleat.boxPleat = true;
+    EXPECT_TRUE(makePleatTool()->hint(pleat).contains(QString::fromUtf8("abre 6,00 cm (macho)")));
 }
 
 // The typed-value box's caption of a rectangle's second step asks for its size in the display
@@ -141,6 +151,48 @@ TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
         if (c.reference) {
             EXPECT_EQ(reference, *c.reference);
         }
+    }
+}
+
+// A contour tool's step works on the piece its first click picked until the step ends; the
+// Enter of the fan and dart box before that click says what to click first.
+TEST_F(ToolsOnCanvas, TheStepKeepsItsPieceUntilItEnds)
+{
+    const struct
+    {
+        DraftCanvas::Tool tool;
+        const char* refusal;
+        int dartMode;
+    } cases[] = {
+        {DraftCanvas::Tool::SplitPiece, "Primeiro clique no molde.", 0},
+        {DraftCanvas::Tool::JoinPieces, "Primeiro clique no molde.", 0},
+        {DraftCanvas::Tool::Fan, "Primeiro clique o ponto fixo no molde.", 0},
+        {DraftCanvas::Tool::Dart, "Primeiro clique no molde.", 2},
+        {DraftCanvas::Tool::Pleat, "Primeiro clique no molde.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.tool));
+        begin(
+            [](pattern::Draft& d) {
+                d.addPiece(
+                    testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300)));
+            },
+            c.tool, {});
+        canvas->setZoom(1, {100, 150});
+        messages.clear();
+        canvas->applyFanDartBox();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(canvas->step(), 0);
+        EXPECT_TRUE(canvas->toolPiece().isEmpty());
+        canvas->clickAt({100, 300}); // the middle of the top side
+        EXPECT_EQ(canvas->step(), 1);
+        EXPECT_EQ(canvas->toolPiece().toStdString(), draft().pieces[0].id);
+        EXPECT_EQ(canvas->dartMode(), c.dartMode);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(canvas->step(), 0);
+        EXPECT_TRUE(canvas->toolPiece().isEmpty());
+        EXPECT_EQ(canvas->dartMode(), 0);
     }
 }
 
