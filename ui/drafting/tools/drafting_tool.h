@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/vec2.h"
@@ -113,6 +114,12 @@ class ToolHost
     // The command needs the draft's sizes and it has none: the page asks for them.
     virtual void requestSizes() = 0;
 
+    // The piece tools whose picks stay with the canvas, where its commands (the piece box's
+    // buttons, the page, the grading box) work on them too.
+    // The contour point whose grading the grading box edits (-1: none), and choosing one.
+    virtual std::pair<QString, int> gradingSelection() const = 0;
+    virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
+
   protected:
     ~ToolHost() = default;
 };
@@ -190,6 +197,11 @@ class DraftingTool
     enum class Layer { UnderPoints, OverPoints, OverLinks, OverDimensions };
     // What the tool shows at that layer; a caption for the cursor tag goes to *caption.
     virtual void paintLayer(const ToolHost&, QPainter&, Layer, QString* /*caption*/) const {}
+
+    // What the tool shows on each piece it paints, over the piece's size outlines.
+    virtual void paintOnPiece(const ToolHost&, QPainter&, const pattern::PatternPiece&) const {}
+    // Whether the point grading box is up while the tool is.
+    virtual bool showsGradingBox() const { return false; }
 
     // What the tool expects next in the context's step, and the caption of the typed-value box
     // in that step.
