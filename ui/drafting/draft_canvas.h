@@ -434,13 +434,16 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
     void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
     void fillGradingByIncrement(int axis, double increment);
-    void selectGradingPoint(const QString& pieceId, int vertex);
+    void selectGradingPoint(const QString& pieceId, int vertex) override;
     void resizeGradingBox(QSize size);
     void refreshGradingBox();
     QString gradingPiece() const { return gradingPiece_; }
     int gradingVertex() const { return gradingVertex_; }
     int gradingPoint() const { return gradingVertex_; }
-    std::pair<QString, int> gradingSelection() const { return {gradingPiece_, gradingVertex_}; }
+    std::pair<QString, int> gradingSelection() const override
+    {
+        return {gradingPiece_, gradingVertex_};
+    }
     const PointGrading& gradingClipboard() const { return gradingClipboard_; }
     QSize gradingBoxSize() const { return gradingBoxSize_; }
 
@@ -587,7 +590,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
     void paintPiece(QPainter& painter, const pattern::PatternPiece& piece, bool selected,
                     std::uint64_t& drawingHash);
-    void paintGradingPoints(QPainter& painter, const pattern::PatternPiece& piece);
     void paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,
                          const PieceGeometry& g, const QColor& colour);
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
@@ -596,7 +598,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void notchClick(core::Vec2 p);                      // Notch tool
-    void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Walk, Compare
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys

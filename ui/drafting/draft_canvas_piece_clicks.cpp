@@ -1,5 +1,5 @@
 // The clicks of the tools that act on piece contours rather than on drawing lines: a notch is
-// put on or taken off a seam side (Notch), the contour point to grade is chosen (Grade), and the
+// put on or taken off a seam side (Notch) and the
 // side of a seam allowance, hem or text notch is picked (their edits are in
 // draft_canvas_marking.cpp); and the piece already made of a region, for the Piece tool's file.
 // The dispatcher hands them the unsnapped mouse position.
@@ -36,24 +36,6 @@ void DraftCanvas::notchClick(core::Vec2 p)
     }
     selectPiece(target.piece, target.side);
     hoverNotch_ = notchTargetAt(mousePos_);
-}
-
-void DraftCanvas::gradeClick(core::Vec2 p)
-{
-    if (draft_.sizes.size() < 2) {
-        emit sizesRequested();
-        return;
-    }
-    const PiecePick pick = pickPiecePoint(p);
-    if (pick.piece.isEmpty() || pick.vertex < 0) {
-        emit measured(tr("Clique num ponto numerado do contorno de um molde."));
-        return;
-    }
-    gradingPiece_ = pick.piece;
-    gradingVertex_ = pick.vertex;
-    selectPiece(pick.piece, -1);
-    refreshGradingBox();
-    update();
 }
 
 void DraftCanvas::sideToolClick(core::Vec2 p)

@@ -34,7 +34,7 @@ int pieceEntry(bool selected)
 
 QColor DraftCanvas::sizeColour(int i, int base)
 {
-    return QColor(drafting::sizeColourName(i, base, theme::palette().dark != 0));
+    return drafting::paint::sizeColour(i, base);
 }
 
 void DraftCanvas::setDisplayFlags(const DisplayFlags& flags)
@@ -114,8 +114,8 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
             painter.drawPolygon(toScreenPolygon(pattern::pieceOutline(sized, 0.2)));
         }
     }
-    if (tool_ == Tool::Grade)
-        paintGradingPoints(painter, piece);
+    if (currentTool_)
+        currentTool_->paintOnPiece(*this, painter, piece);
     if (piece.dobraAberta && display_.fold) {
         painter.setPen(pen(c, 1, Qt::DashDotLine));
         painter.drawLine(toScreen(piece.dobraA), toScreen(piece.dobraB));
@@ -157,47 +157,6 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
     }
     if (display_.name)
         paintPieceLabel(painter, piece, g, c);
-}
-
-void DraftCanvas::paintGradingPoints(QPainter& painter, const pattern::PatternPiece& piece)
-{
-    setFontSize(painter, 8);
-    const int base = draft_.baseSizeIndex();
-    const bool hasSizes = draft_.sizes.size() >= 2;
-    const bool edited = QString::fromStdString(piece.id) == gradingPiece_;
-    for (int j = 0; j < static_cast<int>(piece.vertices.size()); ++j) {
-        const core::Vec2 v = piece.vertices[static_cast<size_t>(j)].pos;
-        const QPointF p = toScreen(v);
-        const PointGrading grading = drafting::pointGradingOf(piece, j);
-        if (!grading.empty() && hasSizes) {
-            for (int k = 0; k < static_cast<int>(draft_.sizes.size()); ++k) {
-                const auto at = grading.find(draft_.sizes[static_cast<size_t>(k)]);
-                if (at == grading.end())
-                    continue;
-                const QColor sc = sizeColour(k, base);
-                const QPointF q = toScreen(v + at->second);
-                painter.setPen(pen(sc, 1));
-                painter.drawLine(p, q);
-                drafting::paint::drawMark(painter, q, sc, 2.5, 0, true);
-            }
-        }
-        int entry = theme::DraftInkGrey;
-        double radius = 4, width = 1.4;
-        if (edited && j == gradingVertex_) {
-            entry = theme::DraftInkOrange;
-            radius = 6;
-            width = 2.4;
-        } else if (!grading.empty()) {
-            entry = theme::DraftInkGreen;
-        } else if (pattern::isSmoothVertex(piece, j, 12)) {
-            // A point where the contour runs on follows its neighbours: a small ring, no number.
-            drafting::paint::drawMark(painter, p, colour(theme::DraftRulerTick), 2, 1, false);
-            continue;
-        }
-        drafting::paint::drawMark(painter, p, colour(entry), radius, width, false);
-        painter.setPen(pen(entry, width));
-        painter.drawText(QPointF(p.x() + 6, p.y() - 6), QString::number(j + 1));
-    }
 }
 
 void DraftCanvas::paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,

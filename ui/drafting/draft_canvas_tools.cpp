@@ -124,8 +124,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::CompareMeasures:
         pieceToolClick(mousePos_);
         break;
-    case Tool::Grade:
-        gradeClick(mousePos_);
+    case Tool::Grade: // tool objects
         break;
     case Tool::SeamAllowance:
     case Tool::Hem:

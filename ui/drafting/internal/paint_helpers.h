@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "ui/drafting/model/piece_paint_rules.h"
 #include "ui/foundation/theme.h"
 
 namespace drafting::paint {
@@ -41,6 +42,13 @@ inline QPen pen(const QColor& c, double width, Qt::PenStyle style = Qt::SolidLin
 inline QPen pen(int entry, double width, Qt::PenStyle style = Qt::SolidLine)
 {
     return pen(colour(entry), width, style);
+}
+
+// The colour of size index i of the draft's size list against the base index, in the current
+// theme.
+inline QColor sizeColour(int i, int base)
+{
+    return QColor(sizeColourName(i, base, theme::palette().dark != 0));
 }
 
 // The dashed pen of a drawing tool's preview of what its next click makes.

@@ -77,12 +77,8 @@ QString hintText(const HintContext& c)
         return tr("Comparar: clique nos lados do grupo %1 (ex.: cava da frente e das costas); "
                   "Espaço troca de grupo (ex.: cabeça da manga). A diferença aparece na caixa.")
             .arg(c.compareGroup);
-    case DraftTool::Grade:
-        return c.hasSizes
-                   ? tr("Graduar: clique num ponto numerado e diga quanto ele anda em cada "
-                        "tamanho (tabela ou incremento). Copiar/Colar leva para outro ponto. "
-                        "Pontinhos sem número (meio de curva) acompanham sozinhos.")
-                   : tr("Graduar: primeiro defina os tamanhos (P M G GG…) no botão da caixa.");
+    case DraftTool::Grade: // tool objects
+        break;
     case DraftTool::SeamAllowance:
         return tr("Margem: clique nos lados que recebem a margem da caixa (ou viram dobra). O "
                   "botão da caixa converte a margem em contorno.");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/vec2.h"
@@ -153,6 +154,12 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
+    // The piece tools whose picks stay with the canvas, where its commands (the piece box's
+    // buttons, the page, the grading box) work on them too.
+    // The contour point whose grading the grading box edits (-1: none), and choosing one.
+    virtual std::pair<QString, int> gradingSelection() const = 0;
+    virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
+
   protected:
     ~ToolHost() = default;
 };
@@ -244,6 +251,11 @@ class DraftingTool
     virtual QString toolPiece() const { return {}; }
     virtual int dartMode() const { return 0; }
     virtual void applyPieceBox(ToolHost& host);
+
+    // What the tool shows on each piece it paints, over the piece's size outlines.
+    virtual void paintOnPiece(const ToolHost&, QPainter&, const pattern::PatternPiece&) const {}
+    // Whether the point grading box is up while the tool is.
+    virtual bool showsGradingBox() const { return false; }
 
     // What the tool expects next in the context's step, and the caption of the typed-value box
     // in that step.

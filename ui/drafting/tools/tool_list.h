@@ -30,7 +30,8 @@ namespace drafting {
     TOOL(Fan)                                                                                  \
     TOOL(Dart)                                                                                 \
     TOOL(Pleat)                                                                                \
-    TOOL(InnerDart)
+    TOOL(InnerDart)                                                                            \
+    TOOL(Grade)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

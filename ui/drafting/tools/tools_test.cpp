@@ -84,6 +84,34 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
     EXPECT_TRUE(makePleatTool()->hint(pleat).contains(QString::fromUtf8("abre 6,00 cm (macho)")));
 }
 
+// The piece tools' hints follow their step and what the draft has for them (the sizes grading
+// needs).
+TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
+{
+    const struct
+    {
+        std::unique_ptr<DraftingTool> (*make)();
+        int step;
+        int compareGroup;
+        bool hasSizes;
+        const char* starts;
+    } cases[] = {
+        {makeGradeTool, 0, 1, false, "Graduar: primeiro defina os tamanhos"},
+        {makeGradeTool, 0, 1, true, "Graduar: clique num ponto numerado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starts);
+        const std::unique_ptr<DraftingTool> tool = c.make();
+        HintContext context;
+        context.tool = tool->id();
+        context.step = c.step;
+        context.compareGroup = c.compareGroup;
+        context.hasSizes = c.hasSizes;
+        const QString hint = tool->hint(context);
+        EXPECT_TRUE(hint.startsWith(QString::fromUtf8(c.starts))) << hint.toStdString();
+    }
+}
+
 // The typed-value box's caption of a rectangle's second step asks for its size in the display
 // unit; its first step takes a point like every tool.
 TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
