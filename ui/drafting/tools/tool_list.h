@@ -24,6 +24,7 @@ namespace drafting {
     TOOL(Extend)                                                                               \
     TOOL(Corner)                                                                               \
     TOOL(Dimension)                                                                            \
+    TOOL(Select)                                                                               \
     TOOL(Piece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
