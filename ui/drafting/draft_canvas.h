@@ -239,7 +239,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     const std::vector<pattern::Face>& regions() override;
     int regionCount() { return static_cast<int>(regions().size()); }
     int selectedLine() const { return sel_.line; }
-    int selectedPoint() const { return sel_.point; }
+    int selectedPoint() const override { return sel_.point; }
     int selectedLineId() const { return sel_.line; }
     int selectedPointId() const { return sel_.point; }
     QString selectedPieceId() const { return sel_.piece; }
@@ -526,6 +526,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QString pieceUnder(core::Vec2 p) const override;
 
     // --- view and input helpers ---
+    // The current tool object's (null when the tool goes through the canvas's own handling):
+    // whether the left button selects, and the pointer's shape over the canvas.
+    bool selecting() const { return currentTool_ && currentTool_->selects(); }
+    Qt::CursorShape toolCursor() const { return selecting() ? Qt::ArrowCursor : Qt::CrossCursor; }
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
     void releaseBand(QMouseEvent* event);
     void endDrag();
@@ -535,6 +539,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     static core::Vec2 arrowStep(QKeyEvent* event);
 
     // --- tool helpers ---
+    drafting::DraftingTool* toolObject(Tool tool) const;
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
     void selectNewPiece(const std::string& id);
     // The closed region holding `inside` as a piece linked to the drawing.
@@ -546,7 +551,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- typed value helpers ---
     bool typeMeasure(const QString& text, QString* error);
-    bool typeSelectPoint(const QString& text, QString* error);
 
     // --- hint helpers ---
     drafting::HintContext hintContext() const;

@@ -1,38 +1,24 @@
-// The previews of the drawing tools before their click (the segment, curve, rectangle, circle,
-// arc, parallel, perpendicular or point they would make, the piece of a line a trim would take
-// away, the end an extension would move), the coordinate box's guides and reference, the
-// Dimension tool's preview, the cursor tag with the step's caption, and the paint benchmark.
-// Everything is computed afresh each frame on small scratch drafts.
+// The pass that hands the current tool object its preview (the tools paint their own, in
+// ui/drafting/tools), the coordinate box's guides and reference, the cursor tag with the step's
+// caption, and the paint benchmark. Everything is computed afresh each frame.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "core/units/units.h"
-#include "pattern/curve.h"
-#include "pattern/ops/line_construction.h"
-#include "pattern/ops/line_editing.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/internal/paint_helpers.h"
-#include "ui/drafting/model/marking_rules.h"
 
 using drafting::paint::colour;
 using drafting::paint::drawAnchorMark;
 using drafting::paint::drawCross;
 using drafting::paint::pen;
-using drafting::paint::previewPen;
 using drafting::paint::setFontSize;
-
-namespace {
-
-
-} // namespace
 
 void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                                    const std::vector<int>& lines) const

@@ -17,9 +17,10 @@ DraftCanvas::DraftCanvas(QWidget* parent)
     : QWidget(parent),
       nav_(
           ViewNavigator::Options{false}, [this](Qt::CursorShape shape) { setCursor(shape); },
-          [this] { return tool_ == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor; })
+          [this] { return toolCursor(); })
 {
     tools_ = drafting::makeDraftingTools();
+    currentTool_ = toolObject(tool_);
     view_.rules = kDraftViewRules;
     view_.scale = 1.0;
     view_.size = size();

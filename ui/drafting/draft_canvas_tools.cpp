@@ -1,6 +1,7 @@
-// The tool set: switching tools, abandoning a step, and the click dispatcher that routes a click
-// to the current tool, with the drawing tools' clicks, the shapes, the curve's end, the measure
-// readout and the contour pickers. The clicks of the piece tools are their own files'.
+// The tool set: switching tools, abandoning a step, the click dispatcher that hands a click to
+// the current tool, and what the tool objects ask of the canvas (the shapes of the panel's size,
+// the measure readout, the panel's options, typed points). The clicks of the piece tools are
+// their own files'.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -23,11 +24,8 @@ void DraftCanvas::setTool(Tool tool)
     if (tool != tool_) {
         cancelStep();
         tool_ = tool;
-        currentTool_ = nullptr;
-        for (const auto& t : tools_)
-            if (t->id() == tool)
-                currentTool_ = t.get();
-        setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+        currentTool_ = toolObject(tool);
+        setCursor(toolCursor());
         clearLocks();
         refreshCoordBox();
         placeCoordBox();
@@ -38,6 +36,14 @@ void DraftCanvas::setTool(Tool tool)
         emit toolChanged(tool);
     }
     update();
+}
+
+drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
+{
+    for (const auto& t : tools_)
+        if (t->id() == tool)
+            return t.get();
+    return nullptr;
 }
 
 void DraftCanvas::cancelStep()
@@ -91,9 +97,8 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         return;
     }
     switch (tool_) {
-    case Tool::Select:
-        break;
-    case Tool::Line: // tool objects
+    case Tool::Select: // tool objects
+    case Tool::Line:
     case Tool::Curve:
     case Tool::Measure:
     case Tool::Piece:

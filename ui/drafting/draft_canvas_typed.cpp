@@ -39,9 +39,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
         taken = currentTool_->typed(*this, text, error);
         if (taken)
             refreshCoordBox();
-    } else if (tool_ == Tool::Select) {
-        taken = sel_.point < 0 ? refuse(error, tr("Selecione um ponto para digitar a posição."))
-                               : typeSelectPoint(text, error);
     } else {
         taken = typeMeasure(text, error);
     }
@@ -52,26 +49,6 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     if (editFailures_ != failuresBefore)
         return refuse(error, lastEditError_);
     update();
-    return true;
-}
-
-bool DraftCanvas::typeSelectPoint(const QString& text, QString* error)
-{
-    const QString t = text.trimmed();
-    double a = 0, b = 0;
-    core::Vec2 target;
-    if (t.startsWith(QLatin1Char('@'))) {
-        if (!drafting::parseNumberPair(t.mid(1), false, &a, &b))
-            return refuse(error, tr("Use x;y ou @dx;dy."));
-        target = draft_.pointPos(sel_.point) + core::Vec2{units::toMm(a), units::toMm(b)};
-    } else {
-        if (!drafting::parseNumberPair(t, true, &a, &b))
-            return refuse(error, tr("Use x;y ou @dx;dy."));
-        target = {units::toMm(a), units::toMm(b)};
-    }
-    pushUndo("Mover ponto");
-    draft_.movePoint(sel_.point, target);
-    commitEdit();
     return true;
 }
 

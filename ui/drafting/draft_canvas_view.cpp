@@ -160,11 +160,12 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     hoverNotch_ = tool_ == Tool::Notch ? notchTargetAt(pointer) : NotchTarget{};
     if (!hoverNotch_.piece.isEmpty())
         cursorPos_ = hoverNotch_.point;
+    // No line is picked under a drag of the selection.
     const bool picksLines =
-        (currentTool_ && currentTool_->picksLines()) || (tool_ == Tool::Select && !dragging);
+        currentTool_ && currentTool_->picksLines() && !(dragging && selecting());
     // No line is under a pointer that is not over the canvas.
     hoverLine_ = picksLines && mouseInside_ ? draft_.lineAt(pointer, pickRadius()) : -1;
-    if (tool_ == Tool::Select && !dragging && !nav_.panning())
+    if (selecting() && !dragging && !nav_.panning())
         setCursor(hoverLine_ < 0 && !pieceAt(pointer).isEmpty() ? Qt::SizeAllCursor
                                                                 : Qt::ArrowCursor);
     emit cursorMoved(cursorPos_.x, cursorPos_.y,
@@ -206,7 +207,7 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
         return;
     const core::Vec2 model = toModel(event->position());
     pointerAt(model);
-    if (tool_ != Tool::Select) {
+    if (!selecting()) {
         placeImpl(cursorPos_, snapHit_);
         refreshCoordBox();
         return;
@@ -415,9 +416,9 @@ void DraftCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const core::Vec2 model = toModel(event->position());
-    if (tool_ == Tool::Select && sel_.point >= 0)
+    if (selecting() && sel_.point >= 0)
         editPointPosition(sel_.point);
-    else if (tool_ == Tool::Select && sel_.line >= 0)
+    else if (selecting() && sel_.line >= 0)
         insertPointAt(model);
     else if (currentTool_ && currentTool_->doubleClick(*this))
         update();
@@ -471,9 +472,7 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 
 bool DraftCanvas::acceptsTypedValue() const
 {
-    if (currentTool_)
-        return currentTool_->acceptsTypedNow(*this);
-    return tool_ == Tool::Select && sel_.point >= 0;
+    return currentTool_ && currentTool_->acceptsTypedNow(*this);
 }
 
 void DraftCanvas::keyPressEvent(QKeyEvent* event)
@@ -501,7 +500,7 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
         update();
         return;
     }
-    if (arrow && tool_ == Tool::Select) {
+    if (arrow && selecting()) {
         if (sel_.point < 0 && !sel_.piece.isEmpty())
             moveSelectedPieces(arrowStep(event));
         else if (draft_.findPoint(sel_.point))

@@ -13,33 +13,13 @@ QString tr(const char* text)
     return QCoreApplication::translate("DraftCanvas", text);
 }
 
-QString selectHint(const HintContext& c)
-{
-    if (c.pieceSelected && c.side >= 0)
-        return tr("Aresta selecionada: margem, canto e dobra no painel. Clique em outra aresta do "
-                  "molde ou fora para sair.");
-    if (c.pieceSelected)
-        return tr("Molde selecionado: arraste por dentro para mudar de lugar (setas também), "
-                  "clique numa aresta para margem e canto. Ctrl+clique ou uma caixa seleciona "
-                  "vários. Delete apaga.");
-    if (c.pointSelected)
-        return tr("Ponto: arraste, use as setas (1 mm; Shift = 1 cm) ou digite x;y / @dx;dy. "
-                  "Duplo clique abre a posição.");
-    if (c.lineSelected)
-        return tr("Linha selecionada: arraste as alças da curva, duplo clique insere um ponto, "
-                  "Delete apaga. Comprimento e \"linha auxiliar\" no painel.");
-    return tr("Selecionar: clique numa linha ou ponto. Roda = zoom no cursor; botão do meio = "
-              "arrastar a vista.");
-}
-
 } // namespace
 
 QString hintText(const HintContext& c)
 {
     switch (c.tool) {
-    case DraftTool::Select:
-        return selectHint(c);
-    case DraftTool::Line: // tool objects, with hints of their own
+    case DraftTool::Select: // tool objects, with hints of their own
+    case DraftTool::Line:
     case DraftTool::Curve:
     case DraftTool::Measure:
     case DraftTool::Rectangle:
@@ -90,14 +70,8 @@ QString hintText(const HintContext& c)
     return QString();
 }
 
-QString inputPrompt(DraftTool tool, int step)
+QString inputPrompt(DraftTool, int step)
 {
-    switch (tool) {
-    case DraftTool::Select:
-        return tr("Nova posição X;Y  ou  @dx;dy");
-    default:
-        break;
-    }
     return step == 0 ? tr("Primeiro ponto X;Y  (0;0 = origem)")
                      : tr("Comprimento  ·  comprimento<ângulo  ·  @dx;dy  ·  X;Y");
 }

@@ -32,7 +32,8 @@ struct HintContext
 // are objects of their own (ui/drafting/tools), which give their hints themselves.
 QString hintText(const HintContext& context);
 
-// The caption over the typed-value box: what a typed value means in this step.
+// The caption over the typed-value box of a step that takes a point (the first point, then
+// lengths from it); a tool whose typed values mean something else gives its own.
 QString inputPrompt(DraftTool tool, int step);
 
 } // namespace drafting

@@ -112,6 +112,8 @@ class ToolHost
     virtual int dimensionAt(core::Vec2 p) const = 0;
     virtual void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
                                bool highlighted) const = 0;
+    // The selected point's id, -1 for none.
+    virtual int selectedPoint() const = 0;
 
     // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
     // made of one: its index in the draft's pieces, -1 for none.
@@ -233,6 +235,10 @@ class DraftingTool
     // tool previews among the dimensions, both while the pointer is over the canvas.
     virtual int pickedDimension(const ToolHost&) const { return -1; }
     virtual void paintDimensionPreview(const ToolHost&, QPainter&) const {}
+    // Whether the left button selects and drags what it presses (lines, points, pieces, a band)
+    // instead of clicking for the tool; the arrows then move the selection, a double click
+    // edits it and the pointer is an arrow.
+    virtual bool selects() const { return false; }
 
     // A key the canvas leaves to the tool (after Esc, before Enter and the typed values): true
     // when the tool took it.

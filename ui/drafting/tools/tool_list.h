@@ -31,7 +31,8 @@ namespace drafting {
     TOOL(Dart)                                                                                 \
     TOOL(Pleat)                                                                                \
     TOOL(InnerDart)                                                                            \
-    TOOL(Grade)
+    TOOL(Grade)                                                                                \
+    TOOL(Select)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -112,6 +112,34 @@ TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
     }
 }
 
+TEST(ToolObjectHints, TheSelectHintFollowsTheSelection)
+{
+    struct Case
+    {
+        bool piece;
+        int side;
+        bool point, line;
+        const char* starts;
+    };
+    const Case cases[] = {{false, -1, false, false, "Selecionar: clique"},
+                          {false, -1, false, true, "Linha selecionada:"},
+                          {false, -1, true, true, "Ponto: arraste"},
+                          {true, -1, false, false, "Molde selecionado:"},
+                          {true, 2, false, false, "Aresta selecionada:"}};
+    const std::unique_ptr<DraftingTool> select = makeSelectTool();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        HintContext h;
+        h.tool = DraftTool::Select;
+        h.pieceSelected = c.piece;
+        h.side = c.side;
+        h.pointSelected = c.point;
+        h.lineSelected = c.line;
+        EXPECT_TRUE(select->hint(h).startsWith(QString::fromUtf8(c.starts)))
+            << select->hint(h).toStdString();
+    }
+}
+
 // The typed-value box's caption of a rectangle's second step asks for its size in the display
 // unit; its first step takes a point like every tool.
 TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
@@ -139,6 +167,7 @@ TEST(ToolObjectHints, TheRectanglePromptsItsSizeInTheDisplayUnit)
     EXPECT_EQ(makeParallelTool()->prompt(1), QString::fromUtf8("Distância da paralela em cm"));
     testing_support::useUnit(units::Unit::Inch);
     EXPECT_EQ(makeCornerTool()->prompt(0), QString("Raio do canto em pol (0 = canto vivo)"));
+    EXPECT_EQ(makeSelectTool()->prompt(0), QString::fromUtf8("Nova posição X;Y  ou  @dx;dy"));
 }
 
 using ToolsOnCanvas = testing_support::CanvasTest;
