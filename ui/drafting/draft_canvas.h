@@ -263,7 +263,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
-    NotchTarget notchTargetAt(core::Vec2 position);
+    NotchTarget notchTargetAt(core::Vec2 position) override;
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
     const ParallelOptions& parallelOptions() const { return parallel_; }
@@ -357,7 +357,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int removeNotches(bool notches, bool textNotches);
     int retypeNotches(); // always a step
     void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
-    const NotchStyle& notchStyle() const { return notchStyle_; }
+    const NotchStyle& notchStyle() const override { return notchStyle_; }
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The side tools' edits; false when the piece or side does not exist (and, for the text,
@@ -387,7 +387,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
     void saveFanDartSettings();
-    const FinishOptions& finishOptions() const { return finish_; }
+    const FinishOptions& finishOptions() const override { return finish_; }
     double notchInset() const { return finish_.notchInset; }
     void setAllowanceToolValue(double mm);
     void setAllowanceToolFold(bool fold);
@@ -512,6 +512,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
     void requestSizes() override { emit sizesRequested(); }
+    void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -576,7 +577,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
-    void paintNotchTarget(QPainter& painter);           // the Notch tool's target
     void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
@@ -599,7 +599,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double fanAngle(core::Vec2 fixed, core::Vec2 at) const;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void notchClick(core::Vec2 p);                      // Notch tool
     void gradeClick(core::Vec2 p);                      // Grade tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
@@ -735,7 +734,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-    NotchTarget hoverNotch_;
 
     // --- measure ---
     QString measureText_;

@@ -70,7 +70,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintLines(painter, size);
     paintHoveredAndSelectedLines(painter);
     paintSelectedSide(painter);
-    paintNotchTarget(painter);
     paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
     paintPieceToolPicks(painter);

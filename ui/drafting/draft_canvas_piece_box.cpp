@@ -66,8 +66,6 @@ void DraftCanvas::refreshPieceBox()
 std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
 {
     PieceBoxView view;
-    const int kind = notchStyle_.type;
-    const bool mark = kind == 3 || kind == 4; // X and button sit inside the piece
     switch (tool_) {
     case Tool::SeamAllowance:
         view.show(PieceBoxPart::Margin, !finish_.fold)
@@ -83,17 +81,6 @@ std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
             .show(PieceBoxPart::HemNotches);
         view.header = tr("<b>Barra</b><br><span style='color:#7f8a96'>clique no lado da barra. As "
                          "laterais saem espelhadas nas dobras.</span>");
-        return view;
-    case Tool::Notch:
-        view.show(PieceBoxPart::NotchShape)
-            .show(PieceBoxPart::NotchWidth)
-            .show(PieceBoxPart::NotchDepth, !mark)
-            .show(PieceBoxPart::NotchDouble, !mark)
-            .show(PieceBoxPart::NotchDistance, !mark && notchStyle_.doubled)
-            .show(PieceBoxPart::NotchInset, mark)
-            .show(PieceBoxPart::ClearMarks);
-        view.header = tr("<b>Pique</b><br><span style='color:#7f8a96'>clique no contorno do molde "
-                         "para pôr; clique num pique que já existe para tirar.</span>");
         return view;
     case Tool::TextNotch:
         view.show(PieceBoxPart::Text)

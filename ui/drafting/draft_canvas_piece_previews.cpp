@@ -1,8 +1,8 @@
-// The previews of the piece tools: the notch that would be put or taken, the contour point or
-// side under the mouse, the piece as a pleat, fan or dart would leave it, the piece walking along
-// another, the sides of the comparison groups, the side an allowance, hem or text notch would go
-// on, and the outline of an inner dart. Every preview is computed from the current state each
-// frame, on copies; the draft is never changed.
+// The previews of the piece tools: the contour point or side under the mouse, the piece as a
+// pleat, fan or dart would leave it, the piece walking along another, the sides of the comparison
+// groups, the side an allowance, hem or text notch would go on, and the outline of an inner dart.
+// Every preview is computed from the current state each frame, on copies; the draft is never
+// changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -33,21 +33,6 @@ int nearestSide(const pattern::PatternPiece& piece, core::Vec2 p, double* t = nu
 }
 
 } // namespace
-
-void DraftCanvas::paintNotchTarget(QPainter& painter)
-{
-    if (hoverNotch_.piece.isEmpty() || !mouseInside_)
-        return;
-    const QPointF p = toScreen(hoverNotch_.point);
-    const bool removes = hoverNotch_.notch >= 0;
-    painter.setPen(pen(removes ? theme::CutAway : theme::DraftMarked, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(p, 6, 6);
-    setFontSize(painter, 8.5);
-    painter.drawText(QPointF(p.x() + 9, p.y() - 8),
-                     removes ? tr("tirar pique")
-                             : tr("pique a %1").arg(units::format(hoverNotch_.along)));
-}
 
 void DraftCanvas::paintPieceToolPicks(QPainter& painter)
 {

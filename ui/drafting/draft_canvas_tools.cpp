@@ -101,9 +101,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Curve:
     case Tool::Measure:
     case Tool::Piece:
-        break;
     case Tool::Notch:
-        notchClick(mousePos_);
         break;
     case Tool::Rectangle: // tool objects
     case Tool::Circle:

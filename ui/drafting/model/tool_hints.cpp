@@ -60,10 +60,8 @@ QString hintText(const HintContext& c)
     case DraftTool::PointByCoord:
     case DraftTool::Trim:
     case DraftTool::Piece:
-        break;
     case DraftTool::Notch:
-        return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
-                  "aresta). Clicar num pique tira. Tipo e medidas no painel.");
+        break;
     case DraftTool::Parallel:
         return stepHint(c, "Paralela: clique na linha de base.",
                         "Paralela: clique do lado onde ela vai (distância do painel) ou digite a "

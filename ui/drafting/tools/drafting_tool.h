@@ -22,6 +22,7 @@
 #include "pattern/snap.h"
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
+#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
@@ -112,6 +113,16 @@ class ToolHost
     virtual void refreshPieceBox() = 0;
     // The command needs the draft's sizes and it has none: the page asks for them.
     virtual void requestSizes() = 0;
+
+    // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
+    // The place on a piece's seam line within the pick radius of `position` where a notch would
+    // be put or taken off (an empty piece for none).
+    virtual NotchTarget notchTargetAt(core::Vec2 position) = 0;
+    // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
+    virtual const NotchStyle& notchStyle() const = 0;
+    virtual const FinishOptions& finishOptions() const = 0;
+    // The cursor sits at `point` until the pointer moves (a place the tool catches itself).
+    virtual void holdCursorAt(core::Vec2 point) = 0;
 
   protected:
     ~ToolHost() = default;

@@ -18,7 +18,8 @@ namespace drafting {
     TOOL(Arc)                                                                                  \
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
-    TOOL(Piece)
+    TOOL(Piece)                                                                                \
+    TOOL(Notch)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -6,6 +6,7 @@
 #include "core/units/testing/qt_printers.h"
 #include "ui/drafting/model/testing/unit_sandbox.h"
 #include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/testing/piece_scenes.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -57,6 +58,8 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         {makeArcTool, units::Unit::Cm, 2, true, "Arco: clique por onde", ""},
         {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
          "margem padrão"},
+        {makeNotchTool, units::Unit::Cm, 0, true, "Pique: clique na linha de costura",
+         "Clicar num pique tira"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -136,6 +139,33 @@ TEST_F(ToolsOnCanvas, TheLocksStartFromTheStepsReference)
         if (c.reference) {
             EXPECT_EQ(reference, *c.reference);
         }
+    }
+}
+
+// The Notch tool holds the cursor on the place of the seam line under the pointer, so that the
+// coordinates read where the notch goes, and lets it go off the seam; the side tools pick a whole
+// side and leave the cursor with the mouse.
+TEST_F(ToolsOnCanvas, TheNotchToolHoldsTheCursorOnTheSeam)
+{
+    const struct
+    {
+        const char* name;
+        DraftCanvas::Tool tool;
+        core::Vec2 pointer;
+        core::Vec2 cursor;
+    } cases[] = {
+        {"notch near the middle of a side", DraftCanvas::Tool::Notch, {101, 1}, {100, 0}},
+        {"notch inside the piece", DraftCanvas::Tool::Notch, {100, 50}, {100, 50}},
+        {"hem near the middle of a side", DraftCanvas::Tool::Hem, {101, 1}, {101, 1}},
+    };
+    const pattern::PatternPiece piece =
+        testing_support::namedPiece("A", testing_support::box(0, 0, 200, 100));
+    begin([&](pattern::Draft& d) { d.addPiece(piece); }, DraftCanvas::Tool::Select, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->setTool(c.tool);
+        canvas->hoverAt(c.pointer);
+        EXPECT_EQ(canvas->cursorPos(), c.cursor);
     }
 }
 
