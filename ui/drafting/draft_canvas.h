@@ -263,7 +263,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
-    NotchTarget notchTargetAt(core::Vec2 position);
+    NotchTarget notchTargetAt(core::Vec2 position) override;
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
     const ParallelOptions& parallelOptions() const override { return parallel_; }
@@ -357,14 +357,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int removeNotches(bool notches, bool textNotches);
     int retypeNotches(); // always a step
     void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
-    const NotchStyle& notchStyle() const { return notchStyle_; }
+    const NotchStyle& notchStyle() const override { return notchStyle_; }
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The side tools' edits; false when the piece or side does not exist (and, for the text,
     // when the box's text is blank).
-    bool setSideAllowance(const QString& piece, int side);
-    bool setHem(const QString& piece, int side);
-    bool addTextNotch(const QString& piece, int side, double position);
+    bool setSideAllowance(const QString& piece, int side) override;
+    bool setHem(const QString& piece, int side) override;
+    bool addTextNotch(const QString& piece, int side, double position) override;
     // The dimension whose measure line passes within 12 px of p, -1 when none.
     int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
@@ -388,7 +388,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
     void saveFanDartSettings();
-    const FinishOptions& finishOptions() const { return finish_; }
+    const FinishOptions& finishOptions() const override { return finish_; }
     double notchInset() const { return finish_.notchInset; }
     void setAllowanceToolValue(double mm);
     void setAllowanceToolFold(bool fold);
@@ -524,6 +524,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void focusPieceBoxField(drafting::PieceBoxPart field) override;
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
+    void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -584,9 +585,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
-    void paintNotchTarget(QPainter& painter);           // the Notch tool's target
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
-    void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
     void paintSeamLinks(QPainter& painter);             // the seam links
     void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
@@ -601,8 +600,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                           const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void notchClick(core::Vec2 p);                      // Notch tool
-    void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Walk, Compare
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
@@ -714,7 +711,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-    NotchTarget hoverNotch_;
 
     // --- measure ---
     QString measureText_;

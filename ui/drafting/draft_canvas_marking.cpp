@@ -1,7 +1,7 @@
 // The marking tools: the side edits of SeamAllowance, Hem and TextNotch (their side pick is in
-// draft_canvas_piece_clicks.cpp), the options of Pleat and InnerDart and the Enter of the piece
-// box's fan and dart rows, which the current tool takes. Each result replaces the piece as one
-// undo step; a refusal only reports.
+// tools/side_tool.cpp), the options of Pleat and InnerDart and the Enter of the piece box's fan
+// and dart rows, which the current tool takes. Each result replaces the piece as one undo step;
+// a refusal only reports.
 #include "ui/drafting/draft_canvas.h"
 
 #include "core/units/units.h"

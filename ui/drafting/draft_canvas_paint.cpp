@@ -70,11 +70,9 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintLines(painter, size);
     paintHoveredAndSelectedLines(painter);
     paintSelectedSide(painter);
-    paintNotchTarget(painter);
     paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
     paintWalk(painter);
-    paintSideHover(painter);
     paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);
     paintCompareGroups(painter);

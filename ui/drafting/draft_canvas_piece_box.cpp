@@ -66,43 +66,7 @@ void DraftCanvas::refreshPieceBox()
 std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
 {
     PieceBoxView view;
-    const int kind = notchStyle_.type;
-    const bool mark = kind == 3 || kind == 4; // X and button sit inside the piece
     switch (tool_) {
-    case Tool::SeamAllowance:
-        view.show(PieceBoxPart::Margin, !finish_.fold)
-            .show(PieceBoxPart::Fold)
-            .show(PieceBoxPart::Convert);
-        view.header = tr("<b>Margem de costura</b><br><span style='color:#7f8a96'>clique nos lados "
-                         "dos moldes que recebem esta margem (ou viram dobra).</span>");
-        return view;
-    case Tool::Hem:
-        view.show(PieceBoxPart::HemFolds)
-            .show(PieceBoxPart::HemWidth)
-            .show(PieceBoxPart::HemTurn, finish_.hemFolds >= 2)
-            .show(PieceBoxPart::HemNotches);
-        view.header = tr("<b>Barra</b><br><span style='color:#7f8a96'>clique no lado da barra. As "
-                         "laterais saem espelhadas nas dobras.</span>");
-        return view;
-    case Tool::Notch:
-        view.show(PieceBoxPart::NotchShape)
-            .show(PieceBoxPart::NotchWidth)
-            .show(PieceBoxPart::NotchDepth, !mark)
-            .show(PieceBoxPart::NotchDouble, !mark)
-            .show(PieceBoxPart::NotchDistance, !mark && notchStyle_.doubled)
-            .show(PieceBoxPart::NotchInset, mark)
-            .show(PieceBoxPart::ClearMarks);
-        view.header = tr("<b>Pique</b><br><span style='color:#7f8a96'>clique no contorno do molde "
-                         "para pôr; clique num pique que já existe para tirar.</span>");
-        return view;
-    case Tool::TextNotch:
-        view.show(PieceBoxPart::Text)
-            .show(PieceBoxPart::TextHeight)
-            .show(PieceBoxPart::TextInset)
-            .show(PieceBoxPart::ClearMarks);
-        view.header = tr("<b>Pique texto</b><br><span style='color:#7f8a96'>escreva o texto e "
-                         "clique no lado do molde, onde ele fica (o texto vai para dentro).</span>");
-        return view;
     case Tool::CompareMeasures:
         view.show(PieceBoxPart::Info).show(PieceBoxPart::LinkButtons);
         view.header = tr("<b>Comparar medidas</b><br><span style='color:#7f8a96'>clique nos lados de "

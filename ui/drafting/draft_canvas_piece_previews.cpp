@@ -1,7 +1,6 @@
-// The previews of the piece tools that are not objects of their own: the notch that would be
-// put or taken, the piece walking along another, the sides of the comparison groups and the side
-// an allowance, hem or text notch would go on. Every preview is computed from the current state
-// each frame, on copies; the draft is never changed.
+// The previews of the piece tools that are not objects of their own: the piece walking along
+// another and the sides of the comparison groups. Every preview is computed from the current
+// state each frame, on copies; the draft is never changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include "core/units/units.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/ops/piece_spread.h"
-#include "pattern/ops/stroke_font.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/piece_click_rules.h"
@@ -19,31 +17,6 @@
 using drafting::paint::colour;
 using drafting::paint::pen;
 using drafting::paint::setFontSize;
-
-namespace {
-
-// The side nearest p on the piece, -1 when it has none.
-int nearestSide(const pattern::PatternPiece& piece, core::Vec2 p, double* t = nullptr)
-{
-    return pattern::pieceops::nearestOnContour(piece, p, t);
-}
-
-} // namespace
-
-void DraftCanvas::paintNotchTarget(QPainter& painter)
-{
-    if (hoverNotch_.piece.isEmpty() || !mouseInside_)
-        return;
-    const QPointF p = toScreen(hoverNotch_.point);
-    const bool removes = hoverNotch_.notch >= 0;
-    painter.setPen(pen(removes ? theme::CutAway : theme::DraftMarked, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(p, 6, 6);
-    setFontSize(painter, 8.5);
-    painter.drawText(QPointF(p.x() + 9, p.y() - 8),
-                     removes ? tr("tirar pique")
-                             : tr("pique a %1").arg(units::format(hoverNotch_.along)));
-}
 
 void DraftCanvas::paintWalk(QPainter& painter)
 {
@@ -97,48 +70,6 @@ void DraftCanvas::paintWalk(QPainter& painter)
             painter.drawEllipse(toScreen(pick.pos), 4.5, 4.5);
         }
         caption_ = step_ == 0 ? tr("1/3 · molde parado") : tr("2/3 · molde que anda");
-    }
-}
-
-void DraftCanvas::paintSideHover(QPainter& painter)
-{
-    if ((tool_ != Tool::SeamAllowance && tool_ != Tool::Hem && tool_ != Tool::TextNotch) ||
-        !mouseInside_)
-        return;
-    const PiecePick pick = pickPiecePoint(mousePos_);
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece)
-        return;
-    double t = 0;
-    const int side = nearestSide(*piece, mousePos_, &t);
-    if (side < 0)
-        return;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen(theme::DraftInkOrange, 3));
-    painter.drawPolyline(toScreenPolygon(pattern::edgePolyline(*piece, side, 0.05)));
-    if (tool_ == Tool::SeamAllowance) {
-        caption_ =
-            finish_.fold ? tr("vira dobra") : tr("margem %1").arg(units::format(finish_.margin));
-    } else if (tool_ == Tool::Hem) {
-        caption_ =
-            tr("barra %1 · %2 dobra(s)").arg(units::format(finish_.hemWidth)).arg(finish_.hemFolds);
-    } else if (!finish_.text.isEmpty()) {
-        const pattern::PieceEdge& e = piece->arestas[static_cast<size_t>(side)];
-        const size_t n = piece->vertices.size();
-        const double length = e.tipo == pattern::LineKind::Curva
-                                  ? pattern::edgeLength(*piece, side)
-                                  : (piece->vertices[(static_cast<size_t>(side) + 1) % n].pos -
-                                     piece->vertices[static_cast<size_t>(side)].pos)
-                                        .length();
-        pattern::PieceText text;
-        text.aresta = e.id;
-        text.pos = t * length;
-        text.texto = finish_.text.toStdString();
-        text.altura = finish_.textHeight;
-        text.dentro = finish_.textInset;
-        painter.setPen(pen(theme::DraftInkOrange, 1.2));
-        for (const std::vector<core::Vec2>& stroke : pattern::textAlongEdge(*piece, text, 0.05))
-            painter.drawPolyline(toScreenPolygon(stroke));
     }
 }
 

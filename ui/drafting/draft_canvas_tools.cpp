@@ -102,9 +102,7 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Curve:
     case Tool::Measure:
     case Tool::Piece:
-        break;
     case Tool::Notch:
-        notchClick(mousePos_);
         break;
     case Tool::Rectangle: // tool objects
     case Tool::Circle:
@@ -131,10 +129,9 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
         break;
     case Tool::Grade: // tool objects
         break;
-    case Tool::SeamAllowance:
+    case Tool::SeamAllowance: // tool objects
     case Tool::Hem:
     case Tool::TextNotch:
-        sideToolClick(mousePos_);
         break;
     }
     update();

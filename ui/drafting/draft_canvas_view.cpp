@@ -157,9 +157,6 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         cursorPos_ = constrainByLocks(reference, p, &snapHit_);
     if (currentTool_)
         currentTool_->hover(*this, pointer);
-    hoverNotch_ = tool_ == Tool::Notch ? notchTargetAt(pointer) : NotchTarget{};
-    if (!hoverNotch_.piece.isEmpty())
-        cursorPos_ = hoverNotch_.point;
     // No line is picked under a drag of the selection.
     const bool picksLines =
         currentTool_ && currentTool_->picksLines() && !(dragging && selecting());

@@ -40,10 +40,12 @@ QString hintText(const HintContext& c)
     case DraftTool::Dart:
     case DraftTool::Pleat:
     case DraftTool::InnerDart:
-        break;
+    case DraftTool::Grade:
+    case DraftTool::SeamAllowance:
+    case DraftTool::Hem:
+    case DraftTool::TextNotch:
     case DraftTool::Notch:
-        return tr("Pique: clique na linha de costura de um molde (ímã no meio e nas pontas da "
-                  "aresta). Clicar num pique tira. Tipo e medidas no painel.");
+        break;
     case DraftTool::WalkPiece:
         if (c.step == 0)
             return tr("Caminhar: clique no contorno do molde que fica parado, onde a costura "
@@ -57,15 +59,6 @@ QString hintText(const HintContext& c)
         return tr("Comparar: clique nos lados do grupo %1 (ex.: cava da frente e das costas); "
                   "Espaço troca de grupo (ex.: cabeça da manga). A diferença aparece na caixa.")
             .arg(c.compareGroup);
-    case DraftTool::Grade: // tool objects
-        break;
-    case DraftTool::SeamAllowance:
-        return tr("Margem: clique nos lados que recebem a margem da caixa (ou viram dobra). O "
-                  "botão da caixa converte a margem em contorno.");
-    case DraftTool::Hem:
-        return tr("Barra: clique no lado da barra; largura, dobras e piques na caixa.");
-    case DraftTool::TextNotch:
-        return tr("Pique texto: escreva na caixa e clique no lado do molde onde o texto fica.");
     }
     return QString();
 }

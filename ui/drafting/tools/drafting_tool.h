@@ -162,6 +162,21 @@ class ToolHost
     virtual std::pair<QString, int> gradingSelection() const = 0;
     virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
 
+    // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
+    // The place on a piece's seam line within the pick radius of `position` where a notch would
+    // be put or taken off (an empty piece for none).
+    virtual NotchTarget notchTargetAt(core::Vec2 position) = 0;
+    // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
+    virtual const NotchStyle& notchStyle() const = 0;
+    virtual const FinishOptions& finishOptions() const = 0;
+    // The finishing edits of a piece's side, one undo step each that selects the piece: false
+    // when the piece or side does not exist (and, for the text, when the box's text is blank).
+    virtual bool setSideAllowance(const QString& piece, int side) = 0;
+    virtual bool setHem(const QString& piece, int side) = 0;
+    virtual bool addTextNotch(const QString& piece, int side, double position) = 0;
+    // The cursor sits at `point` until the pointer moves (a place the tool catches itself).
+    virtual void holdCursorAt(core::Vec2 point) = 0;
+
   protected:
     ~ToolHost() = default;
 };

@@ -32,7 +32,11 @@ namespace drafting {
     TOOL(Pleat)                                                                                \
     TOOL(InnerDart)                                                                            \
     TOOL(Grade)                                                                                \
-    TOOL(Select)
+    TOOL(Select)                                                                               \
+    TOOL(Notch)                                                                                \
+    TOOL(SeamAllowance)                                                                        \
+    TOOL(Hem)                                                                                  \
+    TOOL(TextNotch)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

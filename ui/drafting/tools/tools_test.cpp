@@ -60,6 +60,12 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
         {makePieceTool, units::Unit::Cm, 0, true, "Molde: clique dentro de uma área fechada",
          "margem padrão"},
         {makePleatTool, units::Unit::Cm, 1, true, "Prega: clique o outro ponto", ""},
+        {makeNotchTool, units::Unit::Cm, 0, true, "Pique: clique na linha de costura",
+         "Clicar num pique tira"},
+        {makeSeamAllowanceTool, units::Unit::Cm, 0, true, "Margem: clique nos lados",
+         "converte a margem em contorno"},
+        {makeHemTool, units::Unit::Cm, 0, true, "Barra: clique no lado da barra", "dobras"},
+        {makeTextNotchTool, units::Unit::Cm, 0, true, "Pique texto: escreva na caixa", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
@@ -250,6 +256,33 @@ TEST_F(ToolsOnCanvas, TheStepKeepsItsPieceUntilItEnds)
         EXPECT_EQ(canvas->step(), 0);
         EXPECT_TRUE(canvas->toolPiece().isEmpty());
         EXPECT_EQ(canvas->dartMode(), 0);
+    }
+}
+
+// The Notch tool holds the cursor on the place of the seam line under the pointer, so that the
+// coordinates read where the notch goes, and lets it go off the seam; the side tools pick a whole
+// side and leave the cursor with the mouse.
+TEST_F(ToolsOnCanvas, TheNotchToolHoldsTheCursorOnTheSeam)
+{
+    const struct
+    {
+        const char* name;
+        DraftCanvas::Tool tool;
+        core::Vec2 pointer;
+        core::Vec2 cursor;
+    } cases[] = {
+        {"notch near the middle of a side", DraftCanvas::Tool::Notch, {101, 1}, {100, 0}},
+        {"notch inside the piece", DraftCanvas::Tool::Notch, {100, 50}, {100, 50}},
+        {"hem near the middle of a side", DraftCanvas::Tool::Hem, {101, 1}, {101, 1}},
+    };
+    const pattern::PatternPiece piece =
+        testing_support::namedPiece("A", testing_support::box(0, 0, 200, 100));
+    begin([&](pattern::Draft& d) { d.addPiece(piece); }, DraftCanvas::Tool::Select, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->setTool(c.tool);
+        canvas->hoverAt(c.pointer);
+        EXPECT_EQ(canvas->cursorPos(), c.cursor);
     }
 }
 
