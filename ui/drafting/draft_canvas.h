@@ -416,14 +416,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // The piece box's link button: the link from the groups, confirmed in the link editor.
     void createLinkFromGroups();
     void clearLinkGroups();
-    void toggleLinkGroup();
+    void toggleLinkGroup() override;
     // Summed length in mm of group 0 or 1 in that size (empty: the base size).
     double linkGroupLength(int group, const std::string& size) const;
     double compareGroupLength(int group, const std::string& size) const
     {
         return linkGroupLength(group, size);
     }
-    const ComparePick& comparePick() const { return compare_; }
+    const ComparePick& comparePick() const override { return compare_; }
 
     // ---- point grading (draft_canvas_grading.cpp) ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
@@ -515,6 +515,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
     void requestSizes() override { emit sizesRequested(); }
+    void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
@@ -584,7 +585,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
     void paintSeamLinks(QPainter& painter);             // the seam links
-    void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
     void paintDimensionPreview(QPainter& painter);      // the Dimension tool's preview
@@ -603,9 +603,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void notchClick(core::Vec2 p);                      // Notch tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
-    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
+    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk
     void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
-    bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
+    bool pieceToolKey(QKeyEvent* event);                          // walk keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
     void placePleat();
@@ -615,7 +615,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void splitOrFanClick(const PiecePick& pick);
     void joinClick(core::Vec2 p, const PiecePick& pick);
     void walkClick(const PiecePick& pick);
-    void compareClick(core::Vec2 p, const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).

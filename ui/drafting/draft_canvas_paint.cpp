@@ -78,7 +78,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintSideHover(painter);
     paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);
-    paintCompareGroups(painter);
     paintToolLayer(painter, Layer::OverLinks);
     paintMultiSelection(painter);
     paintBand(painter);

@@ -1,8 +1,8 @@
 // The previews of the piece tools: the notch that would be put or taken, the contour point or
 // side under the mouse, the piece as a pleat, fan or dart would leave it, the piece walking along
-// another, the sides of the comparison groups, the side an allowance, hem or text notch would go
-// on, and the outline of an inner dart. Every preview is computed from the current state each
-// frame, on copies; the draft is never changed.
+// another, the side an allowance, hem or text notch would go on, and the outline of an inner
+// dart. Every preview is computed from the current state each frame, on copies; the draft is
+// never changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -260,43 +260,6 @@ void DraftCanvas::paintSideHover(QPainter& painter)
         for (const std::vector<core::Vec2>& stroke : pattern::textAlongEdge(*piece, text, 0.05))
             painter.drawPolyline(toScreenPolygon(stroke));
     }
-}
-
-void DraftCanvas::paintCompareGroups(QPainter& painter)
-{
-    if (tool_ != Tool::CompareMeasures)
-        return;
-    painter.setBrush(Qt::NoBrush);
-    setFontSize(painter, 8.5);
-    const int entries[] = {theme::DraftInkTeal, theme::DraftInkCoral};
-    for (int group = 0; group < 2; ++group) {
-        for (const drafting::CompareSide& s : compare_.groups[static_cast<size_t>(group)]) {
-            const pattern::PatternPiece* piece = draft_.findPiece(s.piece);
-            if (!piece || s.side < 0 || static_cast<size_t>(s.side) >= piece->arestas.size())
-                continue;
-            const std::vector<core::Vec2> polyline = pattern::edgePolyline(*piece, s.side, 0.05);
-            painter.setPen(pen(entries[group], 4));
-            painter.drawPolyline(toScreenPolygon(polyline));
-            const QPointF middle = toScreen(polyline[polyline.size() / 2]);
-            painter.setPen(pen(entries[group], 1));
-            painter.drawText(QPointF(middle.x() + 8, middle.y() - 6),
-                             units::format(pattern::edgeLength(*piece, s.side)));
-        }
-    }
-    if (!mouseInside_)
-        return;
-    const PiecePick pick = pickPiecePoint(mousePos_);
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece)
-        return;
-    const int side = pick.vertex < 0 ? pick.side : nearestSide(*piece, mousePos_);
-    if (side < 0 || static_cast<size_t>(side) >= piece->arestas.size())
-        return;
-    painter.setPen(pen(entries[compare_.active], 2, Qt::DashLine));
-    painter.drawPolyline(toScreenPolygon(pattern::edgePolyline(*piece, side, 0.05)));
-    caption_ = tr("grupo %1 · %2")
-                   .arg(compare_.active + 1)
-                   .arg(units::format(pattern::edgeLength(*piece, side)));
 }
 
 void DraftCanvas::paintInnerDartPreview(QPainter& painter)

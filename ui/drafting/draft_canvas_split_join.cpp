@@ -1,7 +1,6 @@
 // The click handler of the tools that reshape pieces by clicks on their contours, with the
 // SplitPiece, JoinPieces and Fan tools; the Dart branch is in draft_canvas_marking.cpp, the
-// WalkPiece branch in draft_canvas_walk.cpp, the CompareMeasures branch in
-// draft_canvas_seam_links.cpp. Nothing is recorded before a second click succeeds.
+// WalkPiece branch in draft_canvas_walk.cpp. Nothing is recorded before a second click succeeds.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -31,9 +30,6 @@ void DraftCanvas::pieceToolClick(core::Vec2 p)
         break;
     case Tool::WalkPiece:
         walkClick(pick);
-        break;
-    case Tool::CompareMeasures:
-        compareClick(p, pick);
         break;
     default:
         break;

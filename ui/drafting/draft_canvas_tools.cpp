@@ -149,10 +149,10 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Fan:
     case Tool::Dart:
     case Tool::WalkPiece:
-    case Tool::CompareMeasures:
         pieceToolClick(mousePos_);
         break;
-    case Tool::Grade: // tool objects
+    case Tool::CompareMeasures: // tool objects
+    case Tool::Grade:
         break;
     case Tool::SeamAllowance:
     case Tool::Hem:

@@ -118,11 +118,8 @@ QString hintText(const HintContext& c)
                       "primeiro.");
         return tr("Caminhar: mova o mouse ao longo da costura. Espaço inverte, Insert marca pique "
                   "nos dois, Enter deixa o molde encostado, clique ou Esc termina.");
-    case DraftTool::CompareMeasures:
-        return tr("Comparar: clique nos lados do grupo %1 (ex.: cava da frente e das costas); "
-                  "Espaço troca de grupo (ex.: cabeça da manga). A diferença aparece na caixa.")
-            .arg(c.compareGroup);
-    case DraftTool::Grade: // tool objects
+    case DraftTool::CompareMeasures: // tool objects
+    case DraftTool::Grade:
         break;
     case DraftTool::SeamAllowance:
         return tr("Margem: clique nos lados que recebem a margem da caixa (ou viram dobra). O "

@@ -19,6 +19,7 @@ namespace drafting {
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
     TOOL(Piece)                                                                                \
+    TOOL(CompareMeasures)                                                                      \
     TOOL(Grade)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();

@@ -73,8 +73,8 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
     }
 }
 
-// The piece tools' hints follow their step and what the draft has for them (the sizes grading
-// needs).
+// The piece tools' hints follow their step, the comparison group being picked and whether the
+// draft has the sizes grading needs.
 TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
 {
     const struct
@@ -85,6 +85,7 @@ TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
         bool hasSizes;
         const char* starts;
     } cases[] = {
+        {makeCompareMeasuresTool, 0, 2, false, "Comparar: clique nos lados do grupo 2"},
         {makeGradeTool, 0, 1, false, "Graduar: primeiro defina os tamanhos"},
         {makeGradeTool, 0, 1, true, "Graduar: clique num ponto numerado"},
     };
