@@ -417,14 +417,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // The piece box's link button: the link from the groups, confirmed in the link editor.
     void createLinkFromGroups();
     void clearLinkGroups();
-    void toggleLinkGroup();
+    void toggleLinkGroup() override;
     // Summed length in mm of group 0 or 1 in that size (empty: the base size).
     double linkGroupLength(int group, const std::string& size) const;
     double compareGroupLength(int group, const std::string& size) const
     {
         return linkGroupLength(group, size);
     }
-    const ComparePick& comparePick() const { return compare_; }
+    const ComparePick& comparePick() const override { return compare_; }
 
     // ---- point grading (draft_canvas_grading.cpp) ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
@@ -525,6 +525,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
     void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
+    void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -587,7 +588,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSeamLinks(QPainter& painter);             // the seam links
-    void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
     void paintCursorTag(QPainter& painter, QSize size); // the tag beside the cursor
@@ -600,12 +600,11 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                           const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void pieceToolClick(core::Vec2 p);                  // Walk, Compare
-    bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys
+    void pieceToolClick(core::Vec2 p);                  // Walk
+    bool pieceToolKey(QKeyEvent* event);                          // walk keys
     void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
     void walkClick(const PiecePick& pick);
-    void compareClick(core::Vec2 p, const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).

@@ -75,7 +75,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintWalk(painter);
     paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);
-    paintCompareGroups(painter);
     paintToolLayer(painter, Layer::OverLinks);
     paintMultiSelection(painter);
     paintBand(painter);

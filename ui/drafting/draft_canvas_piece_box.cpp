@@ -6,7 +6,6 @@
 #include "ui/drafting/draft_canvas.h"
 
 #include "ui/drafting/internal/floating_boxes.h"
-#include "ui/drafting/model/compare_groups.h"
 #include "ui/foundation/theme.h"
 
 using drafting::PieceBoxPart;
@@ -67,14 +66,6 @@ std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
 {
     PieceBoxView view;
     switch (tool_) {
-    case Tool::CompareMeasures:
-        view.show(PieceBoxPart::Info).show(PieceBoxPart::LinkButtons);
-        view.header = tr("<b>Comparar medidas</b><br><span style='color:#7f8a96'>clique nos lados de "
-                         "cada grupo (clique de novo tira). Espaço troca de grupo.</span>");
-        view.info = drafting::comparePanelText(draft_, compare_, theme::palette().dark != 0);
-        view.groupToggle = drafting::groupToggleText(compare_.active);
-        view.linkEnabled = !compare_.groups[0].empty() && !compare_.groups[1].empty();
-        return view;
     case Tool::WalkPiece:
         view.show(PieceBoxPart::Info).show(PieceBoxPart::WalkButtons, step_ == 2);
         view.header =

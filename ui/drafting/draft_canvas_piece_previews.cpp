@@ -1,6 +1,6 @@
-// The previews of the piece tools that are not objects of their own: the piece walking along
-// another and the sides of the comparison groups. Every preview is computed from the current
-// state each frame, on copies; the draft is never changed.
+// The preview of the walk, the piece tool that is not an object of its own: the piece walking
+// along another. It is computed from the current state each frame, on copies; the draft is never
+// changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QPainter>
@@ -16,7 +16,6 @@
 
 using drafting::paint::colour;
 using drafting::paint::pen;
-using drafting::paint::setFontSize;
 
 void DraftCanvas::paintWalk(QPainter& painter)
 {
@@ -71,41 +70,4 @@ void DraftCanvas::paintWalk(QPainter& painter)
         }
         caption_ = step_ == 0 ? tr("1/3 · molde parado") : tr("2/3 · molde que anda");
     }
-}
-
-void DraftCanvas::paintCompareGroups(QPainter& painter)
-{
-    if (tool_ != Tool::CompareMeasures)
-        return;
-    painter.setBrush(Qt::NoBrush);
-    setFontSize(painter, 8.5);
-    const int entries[] = {theme::DraftInkTeal, theme::DraftInkCoral};
-    for (int group = 0; group < 2; ++group) {
-        for (const drafting::CompareSide& s : compare_.groups[static_cast<size_t>(group)]) {
-            const pattern::PatternPiece* piece = draft_.findPiece(s.piece);
-            if (!piece || s.side < 0 || static_cast<size_t>(s.side) >= piece->arestas.size())
-                continue;
-            const std::vector<core::Vec2> polyline = pattern::edgePolyline(*piece, s.side, 0.05);
-            painter.setPen(pen(entries[group], 4));
-            painter.drawPolyline(toScreenPolygon(polyline));
-            const QPointF middle = toScreen(polyline[polyline.size() / 2]);
-            painter.setPen(pen(entries[group], 1));
-            painter.drawText(QPointF(middle.x() + 8, middle.y() - 6),
-                             units::format(pattern::edgeLength(*piece, s.side)));
-        }
-    }
-    if (!mouseInside_)
-        return;
-    const PiecePick pick = pickPiecePoint(mousePos_);
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece)
-        return;
-    const int side = pick.vertex < 0 ? pick.side : nearestSide(*piece, mousePos_);
-    if (side < 0 || static_cast<size_t>(side) >= piece->arestas.size())
-        return;
-    painter.setPen(pen(entries[compare_.active], 2, Qt::DashLine));
-    painter.drawPolyline(toScreenPolygon(pattern::edgePolyline(*piece, side, 0.05)));
-    caption_ = tr("grupo %1 · %2")
-                   .arg(compare_.active + 1)
-                   .arg(units::format(pattern::edgeLength(*piece, side)));
 }

@@ -1,9 +1,8 @@
-// The measure comparison (CompareMeasures): sides picked into two groups, their lengths in the
-// piece box; and the seam-link edits of the draft (add, apply, change, remove), each one undo
-// step, with the link made from the two groups.
+// The measure comparison's two groups of sides (the clicks, keys and paint that pick them are
+// the comparison tool's, tools/compare_measures_tool.cpp); and the seam-link edits of the draft
+// (add, apply, change, remove), each one undo step, with the link made from the two groups.
 #include "ui/drafting/draft_canvas.h"
 
-#include "pattern/ops/piece_frame.h"
 #include "pattern/ops/seam_link.h"
 #include "pattern/relink.h"
 #include "ui/pattern/seamlinks/seam_link_editor.h"
@@ -19,19 +18,9 @@ bool fail(QString* error, const std::string& message)
 
 } // namespace
 
-void DraftCanvas::compareClick(core::Vec2 p, const PiecePick& pick)
+void DraftCanvas::pickCompareSide(const drafting::CompareSide& side)
 {
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece) {
-        emit measured(tr("Clique num lado de um molde."));
-        return;
-    }
-    // On a vertex the side nearest the click, not the one that starts there.
-    const int side = pick.vertex >= 0 ? pattern::pieceops::nearestOnContour(*piece, p) : pick.side;
-    if (side >= 0 && static_cast<size_t>(side) < piece->arestas.size())
-        drafting::pickCompareSide(compare_, {piece->id, side});
-    refreshPieceBox();
-    update();
+    drafting::pickCompareSide(compare_, side);
 }
 
 void DraftCanvas::toggleLinkGroup()

@@ -57,6 +57,9 @@ TEST_F(SeamLinks, SidesArePickedIntoTwoGroupsAndCompared)
     EXPECT_EQ(canvas->comparePick().groups[0].size(), 2u);
     key(Qt::Key_Space);
     EXPECT_EQ(canvas->comparePick().active, 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(canvas->comparePick().active, 0) << "Enter switches the group too";
+    key(Qt::Key_Return);
     canvas->clickAt({75, 300});
     EXPECT_DOUBLE_EQ(canvas->linkGroupLength(0, {}), 200);
     EXPECT_DOUBLE_EQ(canvas->compareGroupLength(1, {}), 150);

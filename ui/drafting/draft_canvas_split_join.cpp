@@ -1,6 +1,5 @@
-// The click handler of the tools that work on pieces by clicks on their contours and are not
-// objects of their own: the WalkPiece branch is in draft_canvas_walk.cpp, the CompareMeasures
-// branch in draft_canvas_seam_links.cpp.
+// The click handler of the piece tool that is not an object of its own: the WalkPiece branch is
+// in draft_canvas_walk.cpp.
 #include "ui/drafting/draft_canvas.h"
 
 void DraftCanvas::pieceToolClick(core::Vec2 p)
@@ -9,9 +8,6 @@ void DraftCanvas::pieceToolClick(core::Vec2 p)
     switch (tool_) {
     case Tool::WalkPiece:
         walkClick(pick);
-        break;
-    case Tool::CompareMeasures:
-        compareClick(p, pick);
         break;
     default:
         break;

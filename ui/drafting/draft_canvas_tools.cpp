@@ -124,10 +124,10 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Dimension:
         break;
     case Tool::WalkPiece:
-    case Tool::CompareMeasures:
         pieceToolClick(mousePos_);
         break;
-    case Tool::Grade: // tool objects
+    case Tool::CompareMeasures: // tool objects
+    case Tool::Grade:
         break;
     case Tool::SeamAllowance: // tool objects
     case Tool::Hem:

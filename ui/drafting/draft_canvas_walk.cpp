@@ -69,15 +69,10 @@ void DraftCanvas::pieceToolMouseMove(core::Vec2 p)
 
 bool DraftCanvas::pieceToolKey(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (tool_ == Tool::CompareMeasures && (enter || key == Qt::Key_Space)) {
-        toggleLinkGroup();
-        return true;
-    }
     if (!walkStarted())
         return false;
-    if (enter) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         attachWalkedPiece();
         return true;
     }

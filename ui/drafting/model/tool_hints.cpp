@@ -45,6 +45,7 @@ QString hintText(const HintContext& c)
     case DraftTool::Hem:
     case DraftTool::TextNotch:
     case DraftTool::Notch:
+    case DraftTool::CompareMeasures:
         break;
     case DraftTool::WalkPiece:
         if (c.step == 0)
@@ -55,10 +56,6 @@ QString hintText(const HintContext& c)
                       "primeiro.");
         return tr("Caminhar: mova o mouse ao longo da costura. Espaço inverte, Insert marca pique "
                   "nos dois, Enter deixa o molde encostado, clique ou Esc termina.");
-    case DraftTool::CompareMeasures:
-        return tr("Comparar: clique nos lados do grupo %1 (ex.: cava da frente e das costas); "
-                  "Espaço troca de grupo (ex.: cabeça da manga). A diferença aparece na caixa.")
-            .arg(c.compareGroup);
     }
     return QString();
 }

@@ -11,6 +11,15 @@
 
 namespace drafting {
 
+QPolygonF ToolHost::screenPolygon(const std::vector<core::Vec2>& points) const
+{
+    QPolygonF out;
+    out.reserve(static_cast<qsizetype>(points.size()));
+    for (core::Vec2 p : points)
+        out.append(toScreen(p));
+    return out;
+}
+
 bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* error)
 {
     MeasureContext context;

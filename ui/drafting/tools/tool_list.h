@@ -36,7 +36,8 @@ namespace drafting {
     TOOL(Notch)                                                                                \
     TOOL(SeamAllowance)                                                                        \
     TOOL(Hem)                                                                                  \
-    TOOL(TextNotch)
+    TOOL(TextNotch)                                                                            \
+    TOOL(CompareMeasures)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)
