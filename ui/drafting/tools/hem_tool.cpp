@@ -34,12 +34,8 @@ class HemTool final : public SideTool
     }
 
   protected:
-    void apply(ToolHost& host, const QString& piece, const pattern::PatternPiece&, int side,
-               double) override
-    {
-        host.setHem(piece, side);
-    }
-    void paintSide(const ToolHost& host, QPainter&, const pattern::PatternPiece&, int, double,
+    void apply(ToolHost& host, const SidePick& pick) override { host.setHem(pick.id, pick.side); }
+    void paintSide(const ToolHost& host, QPainter&, const SidePick&,
                    QString* caption) const override
     {
         const FinishOptions& finish = host.finishOptions();

@@ -34,12 +34,11 @@ class SeamAllowanceTool final : public SideTool
     }
 
   protected:
-    void apply(ToolHost& host, const QString& piece, const pattern::PatternPiece&, int side,
-               double) override
+    void apply(ToolHost& host, const SidePick& pick) override
     {
-        host.setSideAllowance(piece, side);
+        host.setSideAllowance(pick.id, pick.side);
     }
-    void paintSide(const ToolHost& host, QPainter&, const pattern::PatternPiece&, int, double,
+    void paintSide(const ToolHost& host, QPainter&, const SidePick&,
                    QString* caption) const override
     {
         const FinishOptions& finish = host.finishOptions();

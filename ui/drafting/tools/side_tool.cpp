@@ -9,19 +9,24 @@
 
 namespace drafting {
 
-void SideTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
+SideTool::SidePick SideTool::sideAtMouse(const ToolHost& host)
 {
     const core::Vec2 p = host.mousePos();
-    const PiecePick pick = host.pickPiecePoint(p, QString());
-    const pattern::PatternPiece* piece = host.draft().findPiece(pick.piece.toStdString());
-    if (!piece) {
+    SidePick pick;
+    pick.id = host.pickPiecePoint(p, QString()).piece;
+    pick.piece = host.draft().findPiece(pick.id.toStdString());
+    if (pick.piece)
+        pick.side = pattern::pieceops::nearestOnContour(*pick.piece, p, &pick.t);
+    return pick;
+}
+
+void SideTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
+{
+    const SidePick pick = sideAtMouse(host);
+    if (!pick.piece)
         host.report(internal::tr("Clique num lado de um molde."));
-        return;
-    }
-    double t = 0;
-    const int side = pattern::pieceops::nearestOnContour(*piece, p, &t);
-    if (side >= 0)
-        apply(host, pick.piece, *piece, side, t);
+    else if (pick.side >= 0)
+        apply(host, pick);
 }
 
 bool SideTool::typed(ToolHost& host, const QString& text, QString* error)
@@ -34,19 +39,13 @@ void SideTool::paintLayer(const ToolHost& host, QPainter& painter, Layer layer,
 {
     if (layer != Layer::OverPoints || !host.pointerInside())
         return;
-    const core::Vec2 p = host.mousePos();
-    const PiecePick pick = host.pickPiecePoint(p, QString());
-    const pattern::PatternPiece* piece = host.draft().findPiece(pick.piece.toStdString());
-    if (!piece)
-        return;
-    double t = 0;
-    const int side = pattern::pieceops::nearestOnContour(*piece, p, &t);
-    if (side < 0)
+    const SidePick pick = sideAtMouse(host);
+    if (pick.side < 0)
         return;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(paint::pen(theme::DraftInkOrange, 3));
-    painter.drawPolyline(screenPolyline(host, pattern::edgePolyline(*piece, side, 0.05)));
-    paintSide(host, painter, *piece, side, t, caption);
+    painter.drawPolyline(screenPolyline(host, pattern::edgePolyline(*pick.piece, pick.side, 0.05)));
+    paintSide(host, painter, pick, caption);
 }
 
 QPolygonF SideTool::screenPolyline(const ToolHost& host, const std::vector<core::Vec2>& polyline)

@@ -25,17 +25,28 @@ class SideTool : public DraftingTool
                     QString* caption) const override;
 
   protected:
-    // What a click gives `side` of the piece with id `piece`; t is the parameter of the place
-    // nearest the mouse on that side.
-    virtual void apply(ToolHost& host, const QString& piece, const pattern::PatternPiece& record,
-                       int side, double t) = 0;
+    // A piece's side nearest the mouse: the piece's id and record, the side and the parameter t
+    // of the place on it nearest the mouse.
+    struct SidePick
+    {
+        QString id;
+        const pattern::PatternPiece* piece = nullptr;
+        int side = -1;
+        double t = 0;
+    };
+    // What a click gives the picked side.
+    virtual void apply(ToolHost& host, const SidePick& pick) = 0;
     // What the side under the mouse shows over its orange line: a caption for the cursor tag,
     // and any mark the click would add.
-    virtual void paintSide(const ToolHost& host, QPainter& painter,
-                           const pattern::PatternPiece& piece, int side, double t,
+    virtual void paintSide(const ToolHost& host, QPainter& painter, const SidePick& pick,
                            QString* caption) const = 0;
     // A model polyline in widget coordinates.
     static QPolygonF screenPolyline(const ToolHost& host, const std::vector<core::Vec2>& polyline);
+
+  private:
+    // The piece under the mouse (none when no piece is there) and its side nearest the mouse
+    // (-1 when it has none).
+    static SidePick sideAtMouse(const ToolHost& host);
 };
 
 } // namespace drafting

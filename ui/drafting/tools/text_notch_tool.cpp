@@ -40,28 +40,28 @@ class TextNotchTool final : public SideTool
     }
 
   protected:
-    void apply(ToolHost& host, const QString& piece, const pattern::PatternPiece& record, int side,
-               double t) override
+    void apply(ToolHost& host, const SidePick& pick) override
     {
-        host.addTextNotch(piece, side, distanceAlongSide(record, side, t));
+        host.addTextNotch(pick.id, pick.side, distanceAlongSide(*pick.piece, pick.side, pick.t));
     }
     // The text near where the click puts it, at t times the side's length along it.
-    void paintSide(const ToolHost& host, QPainter& painter, const pattern::PatternPiece& piece,
-                   int side, double t, QString*) const override
+    void paintSide(const ToolHost& host, QPainter& painter, const SidePick& pick,
+                   QString*) const override
     {
         const FinishOptions& finish = host.finishOptions();
         if (finish.text.isEmpty())
             return;
-        const pattern::PieceEdge& e = piece.arestas[static_cast<size_t>(side)];
+        const pattern::PatternPiece& piece = *pick.piece;
+        const size_t side = static_cast<size_t>(pick.side);
+        const pattern::PieceEdge& e = piece.arestas[side];
         const size_t n = piece.vertices.size();
-        const double length = e.tipo == pattern::LineKind::Curva
-                                  ? pattern::edgeLength(piece, side)
-                                  : (piece.vertices[(static_cast<size_t>(side) + 1) % n].pos -
-                                     piece.vertices[static_cast<size_t>(side)].pos)
-                                        .length();
+        const double length =
+            e.tipo == pattern::LineKind::Curva
+                ? pattern::edgeLength(piece, pick.side)
+                : (piece.vertices[(side + 1) % n].pos - piece.vertices[side].pos).length();
         pattern::PieceText text;
         text.aresta = e.id;
-        text.pos = t * length;
+        text.pos = pick.t * length;
         text.texto = finish.text.toStdString();
         text.altura = finish.textHeight;
         text.dentro = finish.textInset;
