@@ -362,9 +362,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The side tools' edits; false when the piece or side does not exist (and, for the text,
     // when the box's text is blank).
-    bool setSideAllowance(const QString& piece, int side);
-    bool setHem(const QString& piece, int side);
-    bool addTextNotch(const QString& piece, int side, double position);
+    bool setSideAllowance(const QString& piece, int side) override;
+    bool setHem(const QString& piece, int side) override;
+    bool addTextNotch(const QString& piece, int side, double position) override;
     // The dimension whose measure line passes within 12 px of p, -1 when none.
     int dimensionAt(core::Vec2 p) const;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
@@ -579,7 +579,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
     void paintWalk(QPainter& painter);                  // a piece walking along a seam
-    void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
     void paintSeamLinks(QPainter& painter);             // the seam links
     void paintCompareGroups(QPainter& painter);         // the measure-comparison groups
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
@@ -600,7 +599,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void gradeClick(core::Vec2 p);                      // Grade tool
-    void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
     void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk, Compare
     void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
     bool pieceToolKey(QKeyEvent* event);                          // walk and comparison keys

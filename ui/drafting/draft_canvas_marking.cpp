@@ -1,5 +1,5 @@
 // The marking tools: the side edits of SeamAllowance, Hem and TextNotch (their side pick is in
-// draft_canvas_piece_clicks.cpp), the clicks of Pleat, InnerDart and Dimension, the Dart tool's
+// tools/side_tool.cpp), the clicks of Pleat, InnerDart and Dimension, the Dart tool's
 // clicks and the Enter of the piece box's fan and dart rows. Each result replaces the piece as
 // one undo step; a refusal only reports.
 #include "ui/drafting/draft_canvas.h"

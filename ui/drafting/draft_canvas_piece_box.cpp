@@ -67,29 +67,6 @@ std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
 {
     PieceBoxView view;
     switch (tool_) {
-    case Tool::SeamAllowance:
-        view.show(PieceBoxPart::Margin, !finish_.fold)
-            .show(PieceBoxPart::Fold)
-            .show(PieceBoxPart::Convert);
-        view.header = tr("<b>Margem de costura</b><br><span style='color:#7f8a96'>clique nos lados "
-                         "dos moldes que recebem esta margem (ou viram dobra).</span>");
-        return view;
-    case Tool::Hem:
-        view.show(PieceBoxPart::HemFolds)
-            .show(PieceBoxPart::HemWidth)
-            .show(PieceBoxPart::HemTurn, finish_.hemFolds >= 2)
-            .show(PieceBoxPart::HemNotches);
-        view.header = tr("<b>Barra</b><br><span style='color:#7f8a96'>clique no lado da barra. As "
-                         "laterais saem espelhadas nas dobras.</span>");
-        return view;
-    case Tool::TextNotch:
-        view.show(PieceBoxPart::Text)
-            .show(PieceBoxPart::TextHeight)
-            .show(PieceBoxPart::TextInset)
-            .show(PieceBoxPart::ClearMarks);
-        view.header = tr("<b>Pique texto</b><br><span style='color:#7f8a96'>escreva o texto e "
-                         "clique no lado do molde, onde ele fica (o texto vai para dentro).</span>");
-        return view;
     case Tool::CompareMeasures:
         view.show(PieceBoxPart::Info).show(PieceBoxPart::LinkButtons);
         view.header = tr("<b>Comparar medidas</b><br><span style='color:#7f8a96'>clique nos lados de "

@@ -1,11 +1,8 @@
 // The clicks of the tools that act on piece contours rather than on drawing lines: the contour
-// point to grade is chosen (Grade), and the side of a seam allowance, hem or text notch is picked
-// (their edits are in draft_canvas_marking.cpp); and the piece already made of a region, for the
-// Piece tool's file.
-// The dispatcher hands them the unsnapped mouse position.
+// point to grade is chosen (Grade); and the piece already made of a region, for the Piece tool's
+// file. The dispatcher hands them the unsnapped mouse position.
 #include "ui/drafting/draft_canvas.h"
 
-#include "pattern/ops/piece_frame.h"
 #include "ui/drafting/model/piece_click_rules.h"
 
 int DraftCanvas::pieceOfRegion(const pattern::Face& face)
@@ -29,24 +26,4 @@ void DraftCanvas::gradeClick(core::Vec2 p)
     selectPiece(pick.piece, -1);
     refreshGradingBox();
     update();
-}
-
-void DraftCanvas::sideToolClick(core::Vec2 p)
-{
-    const PiecePick pick = pickPiecePoint(p);
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece) {
-        emit measured(tr("Clique num lado de um molde."));
-        return;
-    }
-    double t = 0;
-    const int side = pattern::pieceops::nearestOnContour(*piece, p, &t);
-    if (side < 0)
-        return;
-    if (tool_ == Tool::SeamAllowance)
-        setSideAllowance(pick.piece, side);
-    else if (tool_ == Tool::Hem)
-        setHem(pick.piece, side);
-    else if (tool_ == Tool::TextNotch)
-        addTextNotch(pick.piece, side, drafting::distanceAlongSide(*piece, side, t));
 }

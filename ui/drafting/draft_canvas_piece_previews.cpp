@@ -1,8 +1,7 @@
 // The previews of the piece tools: the contour point or side under the mouse, the piece as a
 // pleat, fan or dart would leave it, the piece walking along another, the sides of the comparison
-// groups, the side an allowance, hem or text notch would go on, and the outline of an inner dart.
-// Every preview is computed from the current state each frame, on copies; the draft is never
-// changed.
+// groups, and the outline of an inner dart. Every preview is computed from the current state each
+// frame, on copies; the draft is never changed.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -15,7 +14,6 @@
 #include "pattern/ops/piece_darts.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/ops/piece_spread.h"
-#include "pattern/ops/stroke_font.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/piece_click_rules.h"
@@ -202,48 +200,6 @@ void DraftCanvas::paintWalk(QPainter& painter)
             painter.drawEllipse(toScreen(pick.pos), 4.5, 4.5);
         }
         caption_ = step_ == 0 ? tr("1/3 · molde parado") : tr("2/3 · molde que anda");
-    }
-}
-
-void DraftCanvas::paintSideHover(QPainter& painter)
-{
-    if ((tool_ != Tool::SeamAllowance && tool_ != Tool::Hem && tool_ != Tool::TextNotch) ||
-        !mouseInside_)
-        return;
-    const PiecePick pick = pickPiecePoint(mousePos_);
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece)
-        return;
-    double t = 0;
-    const int side = nearestSide(*piece, mousePos_, &t);
-    if (side < 0)
-        return;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen(theme::DraftInkOrange, 3));
-    painter.drawPolyline(toScreenPolygon(pattern::edgePolyline(*piece, side, 0.05)));
-    if (tool_ == Tool::SeamAllowance) {
-        caption_ =
-            finish_.fold ? tr("vira dobra") : tr("margem %1").arg(units::format(finish_.margin));
-    } else if (tool_ == Tool::Hem) {
-        caption_ =
-            tr("barra %1 · %2 dobra(s)").arg(units::format(finish_.hemWidth)).arg(finish_.hemFolds);
-    } else if (!finish_.text.isEmpty()) {
-        const pattern::PieceEdge& e = piece->arestas[static_cast<size_t>(side)];
-        const size_t n = piece->vertices.size();
-        const double length = e.tipo == pattern::LineKind::Curva
-                                  ? pattern::edgeLength(*piece, side)
-                                  : (piece->vertices[(static_cast<size_t>(side) + 1) % n].pos -
-                                     piece->vertices[static_cast<size_t>(side)].pos)
-                                        .length();
-        pattern::PieceText text;
-        text.aresta = e.id;
-        text.pos = t * length;
-        text.texto = finish_.text.toStdString();
-        text.altura = finish_.textHeight;
-        text.dentro = finish_.textInset;
-        painter.setPen(pen(theme::DraftInkOrange, 1.2));
-        for (const std::vector<core::Vec2>& stroke : pattern::textAlongEdge(*piece, text, 0.05))
-            painter.drawPolyline(toScreenPolygon(stroke));
     }
 }
 

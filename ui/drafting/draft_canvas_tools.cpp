@@ -153,10 +153,9 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::Grade:
         gradeClick(mousePos_);
         break;
-    case Tool::SeamAllowance:
+    case Tool::SeamAllowance: // tool objects
     case Tool::Hem:
     case Tool::TextNotch:
-        sideToolClick(mousePos_);
         break;
     case Tool::Pleat:
     case Tool::InnerDart:

@@ -126,13 +126,10 @@ QString hintText(const HintContext& c)
                         "tamanho (tabela ou incremento). Copiar/Colar leva para outro ponto. "
                         "Pontinhos sem número (meio de curva) acompanham sozinhos.")
                    : tr("Graduar: primeiro defina os tamanhos (P M G GG…) no botão da caixa.");
-    case DraftTool::SeamAllowance:
-        return tr("Margem: clique nos lados que recebem a margem da caixa (ou viram dobra). O "
-                  "botão da caixa converte a margem em contorno.");
+    case DraftTool::SeamAllowance: // tool objects
     case DraftTool::Hem:
-        return tr("Barra: clique no lado da barra; largura, dobras e piques na caixa.");
     case DraftTool::TextNotch:
-        return tr("Pique texto: escreva na caixa e clique no lado do molde onde o texto fica.");
+        break;
     case DraftTool::Pleat:
         if (!later)
             return tr("Prega: clique no contorno onde ela começa (o lado que fica parado).");

@@ -121,6 +121,11 @@ class ToolHost
     // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
     virtual const NotchStyle& notchStyle() const = 0;
     virtual const FinishOptions& finishOptions() const = 0;
+    // The finishing edits of a piece's side, one undo step each that selects the piece: false
+    // when the piece or side does not exist (and, for the text, when the box's text is blank).
+    virtual bool setSideAllowance(const QString& piece, int side) = 0;
+    virtual bool setHem(const QString& piece, int side) = 0;
+    virtual bool addTextNotch(const QString& piece, int side, double position) = 0;
     // The cursor sits at `point` until the pointer moves (a place the tool catches itself).
     virtual void holdCursorAt(core::Vec2 point) = 0;
 

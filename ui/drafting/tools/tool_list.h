@@ -19,7 +19,10 @@ namespace drafting {
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
     TOOL(Piece)                                                                                \
-    TOOL(Notch)
+    TOOL(Notch)                                                                                \
+    TOOL(SeamAllowance)                                                                        \
+    TOOL(Hem)                                                                                  \
+    TOOL(TextNotch)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

@@ -60,6 +60,10 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
          "margem padrão"},
         {makeNotchTool, units::Unit::Cm, 0, true, "Pique: clique na linha de costura",
          "Clicar num pique tira"},
+        {makeSeamAllowanceTool, units::Unit::Cm, 0, true, "Margem: clique nos lados",
+         "converte a margem em contorno"},
+        {makeHemTool, units::Unit::Cm, 0, true, "Barra: clique no lado da barra", "dobras"},
+        {makeTextNotchTool, units::Unit::Cm, 0, true, "Pique texto: escreva na caixa", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);

@@ -1,0 +1,81 @@
+// The TextNotch tool: a click on a piece's side puts the piece box's text there, reading along
+// the side and standing inside the piece; the text is drawn on the side under the mouse before.
+#include <QPainter>
+
+#include "pattern/ops/stroke_font.h"
+#include "pattern/piece_geometry.h"
+#include "ui/drafting/internal/paint_helpers.h"
+#include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/drafting/model/piece_click_rules.h"
+#include "ui/drafting/tools/side_tool.h"
+#include "ui/drafting/tools/tool_list.h"
+
+namespace drafting {
+
+namespace {
+
+using internal::tr;
+
+class TextNotchTool final : public SideTool
+{
+  public:
+    DraftTool id() const override { return DraftTool::TextNotch; }
+
+    std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
+    {
+        PieceBoxView view;
+        view.show(PieceBoxPart::Text)
+            .show(PieceBoxPart::TextHeight)
+            .show(PieceBoxPart::TextInset)
+            .show(PieceBoxPart::ClearMarks);
+        view.header =
+            tr("<b>Pique texto</b><br><span style='color:#7f8a96'>escreva o texto e "
+               "clique no lado do molde, onde ele fica (o texto vai para dentro).</span>");
+        return view;
+    }
+
+    QString hint(const HintContext&) const override
+    {
+        return tr("Pique texto: escreva na caixa e clique no lado do molde onde o texto fica.");
+    }
+
+  protected:
+    void apply(ToolHost& host, const SidePick& pick) override
+    {
+        host.addTextNotch(pick.id, pick.side, distanceAlongSide(*pick.piece, pick.side, pick.t));
+    }
+    // The text near where the click puts it, at t times the side's length along it.
+    void paintSide(const ToolHost& host, QPainter& painter, const SidePick& pick,
+                   QString*) const override
+    {
+        const FinishOptions& finish = host.finishOptions();
+        if (finish.text.isEmpty())
+            return;
+        const pattern::PatternPiece& piece = *pick.piece;
+        const size_t side = static_cast<size_t>(pick.side);
+        const pattern::PieceEdge& e = piece.arestas[side];
+        const size_t n = piece.vertices.size();
+        const double length =
+            e.tipo == pattern::LineKind::Curva
+                ? pattern::edgeLength(piece, pick.side)
+                : (piece.vertices[(side + 1) % n].pos - piece.vertices[side].pos).length();
+        pattern::PieceText text;
+        text.aresta = e.id;
+        text.pos = pick.t * length;
+        text.texto = finish.text.toStdString();
+        text.altura = finish.textHeight;
+        text.dentro = finish.textInset;
+        painter.setPen(paint::pen(theme::DraftInkOrange, 1.2));
+        for (const std::vector<core::Vec2>& stroke : pattern::textAlongEdge(piece, text, 0.05))
+            painter.drawPolyline(screenPolyline(host, stroke));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<DraftingTool> makeTextNotchTool()
+{
+    return std::make_unique<TextNotchTool>();
+}
+
+} // namespace drafting
