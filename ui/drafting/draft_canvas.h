@@ -185,7 +185,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     DraftTabState saveState() const;
     void setModelInfo(std::map<std::string, std::string> info);
     void setSizes(std::vector<std::string> sizes, std::string base);
-    const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece);
+    const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override;
     double lastGeometryMs() const { return geometryCache_.lastBuildMs(); }
     // Moves a piece by d: contour, controls, grain line, offset from the drawing, marks and
     // fold axis; the interior point stays.
@@ -396,15 +396,17 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setTextNotchText(const QString& text);
     void saveFinishSettings();
 
-    // ---- walking a piece (draft_canvas_walk.cpp) ----
-    bool walkStarted() const { return tool_ == Tool::WalkPiece && step_ == 2; }
-    const WalkState& walkState() const { return walk_; }
-    void setWalkDistance(double mm);
-    void invertWalk();
-    bool markWalkNotches();
-    bool attachWalkedPiece();
+    // ---- walking a piece (draft_canvas_walk.cpp; its clicks and keys are the walk tool's) ----
+    // Walking with both pieces picked: only the walk tool sets the moving piece, and every end
+    // of a step clears it.
+    bool walkStarted() const { return !walk_.movingPiece.isEmpty(); }
+    const WalkState& walkState() const override { return walk_; }
+    void setWalkDistance(double mm) override;
+    void invertWalk() override;
+    bool markWalkNotches() override;
+    bool attachWalkedPiece() override;
     // The walk's report for a rich-text label (dark theme's colours); empty unless walking.
-    QString walkReport() const;
+    QString walkReport() const override;
 
     // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
@@ -515,6 +517,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
     void requestSizes() override { emit sizesRequested(); }
+    void setWalk(const WalkState& walk) override { walk_ = walk; }
     void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
@@ -582,7 +585,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
     void paintNotchTarget(QPainter& painter);           // the Notch tool's target
     void paintPieceToolPicks(QPainter& painter);        // split, join, fan, dart, pleat
-    void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSideHover(QPainter& painter);             // allowance, hem and text-notch sides
     void paintSeamLinks(QPainter& painter);             // the seam links
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
@@ -603,10 +605,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     void notchClick(core::Vec2 p);                      // Notch tool
     void sideToolClick(core::Vec2 p);                   // SeamAllowance, Hem, TextNotch
-    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart, Walk
+    void pieceToolClick(core::Vec2 p);                  // Split, Join, Fan, Dart
     void placeMarking(core::Vec2 p, const pattern::SnapHit& hit); // Pleat, InnerDart, Dimension
-    bool pieceToolKey(QKeyEvent* event);                          // walk keys
-    void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
     void placePleat();
     void placeInnerDart();
@@ -614,7 +614,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void dartClick(const PiecePick& pick);
     void splitOrFanClick(const PiecePick& pick);
     void joinClick(core::Vec2 p, const PiecePick& pick);
-    void walkClick(const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
@@ -667,7 +666,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int editFailures_ = 0;  // failed runEdit calls, so callers see whether theirs failed
     QString lastEditError_; // the message of the last failed runEdit
     Clock clock_;
-    drafting::PieceGeometryCache geometryCache_;
+    mutable drafting::PieceGeometryCache geometryCache_; // filled as pieces are painted
     std::vector<pattern::Face> regionCache_;
     qint64 regionRevision_ = -1;
     std::vector<RestorePoint> restorePoints_;

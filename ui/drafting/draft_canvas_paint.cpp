@@ -74,7 +74,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
     paintPieceToolPicks(painter);
-    paintWalk(painter);
     paintSideHover(painter);
     paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);

@@ -102,20 +102,6 @@ std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
         view.header = tr("<b>Pique texto</b><br><span style='color:#7f8a96'>escreva o texto e "
                          "clique no lado do molde, onde ele fica (o texto vai para dentro).</span>");
         return view;
-    case Tool::WalkPiece:
-        view.show(PieceBoxPart::Info).show(PieceBoxPart::WalkButtons, step_ == 2);
-        view.header =
-            step_ == 0   ? tr("<b>Caminhar molde</b> · 1/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do molde que fica parado, onde a costura "
-                              "começa</span>")
-            : step_ == 1 ? tr("<b>Caminhar molde</b> · 2/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do outro molde, no ponto que costura com "
-                              "o primeiro</span>")
-                         : tr("<b>Caminhar molde</b> · 3/3<br><span style='color:#7f8a96'>"
-                              "mova o mouse ao longo da costura (setas: 1 mm; Shift: 1 cm). "
-                              "Clique ou Esc termina.</span>");
-        view.info = walkReport();
-        return view;
     case Tool::Fan:
         view.show(PieceBoxPart::FanAngle).show(PieceBoxPart::FanOpening).show(PieceBoxPart::Apply);
         view.header =

@@ -1,6 +1,6 @@
 // The click handler of the tools that reshape pieces by clicks on their contours, with the
-// SplitPiece, JoinPieces and Fan tools; the Dart branch is in draft_canvas_marking.cpp, the
-// WalkPiece branch in draft_canvas_walk.cpp. Nothing is recorded before a second click succeeds.
+// SplitPiece, JoinPieces and Fan tools; the Dart branch is in draft_canvas_marking.cpp.
+// Nothing is recorded before a second click succeeds.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
@@ -27,9 +27,6 @@ void DraftCanvas::pieceToolClick(core::Vec2 p)
         break;
     case Tool::Dart:
         dartClick(pick);
-        break;
-    case Tool::WalkPiece:
-        walkClick(pick);
         break;
     default:
         break;

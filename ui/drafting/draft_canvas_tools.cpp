@@ -148,10 +148,10 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
     case Tool::JoinPieces:
     case Tool::Fan:
     case Tool::Dart:
-    case Tool::WalkPiece:
         pieceToolClick(mousePos_);
         break;
-    case Tool::CompareMeasures: // tool objects
+    case Tool::WalkPiece: // tool objects
+    case Tool::CompareMeasures:
     case Tool::Grade:
         break;
     case Tool::SeamAllowance:

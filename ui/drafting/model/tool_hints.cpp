@@ -109,16 +109,8 @@ QString hintText(const HintContext& c)
                         "ângulo, mesmo bico.")
                    : tr("Criar pence: clique onde fica o bico (dentro do molde) ou digite o "
                         "comprimento na caixa e Enter.");
-    case DraftTool::WalkPiece:
-        if (c.step == 0)
-            return tr("Caminhar: clique no contorno do molde que fica parado, onde a costura "
-                      "começa.");
-        if (c.step == 1)
-            return tr("Caminhar: clique no contorno do outro molde, no ponto que costura com o "
-                      "primeiro.");
-        return tr("Caminhar: mova o mouse ao longo da costura. Espaço inverte, Insert marca pique "
-                  "nos dois, Enter deixa o molde encostado, clique ou Esc termina.");
-    case DraftTool::CompareMeasures: // tool objects
+    case DraftTool::WalkPiece: // tool objects
+    case DraftTool::CompareMeasures:
     case DraftTool::Grade:
         break;
     case DraftTool::SeamAllowance:

@@ -19,6 +19,7 @@ namespace drafting {
     TOOL(PointByCoord)                                                                         \
     TOOL(Trim)                                                                                 \
     TOOL(Piece)                                                                                \
+    TOOL(WalkPiece)                                                                            \
     TOOL(CompareMeasures)                                                                      \
     TOOL(Grade)
 
