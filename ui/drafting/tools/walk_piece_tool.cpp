@@ -23,6 +23,42 @@ using internal::tr;
 using paint::colour;
 using paint::pen;
 
+// The moving piece carried by the walk (cutting outline, seam and marks) and the fixed
+// contour's walked stretch with its end.
+void paintWalked(const ToolHost& host, QPainter& painter, const pattern::pieceops::ContourPath& a,
+                 const pattern::PatternPiece& moving, const WalkState& walk)
+{
+    const pattern::pieceops::RigidMove m =
+        pattern::pieceops::walkTransform(a, walk.fixedStart, pattern::pieceops::contourPath(moving),
+                                         walk.movingStart, walk.distance, walk.direction);
+    const PieceGeometry& g = host.pieceGeometry(moving);
+    auto moved = [&](const std::vector<core::Vec2>& points) {
+        QPolygonF out;
+        out.reserve(static_cast<qsizetype>(points.size()));
+        for (core::Vec2 p : points)
+            out.append(host.toScreen(m.apply(p)));
+        return out;
+    };
+    painter.setPen(pen(theme::DraftInkCoral, 1.4, Qt::DashLine));
+    painter.setBrush(colour(theme::DraftInkCoral, 35));
+    painter.drawPolygon(moved(g.cut));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(pen(theme::DraftInkCoral, 1.2));
+    painter.drawPolygon(moved(g.seam));
+    painter.setPen(pen(theme::DraftInkCoral, 1.8));
+    for (const std::vector<core::Vec2>& mark : g.marks)
+        painter.drawPolyline(moved(mark));
+    int n = static_cast<int>(std::floor(std::abs(walk.distance) / 2));
+    if (n < 3)
+        n = 2;
+    QPolygonF stretch;
+    for (int j = 0; j <= n; ++j)
+        stretch.append(host.toScreen(a.pointAt(walk.fixedStart + j * walk.distance / n)));
+    painter.setPen(pen(theme::DraftInkTeal, 3));
+    painter.drawPolyline(stretch);
+    painter.drawEllipse(host.toScreen(a.pointAt(walk.fixedStart + walk.distance)), 4, 4);
+}
+
 class WalkPieceTool final : public DraftingTool
 {
   public:
@@ -178,43 +214,6 @@ class WalkPieceTool final : public DraftingTool
     }
 
   private:
-    // The moving piece carried by the walk (cutting outline, seam and marks) and the fixed
-    // contour's walked stretch with its end.
-    static void paintWalked(const ToolHost& host, QPainter& painter,
-                            const pattern::pieceops::ContourPath& a,
-                            const pattern::PatternPiece& moving, const WalkState& walk)
-    {
-        const pattern::pieceops::RigidMove m = pattern::pieceops::walkTransform(
-            a, walk.fixedStart, pattern::pieceops::contourPath(moving), walk.movingStart,
-            walk.distance, walk.direction);
-        const PieceGeometry& g = host.pieceGeometry(moving);
-        auto moved = [&](const std::vector<core::Vec2>& points) {
-            QPolygonF out;
-            out.reserve(static_cast<qsizetype>(points.size()));
-            for (core::Vec2 p : points)
-                out.append(host.toScreen(m.apply(p)));
-            return out;
-        };
-        painter.setPen(pen(theme::DraftInkCoral, 1.4, Qt::DashLine));
-        painter.setBrush(colour(theme::DraftInkCoral, 35));
-        painter.drawPolygon(moved(g.cut));
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(pen(theme::DraftInkCoral, 1.2));
-        painter.drawPolygon(moved(g.seam));
-        painter.setPen(pen(theme::DraftInkCoral, 1.8));
-        for (const std::vector<core::Vec2>& mark : g.marks)
-            painter.drawPolyline(moved(mark));
-        int n = static_cast<int>(std::floor(std::abs(walk.distance) / 2));
-        if (n < 3)
-            n = 2;
-        QPolygonF stretch;
-        for (int j = 0; j <= n; ++j)
-            stretch.append(host.toScreen(a.pointAt(walk.fixedStart + j * walk.distance / n)));
-        painter.setPen(pen(theme::DraftInkTeal, 3));
-        painter.drawPolyline(stretch);
-        painter.drawEllipse(host.toScreen(a.pointAt(walk.fixedStart + walk.distance)), 4, 4);
-    }
-
     int step_ = 0;
 };
 
