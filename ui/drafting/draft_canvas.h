@@ -185,7 +185,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     DraftTabState saveState() const;
     void setModelInfo(std::map<std::string, std::string> info);
     void setSizes(std::vector<std::string> sizes, std::string base);
-    const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece);
+    const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override;
     double lastGeometryMs() const { return geometryCache_.lastBuildMs(); }
     // Moves a piece by d: contour, controls, grain line, offset from the drawing, marks and
     // fold axis; the interior point stays.
@@ -397,15 +397,17 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setTextNotchText(const QString& text);
     void saveFinishSettings();
 
-    // ---- walking a piece (draft_canvas_walk.cpp) ----
-    bool walkStarted() const { return tool_ == Tool::WalkPiece && step_ == 2; }
-    const WalkState& walkState() const { return walk_; }
-    void setWalkDistance(double mm);
-    void invertWalk();
-    bool markWalkNotches();
-    bool attachWalkedPiece();
+    // ---- walking a piece (draft_canvas_walk.cpp; its clicks and keys are the walk tool's) ----
+    // Walking with both pieces picked: only the walk tool sets the moving piece, and every end
+    // of a step clears it.
+    bool walkStarted() const { return !walk_.movingPiece.isEmpty(); }
+    const WalkState& walkState() const override { return walk_; }
+    void setWalkDistance(double mm) override;
+    void invertWalk() override;
+    bool markWalkNotches() override;
+    bool attachWalkedPiece() override;
     // The walk's report for a rich-text label (dark theme's colours); empty unless walking.
-    QString walkReport() const;
+    QString walkReport() const override;
 
     // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
@@ -525,6 +527,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
     void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
+    void setWalk(const WalkState& walk) override { walk_ = walk; }
     void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
@@ -586,7 +589,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces on the canvas: painting layers ---
     void paintPieces(QPainter& painter);                // pieces and their markings
     void paintSelectedSide(QPainter& painter);          // the selected piece's side
-    void paintWalk(QPainter& painter);                  // a piece walking along a seam
     void paintSeamLinks(QPainter& painter);             // the seam links
     void paintToolPreviews(QPainter& painter);          // previews of the drawing tools
     void paintCoordGuides(QPainter& painter);           // lock guides, anchors, last measure
@@ -600,11 +602,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                           const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void pieceToolClick(core::Vec2 p);                  // Walk
-    bool pieceToolKey(QKeyEvent* event);                          // walk keys
-    void pieceToolMouseMove(core::Vec2 p);                        // the walked distance
     void resetPieceToolState(); // the picks of the piece tools
-    void walkClick(const PiecePick& pick);
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
@@ -630,8 +628,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void placeCoordBox();
     void placePieceBox();
     void placeGradingBox();
-    // The piece box of the tools that are not objects of their own; no value hides it.
-    std::optional<drafting::PieceBoxView> pieceBoxView() const;
     void fitBoxToContents(QWidget* box);
     void syncCoordBox();  // the box's widgets follow its state
     void lockCoordField(int field);
@@ -654,7 +650,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int editFailures_ = 0;  // failed runEdit calls, so callers see whether theirs failed
     QString lastEditError_; // the message of the last failed runEdit
     Clock clock_;
-    drafting::PieceGeometryCache geometryCache_;
+    mutable drafting::PieceGeometryCache geometryCache_; // filled as pieces are painted
     std::vector<pattern::Face> regionCache_;
     qint64 regionRevision_ = -1;
     std::vector<RestorePoint> restorePoints_;

@@ -28,16 +28,12 @@ drafting::HintContext DraftCanvas::hintContext() const
 
 QString DraftCanvas::hintText() const
 {
-    if (currentTool_)
-        return currentTool_->hint(hintContext());
-    return drafting::hintText(hintContext());
+    return currentTool_->hint(hintContext());
 }
 
 QString DraftCanvas::inputPrompt() const
 {
-    if (currentTool_)
-        return currentTool_->prompt(step());
-    return drafting::inputPrompt(tool_, step_);
+    return currentTool_->prompt(step());
 }
 
 void DraftCanvas::showTypedInput(const QString& text)

@@ -83,15 +83,7 @@ int DraftCanvas::dimensionAt(core::Vec2 p) const
 
 void DraftCanvas::applyFanDartBox()
 {
-    if (currentTool_) {
-        currentTool_->applyPieceBox(*this);
-    } else if (step_ != 1) {
-        emit measured(tr("Primeiro clique no molde."));
-    } else {
-        readPieceBoxFields();
-        pieceToolClick(mousePos_);
-        setFocus(Qt::OtherFocusReason);
-    }
+    currentTool_->applyPieceBox(*this);
     update();
 }
 

@@ -72,7 +72,6 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintSelectedSide(painter);
     paintToolLayer(painter, Layer::UnderPoints);
     paintPoints(painter, size);
-    paintWalk(painter);
     paintToolLayer(painter, Layer::OverPoints);
     paintSeamLinks(painter);
     paintToolLayer(painter, Layer::OverLinks);
@@ -473,11 +472,7 @@ void DraftCanvas::drawTag(QPainter& painter, QPointF at, const QString& text,
 
 QPolygonF DraftCanvas::toScreenPolygon(const std::vector<core::Vec2>& polyline) const
 {
-    QPolygonF out;
-    out.reserve(static_cast<qsizetype>(polyline.size()));
-    for (core::Vec2 p : polyline)
-        out.append(toScreen(p));
-    return out;
+    return screenPolygon(polyline);
 }
 
 QPolygonF DraftCanvas::lineScreenPolyline(const pattern::DraftLine& line) const

@@ -1,8 +1,7 @@
 // What the piece box shows for the current tool and step: the tool describes its header, rows,
 // buttons and information text (PieceBoxView), and the box shows that, with the canvas's notch
 // style in the notch rows and the fan's values in its rows. Every text is written in the dark
-// theme's colours and recoloured for the current theme each time it is set. The tools that are
-// not objects of their own yet are described here.
+// theme's colours and recoloured for the current theme each time it is set.
 #include "ui/drafting/draft_canvas.h"
 
 #include "ui/drafting/internal/floating_boxes.h"
@@ -16,8 +15,7 @@ void DraftCanvas::refreshPieceBox()
     if (!boxes_ || !boxes_->piece)
         return;
     Boxes& b = *boxes_;
-    const std::optional<PieceBoxView> view =
-        currentTool_ ? currentTool_->pieceBox(*this) : pieceBoxView();
+    const std::optional<PieceBoxView> view = currentTool_->pieceBox(*this);
     if (!view) {
         b.piece->hide();
         return;
@@ -60,27 +58,4 @@ void DraftCanvas::refreshPieceBox()
         b.fanDartUpdating = false;
     }
     fitBoxToContents(b.piece);
-}
-
-std::optional<PieceBoxView> DraftCanvas::pieceBoxView() const
-{
-    PieceBoxView view;
-    switch (tool_) {
-    case Tool::WalkPiece:
-        view.show(PieceBoxPart::Info).show(PieceBoxPart::WalkButtons, step_ == 2);
-        view.header =
-            step_ == 0   ? tr("<b>Caminhar molde</b> · 1/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do molde que fica parado, onde a costura "
-                              "começa</span>")
-            : step_ == 1 ? tr("<b>Caminhar molde</b> · 2/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do outro molde, no ponto que costura com "
-                              "o primeiro</span>")
-                         : tr("<b>Caminhar molde</b> · 3/3<br><span style='color:#7f8a96'>"
-                              "mova o mouse ao longo da costura (setas: 1 mm; Shift: 1 cm). "
-                              "Clique ou Esc termina.</span>");
-        view.info = walkReport();
-        return view;
-    default:
-        return std::nullopt;
-    }
 }

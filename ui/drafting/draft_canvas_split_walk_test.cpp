@@ -170,6 +170,27 @@ TEST_F(Walking, TheMouseWalksTheShorterWayAndTheKeysByMillimetres)
     EXPECT_EQ(undoCount(), 0u);
 }
 
+// Only the pointer walks the piece: the cursor evaluated afresh (the magnet switched) keeps the
+// distance the keys gave. Insert and Enter work the walk as the box's buttons do, and another
+// tool ends it.
+TEST_F(Walking, TheKeysWorkTheWalkAndOnlyThePointerMovesIt)
+{
+    start();
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    canvas->setSnapEnabled(false);
+    EXPECT_NEAR(canvas->walkState().distance, 10, 1e-9);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(lastLabel(), "Pique nos dois");
+    key(Qt::Key_Return);
+    EXPECT_EQ(lastLabel(), "Encostar molde");
+    EXPECT_FALSE(canvas->walkStarted());
+    EXPECT_EQ(canvas->step(), 0);
+    start();
+    canvas->setTool(Tool::Line);
+    EXPECT_FALSE(canvas->walkStarted());
+    EXPECT_FALSE(canvas->markWalkNotches()) << "the walk ended with its tool";
+}
+
 TEST_F(Walking, NotchesOnBothAndThePieceLeftWhereItWalked)
 {
     units::setCurrent(units::Unit::Mm);

@@ -249,7 +249,7 @@ void DraftCanvas::setSizes(std::vector<std::string> sizes, std::string base)
     update();
 }
 
-const PieceGeometry& DraftCanvas::pieceGeometry(const pattern::PatternPiece& piece)
+const PieceGeometry& DraftCanvas::pieceGeometry(const pattern::PatternPiece& piece) const
 {
     return geometryCache_.get(piece);
 }

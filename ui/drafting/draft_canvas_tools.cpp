@@ -91,49 +91,7 @@ void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
 
 void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 {
-    if (currentTool_) {
-        currentTool_->click(*this, position, hit);
-        update();
-        return;
-    }
-    switch (tool_) {
-    case Tool::Select: // tool objects
-    case Tool::Line:
-    case Tool::Curve:
-    case Tool::Measure:
-    case Tool::Piece:
-    case Tool::Notch:
-        break;
-    case Tool::Rectangle: // tool objects
-    case Tool::Circle:
-    case Tool::Arc:
-    case Tool::PointByCoord:
-    case Tool::Trim:
-    case Tool::SplitPiece:
-    case Tool::JoinPieces:
-    case Tool::Fan:
-    case Tool::Dart:
-    case Tool::Pleat:
-    case Tool::InnerDart:
-        break;
-    case Tool::Parallel:
-    case Tool::PointOnLine:
-    case Tool::Square:
-    case Tool::Extend:
-    case Tool::Corner:
-    case Tool::Dimension:
-        break;
-    case Tool::WalkPiece:
-        pieceToolClick(mousePos_);
-        break;
-    case Tool::CompareMeasures: // tool objects
-    case Tool::Grade:
-        break;
-    case Tool::SeamAllowance: // tool objects
-    case Tool::Hem:
-    case Tool::TextNotch:
-        break;
-    }
+    currentTool_->click(*this, position, hit);
     update();
 }
 

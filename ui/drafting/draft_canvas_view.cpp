@@ -101,7 +101,8 @@ void DraftCanvas::hoverAt(core::Vec2 p)
 {
     mouseInside_ = true;
     pointerAt(p);
-    pieceToolMouseMove(p);
+    if (currentTool_)
+        currentTool_->pointerMoved(*this, p);
 }
 
 void DraftCanvas::clickAt(core::Vec2 p)
@@ -319,7 +320,8 @@ void DraftCanvas::mouseMoveEvent(QMouseEvent* event)
         update();
     }
     pointerAt(model);
-    pieceToolMouseMove(model);
+    if (currentTool_)
+        currentTool_->pointerMoved(*this, model);
     bool moved = false;
     if (dragPointId_ >= 0) {
         if (!dragMoved_ &&
@@ -487,8 +489,6 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
             select(-1, -1);
         return;
     }
-    if (pieceToolKey(event))
-        return;
     if (currentTool_ && currentTool_->key(*this, key, event->modifiers())) {
         update();
         return;

@@ -1,10 +1,8 @@
-// Walking a piece along another's seam (WalkPiece): the clicks that choose the fixed piece's
-// start and the moving piece's matching point, the walk that follows the mouse and the arrow
-// keys, the report in the piece box, notches marked on both pieces, and leaving the walked piece
-// where it came to be. Nothing is recorded before markWalkNotches or attachWalkedPiece.
+// Walking a piece along another's seam: the walk's commands, on the picks the walk tool
+// (tools/walk_piece_tool.cpp) made: the walked distance with the report in the piece box, the
+// other side, notches marked on both pieces, and leaving the walked piece where it came to be.
+// Nothing is recorded before markWalkNotches or attachWalkedPiece.
 #include "ui/drafting/draft_canvas.h"
-
-#include <QKeyEvent>
 
 #include <cmath>
 
@@ -24,81 +22,6 @@ DraftCanvas::walkPieces() const
     return {fixed, moving};
 }
 
-void DraftCanvas::walkClick(const PiecePick& pick)
-{
-    if (step_ == 2) {
-        cancelStep();
-        emit measured(tr("Caminhada terminada (o molde não mudou de lugar). Enter deixaria ele "
-                         "encostado."));
-        update();
-        return;
-    }
-    const pattern::PatternPiece* piece = draft_.findPiece(pick.piece.toStdString());
-    if (!piece) {
-        emit measured(tr("Clique no contorno de um molde."));
-        return;
-    }
-    const double at = pattern::pieceops::contourPath(*piece).project(pick.pos);
-    if (step_ == 0) {
-        walk_.fixedPiece = pick.piece;
-        walk_.fixedStart = at;
-        step_ = 1;
-    } else {
-        if (pick.piece == walk_.fixedPiece) {
-            emit measured(tr("Clique no contorno do OUTRO molde."));
-            return;
-        }
-        walk_.movingPiece = pick.piece;
-        walk_.movingStart = at;
-        walk_.direction = -1;
-        walk_.distance = 0;
-        step_ = 2;
-    }
-    refreshPieceBox();
-    update();
-}
-
-void DraftCanvas::pieceToolMouseMove(core::Vec2 p)
-{
-    if (!walkStarted())
-        return;
-    if (const pattern::PatternPiece* fixed = draft_.findPiece(walk_.fixedPiece.toStdString()))
-        setWalkDistance(
-            drafting::walkDistanceTo(pattern::pieceops::contourPath(*fixed), walk_.fixedStart, p));
-}
-
-bool DraftCanvas::pieceToolKey(QKeyEvent* event)
-{
-    if (!walkStarted())
-        return false;
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        attachWalkedPiece();
-        return true;
-    }
-    if (key == Qt::Key_Space) {
-        invertWalk();
-        return true;
-    }
-    if (key == Qt::Key_Insert) {
-        markWalkNotches();
-        return true;
-    }
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const double step = (mods & Qt::ShiftModifier)     ? 10.0
-                        : (mods & Qt::ControlModifier) ? 0.1
-                                                       : 1.0;
-    if (key == Qt::Key_Up || key == Qt::Key_Right) {
-        setWalkDistance(walk_.distance + step);
-        return true;
-    }
-    if (key == Qt::Key_Down || key == Qt::Key_Left) {
-        setWalkDistance(walk_.distance - step);
-        return true;
-    }
-    return false;
-}
-
 void DraftCanvas::resetPieceToolState()
 {
     fanDart_.lengthTyped = false;
@@ -108,7 +31,7 @@ void DraftCanvas::resetPieceToolState()
 void DraftCanvas::setWalkDistance(double mm)
 {
     walk_.distance = mm;
-    if (boxes_ && boxes_->info && tool_ == Tool::WalkPiece) {
+    if (boxes_ && boxes_->info && walkStarted()) {
         boxes_->info->setText(theme::recolor(walkReport()));
         fitBoxToContents(boxes_->piece);
     }

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "core/units/units.h"
-
 namespace drafting {
 
 namespace {
@@ -14,51 +12,6 @@ QString tr(const char* text)
 }
 
 } // namespace
-
-QString hintText(const HintContext& c)
-{
-    switch (c.tool) {
-    case DraftTool::Select: // tool objects, with hints of their own
-    case DraftTool::Line:
-    case DraftTool::Curve:
-    case DraftTool::Measure:
-    case DraftTool::Rectangle:
-    case DraftTool::Circle:
-    case DraftTool::Arc:
-    case DraftTool::PointByCoord:
-    case DraftTool::Trim:
-    case DraftTool::Parallel:
-    case DraftTool::PointOnLine:
-    case DraftTool::Square:
-    case DraftTool::Extend:
-    case DraftTool::Corner:
-    case DraftTool::Dimension:
-    case DraftTool::Piece:
-    case DraftTool::SplitPiece:
-    case DraftTool::JoinPieces:
-    case DraftTool::Fan:
-    case DraftTool::Dart:
-    case DraftTool::Pleat:
-    case DraftTool::InnerDart:
-    case DraftTool::Grade:
-    case DraftTool::SeamAllowance:
-    case DraftTool::Hem:
-    case DraftTool::TextNotch:
-    case DraftTool::Notch:
-    case DraftTool::CompareMeasures:
-        break;
-    case DraftTool::WalkPiece:
-        if (c.step == 0)
-            return tr("Caminhar: clique no contorno do molde que fica parado, onde a costura "
-                      "começa.");
-        if (c.step == 1)
-            return tr("Caminhar: clique no contorno do outro molde, no ponto que costura com o "
-                      "primeiro.");
-        return tr("Caminhar: mova o mouse ao longo da costura. Espaço inverte, Insert marca pique "
-                  "nos dois, Enter deixa o molde encostado, clique ou Esc termina.");
-    }
-    return QString();
-}
 
 QString inputPrompt(DraftTool, int step)
 {

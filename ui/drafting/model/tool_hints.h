@@ -1,7 +1,6 @@
-// What the drafting canvas tells the user the current tool expects next: the hint of the tool
-// and step (the canvas's hint box and the typed-value box's tooltip) and the caption of the
-// typed-value box. Portuguese source texts of the "DraftCanvas" translation context. Pure
-// functions of their arguments and of the display unit.
+// What the drafting tools' hints depend on (each tool gives the hint of its step from this
+// context: the canvas's hint box and the typed-value box's tooltip), and the default caption of
+// the typed-value box. Portuguese source texts of the "DraftCanvas" translation context.
 #pragma once
 
 #include <QString>
@@ -27,10 +26,6 @@ struct HintContext
     double pleatDepth = 15;        // mm
     bool boxPleat = false;
 };
-
-// The hint for the tool and step; empty for a tool id outside the set and for the tools that
-// are objects of their own (ui/drafting/tools), which give their hints themselves.
-QString hintText(const HintContext& context);
 
 // The caption over the typed-value box of a step that takes a point (the first point, then
 // lengths from it); a tool whose typed values mean something else gives its own.

@@ -8,13 +8,6 @@
 namespace drafting {
 namespace {
 
-TEST(ToolHints, AToolOutsideTheListHasNoHint)
-{
-    HintContext outside;
-    outside.tool = static_cast<DraftTool>(kDraftToolCount);
-    EXPECT_TRUE(hintText(outside).isEmpty());
-}
-
 TEST(ToolHints, PromptsOfTheTypedValueBox)
 {
     testing_support::useUnit(units::Unit::Cm);

@@ -26,10 +26,12 @@
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_tool_options.h"
+#include "ui/drafting/model/piece_geometry_cache.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/tool_hints.h"
+#include "ui/drafting/model/walk_rules.h"
 
 class QPainter;
 
@@ -157,8 +159,21 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // The piece tools whose picks stay with the canvas, where its commands (the piece box's
-    // buttons, the page, the grading box) work on them too.
+    // Walking a piece, comparing measures and grading points: their picks stay with the canvas,
+    // whose commands (the piece box's buttons, the page, the grading box) work on them too.
+    // The piece's outlines as the painter draws them.
+    virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
+    // The walk's picks and position; setWalk gives them as the walk tool's step has them, and
+    // the canvas clears them whenever a step ends.
+    virtual const WalkState& walkState() const = 0;
+    virtual void setWalk(const WalkState& walk) = 0;
+    // The canvas's walk commands: the walked distance, the other side, notches on both pieces,
+    // the moving piece left where it walked to, and the report of the notches met.
+    virtual void setWalkDistance(double mm) = 0;
+    virtual void invertWalk() = 0;
+    virtual bool markWalkNotches() = 0;
+    virtual bool attachWalkedPiece() = 0;
+    virtual QString walkReport() const = 0;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
     // The two groups of compared sides; a picked side joins the active group (or leaves it),
@@ -281,6 +296,9 @@ class DraftingTool
     virtual int dartMode() const { return 0; }
     virtual void applyPieceBox(ToolHost& host);
 
+    // The pointer moved over the canvas (a mouse move or hoverAt), after the cursor followed it;
+    // unlike hover, not when the cursor is evaluated afresh for other reasons.
+    virtual void pointerMoved(ToolHost&, core::Vec2 /*pointer*/) {}
     // What the tool shows on each piece it paints, over the piece's size outlines.
     virtual void paintOnPiece(const ToolHost&, QPainter&, const pattern::PatternPiece&) const {}
     // Whether the point grading box is up while the tool is.

@@ -37,7 +37,8 @@ namespace drafting {
     TOOL(SeamAllowance)                                                                        \
     TOOL(Hem)                                                                                  \
     TOOL(TextNotch)                                                                            \
-    TOOL(CompareMeasures)
+    TOOL(CompareMeasures)                                                                      \
+    TOOL(WalkPiece)
 
 #define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)

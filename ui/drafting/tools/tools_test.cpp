@@ -90,8 +90,8 @@ TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
     EXPECT_TRUE(makePleatTool()->hint(pleat).contains(QString::fromUtf8("abre 6,00 cm (macho)")));
 }
 
-// The piece tools' hints follow their step, the comparison group being picked and whether the
-// draft has the sizes grading needs.
+// The piece tools' hints follow the walk's step, the comparison group being picked and whether
+// the draft has the sizes grading needs.
 TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
 {
     const struct
@@ -102,6 +102,9 @@ TEST(ToolObjectHints, ThePieceToolsHintTheirStep)
         bool hasSizes;
         const char* starts;
     } cases[] = {
+        {makeWalkPieceTool, 0, 1, false, "Caminhar: clique no contorno do molde que fica parado"},
+        {makeWalkPieceTool, 1, 1, false, "Caminhar: clique no contorno do outro molde"},
+        {makeWalkPieceTool, 2, 1, false, "Caminhar: mova o mouse ao longo da costura. Espaço"},
         {makeCompareMeasuresTool, 0, 2, false, "Comparar: clique nos lados do grupo 2"},
         {makeGradeTool, 0, 1, false, "Graduar: primeiro defina os tamanhos"},
         {makeGradeTool, 0, 1, true, "Graduar: clique num ponto numerado"},
