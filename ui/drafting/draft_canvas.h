@@ -44,22 +44,22 @@
 //
 // The class is split by responsibility, one source file each: draft_canvas_state.cpp (members,
 // edit pipeline, undo, tab state, restore points), draft_canvas_view.cpp (view, input events,
-// cursor), draft_canvas_selection.cpp, draft_canvas_tools.cpp (tool set and click dispatcher),
-// draft_canvas_typed.cpp (typed values and the coordinate locks), draft_canvas_hints.cpp (hints
-// and the typed-value box), draft_canvas_paint.cpp (the scene) and draft_canvas_lines.cpp (line
-// commands). The pieces on the canvas have one file per responsibility too:
-// draft_canvas_piece_paint.cpp (pieces and seam links), draft_canvas_piece_clicks.cpp (pieces
-// from regions, notches, grading points and side picks), draft_canvas_piece_commands.cpp,
-// draft_canvas_marking.cpp (allowance, hem, text notch, the pleat and inner-dart options and the
-// fan and dart box's Enter), draft_canvas_split_join.cpp (the piece tools' click handler),
-// draft_canvas_walk.cpp, draft_canvas_seam_links.cpp (measure comparison and seam links),
-// draft_canvas_grading.cpp (point grading and its box), draft_canvas_boxes.cpp (the floating
-// boxes, their drags and keys), draft_canvas_finish_rows.cpp and draft_canvas_piece_box.cpp (the
-// piece box's rows and what each tool shows of it), draft_canvas_previews.cpp (drawing-tool
-// previews, the cursor tag and the paint benchmark) and draft_canvas_piece_previews.cpp. The
-// tools that are objects of their own are in ui/drafting/tools, one file each, listed in
-// tool_list.h: the canvas is their ToolHost and hands the current one its clicks, typed values,
-// keys and paint passes; the other tools still go through the switches of the files above.
+// cursor), draft_canvas_selection.cpp (selection, hit tests, regions), draft_canvas_tools.cpp
+// (tool set, click dispatcher, what the tools ask of the canvas), draft_canvas_typed.cpp (typed
+// values and the coordinate locks), draft_canvas_hints.cpp (hints and the typed-value box),
+// draft_canvas_paint.cpp (the scene) and draft_canvas_lines.cpp (line commands). The pieces on
+// the canvas have one file per responsibility too: draft_canvas_piece_paint.cpp (pieces and seam
+// links), draft_canvas_piece_commands.cpp, draft_canvas_marking.cpp (the side edits of the
+// finishing tools, the pleat and inner-dart options and the fan and dart box's Enter),
+// draft_canvas_walk.cpp (the walk's commands), draft_canvas_seam_links.cpp (the comparison
+// groups and seam links), draft_canvas_grading.cpp (point grading and its box),
+// draft_canvas_boxes.cpp (the floating boxes, their drags and keys), draft_canvas_finish_rows.cpp
+// and draft_canvas_piece_box.cpp (the piece box's rows and what the tool shows of it) and
+// draft_canvas_previews.cpp (the tool's preview pass, the cursor tag and the paint benchmark).
+//
+// The tools are objects of their own, in ui/drafting/tools, one file each, listed with their ids
+// in model/draft_tool.h: the canvas is their ToolHost, looks the current one up by its id and
+// hands it its clicks, typed values, keys, pointer moves and paint passes.
 //
 // Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
 // "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
@@ -250,8 +250,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
-    int step() const { return currentTool_ ? currentTool_->step() : step_; }
-    core::Vec2 anchor() const { return currentTool_ ? currentTool_->anchor() : core::Vec2{}; }
+    int step() const { return currentTool_->step(); }
+    core::Vec2 anchor() const { return currentTool_->anchor(); }
     void setTool(Tool tool);
     void cancelStep() override;
     bool commitShape();
@@ -374,8 +374,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     const InnerDartOptions& innerDartOptions() const override { return innerDart_; }
     void setInnerDartOptions(double width, double length, double degrees);
     // 0 none, 1 transferring a dart, 2 creating one
-    int dartMode() const { return currentTool_ ? currentTool_->dartMode() : 0; }
-    QString toolPiece() const { return currentTool_ ? currentTool_->toolPiece() : QString(); }
+    int dartMode() const { return currentTool_->dartMode(); }
+    QString toolPiece() const { return currentTool_->toolPiece(); }
 
     // ---- the floating boxes (draft_canvas_boxes.cpp, draft_canvas_finish_rows.cpp,
     // draft_canvas_piece_box.cpp); children of the canvas named "CoordBox" ----
@@ -449,7 +449,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     const PointGrading& gradingClipboard() const { return gradingClipboard_; }
     QSize gradingBoxSize() const { return gradingBoxSize_; }
 
-    // ---- previews (draft_canvas_previews.cpp, draft_canvas_piece_previews.cpp) ----
+    // ---- previews (draft_canvas_previews.cpp) ----
     // Paints `frames` frames off screen at that size with the cursor sweeping across the middle;
     // milliseconds per frame.
     double benchmarkPaint(int frames, QSize size);
@@ -533,7 +533,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
     // whether the left button selects, and the pointer's shape over the canvas.
-    bool selecting() const { return currentTool_ && currentTool_->selects(); }
+    bool selecting() const { return currentTool_->selects(); }
     Qt::CursorShape toolCursor() const { return selecting() ? Qt::ArrowCursor : Qt::CrossCursor; }
     bool startSelectPress(QMouseEvent* event, core::Vec2 model);
     void releaseBand(QMouseEvent* event);
@@ -553,9 +553,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- line command helpers ---
     bool transformSelectedLines(const char* label, const std::function<core::Vec2(core::Vec2)>& f,
                                 bool copy);
-
-    // --- typed value helpers ---
-    bool typeMeasure(const QString& text, QString* error);
 
     // --- hint helpers ---
     drafting::HintContext hintContext() const;
@@ -637,7 +634,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool gripEvent(QEvent* event);
     void applyNotchControls();
     void syncNotchControls();
-    void finishRowChanged();
     void gradingCellEdited(QTableWidgetItem* item);
 
     // --- the draft and its history ---
@@ -664,11 +660,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- tool step ---
     Tool tool_ = Tool::Select;
-    // One object of each tool of the tool list; the current tool's, null for a tool that still
-    // goes through the canvas's own switches (their step is the step_ below).
+    // One object of each tool, at the index of its id, and the current one (never null).
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
-    int step_ = 0;
     RectangleOptions rect_;
     CircleOptions circle_;
     ParallelOptions parallel_;

@@ -227,7 +227,7 @@ void DraftCanvas::refreshGradingBox()
     if (!boxes_ || !boxes_->grading)
         return;
     Boxes& b = *boxes_;
-    const bool shown = currentTool_ && currentTool_->showsGradingBox();
+    const bool shown = currentTool_->showsGradingBox();
     b.grading->setVisible(shown);
     if (!shown)
         return;

@@ -65,8 +65,7 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
     paintGrid(painter, size);
     paintOrigin(painter, size);
     paintPieces(painter);
-    if (currentTool_)
-        currentTool_->paintUnderLines(*this, painter);
+    currentTool_->paintUnderLines(*this, painter);
     paintLines(painter, size);
     paintHoveredAndSelectedLines(painter);
     paintSelectedSide(painter);
@@ -89,8 +88,7 @@ void DraftCanvas::paintScene(QPainter& painter, QSize size)
 
 void DraftCanvas::paintToolLayer(QPainter& painter, Layer layer)
 {
-    if (currentTool_)
-        currentTool_->paintLayer(*this, painter, layer, &caption_);
+    currentTool_->paintLayer(*this, painter, layer, &caption_);
 }
 
 void DraftCanvas::paintGrid(QPainter& painter, QSize size)
@@ -270,15 +268,12 @@ void DraftCanvas::paintBand(QPainter& painter)
 
 void DraftCanvas::paintDimensions(QPainter& painter)
 {
-    const bool toolShown = currentTool_ && mouseInside_;
-    const int highlighted = toolShown ? currentTool_->pickedDimension(*this) : -1;
+    const int highlighted = mouseInside_ ? currentTool_->pickedDimension(*this) : -1;
     for (size_t i = 0; i < draft_.dimensions.size(); ++i) {
         const pattern::Dimension& d = draft_.dimensions[i];
         drawDimension(painter, draft_.dimensionEnd(d, 0), draft_.dimensionEnd(d, 1), d.afastamento,
                       static_cast<int>(i) == highlighted);
     }
-    if (toolShown)
-        currentTool_->paintDimensionPreview(*this, painter);
 }
 
 void DraftCanvas::drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
@@ -367,7 +362,7 @@ void DraftCanvas::paintSnapMarker(QPainter& painter)
     default:
         break;
     }
-    if (currentTool_ && currentTool_->tagShowsLength())
+    if (currentTool_->tagShowsLength())
         return;
     setFontSize(painter, 8.5);
     painter.drawText(QPointF(x + 9, y + 16), tr(pattern::snapKindName(snapHit_.kind)));

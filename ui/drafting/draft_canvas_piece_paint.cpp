@@ -114,8 +114,7 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
             painter.drawPolygon(toScreenPolygon(pattern::pieceOutline(sized, 0.2)));
         }
     }
-    if (currentTool_)
-        currentTool_->paintOnPiece(*this, painter, piece);
+    currentTool_->paintOnPiece(*this, painter, piece);
     if (piece.dobraAberta && display_.fold) {
         painter.setPen(pen(c, 1, Qt::DashDotLine));
         painter.drawLine(toScreen(piece.dobraA), toScreen(piece.dobraB));

@@ -38,8 +38,7 @@ void DraftCanvas::paintToolPreviews(QPainter& painter)
     if (!mouseInside_ && step() == 0)
         return;
     painter.setBrush(Qt::NoBrush);
-    if (currentTool_)
-        currentTool_->paintPreview(*this, painter, &caption_);
+    currentTool_->paintPreview(*this, painter, &caption_);
 }
 
 void DraftCanvas::paintCoordGuides(QPainter& painter)
@@ -58,8 +57,7 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
         }
     }
     setFontSize(painter, 8.5);
-    if (currentTool_)
-        currentTool_->paintGuides(*this, painter);
+    currentTool_->paintGuides(*this, painter);
     if (coordShown_ && hasReference) {
         drawAnchorMark(painter, r, tr("referência"));
         if (anyLockOn()) {
@@ -82,7 +80,7 @@ void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)
     const QPointF c = toScreen(cursorPos_);
     const QColor& text = colour(theme::DraftMeasureText);
     if (const std::optional<drafting::CursorTag> tag =
-            currentTool_ ? currentTool_->cursorTag(*this) : std::nullopt) {
+            currentTool_->cursorTag(*this)) {
         if (!tag->text.isEmpty())
             drawTag(painter, c, tag->text, colour(tag->colour), size);
         return;

@@ -1,6 +1,9 @@
-// The canvas's selection commands and hit tests; the rules themselves are in
-// ui/drafting/model/draft_selection.h and hit_tests.h.
+// The canvas's selection commands and hit tests, with the closed regions of the drawing and the
+// piece already made of one; the rules themselves are in ui/drafting/model/draft_selection.h,
+// hit_tests.h and piece_click_rules.h.
 #include "ui/drafting/draft_canvas.h"
+
+#include "ui/drafting/model/piece_click_rules.h"
 
 void DraftCanvas::select(int lineId, int pointId)
 {
@@ -85,4 +88,9 @@ const std::vector<pattern::Face>& DraftCanvas::regions()
         regionRevision_ = revision_;
     }
     return regionCache_;
+}
+
+int DraftCanvas::pieceOfRegion(const pattern::Face& face)
+{
+    return drafting::pieceOfRegion(draft_, geometryCache_, face);
 }

@@ -40,17 +40,12 @@ void DraftCanvas::setTool(Tool tool)
 
 drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
 {
-    for (const auto& t : tools_)
-        if (t->id() == tool)
-            return t.get();
-    return nullptr;
+    return tools_[static_cast<size_t>(tool)].get();
 }
 
 void DraftCanvas::cancelStep()
 {
-    if (currentTool_)
-        currentTool_->cancel();
-    step_ = 0;
+    currentTool_->cancel();
     resetPieceToolState();
     refreshPieceBox();
     refreshCoordBox();
@@ -98,13 +93,13 @@ void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 void DraftCanvas::finishCurve()
 {
     // The curve's Enter makes the curve and ends its step; any other step just ends.
-    if (!(tool_ == Tool::Curve && currentTool_ && currentTool_->enter(*this)))
+    if (!(tool_ == Tool::Curve && currentTool_->enter(*this)))
         cancelStep();
 }
 
 bool DraftCanvas::commitShape()
 {
-    const bool made = currentTool_ && currentTool_->commit(*this);
+    const bool made = currentTool_->commit(*this);
     setFocus();
     update();
     return made;

@@ -34,16 +34,9 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    bool taken = true;
-    if (currentTool_) {
-        taken = currentTool_->typed(*this, text, error);
-        if (taken)
-            refreshCoordBox();
-    } else {
-        taken = typeMeasure(text, error);
-    }
-    if (!taken)
+    if (!currentTool_->typed(*this, text, error))
         return false;
+    refreshCoordBox();
     // The value was taken but the edit it asked for failed: the value did not do its work, so
     // the box keeps it for another try and the failure's message stays with it.
     if (editFailures_ != failuresBefore)
@@ -52,24 +45,10 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     return true;
 }
 
-bool DraftCanvas::typeMeasure(const QString& text, QString* error)
-{
-    core::Vec2 point;
-    if (!tryParseMeasure(text, point, error))
-        return false;
-    const int stepBefore = step_;
-    const core::Vec2 base = anchor();
-    placeImpl(point, hitAtTyped(point));
-    refreshCoordBox();
-    if (stepBefore >= 1 && (point - base).length() > 1e-9)
-        continueTypedDirection(base, point);
-    return true;
-}
-
 bool DraftCanvas::lockReference(core::Vec2& reference) const
 {
     const std::optional<core::Vec2> r =
-        currentTool_ ? currentTool_->lockReference() : std::nullopt;
+        currentTool_->lockReference();
     if (r)
         reference = *r;
     return r.has_value();
@@ -95,7 +74,7 @@ void DraftCanvas::applyCoordBox()
     placeImpl(p, hitAtTyped(p));
     refreshCoordBox();
     resetCoordBox();
-    if (currentTool_ && currentTool_->typesInCoordBox())
+    if (currentTool_->typesInCoordBox())
         focusCoordDx();
     else
         setFocus();
@@ -132,7 +111,7 @@ void DraftCanvas::setCoordValues(double dx, double dy, double angle, double dist
 
 void DraftCanvas::refreshCoordBox()
 {
-    const bool shown = currentTool_ && currentTool_->showsCoordBox(*this);
+    const bool shown = currentTool_->showsCoordBox(*this);
     coordShown_ = shown;
     if (!shown) {
         coordHadReference_ = false;

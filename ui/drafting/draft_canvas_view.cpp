@@ -101,8 +101,7 @@ void DraftCanvas::hoverAt(core::Vec2 p)
 {
     mouseInside_ = true;
     pointerAt(p);
-    if (currentTool_)
-        currentTool_->pointerMoved(*this, p);
+    currentTool_->pointerMoved(*this, p);
 }
 
 void DraftCanvas::clickAt(core::Vec2 p)
@@ -136,7 +135,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     mousePos_ = p;
     const core::Vec2 pointer = typedMouse_ ? pointerPos_ : p;
     const bool dragging = dragPointId_ >= 0 || dragHandleLine_ >= 0;
-    const bool snaps = dragging || (currentTool_ && currentTool_->snaps());
+    const bool snaps = dragging || currentTool_->snaps();
     snapHit_ = pattern::SnapHit{};
     snapHit_.pos = p;
     if (snapEnabled_ && snaps) {
@@ -146,7 +145,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
         query.excludePoint = dragPointId_;
         query.options = snapOptions_;
         if (const std::optional<core::Vec2> ref =
-                currentTool_ ? currentTool_->snapReference() : std::nullopt) {
+                currentTool_->snapReference()) {
             query.hasRef = true;
             query.ref = *ref;
         }
@@ -156,11 +155,10 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     core::Vec2 reference;
     if (anyLockOn() && lockReference(reference))
         cursorPos_ = constrainByLocks(reference, p, &snapHit_);
-    if (currentTool_)
-        currentTool_->hover(*this, pointer);
+    currentTool_->hover(*this, pointer);
     // No line is picked under a drag of the selection.
     const bool picksLines =
-        currentTool_ && currentTool_->picksLines() && !(dragging && selecting());
+        currentTool_->picksLines() && !(dragging && selecting());
     // No line is under a pointer that is not over the canvas.
     hoverLine_ = picksLines && mouseInside_ ? draft_.lineAt(pointer, pickRadius()) : -1;
     if (selecting() && !dragging && !nav_.panning())
@@ -176,7 +174,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
 void DraftCanvas::updateLiveLength()
 {
     QString text;
-    const QString toolText = currentTool_ ? currentTool_->liveLength(*this) : QString();
+    const QString toolText = currentTool_->liveLength(*this);
     if (!toolText.isEmpty()) {
         text = toolText;
     } else if (const pattern::DraftLine* line = draft_.findLine(sel_.line)) {
@@ -193,7 +191,7 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
     if (nav_.press(*event))
         return;
     if (event->button() == Qt::RightButton) {
-        if (currentTool_ && currentTool_->rightButton(*this))
+        if (currentTool_->rightButton(*this))
             update();
         else if (step() > 0)
             cancelStep();
@@ -320,8 +318,7 @@ void DraftCanvas::mouseMoveEvent(QMouseEvent* event)
         update();
     }
     pointerAt(model);
-    if (currentTool_)
-        currentTool_->pointerMoved(*this, model);
+    currentTool_->pointerMoved(*this, model);
     bool moved = false;
     if (dragPointId_ >= 0) {
         if (!dragMoved_ &&
@@ -419,7 +416,7 @@ void DraftCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         editPointPosition(sel_.point);
     else if (selecting() && sel_.line >= 0)
         insertPointAt(model);
-    else if (currentTool_ && currentTool_->doubleClick(*this))
+    else if (currentTool_->doubleClick(*this))
         update();
 }
 
@@ -471,7 +468,7 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 
 bool DraftCanvas::acceptsTypedValue() const
 {
-    return currentTool_ && currentTool_->acceptsTypedNow(*this);
+    return currentTool_->acceptsTypedNow(*this);
 }
 
 void DraftCanvas::keyPressEvent(QKeyEvent* event)
@@ -489,11 +486,11 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
             select(-1, -1);
         return;
     }
-    if (currentTool_ && currentTool_->key(*this, key, event->modifiers())) {
+    if (currentTool_->key(*this, key, event->modifiers())) {
         update();
         return;
     }
-    if (enter && currentTool_ && currentTool_->enter(*this)) {
+    if (enter && currentTool_->enter(*this)) {
         update();
         return;
     }

@@ -1,42 +1,52 @@
 // The drafting tools of the canvas by integer id (the ids are stable: actions, settings and the
 // self tests name tools by them). Exactly one tool is current; each works in numbered steps,
 // step 0 meaning that nothing is started.
+//
+// The list below gives each tool its id, by its place (Select is 0): a new tool goes at the end,
+// with its file in ui/drafting/tools, which the list names too (tool_list.h).
 #pragma once
 
 namespace drafting {
 
+#define TALVORA_DRAFTING_TOOLS(TOOL)                                                               \
+    TOOL(Select)                                                                                   \
+    TOOL(Line)                                                                                     \
+    TOOL(Curve)                                                                                    \
+    TOOL(Measure)                                                                                  \
+    TOOL(Piece)                                                                                    \
+    TOOL(Notch)                                                                                    \
+    TOOL(Rectangle)                                                                                \
+    TOOL(Parallel)                                                                                 \
+    TOOL(PointOnLine)                                                                              \
+    TOOL(Square)                                                                                   \
+    TOOL(Arc)                                                                                      \
+    TOOL(Trim)                                                                                     \
+    TOOL(Extend)                                                                                   \
+    TOOL(Corner)                                                                                   \
+    TOOL(PointByCoord)                                                                             \
+    TOOL(Circle)                                                                                   \
+    TOOL(SplitPiece)                                                                               \
+    TOOL(JoinPieces)                                                                               \
+    TOOL(Fan)                                                                                      \
+    TOOL(Dart)                                                                                     \
+    TOOL(WalkPiece)                                                                                \
+    TOOL(CompareMeasures)                                                                          \
+    TOOL(Grade)                                                                                    \
+    TOOL(SeamAllowance)                                                                            \
+    TOOL(Hem)                                                                                      \
+    TOOL(TextNotch)                                                                                \
+    TOOL(Pleat)                                                                                    \
+    TOOL(InnerDart)                                                                                \
+    TOOL(Dimension)
+
 enum class DraftTool : int {
-    Select = 0,
-    Line = 1,
-    Curve = 2,
-    Measure = 3,
-    Piece = 4,
-    Notch = 5,
-    Rectangle = 6,
-    Parallel = 7,
-    PointOnLine = 8,
-    Square = 9,
-    Arc = 10,
-    Trim = 11,
-    Extend = 12,
-    Corner = 13,
-    PointByCoord = 14,
-    Circle = 15,
-    SplitPiece = 16,
-    JoinPieces = 17,
-    Fan = 18,
-    Dart = 19,
-    WalkPiece = 20,
-    CompareMeasures = 21,
-    Grade = 22,
-    SeamAllowance = 23,
-    Hem = 24,
-    TextNotch = 25,
-    Pleat = 26,
-    InnerDart = 27,
-    Dimension = 28,
+#define TALVORA_DRAFT_TOOL_ID(NAME) NAME,
+    TALVORA_DRAFTING_TOOLS(TALVORA_DRAFT_TOOL_ID)
+#undef TALVORA_DRAFT_TOOL_ID
 };
 
-inline constexpr int kDraftToolCount = 29;
+#define TALVORA_COUNT_DRAFT_TOOL(NAME) +1
+inline constexpr int kDraftToolCount = 0 TALVORA_DRAFTING_TOOLS(TALVORA_COUNT_DRAFT_TOOL);
+#undef TALVORA_COUNT_DRAFT_TOOL
 
 } // namespace drafting

@@ -70,8 +70,11 @@ class DimensionTool final : public DraftingTool
     {
         return step_ == 0 ? host.dimensionAt(host.mousePos()) : -1;
     }
-    void paintDimensionPreview(const ToolHost& host, QPainter& painter) const override
+    // The dimension under way, over the draft's, while the pointer is over the canvas.
+    void paintLayer(const ToolHost& host, QPainter& painter, Layer layer, QString*) const override
     {
+        if (layer != Layer::OverDimensions || !host.pointerInside())
+            return;
         if (step_ == 1) {
             host.drawDimension(painter, start_, host.cursorPos(), 0, true);
         } else if (step_ == 2 && (end_ - start_).length() >= 1e-12) {

@@ -269,10 +269,9 @@ class DraftingTool
     // Whether a typed value means something with the canvas as it is now (the line under the
     // pointer, the selection); the tools that need only their step answer acceptsTyped.
     virtual bool acceptsTypedNow(const ToolHost&) const { return acceptsTyped(); }
-    // The draft's dimension the next click acts on (drawn highlighted; -1: none) and what the
-    // tool previews among the dimensions, both while the pointer is over the canvas.
+    // The draft's dimension the next click acts on (drawn highlighted while the pointer is over
+    // the canvas; -1: none).
     virtual int pickedDimension(const ToolHost&) const { return -1; }
-    virtual void paintDimensionPreview(const ToolHost&, QPainter&) const {}
     // Whether the left button selects and drags what it presses (lines, points, pieces, a band)
     // instead of clicking for the tool; the arrows then move the selection, a double click
     // edits it and the pointer is an arrow.

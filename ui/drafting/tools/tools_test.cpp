@@ -26,6 +26,49 @@ TEST(ToolList, EachToolOnceUnderItsOwnId)
     }
 }
 
+// The ids are stored in settings and named by actions and the self tests: a tool keeps its id.
+static_assert(static_cast<int>(DraftTool::Select) == 0);
+static_assert(static_cast<int>(DraftTool::Line) == 1);
+static_assert(static_cast<int>(DraftTool::Curve) == 2);
+static_assert(static_cast<int>(DraftTool::Measure) == 3);
+static_assert(static_cast<int>(DraftTool::Piece) == 4);
+static_assert(static_cast<int>(DraftTool::Notch) == 5);
+static_assert(static_cast<int>(DraftTool::Rectangle) == 6);
+static_assert(static_cast<int>(DraftTool::Parallel) == 7);
+static_assert(static_cast<int>(DraftTool::PointOnLine) == 8);
+static_assert(static_cast<int>(DraftTool::Square) == 9);
+static_assert(static_cast<int>(DraftTool::Arc) == 10);
+static_assert(static_cast<int>(DraftTool::Trim) == 11);
+static_assert(static_cast<int>(DraftTool::Extend) == 12);
+static_assert(static_cast<int>(DraftTool::Corner) == 13);
+static_assert(static_cast<int>(DraftTool::PointByCoord) == 14);
+static_assert(static_cast<int>(DraftTool::Circle) == 15);
+static_assert(static_cast<int>(DraftTool::SplitPiece) == 16);
+static_assert(static_cast<int>(DraftTool::JoinPieces) == 17);
+static_assert(static_cast<int>(DraftTool::Fan) == 18);
+static_assert(static_cast<int>(DraftTool::Dart) == 19);
+static_assert(static_cast<int>(DraftTool::WalkPiece) == 20);
+static_assert(static_cast<int>(DraftTool::CompareMeasures) == 21);
+static_assert(static_cast<int>(DraftTool::Grade) == 22);
+static_assert(static_cast<int>(DraftTool::SeamAllowance) == 23);
+static_assert(static_cast<int>(DraftTool::Hem) == 24);
+static_assert(static_cast<int>(DraftTool::TextNotch) == 25);
+static_assert(static_cast<int>(DraftTool::Pleat) == 26);
+static_assert(static_cast<int>(DraftTool::InnerDart) == 27);
+static_assert(static_cast<int>(DraftTool::Dimension) == 28);
+static_assert(kDraftToolCount == 29);
+
+// The canvas looks a tool up by its id: every id has its tool, at its own index.
+TEST(ToolList, EveryIdHasItsToolAtItsIndex)
+{
+    const std::vector<std::unique_ptr<DraftingTool>> tools = makeDraftingTools();
+    ASSERT_EQ(tools.size(), static_cast<size_t>(kDraftToolCount));
+    for (int id = 0; id < kDraftToolCount; ++id) {
+        ASSERT_NE(tools[static_cast<size_t>(id)], nullptr) << id;
+        EXPECT_EQ(static_cast<int>(tools[static_cast<size_t>(id)]->id()), id);
+    }
+}
+
 // The hint of each step and panel setting, with example lengths in the unit the user types in
 // (in centimetres 500<0 had been a 5 m line).
 TEST(ToolObjectHints, EachToolHintsItsStepInTheDisplayUnit)
