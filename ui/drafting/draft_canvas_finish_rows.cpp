@@ -13,6 +13,8 @@
 #include "core/settings/settings_store.h"
 #include "ui/drafting/internal/floating_boxes.h"
 
+using drafting::PieceBoxPart;
+
 namespace {
 
 const QString kNotchType = QStringLiteral("modelagem/piqueTipo");
@@ -73,14 +75,14 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
             update();
         });
     };
-    auto& row = b.finishRow;
 
     b.margin = makeLengthSpin(f.margin, 0, 200);
-    row[Boxes::Margin] = addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
+    b.finishRowOf(PieceBoxPart::Margin) =
+        addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
     keep(b.margin, &FinishOptions::margin);
 
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
-    row[Boxes::Fold] = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
+    b.finishRowOf(PieceBoxPart::Fold) = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
     connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
         finish_.fold = on;
         refreshPieceBox();
@@ -90,7 +92,8 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     convert->setFocusPolicy(Qt::NoFocus);
     convert->setToolTip(tr("A linha de corte vira o contorno do molde, que fica sem margem. Piques "
                            "e textos vão junto."));
-    row[Boxes::Convert] = addPieceBoxRow({}, convert, QStringLiteral("fConverter"));
+    b.finishRowOf(PieceBoxPart::Convert) =
+        addPieceBoxRow({}, convert, QStringLiteral("fConverter"));
     connect(convert, &QPushButton::clicked, this, [this] {
         QString error;
         if (!allowanceToContour(&error) && !error.isEmpty())
@@ -100,7 +103,8 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.hemFolds = new QComboBox;
     b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
     b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(f.hemFolds) - 1);
-    row[Boxes::HemFolds] = addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
+    b.finishRowOf(PieceBoxPart::HemFolds) =
+        addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
     connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
         finish_.hemFolds = index + 1;
         saved();
@@ -109,19 +113,20 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.hemWidth = makeLengthSpin(f.hemWidth, 1, 300);
     b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
-    row[Boxes::HemWidth] =
+    b.finishRowOf(PieceBoxPart::HemWidth) =
         addPieceBoxRow(tr("Largura da barra"), b.hemWidth, QStringLiteral("fBarra"));
     keep(b.hemWidth, &FinishOptions::hemWidth);
 
     b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
     b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
-    row[Boxes::HemTurn] =
+    b.finishRowOf(PieceBoxPart::HemTurn) =
         addPieceBoxRow(tr("Virada (2ª dobra)"), b.hemTurn, QStringLiteral("fBarraVirada"));
     keep(b.hemTurn, &FinishOptions::hemTurn);
 
     b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
     b.hemNotches->setChecked(f.hemNotches);
-    row[Boxes::HemNotches] = addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
+    b.finishRowOf(PieceBoxPart::HemNotches) =
+        addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
     connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
         finish_.hemNotches = on;
         saved();
@@ -131,7 +136,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
                             tr("X — marca dentro"), tr("Botão — círculo dentro")});
     b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
-    row[Boxes::NotchShape] =
+    b.finishRowOf(PieceBoxPart::NotchShape) =
         addPieceBoxRow(tr("Forma"), b.notchShape, QStringLiteral("fPiqueForma"));
     connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
         // X and button marks take their own sizes; back on a cut, a mark's size goes.
@@ -148,16 +153,17 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     });
 
     b.notchWidth = makeLengthSpin(notchStyle_.width, 0.5, 50);
-    row[Boxes::NotchWidth] =
+    b.finishRowOf(PieceBoxPart::NotchWidth) =
         addPieceBoxRow(tr("Largura / diâmetro"), b.notchWidth, QStringLiteral("fPiqueLargura"));
     b.notchDepth = makeLengthSpin(notchStyle_.depth, 0.5, 50);
-    row[Boxes::NotchDepth] =
+    b.finishRowOf(PieceBoxPart::NotchDepth) =
         addPieceBoxRow(tr("Profundidade"), b.notchDepth, QStringLiteral("fPiqueProf"));
     b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
-    row[Boxes::NotchDouble] = addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
+    b.finishRowOf(PieceBoxPart::NotchDouble) =
+        addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
     b.notchDistance = makeLengthSpin(notchStyle_.distance, 1, 30);
-    row[Boxes::NotchDistance] = addPieceBoxRow(tr("Distância entre os dois"), b.notchDistance,
-                                               QStringLiteral("fPiqueDist"));
+    b.finishRowOf(PieceBoxPart::NotchDistance) = addPieceBoxRow(
+        tr("Distância entre os dois"), b.notchDistance, QStringLiteral("fPiqueDist"));
     for (QDoubleSpinBox* field :
          {static_cast<QDoubleSpinBox*>(b.notchWidth), static_cast<QDoubleSpinBox*>(b.notchDepth),
           static_cast<QDoubleSpinBox*>(b.notchDistance)})
@@ -166,7 +172,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.notchInset = makeLengthSpin(f.notchInset, 0, 300);
     b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
-    row[Boxes::NotchInset] =
+    b.finishRowOf(PieceBoxPart::NotchInset) =
         addPieceBoxRow(tr("Distância para dentro"), b.notchInset, QStringLiteral("fPiqueDentro"));
     keep(b.notchInset, &FinishOptions::notchInset);
 
@@ -174,7 +180,8 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setToolTip(tr("Dos moldes selecionados (ou de todos, se nenhum estiver selecionado). "
                          "Ctrl+Z desfaz."));
-    row[Boxes::ClearMarks] = addPieceBoxRow({}, clear, QStringLiteral("fApagarPiques"));
+    b.finishRowOf(PieceBoxPart::ClearMarks) =
+        addPieceBoxRow({}, clear, QStringLiteral("fApagarPiques"));
     connect(clear, &QPushButton::clicked, this, [this] {
         const int n = removeNotches(true, true);
         emit measured(n > 0 ? tr("%1 marcação(ões) apagada(s).").arg(n)
@@ -183,18 +190,19 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.text = new QLineEdit(f.text);
     b.text->setMaxLength(80);
-    row[Boxes::Text] = addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
+    b.finishRowOf(PieceBoxPart::Text) =
+        addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
     connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
         finish_.text = text;
         saved();
         update();
     });
     b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
-    row[Boxes::TextHeight] =
+    b.finishRowOf(PieceBoxPart::TextHeight) =
         addPieceBoxRow(tr("Altura das letras"), b.textHeight, QStringLiteral("fTextoAltura"));
     keep(b.textHeight, &FinishOptions::textHeight);
     b.textInset = makeLengthSpin(f.textInset, 0, 200);
-    row[Boxes::TextInset] =
+    b.finishRowOf(PieceBoxPart::TextInset) =
         addPieceBoxRow(tr("Distância da costura"), b.textInset, QStringLiteral("fTextoDentro"));
     keep(b.textInset, &FinishOptions::textInset);
 }

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/length_spin.h"
 
 struct DraftCanvas::Boxes
@@ -52,28 +53,13 @@ struct DraftCanvas::Boxes
     QPushButton* clearGroups = nullptr;
     Drag pieceDrag;
 
-    // The finishing and notch rows of the piece box, in the order they are added.
-    enum FinishRow {
-        Margin,
-        Fold,
-        Convert,
-        HemFolds,
-        HemWidth,
-        HemTurn,
-        HemNotches,
-        NotchShape,
-        NotchWidth,
-        NotchDepth,
-        NotchDouble,
-        NotchDistance,
-        NotchInset,
-        ClearMarks,
-        Text,
-        TextHeight,
-        TextInset,
-        FinishRowCount
-    };
-    std::array<QWidget*, FinishRowCount> finishRow{};
+    // The finishing and notch rows of the piece box, in the order they are added: the first parts
+    // of the box a tool describes.
+    std::array<QWidget*, drafting::kFinishRowCount> finishRow{};
+    QWidget*& finishRowOf(drafting::PieceBoxPart part)
+    {
+        return finishRow[static_cast<size_t>(part)];
+    }
     units::LengthSpin* margin = nullptr;
     QCheckBox* fold = nullptr;
     QComboBox* hemFolds = nullptr;
