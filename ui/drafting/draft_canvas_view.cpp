@@ -468,7 +468,7 @@ void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 
 bool DraftCanvas::acceptsTypedValue() const
 {
-    return currentTool_->acceptsTypedNow(*this);
+    return currentTool_->acceptsTyped(*this);
 }
 
 void DraftCanvas::keyPressEvent(QKeyEvent* event)

@@ -60,7 +60,7 @@ class ArcTool final : public DraftingTool
         cancel();
     }
 
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {
         if (step_ != 2)

@@ -59,7 +59,7 @@ class CornerTool final : public DraftingTool
                                 : tr("Canto redondo com raio %1.").arg(units::format(radius)));
         return true;
     }
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool picksLines() const override { return true; }
 
     void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override

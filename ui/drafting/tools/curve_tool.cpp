@@ -45,7 +45,7 @@ class CurveTool final : public DraftingTool
         ids_.push_back(endPointOf(hit));
         lastAnchor_ = position;
     }
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {
         return typedPoint(host, text, error);
@@ -115,8 +115,7 @@ class CurveTool final : public DraftingTool
   private:
     // The curve as it would be with the cursor as its next point, in `scratch`; `merged` joins
     // points within 0.01 mm as the edit does.
-    std::vector<int> throughCursor(const ToolHost& host, pattern::Draft& scratch,
-                                   bool merged) const
+    std::vector<int> throughCursor(const ToolHost& host, pattern::Draft& scratch, bool merged) const
     {
         auto add = [&](core::Vec2 p) {
             return merged ? scratch.findOrAddPoint(p, 0.01) : scratch.addPoint(p);

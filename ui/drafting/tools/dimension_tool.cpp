@@ -94,7 +94,7 @@ class DimensionTool final : public DraftingTool
 
   private:
     int step_ = 0;
-    core::Vec2 start_, end_;     // the measured points
+    core::Vec2 start_, end_;        // the measured points
     int startId_ = -1, endId_ = -1; // the drawing's points under them, -1 for none
 };
 

@@ -225,9 +225,10 @@ class DraftingTool
 
     // A left click at `position`, the cursor with the snap `hit` that caught it.
     virtual void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) = 0;
-    // Whether a typed value means something now, and what it does. typed returns false with the
-    // reason in *error when the text is refused; a failed edit reports through the host.
-    virtual bool acceptsTyped() const { return false; }
+    // Whether a typed value means something now, with the canvas as it is (the step, the line
+    // under the pointer, the selection), and what it does. typed returns false with the reason
+    // in *error when the text is refused; a failed edit reports through the host.
+    virtual bool acceptsTyped(const ToolHost&) const { return false; }
     virtual bool typed(ToolHost& host, const QString& text, QString* error) = 0;
     // Enter and the right button: true when the tool took them (ending its step its own way).
     virtual bool enter(ToolHost&) { return false; }
@@ -266,9 +267,6 @@ class DraftingTool
     virtual bool tagShowsLength() const { return false; }
     // The live length of the step in progress; empty leaves it to the canvas.
     virtual QString liveLength(const ToolHost&) const { return {}; }
-    // Whether a typed value means something with the canvas as it is now (the line under the
-    // pointer, the selection); the tools that need only their step answer acceptsTyped.
-    virtual bool acceptsTypedNow(const ToolHost&) const { return acceptsTyped(); }
     // The draft's dimension the next click acts on (drawn highlighted while the pointer is over
     // the canvas; -1: none).
     virtual int pickedDimension(const ToolHost&) const { return -1; }

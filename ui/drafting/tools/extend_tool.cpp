@@ -49,7 +49,7 @@ class ExtendTool final : public DraftingTool
                      });
         return true;
     }
-    bool acceptsTypedNow(const ToolHost& host) const override { return host.hoveredLine() >= 0; }
+    bool acceptsTyped(const ToolHost& host) const override { return host.hoveredLine() >= 0; }
     bool picksLines() const override { return true; }
 
     void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override

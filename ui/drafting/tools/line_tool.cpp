@@ -49,7 +49,7 @@ class LineTool final : public DraftingTool
             endChain();
     }
 
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {
         return typedPoint(host, text, error);

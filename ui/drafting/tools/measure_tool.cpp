@@ -31,7 +31,7 @@ class MeasureTool final : public DraftingTool
             step_ = 0;
         }
     }
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {
         return typedPoint(host, text, error);

@@ -51,7 +51,7 @@ class ParallelTool final : public DraftingTool
         place(host);
         return true;
     }
-    bool acceptsTyped() const override { return step_ == 1; }
+    bool acceptsTyped(const ToolHost&) const override { return step_ == 1; }
     bool picksLines() const override { return step_ == 0; }
 
     void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override
@@ -97,16 +97,15 @@ class ParallelTool final : public DraftingTool
     void place(ToolHost& host)
     {
         const ParallelOptions options = host.parallelOptions();
-        const bool made = host.runEdit(
-            "Paralela", [line = line_, options, side = host.mousePos()](pattern::Draft& d,
-                                                                        std::string& e) {
-                const std::vector<int> lines =
-                    pattern::parallelLine(d, line, options.distance, side, &e);
-                if (options.auxiliary)
-                    for (int id : lines)
-                        d.setAuxiliary(id, true);
-                return !lines.empty();
-            });
+        const bool made = host.runEdit("Paralela", [line = line_, options, side = host.mousePos()](
+                                                       pattern::Draft& d, std::string& e) {
+            const std::vector<int> lines =
+                pattern::parallelLine(d, line, options.distance, side, &e);
+            if (options.auxiliary)
+                for (int id : lines)
+                    d.setAuxiliary(id, true);
+            return !lines.empty();
+        });
         if (made && !host.draft().findLine(line_))
             line_ = -1;
     }

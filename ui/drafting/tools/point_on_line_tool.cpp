@@ -70,13 +70,14 @@ class PointOnLineTool final : public DraftingTool
         if (!parseNumber(text, &v) || v < 0)
             return refuse(error, tr("Digite a distância da ponta em %1, ou /N para dividir.")
                                      .arg(units::unitName(units::current())));
-        edit(host, "Ponto", [line = line_, mm = units::toMm(v),
-                             fromEnd = fromEnd_](pattern::Draft& d, std::string& e) {
-            return pattern::pointAtDistance(d, line, mm, fromEnd, &e) >= 0;
-        });
+        edit(host, "Ponto",
+             [line = line_, mm = units::toMm(v), fromEnd = fromEnd_](pattern::Draft& d,
+                                                                     std::string& e) {
+                 return pattern::pointAtDistance(d, line, mm, fromEnd, &e) >= 0;
+             });
         return true;
     }
-    bool acceptsTyped() const override { return step_ == 1; }
+    bool acceptsTyped(const ToolHost&) const override { return step_ == 1; }
     bool snaps() const override { return step_ == 1; }
     bool picksLines() const override { return step_ == 0; }
 

@@ -63,7 +63,7 @@ class RectangleTool final : public DraftingTool
         return made;
     }
 
-    bool acceptsTyped() const override { return true; }
+    bool acceptsTyped(const ToolHost&) const override { return true; }
     bool typed(ToolHost& host, const QString& text, QString* error) override
     {
         if (step_ != 1)

@@ -31,15 +31,11 @@ class SelectTool final : public DraftingTool
         if (!parseNumberPair(relative ? t.mid(1) : t, !relative, &a, &b))
             return refuse(error, tr("Use x;y ou @dx;dy."));
         const core::Vec2 typedValue{units::toMm(a), units::toMm(b)};
-        const core::Vec2 target =
-            relative ? host.draft().pointPos(point) + typedValue : typedValue;
+        const core::Vec2 target = relative ? host.draft().pointPos(point) + typedValue : typedValue;
         host.runInPlace("Mover ponto", [&](pattern::Draft& d) { d.movePoint(point, target); });
         return true;
     }
-    bool acceptsTypedNow(const ToolHost& host) const override
-    {
-        return host.selectedPoint() >= 0;
-    }
+    bool acceptsTyped(const ToolHost& host) const override { return host.selectedPoint() >= 0; }
     bool picksLines() const override { return true; }
     bool selects() const override { return true; }
 

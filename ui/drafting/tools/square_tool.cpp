@@ -58,7 +58,7 @@ class SquareTool final : public DraftingTool
         place(host, units::toMm(v), host.mousePos());
         return true;
     }
-    bool acceptsTyped() const override { return step_ == 1; }
+    bool acceptsTyped(const ToolHost&) const override { return step_ == 1; }
     bool snaps() const override { return true; }
     bool picksLines() const override { return step_ == 0; }
 
@@ -124,10 +124,10 @@ class SquareTool final : public DraftingTool
     // The perpendicular of that length towards `side`; the step ends either way.
     void place(ToolHost& host, double length, core::Vec2 side)
     {
-        host.runEdit("Esquadro", [line = line_, foot = foot_, length,
-                                  side](pattern::Draft& d, std::string& e) {
-            return pattern::perpendicularLine(d, line, foot, length, side, &e) >= 0;
-        });
+        host.runEdit("Esquadro",
+                     [line = line_, foot = foot_, length, side](pattern::Draft& d, std::string& e) {
+                         return pattern::perpendicularLine(d, line, foot, length, side, &e) >= 0;
+                     });
         cancel();
     }
 

@@ -187,16 +187,16 @@ class WalkPieceTool final : public DraftingTool
     {
         PieceBoxView view;
         view.show(PieceBoxPart::Info).show(PieceBoxPart::WalkButtons, step_ == 2);
-        view.header =
-            step_ == 0   ? tr("<b>Caminhar molde</b> · 1/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do molde que fica parado, onde a costura "
-                              "começa</span>")
-            : step_ == 1 ? tr("<b>Caminhar molde</b> · 2/3<br><span style='color:#7f8a96'>"
-                              "clique no contorno do outro molde, no ponto que costura com "
-                              "o primeiro</span>")
-                         : tr("<b>Caminhar molde</b> · 3/3<br><span style='color:#7f8a96'>"
-                              "mova o mouse ao longo da costura (setas: 1 mm; Shift: 1 cm). "
-                              "Clique ou Esc termina.</span>");
+        view.header = step_ == 0 ? tr("<b>Caminhar molde</b> · 1/3<br><span style='color:#7f8a96'>"
+                                      "clique no contorno do molde que fica parado, onde a costura "
+                                      "começa</span>")
+                      : step_ == 1
+                          ? tr("<b>Caminhar molde</b> · 2/3<br><span style='color:#7f8a96'>"
+                               "clique no contorno do outro molde, no ponto que costura com "
+                               "o primeiro</span>")
+                          : tr("<b>Caminhar molde</b> · 3/3<br><span style='color:#7f8a96'>"
+                               "mova o mouse ao longo da costura (setas: 1 mm; Shift: 1 cm). "
+                               "Clique ou Esc termina.</span>");
         view.info = host.walkReport();
         return view;
     }
