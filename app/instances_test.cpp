@@ -368,3 +368,100 @@ TEST_F(Instances, KilledAfterAnAutosaveTheNextStartBringsThePatternAndTheMarkerB
     }
     EXPECT_EQ(next->state(), QProcess::Running);
 }
+
+// Many starts at once, each naming a file, as when the file manager opens a selection of
+// markers, beside an idle first instance and again while it is stopped (a busy main thread):
+// every file opens in the first instance, once, no other program stays, and the socket stays
+// the first's. Once the first is killed the next start takes the name over.
+TEST_F(Instances, ABurstOfStartsHandsEveryFileToTheFirstInstanceOnce)
+{
+    env.insert(QStringLiteral("ZQ_NO_RECOVERY_PROMPT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("talvora.instancia.info=true"));
+    const QString log = dir.filePath(QStringLiteral("primeiro.log"));
+    running.push_back(std::make_unique<QProcess>());
+    QProcess* first = running.back().get();
+    first->setProcessEnvironment(env);
+    first->setWorkingDirectory(dir.path());
+    first->setStandardErrorFile(log);
+    first->start(QStringLiteral(TALVORA_EXE), {});
+    ASSERT_TRUE(first->waitForStarted(30000));
+    ASSERT_TRUE(pollUntil([&] { return QFileInfo::exists(socket()); }));
+    ASSERT_FALSE(windowOf(first, QStringLiteral("Talvora")).isEmpty());
+    const auto inode = [&] {
+        struct stat st{};
+        return ::stat(QFile::encodeName(socket()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t firstSocket = inode();
+
+    // Ten pattern files (empty drafts), each named by every tenth start: the first instance
+    // opens each in a tab of its own (and only switches to it when it comes again), so the
+    // starts stay within its limit of open drafts, and what it was handed can be counted.
+    QStringList files;
+    for (int k = 0; k < 10; ++k) {
+        files.append(dir.filePath(QStringLiteral("molde%1.mod").arg(k)));
+        QFile out(files.back());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"formato":"Talvora-modelagem","versao":2})");
+    }
+    int starts = 0;
+    const auto burst = [&](int count) {
+        std::vector<QProcess*> started;
+        for (int k = 0; k < count; ++k)
+            started.push_back(start({files[starts++ % 10]}));
+        return started;
+    };
+    const auto received = [&] {
+        QFile in(log);
+        QStringList paths;
+        if (in.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : in.readAll().split('\n'))
+                if (line.contains("recebido: "))
+                    paths.append(QString::fromUtf8(line.mid(line.indexOf("recebido: ") + 10)));
+        return paths;
+    };
+    const auto allEnded = [&](const std::vector<QProcess*>& started) {
+        for (QProcess* p : started) {
+            EXPECT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+    };
+    // Every start's file was handed to the first instance, once.
+    const auto eachOnce = [&] {
+        EXPECT_TRUE(pollUntil([&] { return received().size() >= starts; }, 120));
+        const QStringList got = received();
+        EXPECT_EQ(got.size(), starts);
+        for (const QString& file : files)
+            EXPECT_EQ(got.count(file), starts / 10) << file.toStdString();
+    };
+
+    allEnded(burst(100));
+    eachOnce();
+    EXPECT_EQ(inode(), firstSocket);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    const pid_t firstPid = static_cast<pid_t>(first->processId());
+    ::kill(firstPid, SIGSTOP);
+    const std::vector<QProcess*> waiting = burst(60);
+    QThread::sleep(3);
+    ::kill(firstPid, SIGCONT);
+    allEnded(waiting);
+    eachOnce();
+    EXPECT_EQ(inode(), firstSocket);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    ::kill(firstPid, SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(30000));
+    const QString marker = dir.filePath(QStringLiteral("ultimo.tlx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"), marker));
+    QProcess* next = start({marker});
+    EXPECT_FALSE(windowOf(next, QStringLiteral("Camisa")).isEmpty());
+    // The first's socket is left behind; the next listens in its place (its socket may even
+    // get the same inode number, so it is asked instead).
+    EXPECT_TRUE(pollUntil([&] {
+        QLocalSocket probe;
+        probe.connectToServer(socket());
+        return probe.waitForConnected(1000);
+    }));
+    EXPECT_EQ(next->state(), QProcess::Running);
+}

@@ -9,6 +9,7 @@
 #include "app/shell/start_steps.h"
 #include "app/startup/headless_report.h"
 #include "app/startup/migration.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/start_up.h"
 #include "app/startup/startup_options.h"
 #include "ui/foundation/localize.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -57,13 +59,15 @@ int main(int argc, char** argv)
     if (!options.importShotPath.isEmpty())
         return app::saveImportDialogPicture(options, env);
     const QString address = app::instanceAddressFor(env);
-    if (app::handOffToRunningInstance(options, address))
-        return 0;
+    app::InstanceLock instanceLock(address); // held for the whole run once this is the instance
+    if (const std::optional<int> code = app::handOffToRunningInstance(options, address, instanceLock))
+        return *code;
 
     auto window = std::make_unique<MainWindow>();
     app::showMainWindow(*window, options, env);
     app::applyStartupRequests(*window, options);
-    std::unique_ptr<QLocalServer> server = app::listenForInstances(*window, options, address);
+    std::unique_ptr<QLocalServer> server =
+        app::listenForInstances(*window, options, address, instanceLock);
     harness::scheduleSelfTests(*window, options, env);
     harness::scheduleShotSeries(*window, options, env);
     app::startRequestedNest(*window, options);

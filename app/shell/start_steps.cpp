@@ -11,13 +11,23 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocalServer>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace app {
+namespace {
+
+// Each file a later start handed over, as the window is given it (off unless the logging rules
+// turn "talvora.instancia.info" on).
+Q_LOGGING_CATEGORY(lcHandOff, "talvora.instancia", QtWarningMsg)
+
+} // namespace
 
 QIcon programIcon()
 {
@@ -111,6 +121,7 @@ void openHandedOffFiles(MainWindow& window, const QStringList& paths)
 {
     QList<HandOffProblem> problems;
     for (const QString& path : paths) {
+        qCInfo(lcHandOff).noquote() << "recebido:" << path;
         HandOffProblem problem{path, {}};
         if (window.nestRunning())
             problem.messages.append(QStringLiteral("Espere o encaixe automático terminar para "
@@ -124,19 +135,33 @@ void openHandedOffFiles(MainWindow& window, const QStringList& paths)
         localize::critical(&window, QStringLiteral("Abrir encaixe"), handOffReport(problems));
 }
 
-bool handOffToRunningInstance(const StartupOptions& options, const QString& address)
+std::optional<int> handOffToRunningInstance(const StartupOptions& options, const QString& address,
+                                            InstanceLock& lock)
 {
     if (options.openPaths.isEmpty() || !options.importPaths.isEmpty() || address.isEmpty())
-        return false;
-    return app::handOffToRunningInstance(address, options.openPaths);
+        return std::nullopt;
+    switch (handOffFiles(address, options.openPaths, lock)) {
+    case HandOff::Delivered:
+        return 0;
+    case HandOff::NoInstance:
+        return std::nullopt;
+    case HandOff::NoAnswer:
+        break;
+    }
+    const QString message = noAnswerMessage(options.openPaths);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    localize::critical(nullptr, QStringLiteral("Abrir arquivos"), message);
+    return 1;
 }
 
 std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
-                                                 const QString& address)
+                                                 const QString& address, InstanceLock& lock)
 {
     auto server = std::make_unique<QLocalServer>();
-    if (!listensForInstances(options) || address.isEmpty())
+    if (!listensForInstances(options) || address.isEmpty()) {
+        lock.release();
         return server;
+    }
     InstanceHandlers handlers;
     handlers.open = [&window](const QStringList& paths) { openHandedOffFiles(window, paths); };
     handlers.bringToFront = [&window] {
@@ -145,7 +170,7 @@ std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const Start
         window.raise();
         window.activateWindow();
     };
-    (void)app::listenForInstances(server.get(), address, std::move(handlers));
+    (void)app::listenForInstances(server.get(), address, std::move(handlers), &lock);
     return server;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
@@ -22,6 +23,7 @@ class MainWindow;
 namespace app {
 
 struct StartupOptions;
+class InstanceLock;
 
 // The program's icon, drawn: a fabric strip with three pieces.
 QIcon programIcon();
@@ -47,15 +49,20 @@ void startRequestedNest(MainWindow& window, const StartupOptions& options);
 // user may enter); empty when there is none.
 QString instanceAddressFor(const QProcessEnvironment& env);
 // Hands the files to open to an instance of the same user that is already running: only when
-// there are files to open and none to import. True when it took them (this process then ends).
-bool handOffToRunningInstance(const StartupOptions& options, const QString& address);
+// there are files to open and none to import. The exit code when this process ends here: 0
+// when the instance took them, 1 when it lives but did not take them in time (said in a box
+// and on standard error). Nothing when this process is to run as the instance: it then holds
+// the lock, which listenForInstances takes over.
+std::optional<int> handOffToRunningInstance(const StartupOptions& options, const QString& address,
+                                            InstanceLock& lock);
 // Opens the files other starts handed over, one after the other, and tells what went wrong
 // with any of them in one box titled "Abrir encaixe" (while a nesting run goes on, none opens).
 void openHandedOffFiles(MainWindow& window, const QStringList& paths);
 // Listens for the files later starts hand over, unless this is a benchmark or a screenshot run
 // (or there is no address): each opens in the window, which then comes to the front (restored
 // maximized when it was minimized). The server lives until the returned object goes.
+// A lock this process took at the hand-off is let go when it does not listen.
 std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
-                                                 const QString& address);
+                                                 const QString& address, InstanceLock& lock);
 
 } // namespace app

@@ -8,12 +8,18 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -92,6 +98,19 @@ class HandOffQueue : public QObject
     bool delivering_ = false;
 };
 
+// Keeps a server's own lock for as long as the server lives.
+class LockKeeper : public QObject
+{
+  public:
+    LockKeeper(std::unique_ptr<InstanceLock> lock, QObject* parent)
+        : QObject(parent), lock_(std::move(lock))
+    {
+    }
+
+  private:
+    std::unique_ptr<InstanceLock> lock_;
+};
+
 } // namespace
 
 QString instanceName(const QProcessEnvironment& environment)
@@ -115,23 +134,127 @@ QString instanceAddress(const QString& instanceName)
 #endif
 }
 
-bool handOffToRunningInstance(const QString& address, const QStringList& paths)
+InstanceLock::InstanceLock(const QString& address)
+    : path_(address.isEmpty() ? QString() : address + QStringLiteral(".lock"))
 {
-    if (address.isEmpty())
+}
+
+InstanceLock::~InstanceLock()
+{
+    release();
+}
+
+bool InstanceLock::held() const
+{
+#ifdef Q_OS_UNIX
+    return fd_ >= 0;
+#else
+    return file_ != nullptr;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+bool InstanceLock::take()
+{
+    if (held())
+        return true;
+    if (path_.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(address, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(300))
+    // Close-on-exec, so a nesting engine the instance starts never keeps the lock after it.
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
         return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void InstanceLock::release()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_); // lets the lock go
+    fd_ = -1;
+}
+#else
+bool InstanceLock::take()
+{
+    if (held())
+        return true;
+    if (path_.isEmpty())
+        return false;
+    auto file = std::make_unique<QLockFile>(path_);
+    file->setStaleLockTime(0); // only the holder's death frees it
+    if (!file->tryLock(0))
+        return false;
+    file_ = file.release();
+    return true;
+}
+
+void InstanceLock::release()
+{
+    delete file_; // unlocks
+    file_ = nullptr;
+}
+#endif
+
+HandOff handOffFiles(const QString& address, const QStringList& paths, InstanceLock& lock,
+                     int patienceMs)
+{
+    if (address.isEmpty() || lock.take())
+        return HandOff::NoInstance;
     QByteArray message;
     for (const QString& path : paths)
         message += QFileInfo(path).absoluteFilePath().toUtf8() + '\n';
-    socket.write(message);
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(1000);
-    return true;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(address, QIODevice::ReadWrite);
+        // A full queue keeps the connection pending: the attempt waits for a free place.
+        const int attempt = std::clamp(patienceMs - static_cast<int>(waited.elapsed()), 1, 1000);
+        if (socket.waitForConnected(attempt)) {
+            socket.write(message);
+            while (socket.bytesToWrite() > 0 &&
+                   socket.waitForBytesWritten(std::max(1000, patienceMs - int(waited.elapsed()))))
+                ;
+            const bool written = socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+            if (written)
+                return HandOff::Delivered;
+        }
+        socket.abort();
+        // The instance may have ended meanwhile: then this process is the next one.
+        if (lock.take())
+            return HandOff::NoInstance;
+        if (waited.elapsed() >= patienceMs)
+            return HandOff::NoAnswer;
+        QThread::msleep(50); // not listening yet, or its socket refused
+    }
+}
+
+bool handOffToRunningInstance(const QString& address, const QStringList& paths)
+{
+    InstanceLock lock(address);
+    return handOffFiles(address, paths, lock) == HandOff::Delivered;
+}
+
+QString noAnswerMessage(const QStringList& paths, int patienceMs)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    return QStringLiteral("O Talvora já está aberto, mas não recebeu os arquivos em %1 segundos "
+                          "(ele pode estar ocupado). Não foram abertos:\n%2\n\nAbra-os de "
+                          "novo quando ele estiver livre.")
+        .arg(patienceMs / 1000)
+        .arg(names.join(QLatin1Char('\n')));
 }
 
 QString handedOffPath(const QByteArray& line)
@@ -167,23 +290,30 @@ QString handOffReport(const QList<HandOffProblem>& problems)
     return text;
 }
 
-bool instanceAnswers(const QString& address)
+bool listenForInstances(QLocalServer* server, const QString& address, InstanceHandlers handlers,
+                        InstanceLock* lock)
 {
-    QLocalSocket probe;
-    probe.connectToServer(address, QIODevice::ReadWrite);
-    const bool answered = probe.waitForConnected(300);
-    probe.abort();
-    return answered;
-}
-
-bool listenForInstances(QLocalServer* server, const QString& address, InstanceHandlers handlers)
-{
-    if (address.isEmpty() || instanceAnswers(address))
+    if (address.isEmpty())
         return false;
+    std::unique_ptr<InstanceLock> own;
+    if (!lock) {
+        own = std::make_unique<InstanceLock>(address);
+        lock = own.get();
+    }
+    if (!lock->take())
+        return false; // a live instance has the name
+    // Whatever lies at the address now was left by an instance that is gone.
     QLocalServer::removeServer(address);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(address))
+    // A burst of starts (a selection opened from the file manager) connects before a busy
+    // window accepts: the system keeps them waiting, each with its message, until it does.
+    server->setListenBacklogSize(kHandOffBacklog);
+    if (!server->listen(address)) {
+        lock->release();
         return false;
+    }
+    if (own)
+        new LockKeeper(std::move(own), server);
     auto* queue = new HandOffQueue(std::move(handlers), server);
     QObject::connect(server, &QLocalServer::newConnection, server, [server, queue] {
         while (server->hasPendingConnections()) {

@@ -19,8 +19,13 @@
 // hand-offs together, never while the window is still busy with the previous ones (it may be
 // showing a box), so no connection is ever read from inside a box.
 //
-// One name, one instance: a start finds a live instance before it takes the name, and takes
-// over only a socket that no instance serves any more.
+// One name, one instance: the instance is the process that holds the address's lock (a file
+// beside the socket, locked for the life of the process; the system lets it go when the
+// process ends, however it ends, so a dead instance never leaves a lock behind). Only the
+// holder listens and only the holder ever removes the socket. A start with files that cannot
+// take the lock is never the instance: it hands its files over as long as the holder lives,
+// waiting while the holder is busy, has not listened yet or has its queue full, and gives up
+// with a message only after kHandOffPatienceMs.
 //
 // GUI thread: the client before the event loop runs, the server from it.
 #pragma once
@@ -33,6 +38,7 @@
 #include <functional>
 
 class QLocalServer;
+class QLockFile;
 
 namespace app {
 
@@ -43,9 +49,55 @@ QString instanceName(const QProcessEnvironment& environment);
 // could be had for it (then there is no hand-off and no server).
 QString instanceAddress(const QString& instanceName);
 
-// Sends the paths (made absolute) to the instance listening at the address. False when none
-// accepts within 300 ms: this process is to run as an instance itself.
+// The lock of an address ("<address>.lock"): whoever holds it is the instance of that address.
+// Not copyable; released when it goes.
+class InstanceLock
+{
+  public:
+    explicit InstanceLock(const QString& address);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when this object holds the lock (taken now or before); false, without waiting,
+    // while another holds it, or when there is no address or the lock file cannot be made.
+    [[nodiscard]] bool take();
+    bool held() const;
+    void release();
+
+  private:
+    QString path_;
+#ifdef Q_OS_UNIX
+    int fd_ = -1;
+#else
+    QLockFile* file_ = nullptr;
+#endif
+};
+
+// How long a start waits for a live instance to take its files.
+inline constexpr int kHandOffPatienceMs = 60000;
+// Connections the system keeps waiting for the instance to accept them.
+inline constexpr int kHandOffBacklog = 512;
+
+enum class HandOff
+{
+    Delivered,  // the instance took the paths: this process ends
+    NoInstance, // no instance lives: the lock is now this process's, which is to be the instance
+    NoAnswer,   // the instance lives but did not take them within the patience
+};
+
+// Sends the paths (made absolute) to the instance that holds the address's lock, trying again
+// while it lives and its socket is missing, refuses or has its queue full; when the holder
+// ends meanwhile the lock is taken here. Blocks the calling thread for at most patienceMs
+// (and the last attempt).
+[[nodiscard]] HandOff handOffFiles(const QString& address, const QStringList& paths,
+                                   InstanceLock& lock, int patienceMs = kHandOffPatienceMs);
+
+// handOffFiles with a lock of its own, released on return: true when the paths were delivered.
 [[nodiscard]] bool handOffToRunningInstance(const QString& address, const QStringList& paths);
+
+// The message of a start whose files the live instance did not take in time.
+QString noAnswerMessage(const QStringList& paths, int patienceMs = kHandOffPatienceMs);
 
 // A hand-off line of this many bytes or more (line feed included) drops its connection.
 inline constexpr qint64 kMaxHandOffLineBytes = 32768;
@@ -78,14 +130,13 @@ struct HandOffProblem
 inline constexpr int kMaxHandOffProblemsShown = 5;
 QString handOffReport(const QList<HandOffProblem>& problems);
 
-// Whether an instance listens at the address (it accepts a connection within 300 ms).
-bool instanceAnswers(const QString& address);
-
 // Listens at the address for the user alone and hands the paths of every connection to the
-// handlers. False, without touching the address, when a live instance listens there already
-// (that instance keeps the name) or when it cannot listen: the program then runs without a
-// server. A socket left at the address by an instance that died is removed first.
+// handlers. It takes the address's lock first (the given one, which must outlive the server,
+// or one of its own that the server keeps): false, without touching the address, when a live
+// instance holds it (that instance keeps the name) or when it cannot listen (the lock is then
+// let go): the program then runs without a server. A socket left at the address by an
+// instance that died is removed first.
 [[nodiscard]] bool listenForInstances(QLocalServer* server, const QString& address,
-                                      InstanceHandlers handlers);
+                                      InstanceHandlers handlers, InstanceLock* lock = nullptr);
 
 } // namespace app

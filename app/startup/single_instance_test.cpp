@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +82,98 @@ class SingleInstanceTest : public ::testing::Test
     std::function<void()> whileOpen; // runs inside the window's handler, as a box would
     bool opening = false;
     int raised = 0;
+};
+
+// An instance of another process, in plain system calls on a thread of its own: it listens
+// only `listenAfter` after it starts, with a queue of one, accepts nothing until `acceptAfter`,
+// then reads every connection to its end. The lines it got are `received` once it is joined.
+class SlowInstance
+{
+  public:
+    SlowInstance(QString address, std::chrono::milliseconds listenAfter,
+                 std::chrono::milliseconds acceptAfter)
+        : address_(std::move(address))
+    {
+        thread_ = std::thread([this, listenAfter, acceptAfter] { run(listenAfter, acceptAfter); });
+    }
+    ~SlowInstance() { join(); }
+
+    void join()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Connections that wait in the queue until it is full; the count made.
+    int fillQueue()
+    {
+        while (!listening_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int made = 0;
+        for (;;) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, address(), sizeof(sockaddr_un)) != 0) {
+                ::close(fd);
+                return made;
+            }
+            fillers_.push_back(fd);
+            ++made;
+        }
+    }
+
+    QByteArray received;
+
+  private:
+    const sockaddr* address()
+    {
+        sun_.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(address_);
+        std::memcpy(sun_.sun_path, path.constData(), size_t(path.size()) + 1);
+        return reinterpret_cast<const sockaddr*>(&sun_);
+    }
+    void run(std::chrono::milliseconds listenAfter, std::chrono::milliseconds acceptAfter)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!stop_ && std::chrono::steady_clock::now() < start + listenAfter)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::unlink(QFile::encodeName(address_).constData());
+        if (::bind(server, address(), sizeof(sockaddr_un)) != 0 || ::listen(server, 0) != 0)
+            return;
+        listening_ = true;
+        while (!stop_ && std::chrono::steady_clock::now() < start + acceptAfter)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Reads until a connection brings no more for a while once the owner was told to stop.
+        for (;;) {
+            timeval wait{0, 200000};
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(server, &set);
+            if (::select(server + 1, &set, nullptr, nullptr, &wait) <= 0) {
+                if (stop_)
+                    break;
+                continue;
+            }
+            const int client = ::accept(server, nullptr, nullptr);
+            char buffer[4096];
+            ssize_t n;
+            timeval readWait{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &readWait, sizeof readWait);
+            while ((n = ::read(client, buffer, sizeof buffer)) > 0)
+                received.append(buffer, qsizetype(n));
+            ::close(client);
+        }
+        for (const int fd : fillers_)
+            ::close(fd);
+        ::close(server);
+    }
+
+    QString address_;
+    sockaddr_un sun_{};
+    std::thread thread_;
+    std::atomic<bool> listening_{false};
+    std::atomic<bool> stop_{false};
+    std::vector<int> fillers_;
 };
 
 } // namespace
@@ -285,4 +385,89 @@ TEST_F(SingleInstanceTest, StaleSocketOfADeadInstanceIsReplaced)
     EXPECT_FALSE(app::handOffToRunningInstance(address, {QStringLiteral("/a.tlx")}));
     listen();
     EXPECT_TRUE(app::handOffToRunningInstance(address, {QStringLiteral("/a.tlx")}));
+}
+
+// The instance is whoever holds the address's lock: a start never takes the name from a live
+// one, however long it takes to answer, and takes it as soon as the holder is gone.
+TEST_F(SingleInstanceTest, AStartWaitsForALiveInstanceThatHasNotListenedYet)
+{
+    app::InstanceLock first(address);
+    ASSERT_TRUE(first.take());
+    SlowInstance owner(address, std::chrono::milliseconds(600), std::chrono::milliseconds(600));
+    app::InstanceLock mine(address);
+    EXPECT_EQ(app::handOffFiles(address, {QStringLiteral("/a/um.tlx")}, mine, 10000),
+              app::HandOff::Delivered);
+    EXPECT_FALSE(mine.held());
+    owner.join();
+    EXPECT_EQ(owner.received, QByteArray("/a/um.tlx\n"));
+}
+
+TEST_F(SingleInstanceTest, AStartWaitsOutAFullQueueAndNeverTakesTheSocket)
+{
+    app::InstanceLock first(address);
+    ASSERT_TRUE(first.take());
+    SlowInstance owner(address, std::chrono::milliseconds(0), std::chrono::milliseconds(1500));
+    ASSERT_GT(owner.fillQueue(), 0);
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(address).constData(), &before), 0);
+
+    app::InstanceLock mine(address);
+    EXPECT_EQ(app::handOffFiles(address, {QStringLiteral("/a/dois.tlx")}, mine, 10000),
+              app::HandOff::Delivered);
+    EXPECT_FALSE(mine.held());
+    QLocalServer second;
+    EXPECT_FALSE(app::listenForInstances(&second, address, {}));
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(address).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    owner.join();
+    EXPECT_EQ(owner.received, QByteArray("/a/dois.tlx\n"));
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsToldNotReplaced)
+{
+    app::InstanceLock first(address);
+    ASSERT_TRUE(first.take());
+    SlowInstance owner(address, std::chrono::milliseconds(0), std::chrono::hours(1));
+    ASSERT_GT(owner.fillQueue(), 0);
+    app::InstanceLock mine(address);
+    EXPECT_EQ(app::handOffFiles(address, {QStringLiteral("/a/tres.tlx")}, mine, 400),
+              app::HandOff::NoAnswer);
+    EXPECT_FALSE(mine.held());
+    EXPECT_TRUE(QFileInfo::exists(address));
+    const QString message = app::noAnswerMessage({QStringLiteral("/a/tres.tlx")}, 20000);
+    EXPECT_TRUE(message.contains(QStringLiteral("20 segundos"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/a/tres.tlx"))) << message.toStdString();
+}
+
+TEST_F(SingleInstanceTest, TheLockOfAnInstanceThatEndedIsTakenOver)
+{
+    auto first = std::make_unique<app::InstanceLock>(address);
+    ASSERT_TRUE(first->take());
+    {
+        QLocalServer dead; // its socket stays behind
+        ASSERT_TRUE(dead.listen(address));
+    }
+    // While the first lives a start without files leaves the name alone.
+    QLocalServer early;
+    EXPECT_FALSE(app::listenForInstances(&early, address, {}));
+
+    // A nesting engine the instance started does not keep the lock after the instance.
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    first.reset();
+
+    app::InstanceLock mine(address);
+    EXPECT_EQ(app::handOffFiles(address, {QStringLiteral("/a.tlx")}, mine, 10000),
+              app::HandOff::NoInstance);
+    EXPECT_TRUE(mine.held());
+    ASSERT_TRUE(app::listenForInstances(&server, address,
+                                        {[this](const QStringList& paths) { open(paths); }, {}},
+                                        &mine));
+    ASSERT_TRUE(app::handOffToRunningInstance(address, {QStringLiteral("/b.tlx")}));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened, QStringList{"/b.tlx"});
+    child.kill();
+    child.waitForFinished();
 }

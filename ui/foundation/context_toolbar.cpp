@@ -95,7 +95,15 @@ void ContextToolbar::setActions(const QString& title, const QList<QAction*>& act
         addAction(a);
         styleButton(a);
     }
-    QTimer::singleShot(0, this, &ContextToolbar::fitDensity);
+    // Once per pass of the event loop, however many contexts came in it (opening many files
+    // sets one per file), since fitting restyles every button.
+    if (!fitQueued_) {
+        fitQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            fitQueued_ = false;
+            fitDensity();
+        });
+    }
 }
 
 void ContextToolbar::setShowNames(bool on)

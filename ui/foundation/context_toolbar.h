@@ -47,5 +47,6 @@ class ContextToolbar : public QToolBar
     QAction* titleAction_;
     int density_ = -1;
     bool fitting_ = false;
+    bool fitQueued_ = false;
     QList<QAction*> separators_;
 };
