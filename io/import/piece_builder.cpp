@@ -468,22 +468,28 @@ GrainTurn grainTurn(const dxf::File& drawing, DrawingLookups& lookups, const Pie
 }
 
 // Opens a piece of an AAMA block about the mirror lines of its block that lie on its boundary
-// (outline and lines still in the file's frame, in mm); true when it was opened.
-bool openHalves(ImportedPiece& piece, const PieceCandidate& cand,
+// (outline and lines still in the file's frame, in mm), and counts what its lines did.
+void openHalves(ImportedPiece& piece, const PieceCandidate& cand,
                 const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
                 Scale scale, BuildTally& tally)
 {
     const auto it =
         cand.source.block.empty() ? mirrorLines.end() : mirrorLines.find(cand.source.block);
     if (it == mirrorLines.end())
-        return false;
+        return;
     std::vector<std::vector<Vec2>> lines;
     for (const dxf::Contour* line : it->second)
         lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
     const HalfOpening opening = openHalfPiece(piece, lines);
-    tally.opened += opening.opened > 0 ? 1 : 0;
-    tally.mirrorsOff += opening.off;
-    return opening.opened > 0;
+    if (opening.opened == 1) {
+        ++tally.opened;
+        tally.openedNames.insert(piece.name);
+    } else if (opening.opened == 2) {
+        ++tally.quartered;
+        tally.quarteredNames.insert(piece.name);
+    }
+    tally.mirrorsOff.add(piece.name, piece.size, opening.off);
+    tally.mirrorsCrossing.add(piece.name, piece.size, opening.crossing);
 }
 
 // Turns the outline and the internal lines about the origin by `angle` radians.
@@ -735,8 +741,7 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.internals = std::move(lines.lines);
         piece.internalKinds = std::move(lines.kinds);
         piece.outline = cand.points;
-        if (openHalves(piece, cand, sorted.mirrorLines, scale, tally))
-            tally.openedNames.insert(piece.name);
+        openHalves(piece, cand, sorted.mirrorLines, scale, tally);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
         const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);

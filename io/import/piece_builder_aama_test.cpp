@@ -115,9 +115,52 @@ TEST(PieceBuilderAama, BlockConventions)
              ASSERT_EQ(r.pieces.size(), 1u);
              EXPECT_NEAR(areaOf(r.pieces[0]), 100 * 200, 1e-6);
              EXPECT_TRUE(r.pieces[0].internals.empty());
-             EXPECT_TRUE(hasLine(r, "1 linha(s) de espelho fora do contorno da "
-                                    "peça: peça(s) mantida(s) como no arquivo."));
+             EXPECT_TRUE(hasLine(r, "1 linha(s) de espelho fora do contorno da peça como o "
+                                    "arquivo a traz (não correm sobre a borda da parte "
+                                    "desenhada), não usada(s): FRENTE (M)."));
          }});
+    // A quarter skirt 200 x 400 with its two fold lines meeting at its corner, the first drawn
+    // twice, once each way.
+    cases.push_back({"a quarter with two fold lines on its boundary opens whole about both",
+                     std::move(Aama()
+                                   .piece("SA_M#1", rect(0, 0, 200, 400), "SAIA", "M")
+                                   .line("SA_M#1", {{0, 0}, {0, 400}}, "6")
+                                   .line("SA_M#1", {{0, 400}, {0, 0}}, "6")
+                                   .line("SA_M#1", {{0, 0}, {200, 0}}, "6")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         const geom::Bounds b = geom::bbox(r.pieces[0].outline);
+                         EXPECT_NEAR(b.maxX - b.minX, 400, 1e-6);
+                         EXPECT_NEAR(b.maxY - b.minY, 800, 1e-6);
+                         EXPECT_NEAR(areaOf(r.pieces[0]), 4 * 200 * 400, 1e-6);
+                         EXPECT_TRUE(hasLine(r, "1 peça(s) aberta(s) nas duas linhas de espelho "
+                                                "em esquadro (o arquivo traz um quarto; cortadas "
+                                                "inteiras): SAIA."));
+                         for (const std::string& line : r.report)
+                             EXPECT_EQ(line.find("linha(s) de espelho"), std::string::npos) << line;
+                     }});
+    // Mirror lines at x = 0, 100, -100, 300, ...: each on an edge the opening before would make.
+    {
+        Aama doubling;
+        doubling.piece("FR_M#1", half, "FRENTE", "M").piece("FR_G#1", half, "FRENTE", "G");
+        for (const char* block : {"FR_M#1", "FR_G#1"})
+            for (double x = 0, step = 100, n = 0; n < 6; x += step, step *= -2, ++n)
+                doubling.line(block, {{x, 0}, {x, 200}}, "6");
+        cases.push_back(
+            {"lines off the half's own boundary are left and named by piece and size",
+             std::move(doubling), [&](const ImportResult& r) {
+                 ASSERT_EQ(r.pieces.size(), 2u);
+                 for (const ImportedPiece& p : r.pieces)
+                     EXPECT_NEAR(areaOf(p), 2 * 100 * 200, 1e-6);
+                 EXPECT_TRUE(hasLine(r, "8 linha(s) de espelho fora do contorno da peça como o "
+                                        "arquivo a traz (não correm sobre a borda da parte "
+                                        "desenhada), não usada(s): FRENTE (M ×4, G ×4)."));
+                 EXPECT_TRUE(hasLine(r, "2 linha(s) de espelho sobre o contorno, mas nem em "
+                                        "esquadro nem ao longo da linha em que a peça já foi "
+                                        "aberta (a peça inteira não seria simétrica nas duas), "
+                                        "não usada(s): FRENTE (M, G)."));
+             }});
+    }
     cases.push_back(
         {"the sample size's quantity holds for the sizes without one",
          std::move(Aama()
