@@ -728,12 +728,19 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.size = info.size;
         piece.style = info.style;
         piece.quantity = info.quantity;
+        piece.mirroredCopies = info.mirrored;
         piece.gradeGroup = cand.source.gradeGroup;
         ++tally.n;
         if (piece.size.empty())
             piece.size = fallbackSize(cand.source, baseName, options.gradeSizeNames);
         if (piece.name.empty())
             piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
+        if (info.mirrored >= 0) {
+            tally.copiesAndMirroredRead = true;
+            if (info.mirrored > 0)
+                tally.pairedNames.emplace(piece.name,
+                                          std::pair{info.quantity - info.mirrored, info.mirrored});
+        }
 
         PieceLines lines = internalLines(lookups, candidates, candidateIndex, cand,
                                          sorted.blockInternals, scale, plotter);

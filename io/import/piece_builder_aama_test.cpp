@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,41 @@ TEST(PieceBuilderAama, BlockConventions)
              EXPECT_EQ(quantities(r, "GOLA"), (std::vector<int>{3, 1})); // each its own
              EXPECT_TRUE(hasLine(r, "Quantidade do tamanho-base M aplicada a 2 peça(s) de "
                                     "outros tamanhos, que não a trazem."));
+         }});
+    cases.push_back(
+        {"the ASTM copies and mirrored copies add up, and hold for the sizes without them",
+         std::move(Aama()
+                       .piece("MG_P#1", rect(0, 0, 90, 90), "MANGA", "P")
+                       .piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 1,1"})
+                       .piece("PN_M#1", rect(0, 0, 40, 95), "PUNHO", "M", {"Quantity: 2,2"})
+                       .piece("FR_M#1", rect(0, 0, 200, 300), "FRENTE", "M", {"Quantity: 1,0"})
+                       .piece("VI_M#1", rect(0, 0, 30, 300), "VIVO", "M", {"Quantity: 0,0"})
+                       .text("Sample Size: M")),
+         [&](const ImportResult& r) {
+             EXPECT_EQ(quantities(r, "MANGA"), (std::vector<int>{2, 2}));
+             EXPECT_EQ(quantities(r, "PUNHO"), (std::vector<int>{4}));
+             EXPECT_EQ(quantities(r, "FRENTE"), (std::vector<int>{1}));
+             EXPECT_EQ(quantities(r, "VIVO"), (std::vector<int>{0}));
+             std::map<std::string, int> mirrored;
+             for (const ImportedPiece& p : r.pieces)
+                 mirrored[p.name + " " + p.size] = p.mirroredCopies;
+             EXPECT_EQ(mirrored, (std::map<std::string, int>{{"FRENTE M", 0},
+                                                             {"MANGA M", 1},
+                                                             {"MANGA P", 1},
+                                                             {"PUNHO M", 2},
+                                                             {"VIVO M", 0}}));
+             EXPECT_TRUE(hasLine(r, "Quantidade ASTM \"cópias,espelhadas\" lida como a soma "
+                                    "por roupa; em par (as espelhadas cortadas do avesso): "
+                                    "MANGA 1+1, PUNHO 2+2."));
+         }});
+    cases.push_back(
+        {"a single number says nothing of sides",
+         std::move(Aama().piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 2"})),
+         [&](const ImportResult& r) {
+             ASSERT_EQ(r.pieces.size(), 1u);
+             EXPECT_EQ(r.pieces[0].mirroredCopies, -1);
+             for (const std::string& line : r.report)
+                 EXPECT_EQ(line.find("cópias,espelhadas"), std::string::npos) << line;
          }});
     cases.push_back(
         {"without a sample size text, the one quantity the sizes agree on",

@@ -148,6 +148,16 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
         out.push_back(carriedLine("Quantidade", t.carriedQuantities, t.sampleSize));
     if (t.carriedStyles > 0)
         out.push_back(carriedLine("Referência (estilo)", t.carriedStyles, t.sampleSize));
+    if (t.copiesAndMirroredRead) {
+        std::string paired;
+        for (const auto& [name, nm] : t.pairedNames)
+            paired += (paired.empty() ? "" : ", ") + name + " " + std::to_string(nm.first) + "+" +
+                      std::to_string(nm.second);
+        out.push_back("Quantidade ASTM \"cópias,espelhadas\" lida como a soma por roupa" +
+                      (paired.empty() ? std::string()
+                                      : "; em par (as espelhadas cortadas do avesso): " + paired) +
+                      ".");
+    }
     if (!t.uncutNames.empty()) {
         out.push_back("Quantidade 0 no arquivo: " + joined(t.uncutNames) +
                       " fica(m) como molde(s) com 0 peça por roupa (não são cortados).");

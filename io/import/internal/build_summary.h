@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core::importer {
@@ -50,6 +51,10 @@ struct BuildTally
     int carriedQuantities = 0;
     int carriedStyles = 0;
     std::set<std::string> uncutNames; // pieces whose file quantity is 0
+    // Pieces whose texts give the ASTM "n,m" quantity, and of them those with mirrored copies:
+    // name -> (n, m) as the first of its sizes to say it reads.
+    bool copiesAndMirroredRead = false;
+    std::map<std::string, std::pair<int, int>> pairedNames;
     int stackedSizes = 0; // outlines lying inside a like one outside blocks: sizes of a nest
 };
 
