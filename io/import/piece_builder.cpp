@@ -55,20 +55,24 @@ std::string blockName(const std::string& block)
     return block.substr(0, block.find('#'));
 }
 
-// A unit stated only in a text of the drawing, as garment AAMA exports write it
-// ("Units: METRIC", "Units: ENGLISH"): its unit code and the text, or -1.
+// A unit stated only in a text of the drawing, as garment exports write it, by system
+// ("Units: METRIC", "Units: ENGLISH") or by name ("Units: MM", "CM", "INCH"), any case: its unit
+// code, or -1. `text` gets the first such text that names a known unit, else the first one.
 int unitFromTexts(const dxf::File& drawing, std::string& text)
 {
     static const std::vector<std::string> keyword = {"UNITS"};
+    static const std::map<std::string, int> codes = {{"METRIC", 4},  {"MM", 4},   {"CM", 5},
+                                                     {"ENGLISH", 1}, {"INCH", 1}, {"INCHES", 1}};
     for (const dxf::Text& t : drawing.texts) {
         std::string value;
         if (!matchKeyword(foldUpper(t.text), keyword, value))
             continue;
-        text = t.text;
-        if (value == "METRIC")
-            return 4;
-        if (value == "ENGLISH")
-            return 1;
+        if (text.empty())
+            text = t.text;
+        if (const auto it = codes.find(value); it != codes.end()) {
+            text = t.text;
+            return it->second;
+        }
     }
     return -1;
 }
@@ -94,7 +98,8 @@ UnitChoice chooseUnit(const dxf::File& drawing, const ImportOptions& options, do
     std::string statedBy = "do cabeçalho do arquivo";
     std::string says = "O cabeçalho diz ";
     std::string text;
-    if (code < 0) {
+    // A header without a unit (no code, code 0 or one no table lists) leaves it to the texts.
+    if (!(dxf::insUnitsToMm(code) > 0.0)) {
         const int fromText = unitFromTexts(drawing, text);
         if (fromText >= 0) {
             code = fromText;
@@ -106,8 +111,10 @@ UnitChoice chooseUnit(const dxf::File& drawing, const ImportOptions& options, do
     if (!(f > 0.0)) {
         c.name = "mm";
         c.assumed = true;
-        c.line = "O arquivo não informa unidade. Assumindo mm. Confira com uma "
-                 "medida conhecida.";
+        c.line =
+            (!text.empty() ? "O texto \"" + text + "\" do arquivo não diz uma unidade conhecida."
+                           : std::string("O arquivo não informa unidade.")) +
+            " Assumindo mm. Confira com uma medida conhecida.";
     } else if (largest * f <= kMaxPlausibleMm) {
         c.mmPerUnit = f;
         c.name = dxf::insUnitsName(code);

@@ -114,6 +114,19 @@ TEST(PieceBuilderSamples, ThreeDimensionalDesignExportHasNoSecondOutlineAsALine)
     EXPECT_TRUE(reports(r, "9 contorno(s) repetido(s) na camada 84 (ASTM)"));
 }
 
+TEST(PieceBuilderSamples, SkirtOfAnOpenSourceProgramNamesItsUnit)
+{
+    if (!std::filesystem::exists(sample("seamly2d-skirt.dxf")))
+        GTEST_SKIP() << "no sample files here";
+    // No $INSUNITS; a text "Units: MM".
+    ImportResult r;
+    ASSERT_TRUE(built("seamly2d-skirt.dxf", r));
+    EXPECT_FALSE(r.unitAssumed);
+    EXPECT_EQ(r.unitName, "mm");
+    EXPECT_TRUE(reports(r, "Unidade lida do texto \"Units: MM\" do arquivo: mm."));
+    EXPECT_EQ(r.pieces.size(), 2u);
+}
+
 TEST(PieceBuilderFindings, MirrorLinesOpenEachPieceOnceAboutItsOwnBoundary)
 {
     const std::filesystem::path dir = TALVORA_FINDINGS_DIR;
