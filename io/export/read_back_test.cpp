@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "core/geometry/geom.h"
 #include "core/geometry/outline_distance.h"
 #include "io/export/cut_file_basics.h"
 #include "io/export/dxf_aama_writer.h"
+#include "io/export/iso6983_writer.h"
 #include "io/export/iso_faca_writer.h"
 #include "io/export/plt_writer.h"
 #include "io/export/testing/export_fixtures.h"
@@ -18,6 +22,7 @@
 #include "io/import/dxf_reader.h"
 #include "io/import/iso_faca_reader.h"
 #include "io/import/plt_reader.h"
+#include "io/import/read_pattern_file.h"
 
 namespace {
 
@@ -158,6 +163,30 @@ TEST(ReadBack, IsoFacaGivesTheOutlinesAndNotches)
     for (const core::dxf::Contour& line : drawing.openLines)
         notches += line.layer == "PIQUE";
     EXPECT_EQ(notches, notchCount(pieces));
+}
+
+TEST(ReadBack, Iso6983ProgramIsNamedNotReadAsAPatternFile)
+{
+    // The program's own cutter program, whatever it is named, is said to be one.
+    IsoProfile numbered;
+    numbered.numbers = true;
+    numbered.comments = false;
+    numbered.feedRate = 1200;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("talvora-6983-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    for (const IsoProfile& profile : {IsoProfile{}, numbered})
+        for (const char* name : {"corte.iso", "corte.nc", "corte.dxf"}) {
+            SCOPED_TRACE(std::string(name) + (profile.numbers ? " numbered" : ""));
+            const std::filesystem::path path = dir / name;
+            std::ofstream(path, std::ios::binary)
+                << core::iso::write6983(marker(), kWidth, profile, isoDefaultContents(), "SAIA");
+            core::dxf::File drawing;
+            std::string error;
+            EXPECT_FALSE(core::readPatternFile(path, drawing, error));
+            EXPECT_EQ(error, core::kIso6983Program);
+        }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ReadBack, HpglPenMovesGiveTheOutlinesAndNotches)

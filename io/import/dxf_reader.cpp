@@ -113,6 +113,9 @@ class Fields
     std::size_t count_ = 0;
 };
 
+// A piece block's closed boundary on layer 1, or a "Piece Name" text: the AAMA/ASTM convention.
+bool isAama(const File& f);
+
 class Reader
 {
   public:
@@ -580,8 +583,24 @@ void Reader::chainLooseStrokes()
         }
     const double diagonal = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
     const double tol = std::max(1e-5 * diagonal, 1e-6);
-    chainOpenPaths(looseStrokes_, tol, tol, drawing_);
+    // The mirror lines of AAMA piece blocks (layer 6) are each a line of its own: a quarter
+    // piece's two fold lines meet at its corner, and a line drawn twice ends where the other
+    // starts, so joined they would be one bent or doubled-back line. Whether the drawing is
+    // AAMA is known only once its boundaries are joined.
+    std::vector<Contour> mirrors;
+    std::vector<Contour> others;
+    for (Contour& s : looseStrokes_)
+        (s.layer == "6" && !s.block.empty() ? mirrors : others).push_back(std::move(s));
     looseStrokes_ = {};
+    chainOpenPaths(others, tol, tol, drawing_);
+    if (!isAama(drawing_)) {
+        chainOpenPaths(mirrors, tol, tol, drawing_);
+        return;
+    }
+    for (Contour& m : mirrors) {
+        drawing_.openLines.push_back(std::move(m));
+        ++drawing_.blockOpenLines;
+    }
 }
 
 void Reader::readSections()

@@ -457,6 +457,51 @@ TEST(DxfBlocks, AamaConvention)
     }
 }
 
+TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
+{
+    // A quarter piece's two fold lines meet at its corner; a line may be drawn twice, once each
+    // way, or in two pieces. On layer 6 of an AAMA piece block each stays the line the file draws.
+    const std::string boundary = line(0, 0, 200, 0) + line(200, 0, 200, 400) +
+                                 line(200, 400, 0, 400) + line(0, 400, 0, 0);
+    const std::string open = line(0, 0, 200, 0) + line(200, 0, 200, 400);
+    const struct
+    {
+        const char* what;
+        std::string body;
+        bool aama;
+        std::size_t mirrors; // open lines on layer 6
+    } rows[] = {
+        {"two fold lines at a corner",
+         boundary + line(0, 0, 0, 400, "6") + line(0, 0, 200, 0, "6"), true, 2},
+        {"a line drawn twice, reversed",
+         boundary + line(0, 0, 0, 400, "6") + line(0, 400, 0, 0, "6"), true, 2},
+        {"a line in two pieces", boundary + line(0, 0, 0, 200, "6") + line(0, 200, 0, 400, "6"),
+         true, 2},
+        // Outside AAMA drawings layer 6 is a layer like any other: its lines are joined.
+        {"no AAMA piece", open + line(0, 0, 0, 400, "6") + line(0, 400, 0, 0, "6"), false, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const File f = readOk(section("BLOCKS", block("FR", r.body)) + entities(insert("FR")));
+        EXPECT_EQ(f.aama, r.aama);
+        std::size_t mirrors = 0;
+        for (const Contour& c : f.openLines) {
+            if (c.layer != "6")
+                continue;
+            ++mirrors;
+            if (r.aama) {
+                EXPECT_EQ(c.points.size(), 2u);
+            }
+        }
+        EXPECT_EQ(mirrors, r.mirrors);
+        if (r.aama) {
+            ASSERT_EQ(f.contours.size(), 1u); // the boundary is still chained
+            EXPECT_EQ(f.contours[0].layer, "1");
+            EXPECT_EQ(f.blockOpenLines, static_cast<int>(r.mirrors));
+        }
+    }
+}
+
 TEST(DxfLimits, ProcessingStopsAfterTwoMillionEntities)
 {
     // 1 + 201 + 201·100 + 201·100·100 entities would be processed without the limit.

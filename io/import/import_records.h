@@ -55,6 +55,9 @@ struct ImportedPiece
     std::string style; // style (model) name read from the texts; empty: none
     // Pieces per garment: at least 1, or 0 when the file says 0 (a mold kept but not cut).
     int quantity = 1;
+    // Of those, the mirrored copies where the file tells the sides (the ASTM "Quantity: n,m":
+    // n + m pieces, m mirrored, so the piece is cut in pairs when m > 0); -1 where it does not.
+    int mirroredCopies = -1;
     bool grainFromFile = false;
     std::vector<Vec2> outline; // mm, centred on its box
     int internalCount = 0;

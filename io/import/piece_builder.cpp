@@ -55,20 +55,24 @@ std::string blockName(const std::string& block)
     return block.substr(0, block.find('#'));
 }
 
-// A unit stated only in a text of the drawing, as garment AAMA exports write it
-// ("Units: METRIC", "Units: ENGLISH"): its unit code and the text, or -1.
+// A unit stated only in a text of the drawing, as garment exports write it, by system
+// ("Units: METRIC", "Units: ENGLISH") or by name ("Units: MM", "CM", "INCH"), any case: its unit
+// code, or -1. `text` gets the first such text that names a known unit, else the first one.
 int unitFromTexts(const dxf::File& drawing, std::string& text)
 {
     static const std::vector<std::string> keyword = {"UNITS"};
+    static const std::map<std::string, int> codes = {{"METRIC", 4},  {"MM", 4},   {"CM", 5},
+                                                     {"ENGLISH", 1}, {"INCH", 1}, {"INCHES", 1}};
     for (const dxf::Text& t : drawing.texts) {
         std::string value;
         if (!matchKeyword(foldUpper(t.text), keyword, value))
             continue;
-        text = t.text;
-        if (value == "METRIC")
-            return 4;
-        if (value == "ENGLISH")
-            return 1;
+        if (text.empty())
+            text = t.text;
+        if (const auto it = codes.find(value); it != codes.end()) {
+            text = t.text;
+            return it->second;
+        }
     }
     return -1;
 }
@@ -94,7 +98,8 @@ UnitChoice chooseUnit(const dxf::File& drawing, const ImportOptions& options, do
     std::string statedBy = "do cabeçalho do arquivo";
     std::string says = "O cabeçalho diz ";
     std::string text;
-    if (code < 0) {
+    // A header without a unit (no code, code 0 or one no table lists) leaves it to the texts.
+    if (!(dxf::insUnitsToMm(code) > 0.0)) {
         const int fromText = unitFromTexts(drawing, text);
         if (fromText >= 0) {
             code = fromText;
@@ -106,8 +111,10 @@ UnitChoice chooseUnit(const dxf::File& drawing, const ImportOptions& options, do
     if (!(f > 0.0)) {
         c.name = "mm";
         c.assumed = true;
-        c.line = "O arquivo não informa unidade. Assumindo mm. Confira com uma "
-                 "medida conhecida.";
+        c.line =
+            (!text.empty() ? "O texto \"" + text + "\" do arquivo não diz uma unidade conhecida."
+                           : std::string("O arquivo não informa unidade.")) +
+            " Assumindo mm. Confira com uma medida conhecida.";
     } else if (largest * f <= kMaxPlausibleMm) {
         c.mmPerUnit = f;
         c.name = dxf::insUnitsName(code);
@@ -468,22 +475,28 @@ GrainTurn grainTurn(const dxf::File& drawing, DrawingLookups& lookups, const Pie
 }
 
 // Opens a piece of an AAMA block about the mirror lines of its block that lie on its boundary
-// (outline and lines still in the file's frame, in mm); true when it was opened.
-bool openHalves(ImportedPiece& piece, const PieceCandidate& cand,
+// (outline and lines still in the file's frame, in mm), and counts what its lines did.
+void openHalves(ImportedPiece& piece, const PieceCandidate& cand,
                 const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
                 Scale scale, BuildTally& tally)
 {
     const auto it =
         cand.source.block.empty() ? mirrorLines.end() : mirrorLines.find(cand.source.block);
     if (it == mirrorLines.end())
-        return false;
+        return;
     std::vector<std::vector<Vec2>> lines;
     for (const dxf::Contour* line : it->second)
         lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
     const HalfOpening opening = openHalfPiece(piece, lines);
-    tally.opened += opening.opened > 0 ? 1 : 0;
-    tally.mirrorsOff += opening.off;
-    return opening.opened > 0;
+    if (opening.opened == 1) {
+        ++tally.opened;
+        tally.openedNames.insert(piece.name);
+    } else if (opening.opened == 2) {
+        ++tally.quartered;
+        tally.quarteredNames.insert(piece.name);
+    }
+    tally.mirrorsOff.add(piece.name, piece.size, opening.off);
+    tally.mirrorsCrossing.add(piece.name, piece.size, opening.crossing);
 }
 
 // Turns the outline and the internal lines about the origin by `angle` radians.
@@ -722,12 +735,19 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.size = info.size;
         piece.style = info.style;
         piece.quantity = info.quantity;
+        piece.mirroredCopies = info.mirrored;
         piece.gradeGroup = cand.source.gradeGroup;
         ++tally.n;
         if (piece.size.empty())
             piece.size = fallbackSize(cand.source, baseName, options.gradeSizeNames);
         if (piece.name.empty())
             piece.name = fallbackName(piece.gradeGroup, baseName, tally.n);
+        if (info.mirrored >= 0) {
+            tally.copiesAndMirroredRead = true;
+            if (info.mirrored > 0)
+                tally.pairedNames.emplace(piece.name,
+                                          std::pair{info.quantity - info.mirrored, info.mirrored});
+        }
 
         PieceLines lines = internalLines(lookups, candidates, candidateIndex, cand,
                                          sorted.blockInternals, scale, plotter);
@@ -735,8 +755,7 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.internals = std::move(lines.lines);
         piece.internalKinds = std::move(lines.kinds);
         piece.outline = cand.points;
-        if (openHalves(piece, cand, sorted.mirrorLines, scale, tally))
-            tally.openedNames.insert(piece.name);
+        openHalves(piece, cand, sorted.mirrorLines, scale, tally);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
         const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,52 @@ TEST(PieceBuilderAama, BlockConventions)
              ASSERT_EQ(r.pieces.size(), 1u);
              EXPECT_NEAR(areaOf(r.pieces[0]), 100 * 200, 1e-6);
              EXPECT_TRUE(r.pieces[0].internals.empty());
-             EXPECT_TRUE(hasLine(r, "1 linha(s) de espelho fora do contorno da "
-                                    "peça: peça(s) mantida(s) como no arquivo."));
+             EXPECT_TRUE(hasLine(r, "1 linha(s) de espelho fora do contorno da peça como o "
+                                    "arquivo a traz (não correm sobre a borda da parte "
+                                    "desenhada), não usada(s): FRENTE (M)."));
          }});
+    // A quarter skirt 200 x 400 with its two fold lines meeting at its corner, the first drawn
+    // twice, once each way.
+    cases.push_back({"a quarter with two fold lines on its boundary opens whole about both",
+                     std::move(Aama()
+                                   .piece("SA_M#1", rect(0, 0, 200, 400), "SAIA", "M")
+                                   .line("SA_M#1", {{0, 0}, {0, 400}}, "6")
+                                   .line("SA_M#1", {{0, 400}, {0, 0}}, "6")
+                                   .line("SA_M#1", {{0, 0}, {200, 0}}, "6")),
+                     [&](const ImportResult& r) {
+                         ASSERT_EQ(r.pieces.size(), 1u);
+                         const geom::Bounds b = geom::bbox(r.pieces[0].outline);
+                         EXPECT_NEAR(b.maxX - b.minX, 400, 1e-6);
+                         EXPECT_NEAR(b.maxY - b.minY, 800, 1e-6);
+                         EXPECT_NEAR(areaOf(r.pieces[0]), 4 * 200 * 400, 1e-6);
+                         EXPECT_TRUE(hasLine(r, "1 peça(s) aberta(s) nas duas linhas de espelho "
+                                                "em esquadro (o arquivo traz um quarto; cortadas "
+                                                "inteiras): SAIA."));
+                         for (const std::string& line : r.report)
+                             EXPECT_EQ(line.find("linha(s) de espelho"), std::string::npos) << line;
+                     }});
+    // Mirror lines at x = 0, 100, -100, 300, ...: each on an edge the opening before would make.
+    {
+        Aama doubling;
+        doubling.piece("FR_M#1", half, "FRENTE", "M").piece("FR_G#1", half, "FRENTE", "G");
+        for (const char* block : {"FR_M#1", "FR_G#1"})
+            for (double x = 0, step = 100, n = 0; n < 6; x += step, step *= -2, ++n)
+                doubling.line(block, {{x, 0}, {x, 200}}, "6");
+        cases.push_back(
+            {"lines off the half's own boundary are left and named by piece and size",
+             std::move(doubling), [&](const ImportResult& r) {
+                 ASSERT_EQ(r.pieces.size(), 2u);
+                 for (const ImportedPiece& p : r.pieces)
+                     EXPECT_NEAR(areaOf(p), 2 * 100 * 200, 1e-6);
+                 EXPECT_TRUE(hasLine(r, "8 linha(s) de espelho fora do contorno da peça como o "
+                                        "arquivo a traz (não correm sobre a borda da parte "
+                                        "desenhada), não usada(s): FRENTE (M ×4, G ×4)."));
+                 EXPECT_TRUE(hasLine(r, "2 linha(s) de espelho sobre o contorno, mas nem em "
+                                        "esquadro nem ao longo da linha em que a peça já foi "
+                                        "aberta (a peça inteira não seria simétrica nas duas), "
+                                        "não usada(s): FRENTE (M, G)."));
+             }});
+    }
     cases.push_back(
         {"the sample size's quantity holds for the sizes without one",
          std::move(Aama()
@@ -132,6 +176,41 @@ TEST(PieceBuilderAama, BlockConventions)
              EXPECT_EQ(quantities(r, "GOLA"), (std::vector<int>{3, 1})); // each its own
              EXPECT_TRUE(hasLine(r, "Quantidade do tamanho-base M aplicada a 2 peça(s) de "
                                     "outros tamanhos, que não a trazem."));
+         }});
+    cases.push_back(
+        {"the ASTM copies and mirrored copies add up, and hold for the sizes without them",
+         std::move(Aama()
+                       .piece("MG_P#1", rect(0, 0, 90, 90), "MANGA", "P")
+                       .piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 1,1"})
+                       .piece("PN_M#1", rect(0, 0, 40, 95), "PUNHO", "M", {"Quantity: 2,2"})
+                       .piece("FR_M#1", rect(0, 0, 200, 300), "FRENTE", "M", {"Quantity: 1,0"})
+                       .piece("VI_M#1", rect(0, 0, 30, 300), "VIVO", "M", {"Quantity: 0,0"})
+                       .text("Sample Size: M")),
+         [&](const ImportResult& r) {
+             EXPECT_EQ(quantities(r, "MANGA"), (std::vector<int>{2, 2}));
+             EXPECT_EQ(quantities(r, "PUNHO"), (std::vector<int>{4}));
+             EXPECT_EQ(quantities(r, "FRENTE"), (std::vector<int>{1}));
+             EXPECT_EQ(quantities(r, "VIVO"), (std::vector<int>{0}));
+             std::map<std::string, int> mirrored;
+             for (const ImportedPiece& p : r.pieces)
+                 mirrored[p.name + " " + p.size] = p.mirroredCopies;
+             EXPECT_EQ(mirrored, (std::map<std::string, int>{{"FRENTE M", 0},
+                                                             {"MANGA M", 1},
+                                                             {"MANGA P", 1},
+                                                             {"PUNHO M", 2},
+                                                             {"VIVO M", 0}}));
+             EXPECT_TRUE(hasLine(r, "Quantidade ASTM \"cópias,espelhadas\" lida como a soma "
+                                    "por roupa; em par (as espelhadas cortadas do avesso): "
+                                    "MANGA 1+1, PUNHO 2+2."));
+         }});
+    cases.push_back(
+        {"a single number says nothing of sides",
+         std::move(Aama().piece("MG_M#1", rect(0, 0, 100, 100), "MANGA", "M", {"Quantity: 2"})),
+         [&](const ImportResult& r) {
+             ASSERT_EQ(r.pieces.size(), 1u);
+             EXPECT_EQ(r.pieces[0].mirroredCopies, -1);
+             for (const std::string& line : r.report)
+                 EXPECT_EQ(line.find("cópias,espelhadas"), std::string::npos) << line;
          }});
     cases.push_back(
         {"without a sample size text, the one quantity the sizes agree on",

@@ -1,4 +1,5 @@
-// The piece builder on real files of other systems, read in place; skipped where they are absent.
+// The piece builder on real files of other systems and on files that showed faults, read in
+// place; skipped where they are absent.
 #include "io/import/dxf_reader.h"
 #include "io/import/piece_builder.h"
 
@@ -111,6 +112,61 @@ TEST(PieceBuilderSamples, ThreeDimensionalDesignExportHasNoSecondOutlineAsALine)
         }
     }
     EXPECT_TRUE(reports(r, "9 contorno(s) repetido(s) na camada 84 (ASTM)"));
+}
+
+TEST(PieceBuilderSamples, SkirtOfAnOpenSourceProgramNamesItsUnit)
+{
+    if (!std::filesystem::exists(sample("seamly2d-skirt.dxf")))
+        GTEST_SKIP() << "no sample files here";
+    // No $INSUNITS; a text "Units: MM".
+    ImportResult r;
+    ASSERT_TRUE(built("seamly2d-skirt.dxf", r));
+    EXPECT_FALSE(r.unitAssumed);
+    EXPECT_EQ(r.unitName, "mm");
+    EXPECT_TRUE(reports(r, "Unidade lida do texto \"Units: MM\" do arquivo: mm."));
+    EXPECT_EQ(r.pieces.size(), 2u);
+}
+
+TEST(PieceBuilderFindings, MirrorLinesOpenEachPieceOnceAboutItsOwnBoundary)
+{
+    const std::filesystem::path dir = TALVORA_FINDINGS_DIR;
+    if (!std::filesystem::exists(dir / "aama-mirror-line-good.dxf"))
+        GTEST_SKIP() << "no finding files here";
+    const struct
+    {
+        const char* file;
+        double width, height; // of the whole piece, mm
+        const char* says;     // a line of the report
+    } rows[] = {
+        // A half 1 x 400 with mirror lines at x = 0, 1, -1, 3, -5, ...: opened once, about x = 0.
+        {"aama-mirror-lines-double-the-piece-8.dxf", 2, 400,
+         "6 linha(s) de espelho fora do contorno da peça como o arquivo a traz"},
+        {"aama-mirror-lines-double-the-piece-14.dxf", 2, 400,
+         "12 linha(s) de espelho fora do contorno da peça como o arquivo a traz"},
+        {"aama-mirror-lines-double-the-piece-18.dxf", 2, 400,
+         "16 linha(s) de espelho fora do contorno da peça como o arquivo a traz"},
+        // A quarter 200 x 400 with its two fold lines at the corner.
+        {"aama-quarter-piece-two-mirror-lines.dxf", 400, 800,
+         "1 peça(s) aberta(s) nas duas linhas de espelho em esquadro"},
+        {"aama-mirror-line-drawn-twice-reversed.dxf", 400, 400,
+         "1 peça(s) aberta(s) na linha de espelho"},
+        {"aama-mirror-line-good.dxf", 400, 400, "1 peça(s) aberta(s) na linha de espelho"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        dxf::File f;
+        std::string error;
+        ASSERT_TRUE(dxf::read(dir / r.file, f, error)) << error;
+        const ImportResult result = buildPieces(f, r.file, ImportOptions{2, Auto, 20, true, {}});
+        ASSERT_EQ(result.pieces.size(), 1u);
+        const ImportedPiece& p = result.pieces[0];
+        const geom::Bounds b = geom::bbox(p.outline);
+        EXPECT_NEAR(b.maxX - b.minX, r.width, 0.01);
+        EXPECT_NEAR(b.maxY - b.minY, r.height, 0.01);
+        EXPECT_LE(p.outline.size(), 16u);
+        EXPECT_LE(p.internals.size(), 16u);
+        EXPECT_TRUE(reports(result, r.says));
+    }
 }
 
 } // namespace

@@ -48,6 +48,20 @@ TEST(PieceBuilder, UnitDecision)
          "Unidade lida do texto \"UNITS: metric\" do arquivo: mm."},
         {"header before text", 5, 30, Auto, "Units: ENGLISH", 10, "cm", false,
          "Unidade lida do cabeçalho do arquivo: cm."},
+        // The unit's own name, as other systems write it.
+        {"unit text MM", -1, 300, Auto, "Units: MM", 1, "mm", false,
+         "Unidade lida do texto \"Units: MM\" do arquivo: mm."},
+        {"unit text cm", -1, 30, Auto, "Units: cm", 10, "cm", false,
+         "Unidade lida do texto \"Units: cm\" do arquivo: cm."},
+        {"unit text INCH", -1, 30, Auto, "UNITS: INCH", 25.4, "polegadas", false,
+         "Unidade lida do texto \"UNITS: INCH\" do arquivo: polegadas."},
+        {"unit text Inches", -1, 30, Auto, "Units: Inches", 25.4, "polegadas", false,
+         "Unidade lida do texto \"Units: Inches\" do arquivo: polegadas."},
+        {"a header without unit leaves it to the text", 0, 30, Auto, "Units: CM", 10, "cm", false,
+         "Unidade lida do texto \"Units: CM\" do arquivo: cm."},
+        {"unit text the builder does not know", -1, 600, Auto, "Units: FURLONG", 1, "mm", true,
+         "O texto \"Units: FURLONG\" do arquivo não diz uma unidade conhecida. Assumindo mm. "
+         "Confira com uma medida conhecida."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -132,6 +132,26 @@ void splitOne(std::string text, std::vector<std::string>& lines)
     }
 }
 
+// The ASTM form of a quantity, "n,m": n copies and m mirrored copies per garment (spaces
+// allowed around the comma). True with both numbers, each clamped to 0..99.
+bool copiesAndMirrored(const std::string& v, int& copies, int& mirrored)
+{
+    const std::size_t comma = v.find(',');
+    if (comma == std::string::npos)
+        return false;
+    const std::string first = trimSpaces(v.substr(0, comma));
+    const std::string second = trimSpaces(v.substr(comma + 1));
+    const auto digits = [](const std::string& t) {
+        return !t.empty() &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(first) || !digits(second))
+        return false;
+    copies = parseClampedInt(first, 0, 99);
+    mirrored = parseClampedInt(second, 0, 99);
+    return true;
+}
+
 // Two or three characters, an X first or last, and one or two digits besides.
 bool quantityMark(const std::string& u, std::string& rest)
 {
@@ -263,9 +283,18 @@ HeaderInfo parseHeaderText(const std::vector<std::string>& texts)
         } else if (matchKeyword(u, sizeKeywords(), v)) {
             info.size = sizeValue(v);
         } else if (matchKeyword(u, quantityKeywords(), v)) {
+            int copies = 0;
+            int mirrored = 0;
+            if (copiesAndMirrored(v, copies, mirrored)) {
+                info.quantity = std::min(copies + mirrored, 99);
+                info.mirrored = mirrored;
+                info.quantityRead = true;
+                continue;
+            }
             // Below the range only when no number follows: then the quantity stays 1.
             const int q = parseClampedInt(v, -1, 99);
             info.quantity = q < 0 ? 1 : q;
+            info.mirrored = -1;
             info.quantityRead = q >= 0;
         } else if (matchedKeyword(u, styleKeywords(), keyword, v)) {
             info.style = valueAfterKeyword(t, u, keyword);

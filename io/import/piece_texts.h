@@ -32,6 +32,9 @@ struct HeaderInfo
     // 0 to 99: a quantity keyword followed by 0 gives 0 (a piece the style does not cut); an
     // unreadable value, or none, gives 1.
     int quantity = 1;
+    // Of the quantity, how many are mirrored copies, where the texts say it (the ASTM
+    // "Quantity: n,m", n copies and m mirrored ones); -1 where they do not.
+    int mirrored = -1;
     bool quantityRead = false; // a quantity keyword with a number, or a mark such as X2, was read
     bool styleRead = false;    // a style keyword was read
 };

@@ -66,6 +66,29 @@ TEST(PieceTexts, HeaderFields)
     }
 }
 
+TEST(PieceTexts, QuantityOfCopiesAndMirroredCopies)
+{
+    // The ASTM dialect writes the copies and the mirrored copies of a garment: "n,m" is n + m
+    // pieces, m of them mirrored. A single number says nothing of sides.
+    const struct
+    {
+        const char* text;
+        int quantity;
+        int mirrored;
+    } rows[] = {
+        {"Quantity: 1,1", 2, 1}, {"Quantity: 1,0", 1, 0},     {"Quantity: 0,0", 0, 0},
+        {"Quantity: 2,2", 4, 2}, {"Quantity: 2, 1", 3, 1},    {"QTDE: 0,3", 3, 3},
+        {"Quantity: 2", 2, -1},  {"Quantity: 60,60", 99, 60}, {"Quantity: 1,x", 1, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        const HeaderInfo h = parseHeaderText({"Piece Name: MANGA", r.text});
+        EXPECT_EQ(h.quantity, r.quantity);
+        EXPECT_EQ(h.mirrored, r.mirrored);
+        EXPECT_TRUE(h.quantityRead);
+    }
+}
+
 TEST(PieceTexts, LinesBreakBeforeMarkersAfterAWordOnly)
 {
     EXPECT_EQ(splitTextLines({"FRENTE TAM M"}), (std::vector<std::string>{"FRENTE", "TAM M"}));

@@ -23,7 +23,72 @@ std::string lowerExtension(const std::filesystem::path& path)
     return ext;
 }
 
+char upper(char ch)
+{
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// One line of an ISO 6983 program: "%", or address words (a letter and a signed number) with
+// comments. `codes` is set when a G or M word is among them.
+bool programLine(std::string_view line, bool& codes)
+{
+    if (line == "%")
+        return true;
+    std::size_t i = 0;
+    bool words = false;
+    while (i < line.size()) {
+        const char ch = upper(line[i]);
+        if (ch == ' ' || ch == '\t') {
+            ++i;
+        } else if (ch == '(') {
+            const std::size_t close = line.find(')', i);
+            if (close == std::string_view::npos)
+                return false;
+            i = close + 1;
+        } else if (ch == ';') {
+            break;
+        } else if (ch >= 'A' && ch <= 'Z') {
+            std::size_t j = i + 1;
+            if (j < line.size() && (line[j] == '-' || line[j] == '+'))
+                ++j;
+            const std::size_t digits = j;
+            while (j < line.size() && ((line[j] >= '0' && line[j] <= '9') || line[j] == '.'))
+                ++j;
+            if (j == digits)
+                return false;
+            codes = codes || ch == 'G' || ch == 'M';
+            words = true;
+            i = j;
+        } else {
+            return false;
+        }
+    }
+    return words || line.front() == '(';
+}
+
 } // namespace
+
+bool looksLikeIso6983(std::string_view head)
+{
+    bool codes = false;
+    std::size_t lines = 0;
+    std::size_t from = 0;
+    // The last line may be cut by the end of the head: only whole lines are judged.
+    for (std::size_t end = head.find('\n'); end != std::string_view::npos;
+         from = end + 1, end = head.find('\n', from)) {
+        std::string_view line = head.substr(from, end - from);
+        while (!line.empty() && import_detail::isSpaceByte(line.back()))
+            line.remove_suffix(1);
+        while (!line.empty() && import_detail::isSpaceByte(line.front()))
+            line.remove_prefix(1);
+        if (line.empty())
+            continue;
+        if (!programLine(line, codes))
+            return false;
+        ++lines;
+    }
+    return lines > 0 && codes;
+}
 
 bool looksLikeIsoFaca(std::string_view head)
 {
@@ -45,8 +110,15 @@ bool readPatternFile(const std::filesystem::path& path, dxf::File& drawing, std:
         }
         if (ext == ".plt" || ext == ".hpgl" || ext == ".hpg" || ext == ".hgl")
             return plt::read(path, drawing, error);
-        if (ext == ".dxf")
+        const auto dxfOrProgram = [&](const std::string& head) {
+            if (looksLikeIso6983(head)) {
+                error = kIso6983Program;
+                return false;
+            }
             return dxf::read(path, drawing, error);
+        };
+        if (ext == ".dxf")
+            return dxfOrProgram(import_detail::fileHead(path, kHeadBytes));
         const std::string head = import_detail::fileHead(path, kHeadBytes);
         if (looksLikeIsoFaca(head)) {
             std::string text;
@@ -56,7 +128,7 @@ bool readPatternFile(const std::filesystem::path& path, dxf::File& drawing, std:
         }
         if (plt::looksLikeHpgl(head))
             return plt::read(path, drawing, error);
-        return dxf::read(path, drawing, error);
+        return dxfOrProgram(head);
     });
 }
 

@@ -135,6 +135,55 @@ TEST(ReadPatternFile, ReaderByFirstBytesForOtherExtensions)
     }
 }
 
+TEST(ReadPatternFile, CutterProgramsAreNamedNotReadAsDxf)
+{
+    // Talvora writes ISO 6983 programs for cutting tables and does not read them back.
+    const std::string program = "%\nG21\nG90\n(SAIA - 2 PECAS - LARGURA 1500 MM)\n(FRENTE TAM M)\n"
+                                "G00 X10.00 Y1490.00\nM03\nG01 X210.00 Y1490.00\nM05\nM30\n%\n";
+    const TempDir dir;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* ext;
+    } rows[] = {
+        {"own program", program, ".iso"},
+        {"numbered lines", "%\nN10 G21\nN20 G90\nN30 G00 X0 Y0\n", ".nc"},
+        {"a program number and lower case", "o1000\ng90 g00 x0 y0\nm30\n", ".tap"},
+        {"named as a DXF", program, ".dxf"},
+        {"after blank lines, Windows line ends", "\r\n\r\n%\r\nG21\r\nG90\r\n", ".txt"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        dxf::File f;
+        std::string error;
+        EXPECT_FALSE(readPatternFile(dir.write(std::string("corte") + r.ext, r.bytes), f, error));
+        EXPECT_EQ(error, "Arquivo é um programa de mesa de corte ISO 6983 (G-code), que o Talvora "
+                         "grava na saída mas não lê. Importe o arquivo de moldes de origem (DXF, "
+                         "PLT ou ISO Faca).");
+    }
+    // What only looks a little like one is still handed to the DXF reader, which reads a DXF
+    // and refuses the rest.
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } others[] = {
+        {"a percent sign alone", "%\n"},
+        {"a DXF", kDxf},
+        {"a comment alone", "(só um comentário)\n"},
+        {"prose with a code in it", "G21 é o código de milímetros\n"},
+        {"words and a code", "%\nG21\nLista de compras\n"},
+    };
+    for (const auto& r : others) {
+        SCOPED_TRACE(r.what);
+        dxf::File f;
+        std::string error;
+        EXPECT_EQ(readPatternFile(dir.write("outro.txt", r.bytes), f, error), r.bytes == kDxf);
+        EXPECT_EQ(error.find("ISO 6983"), std::string::npos) << error;
+    }
+}
+
 TEST(ReadPatternFile, FilesThatCannotBeRead)
 {
     const TempDir dir;

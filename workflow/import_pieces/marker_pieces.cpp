@@ -23,6 +23,26 @@ void forEachPiece(const std::vector<core::importer::LoadedDxf>& files,
     }
 }
 
+// Of a garment's copies of the piece, how many are cut mirrored: with pairs on, the file's
+// mirrored copies where it tells the sides and the copies are the file's, else half of an even
+// number of copies; none with pairs off.
+int mirroredPerGarment(const core::importer::ImportedPiece& piece, int copies, bool pairs)
+{
+    if (!pairs || copies <= 0)
+        return 0;
+    if (piece.mirroredCopies >= 0 && copies == fileQuantity(piece))
+        return std::min(piece.mirroredCopies, copies);
+    return copies % 2 == 0 ? copies / 2 : 0;
+}
+
+// Whether copy j (from 0) of a garment's c copies, m of them mirrored, is mirrored: the sides
+// alternate while both last, then the side left over follows.
+bool mirroredCopy(int j, int c, int m)
+{
+    const int pairs = std::min(m, c - m);
+    return j < 2 * pairs ? j % 2 == 1 : m > c - m;
+}
+
 } // namespace
 
 std::string pieceKey(const std::string& model, const std::string& piece, const std::string& size)
@@ -93,7 +113,7 @@ MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files
             out.copiesPerGarment[PieceSizeKey{model, name, piece.size}] += copies;
             out.garments[model][piece.size] = garmentsOf(grade, model, piece.size);
             MoldProperties& props = out.properties[PieceKey{model, name}];
-            if (pairs && copies > 0 && copies % 2 == 0)
+            if (mirroredPerGarment(piece, copies, pairs) > 0)
                 props.pair = true;
             if (props.fabric == 0)
                 props.fabric = Document::defaultFabricForPiece(name);
@@ -114,7 +134,7 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                      // In 64 bits: a typed 999 garments times a large file quantity must not wrap.
                      const long long total =
                          static_cast<long long>(garmentsOf(grade, model, piece.size)) * copies;
-                     const bool mirrorPairs = pairs && copies % 2 == 0;
+                     const int mirrored = mirroredPerGarment(piece, copies, pairs);
                      for (long long i = 0; i < total; ++i) {
                          MarkerPiece p;
                          p.index = -1;
@@ -132,7 +152,8 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                          p.contour = piece.outline;
                          p.internals = piece.internals;
                          p.internalKinds = piece.internalKinds;
-                         p.state.mirrored = mirrorPairs && (i % copies) % 2 == 1;
+                         p.state.mirrored =
+                             mirroredCopy(static_cast<int>(i % copies), copies, mirrored);
                          p.updateOutline();
                          out.push_back(std::move(p));
                      }

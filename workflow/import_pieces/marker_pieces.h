@@ -8,7 +8,8 @@
 // - files: loaded and interpreted files; files that could not be read are skipped;
 // - grade: garments to cut, keyed by model, unit separator (character 31) and size, or by the
 //   bare size (which applies to every model without a key of its own); absent: 1 garment;
-// - pairs: pieces that come in even numbers per garment are cut as mirrored pairs;
+// - pairs: pieces are cut as mirrored pairs where the file gives them mirrored copies (the ASTM
+//   "Quantity: n,m"), or else where they come in even numbers per garment;
 // - perPiece: copies per garment typed by the user, keyed by pieceKey; 0 leaves the piece out;
 //   absent: the file's quantity (0 when the file says 0: the mold is kept, no copy is cut).
 // Nothing here changes its inputs. Texts are UTF-8.
@@ -69,7 +70,10 @@ MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files
 
 // garments x copies per garment copies of every piece, labelled "<name> · <size> (i/n)", not
 // yet in a document (index -1, at the origin); with pairs on and an even number c of copies
-// per garment, the 2nd, 4th, ... copy of each garment's c copies is mirrored.
+// per garment, the 2nd, 4th, ... copy of each garment's c copies is mirrored. Where the file
+// gives m mirrored copies of the c, the sides alternate while both last and the side left over
+// follows (n,m = 2,1: plain, mirrored, plain); a typed number of copies other than the file's
+// goes by the even rule.
 std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::LoadedDxf>& files,
                                          const std::map<std::string, int>& grade, bool pairs,
                                          const std::map<std::string, int>& perPiece);

@@ -1,10 +1,13 @@
 // The marker pieces of real files of other systems, read in place.
 #include "workflow/import_pieces/marker_pieces.h"
 
+#include "core/geometry/geom.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -74,6 +77,48 @@ TEST(ImportPiecesOfSamples, InchTeeInTwoSizesGivesItsPieceListTwice)
     const MoldImport molds = import_pieces::buildMarkerPieces(files, grade, true, {});
     EXPECT_EQ(molds.molds.size(), 105u);
     EXPECT_EQ(molds.garments.size(), 1u);
+}
+
+// What a style cuts: per piece and size its copies per garment with their sides, and the pair
+// flag of its mould, one garment of every size.
+std::map<std::string, std::string> cutOf(const std::vector<LoadedDxf>& files)
+{
+    std::map<std::string, std::string> out;
+    for (const MarkerPiece& c : import_pieces::listPieceCopies(files, {}, true, {}))
+        out[c.piece + " " + c.size] += c.state.mirrored ? "E" : "D";
+    const MoldImport molds = import_pieces::buildMarkerPieces(files, {}, true, {});
+    for (const Mold& m : molds.molds) {
+        std::string& cut = out[m.piece + " " + m.size];
+        if (molds.properties.at(PieceKey{m.model, m.piece}).pair)
+            cut += " par";
+    }
+    return out;
+}
+
+TEST(ImportPiecesOfSamples, OneStyleInItsAamaAndAstmDialectsCutsTheSame)
+{
+    if (!QFile::exists(QStringLiteral(TALVORA_SAMPLES_DIR "/GLX4802S19_ASTM.DXF")))
+        GTEST_SKIP() << "no sample files here";
+    // Where the AAMA file says "Quantity: 2" the ASTM file says "1,1": a copy and a mirrored one.
+    const std::vector<LoadedDxf> aama = interpreted(QStringLiteral("GLX4802S19_AAMA.DXF"));
+    const std::vector<LoadedDxf> astm = interpreted(QStringLiteral("GLX4802S19_ASTM.DXF"));
+    ASSERT_TRUE(aama[0].ok && astm[0].ok);
+    const auto pieces = [](const LoadedDxf& f) {
+        std::map<std::string, std::pair<int, long long>> out; // quantity, area in cm²
+        for (const auto& p : f.result.pieces)
+            out[p.name + " " + p.size] = {
+                p.quantity, std::llround(std::abs(core::geom::signedArea(p.outline)) / 100)};
+        return out;
+    };
+    EXPECT_EQ(aama[0].result.pieces.size(), 42u);
+    EXPECT_EQ(pieces(aama[0]), pieces(astm[0]));
+    const std::map<std::string, std::string> cut = cutOf(astm);
+    EXPECT_EQ(cutOf(aama), cut);
+    // The three pieces are cut in pairs in every size.
+    std::map<std::string, int> byCut;
+    for (const auto& [piece, sides] : cut)
+        ++byCut[sides];
+    EXPECT_EQ(byCut, (std::map<std::string, int>{{"DE par", 42}}));
 }
 
 } // namespace

@@ -129,6 +129,50 @@ TEST(ImportPieceCopies, CountsLabelsAndMirrors)
     }
 }
 
+TEST(ImportPieceCopies, SidesAsTheFileGivesThem)
+{
+    // n + m copies per garment of which m mirrored (the ASTM "Quantity: n,m"): the mould is a
+    // pair where m > 0, and each garment's copies alternate while both sides last.
+    const auto sided = [](int n, int m) {
+        ImportedPiece p = piece("MANGA", "M", n + m);
+        p.mirroredCopies = m;
+        return p;
+    };
+    struct Case
+    {
+        const char* what;
+        ImportedPiece piece;
+        int garments;
+        bool pairs;
+        std::vector<bool> mirrored;
+        bool pair;
+    };
+    const std::vector<Case> cases = {
+        {"1,1 cuts as Quantity: 2", sided(1, 1), 2, true, {false, true, false, true}, true},
+        {"1,0 one copy", sided(1, 0), 2, true, {false, false}, false},
+        {"0,0 no copy", sided(0, 0), 2, true, {}, false},
+        {"2,2 two pairs", sided(2, 2), 1, true, {false, true, false, true}, true},
+        {"2,0 two copies of one side", sided(2, 0), 1, true, {false, false}, false},
+        {"2,1 a pair and one more", sided(2, 1), 1, true, {false, true, false}, true},
+        {"1,2 a pair and one more mirrored", sided(1, 2), 1, true, {false, true, true}, true},
+        {"pairs off", sided(1, 1), 1, false, {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {c.piece})};
+        const std::map<std::string, int> grade = {{"M", c.garments}};
+        EXPECT_EQ(mirrors(listPieceCopies(files, grade, c.pairs, kNone)), c.mirrored);
+        const MoldImport molds = buildMarkerPieces(files, grade, c.pairs, kNone);
+        EXPECT_EQ(molds.properties.at(PieceKey{"CAMISA", "MANGA"}).pair, c.pair);
+    }
+    // A number typed in the dialog that is not the file's leaves the sides to the pair rule.
+    const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {sided(2, 0)})};
+    EXPECT_EQ(mirrors(listPieceCopies(files, {}, true, {{pieceKey("CAMISA", "MANGA", "M"), 2}})),
+              (std::vector<bool>{false, false}));
+    EXPECT_EQ(mirrors(listPieceCopies(files, {}, true, {{pieceKey("CAMISA", "MANGA", "M"), 4}})),
+              (std::vector<bool>{false, true, false, true}));
+}
+
 TEST(ImportPieceCopies, CopiesAreReadyForADocument)
 {
     const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {piece("MANGA", "M", 2)})};

@@ -93,6 +93,27 @@ std::string carriedLine(const char* what, int count, const std::string& sample)
            " peça(s) de outros tamanhos, que não a trazem.";
 }
 
+// Mirror lines left, by piece and size: "FRENTE (M ×4, G)", the sizes in garment order.
+void addLinesLeft(std::vector<std::string>& out, const MirrorLinesLeft& left, const char* text)
+{
+    if (left.count <= 0)
+        return;
+    std::string pieces;
+    for (const auto& [name, sizes] : left.byPiece) {
+        std::string entries;
+        for (const std::string& size : sortedSizeNames(sizes)) {
+            const int n = sizes.at(size);
+            const std::string times = n > 1 ? "×" + std::to_string(n) : "";
+            const std::string entry =
+                size.empty() || times.empty() ? size + times : size + " " + times;
+            entries += (entries.empty() ? "" : ", ") + entry;
+        }
+        pieces +=
+            (pieces.empty() ? "" : ", ") + name + (entries.empty() ? "" : " (" + entries + ")");
+    }
+    out.push_back(std::to_string(left.count) + text + pieces + ".");
+}
+
 // Appends the count and the text when the count is positive.
 void addCounted(std::vector<std::string>& out, int count, const char* text)
 {
@@ -110,13 +131,33 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
                       "cortadas inteiras): " +
                       joined(t.openedNames) + ".");
     }
-    addCounted(out, t.mirrorsOff,
-               " linha(s) de espelho fora do contorno da peça: peça(s) mantida(s) como no "
-               "arquivo.");
+    if (t.quartered > 0) {
+        out.push_back(std::to_string(t.quartered) +
+                      " peça(s) aberta(s) nas duas linhas de espelho em esquadro (o arquivo traz "
+                      "um quarto; cortadas inteiras): " +
+                      joined(t.quarteredNames) + ".");
+    }
+    addLinesLeft(out, t.mirrorsOff,
+                 " linha(s) de espelho fora do contorno da peça como o arquivo a traz (não "
+                 "correm sobre a borda da parte desenhada), não usada(s): ");
+    addLinesLeft(out, t.mirrorsCrossing,
+                 " linha(s) de espelho sobre o contorno, mas nem em esquadro nem ao longo da "
+                 "linha em que a peça já foi aberta (a peça inteira não seria simétrica nas "
+                 "duas), não usada(s): ");
     if (t.carriedQuantities > 0)
         out.push_back(carriedLine("Quantidade", t.carriedQuantities, t.sampleSize));
     if (t.carriedStyles > 0)
         out.push_back(carriedLine("Referência (estilo)", t.carriedStyles, t.sampleSize));
+    if (t.copiesAndMirroredRead) {
+        std::string paired;
+        for (const auto& [name, nm] : t.pairedNames)
+            paired += (paired.empty() ? "" : ", ") + name + " " + std::to_string(nm.first) + "+" +
+                      std::to_string(nm.second);
+        out.push_back("Quantidade ASTM \"cópias,espelhadas\" lida como a soma por roupa" +
+                      (paired.empty() ? std::string()
+                                      : "; em par (as espelhadas cortadas do avesso): " + paired) +
+                      ".");
+    }
     if (!t.uncutNames.empty()) {
         out.push_back("Quantidade 0 no arquivo: " + joined(t.uncutNames) +
                       " fica(m) como molde(s) com 0 peça por roupa (não são cortados).");

@@ -6,11 +6,28 @@
 #include "io/import/import_records.h"
 #include "io/import/raw_drawing.h"
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core::importer {
+
+// Mirror lines of AAMA pieces that were not used, counted by piece name and size.
+struct MirrorLinesLeft
+{
+    int count = 0;
+    std::map<std::string, std::map<std::string, int>> byPiece;
+
+    void add(const std::string& name, const std::string& size, int lines)
+    {
+        if (lines <= 0)
+            return;
+        count += lines;
+        byPiece[name][size] += lines;
+    }
+};
 
 // The counters a build keeps for its report.
 struct BuildTally
@@ -22,7 +39,11 @@ struct BuildTally
     // Half pieces of AAMA files opened about their mirror line, and the names among them.
     int opened = 0;
     std::set<std::string> openedNames;
-    int mirrorsOff = 0;     // mirror lines that do not lie on their piece's boundary
+    // Quarter pieces opened about their two mirror lines, and their names.
+    int quartered = 0;
+    std::set<std::string> quarteredNames;
+    MirrorLinesLeft mirrorsOff;      // not on the boundary of their piece as the file gives it
+    MirrorLinesLeft mirrorsCrossing; // on it, but not square to the line the piece was opened on
     int boundaryCopies = 0; // layer-84 copies of a boundary, not taken as lines
     int lineCopies = 0;     // layer-85 copies of drawn lines, not taken twice
     // Texts of the sample size taken by the piece's other sizes.
@@ -30,6 +51,10 @@ struct BuildTally
     int carriedQuantities = 0;
     int carriedStyles = 0;
     std::set<std::string> uncutNames; // pieces whose file quantity is 0
+    // Pieces whose texts give the ASTM "n,m" quantity, and of them those with mirrored copies:
+    // name -> (n, m) as the first of its sizes to say it reads.
+    bool copiesAndMirroredRead = false;
+    std::map<std::string, std::pair<int, int>> pairedNames;
     int stackedSizes = 0; // outlines lying inside a like one outside blocks: sizes of a nest
 };
 

@@ -2,7 +2,9 @@
 
 #include "core/geometry/geom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace core::importer {
 namespace {
@@ -87,32 +89,102 @@ std::vector<Vec2> openedAbout(const std::vector<Vec2>& half, Vec2 a, Vec2 b)
     return whole;
 }
 
+namespace {
+
+struct Segment
+{
+    Vec2 a, b;
+};
+
+bool near(Vec2 p, Vec2 q)
+{
+    return (p - q).length() <= kMirrorToleranceMm;
+}
+
+// The same line drawn again, either way round.
+bool sameSegment(const Segment& s, const Segment& t)
+{
+    return (near(s.a, t.a) && near(s.b, t.b)) || (near(s.a, t.b) && near(s.b, t.a));
+}
+
+// Two lines at right angles, within a hundredth of a radian.
+bool square(const Segment& s, const Segment& t)
+{
+    return std::abs(dot(unit(s.b - s.a), unit(t.b - t.a))) <= 0.01;
+}
+
+// Adds the fold line s and its images in the other lines the piece was opened about, so that
+// the fold runs across the whole piece.
+void addFold(ImportedPiece& piece, const Segment& s, const std::vector<Segment>& opened)
+{
+    addLine(piece.internals, piece.internalKinds, {s.a, s.b}, LineKind::Fold);
+    for (const Segment& o : opened)
+        if (!liesOnLine({s.a, s.b}, o.a, o.b))
+            addLine(piece.internals, piece.internalKinds,
+                    {mirroredIn(s.a, o.a, o.b), mirroredIn(s.b, o.a, o.b)}, LineKind::Fold);
+}
+
+// Opens the piece about s, its outline already opened as `whole`: every internal line off the
+// line gets its image, and s becomes a fold line.
+void openAbout(ImportedPiece& piece, std::vector<Vec2> whole, const Segment& s,
+               const std::vector<Segment>& opened)
+{
+    piece.outline = std::move(whole);
+    const std::size_t lines = piece.internals.size();
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (liesOnLine(piece.internals[i], s.a, s.b))
+            continue;
+        std::vector<Vec2> image;
+        image.reserve(piece.internals[i].size());
+        for (const Vec2& p : piece.internals[i])
+            image.push_back(mirroredIn(p, s.a, s.b));
+        addLine(piece.internals, piece.internalKinds, std::move(image),
+                lineKindAt(piece.internalKinds, i));
+    }
+    addFold(piece, s, opened);
+}
+
+} // namespace
+
 HalfOpening openHalfPiece(ImportedPiece& piece, const std::vector<std::vector<Vec2>>& mirrorLines)
 {
     HalfOpening out;
+    const std::vector<Vec2> given = piece.outline;
+    std::vector<Segment> seen;
+    std::vector<Segment> opened;
     for (const std::vector<Vec2>& mirror : mirrorLines) {
         if (mirror.size() < 2)
             continue;
-        const Vec2 a = mirror.front();
-        const Vec2 b = mirror.back();
-        std::vector<Vec2> whole = openedAbout(piece.outline, a, b);
+        const Segment s{mirror.front(), mirror.back()};
+        if (std::any_of(seen.begin(), seen.end(),
+                        [&](const Segment& t) { return sameSegment(s, t); }))
+            continue;
+        seen.push_back(s);
+        std::vector<Vec2> whole = openedAbout(given, s.a, s.b);
         if (whole.empty()) {
             ++out.off;
             continue;
         }
-        piece.outline = std::move(whole);
-        const std::size_t lines = piece.internals.size();
-        for (std::size_t i = 0; i < lines; ++i) {
-            if (liesOnLine(piece.internals[i], a, b))
-                continue;
-            std::vector<Vec2> image;
-            image.reserve(piece.internals[i].size());
-            for (const Vec2& p : piece.internals[i])
-                image.push_back(mirroredIn(p, a, b));
-            addLine(piece.internals, piece.internalKinds, std::move(image),
-                    lineKindAt(piece.internalKinds, i));
+        const auto along = [&](const Segment& o) { return liesOnLine({s.a, s.b}, o.a, o.b); };
+        if (std::any_of(opened.begin(), opened.end(), along)) {
+            std::vector<Segment> others;
+            std::copy_if(opened.begin(), opened.end(), std::back_inserter(others),
+                         [&](const Segment& o) { return !along(o); });
+            addFold(piece, s, others);
+            continue;
         }
-        addLine(piece.internals, piece.internalKinds, {a, b}, LineKind::Fold);
+        if (!opened.empty()) {
+            // A second opening only square to the first, and about the piece as opened.
+            whole = opened.size() == 1 && square(s, opened.front())
+                        ? openedAbout(piece.outline, s.a, s.b)
+                        : std::vector<Vec2>{};
+            if (whole.empty()) {
+                ++out.crossing;
+                continue;
+            }
+        }
+        openAbout(piece, std::move(whole), s, opened);
+        opened.push_back(s);
         ++out.opened;
     }
     return out;

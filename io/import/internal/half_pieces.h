@@ -30,17 +30,24 @@ std::vector<Vec2> openedAbout(const std::vector<Vec2>& half, Vec2 a, Vec2 b);
 // Every point of the polyline lies on the line through a and b (within the tolerance).
 bool liesOnLine(const std::vector<Vec2>& polyline, Vec2 a, Vec2 b);
 
-// What the mirror lines of one piece did.
+// What the mirror lines of one piece did. A line drawn again (either way round) counts once
+// and in none of these.
 struct HalfOpening
 {
-    int opened = 0; // lines about which the piece was opened
-    int off = 0;    // lines that do not lie on its boundary: the piece stays as it was
+    int opened = 0; // lines about which the piece was opened: 0, 1 or 2 (a quarter)
+    int off = 0;    // lines not on the boundary of the piece as the file gives it
+    // Lines on that boundary, but neither square to the one line the piece was already opened
+    // about nor along it: the whole piece could not be symmetric about both.
+    int crossing = 0;
 };
 
-// Opens the piece (outline and internal lines in mm, in the file's frame) about each mirror
-// line (mm; its first and last points) that lies on its boundary: the outline becomes the whole
-// piece, every internal line not lying on the mirror line gets its image (same kind), and the
-// mirror line is kept as the piece's fold line. Lines off the boundary change nothing.
+// Opens the piece (outline and internal lines in mm, in the file's frame) about the mirror lines
+// (mm; their first and last points), in order, that lie on the boundary of the piece as it is
+// given: a half about its one line, a quarter about its two lines square to each other. The
+// outline becomes the whole piece, every internal line not lying on the mirror line gets its
+// image (same kind), and each mirror line is kept, with its images, as the piece's fold line. A
+// line along one the piece was opened about (the fold drawn in pieces) is kept as a fold line.
+// Lines off the boundary change nothing; the outline grows at most four times.
 HalfOpening openHalfPiece(ImportedPiece& piece, const std::vector<std::vector<Vec2>>& mirrorLines);
 
 } // namespace core::importer

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace core::importer {
 namespace {
@@ -77,10 +78,16 @@ CarriedTexts carrySampleTexts(std::vector<ImportedPiece>& pieces, const std::vec
             byName[pieces[i].name].push_back(i);
     CarriedTexts out;
     for (const auto& [name, group] : byName) {
-        out.quantity += carry<int>(
+        // The mirrored copies go with the quantity they are part of.
+        out.quantity += carry<std::pair<int, int>>(
             group, pieces, sample, [&](std::size_t i) { return own[i].quantity; },
-            [](const ImportedPiece& p) { return p.quantity; },
-            [](ImportedPiece& p, int q) { p.quantity = q; });
+            [](const ImportedPiece& p) {
+                return std::pair{p.quantity, p.mirroredCopies};
+            },
+            [](ImportedPiece& p, std::pair<int, int> q) {
+                p.quantity = q.first;
+                p.mirroredCopies = q.second;
+            });
         out.style += carry<std::string>(
             group, pieces, sample, [&](std::size_t i) { return own[i].style; },
             [](const ImportedPiece& p) { return p.style; },
