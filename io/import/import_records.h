@@ -67,6 +67,13 @@ struct ImportedPiece
     // Radians (counter-clockwise, after the y flip) the piece was turned by to lay its grain
     // along X, so that a reader can stand it as it was drawn.
     double turn = 0.0;
+    // Of the quantity, the copies per garment cut mirrored, where the file shows the side of
+    // every copy (a plot draws each copy as it lies: the first copy's side or its mirror
+    // image); -1 where it does not, and the import's pair option decides.
+    int mirroredCopies = -1;
+    // Garments of the piece's style and size that the file holds (a plotted marker of two
+    // garments of a size draws each of its pieces twice); the quantity is for one of them.
+    int garments = 1;
 };
 
 // The builder's result for one drawing.

@@ -70,13 +70,28 @@ int copiesPerGarment(const core::importer::LoadedDxf& file,
 }
 
 int garmentsOf(const std::map<std::string, int>& grade, const std::string& model,
-               const std::string& size)
+               const std::string& size, int fromFile)
 {
     if (const auto it = grade.find(gradeKey(model, size)); it != grade.end())
         return it->second;
     if (const auto it = grade.find(size); it != grade.end())
         return it->second;
-    return 1;
+    return fromFile;
+}
+
+int mirroredPerGarment(const core::importer::ImportedPiece& piece, int copies, bool pairs)
+{
+    if (!pairs || copies <= 0)
+        return 0;
+    if (piece.mirroredCopies >= 0 && copies == fileQuantity(piece))
+        return std::min(piece.mirroredCopies, copies);
+    return copies % 2 == 0 ? copies / 2 : 0;
+}
+
+bool mirroredCopy(int j, int copies, int mirrored)
+{
+    const int alternating = 2 * std::min(mirrored, copies - mirrored);
+    return j < alternating ? j % 2 == 1 : mirrored > copies - mirrored;
 }
 
 MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files,
@@ -91,9 +106,10 @@ MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files
             out.molds.push_back(Mold{model, name, piece.size, piece.outline, piece.internals,
                                      piece.internalKinds});
             out.copiesPerGarment[PieceSizeKey{model, name, piece.size}] += copies;
-            out.garments[model][piece.size] = garmentsOf(grade, model, piece.size);
+            out.garments[model][piece.size] = garmentsOf(grade, model, piece.size, piece.garments);
             MoldProperties& props = out.properties[PieceKey{model, name}];
-            if (pairs && copies > 0 && copies % 2 == 0)
+            const int mirrored = mirroredPerGarment(piece, copies, pairs);
+            if (mirrored > 0 && mirrored < copies)
                 props.pair = true;
             if (props.fabric == 0)
                 props.fabric = Document::defaultFabricForPiece(name);
@@ -112,9 +128,10 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                      if (copies <= 0)
                          return;
                      // In 64 bits: a typed 999 garments times a large file quantity must not wrap.
-                     const long long total =
-                         static_cast<long long>(garmentsOf(grade, model, piece.size)) * copies;
-                     const bool mirrorPairs = pairs && copies % 2 == 0;
+                     const long long total = static_cast<long long>(garmentsOf(
+                                                 grade, model, piece.size, piece.garments)) *
+                                             copies;
+                     const int mirrored = mirroredPerGarment(piece, copies, pairs);
                      for (long long i = 0; i < total; ++i) {
                          MarkerPiece p;
                          p.index = -1;
@@ -132,7 +149,8 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                          p.contour = piece.outline;
                          p.internals = piece.internals;
                          p.internalKinds = piece.internalKinds;
-                         p.state.mirrored = mirrorPairs && (i % copies) % 2 == 1;
+                         p.state.mirrored =
+                             mirroredCopy(static_cast<int>(i % copies), copies, mirrored);
                          p.updateOutline();
                          out.push_back(std::move(p));
                      }

@@ -129,6 +129,95 @@ TEST(ImportPieceCopies, CountsLabelsAndMirrors)
     }
 }
 
+// A piece whose file shows the side of its copies (a plot read back), for that many garments.
+ImportedPiece sided(ImportedPiece p, int mirrored, int garments = 1)
+{
+    p.mirroredCopies = mirrored;
+    p.garments = garments;
+    return p;
+}
+
+TEST(ImportPieceCopies, SidesAndGarmentsAsTheFileShowsThem)
+{
+    struct Case
+    {
+        const char* what;
+        ImportedPiece piece;
+        std::map<std::string, int> grade;
+        bool pairs;
+        std::map<std::string, int> perPiece;
+        std::vector<bool> mirrored;
+        bool pair;
+    };
+    const std::vector<Case> cases = {
+        {"two copies on one side are no pair",
+         sided(piece("BOLSO", "M", 2), 0),
+         {},
+         true,
+         {},
+         {false, false},
+         false},
+        {"a pair over the garments the file holds",
+         sided(piece("MANGA", "M", 2), 1, 2),
+         {},
+         true,
+         {},
+         {false, true, false, true},
+         true},
+        {"the grade's garments before the file's",
+         sided(piece("MANGA", "M", 2), 1, 2),
+         {{"M", 1}},
+         true,
+         {},
+         {false, true},
+         true},
+        {"one mirrored of three",
+         sided(piece("PALA", "M", 3), 1),
+         {},
+         true,
+         {},
+         {false, true, false},
+         true},
+        {"two mirrored of three",
+         sided(piece("PALA", "M", 3), 2),
+         {},
+         true,
+         {},
+         {false, true, true},
+         true},
+        {"pairs off mirror nothing",
+         sided(piece("MANGA", "M", 2), 1),
+         {},
+         false,
+         {},
+         {false, false},
+         false},
+        {"typed copies leave the file's sides",
+         sided(piece("BOLSO", "M", 2), 0),
+         {},
+         true,
+         {{pieceKey("CAMISA", "BOLSO", "M"), 4}},
+         {false, true, false, true},
+         true},
+        {"sides the file does not show: pairs of an even count",
+         piece("MANGA", "M", 2),
+         {},
+         true,
+         {},
+         {false, true},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {c.piece})};
+        EXPECT_EQ(mirrors(listPieceCopies(files, c.grade, c.pairs, c.perPiece)), c.mirrored);
+        const MoldImport molds = buildMarkerPieces(files, c.grade, c.pairs, c.perPiece);
+        EXPECT_EQ(molds.properties.at(PieceKey{"CAMISA", c.piece.name}).pair, c.pair);
+        EXPECT_EQ(molds.garments.at("CAMISA").at("M"),
+                  garmentsOf(c.grade, "CAMISA", "M", c.piece.garments));
+    }
+}
+
 TEST(ImportPieceCopies, CopiesAreReadyForADocument)
 {
     const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {piece("MANGA", "M", 2)})};
