@@ -83,13 +83,16 @@ class Talvora : public ::testing::Test
     QTemporaryDir dir_;
 };
 
-const char kSquare[] = "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;";
+const char kSquare[] = "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;";
 const QString kNoSize =
     QStringLiteral("  • Nenhum tamanho encontrado no arquivo (texto \"Size: M\", "
                    "\"TAM: M\" ou \"M\" dentro da peça).\n");
 const QString kVertical =
     QStringLiteral("  • Fio no comprimento do tecido: %1 sem linha de fio: fio "
                    "assumido vertical no desenho (girada 90°).\n");
+// Plotter and cutter files are imported as drawn, and their report says so.
+const QString kAsDrawn = QStringLiteral(
+    "  • Fio no comprimento do tecido: %1 sem linha de fio: mantidas como no desenho.\n");
 
 TEST_F(Talvora, WithoutADisplayItSaysHowToRunIt)
 {
@@ -189,7 +192,7 @@ TEST_F(Talvora, ReportOfAPlotterSquare)
                                 "  • Arquivo PLT (HP-GL), 40 unidades = 1 mm.\n"
                                 "  • Unidade lida do cabeçalho do arquivo: mm.\n"
                                 "  • 1 peça(s) importada(s) de 1 contorno(s).\n" +
-                                    kNoSize + kVertical.arg(1) +
+                                    kNoSize + kAsDrawn.arg(1) +
                                     "    – square #1: 10,00 × 10,00 cm, 100,0 cm²\n");
 }
 
@@ -222,14 +225,16 @@ TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
         "0\nTEXT\n8\n1\n10\n50\n20\n40\n40\n5\n1\nSize: M\n"
         "0\nTEXT\n8\n1\n10\n50\n20\n30\n40\n5\n1\nQuantity: 2\n0\nENDBLK\n0\nENDSEC\n"
         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nFRENTE\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n");
-    const QString cut = write("corte.txt", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*M15*");
+    const QString cut =
+        write("corte.txt", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*M15*M0*");
+    // Read as their import reads them: as drawn, since one of them is a cutter file.
     EXPECT_EQ(report({dxf, cut}),
               "■ frente.dxf\n"
               "  Versão AC1009 · unidade no cabeçalho: não informada\n"
               "  • O arquivo não informa unidade. Assumindo mm. Confira com uma medida conhecida.\n"
               "  • 1 peça(s) importada(s) de 1 contorno(s).\n"
               "  • Tamanhos encontrados: M (1).\n" +
-                  kVertical.arg(1) +
+                  kAsDrawn.arg(1) +
                   "  • Formato AAMA/ASTM detectado. Regras de gradação e piques ainda não são "
                   "lidas.\n"
                   "    – FRENTE · M · 2× por peça: 30,00 × 30,00 cm, 900,0 cm²\n"
@@ -239,7 +244,7 @@ TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
                   "traz nomes nem tamanhos.\n"
                   "  • Unidade lida do cabeçalho do arquivo: mm.\n"
                   "  • 1 peça(s) importada(s) de 1 contorno(s).\n" +
-                  kNoSize + kVertical.arg(1) + "    – corte #1: 5,00 × 10,00 cm, 50,0 cm²\n");
+                  kNoSize + kAsDrawn.arg(1) + "    – corte #1: 10,00 × 5,00 cm, 50,0 cm²\n");
 }
 
 TEST_F(Talvora, RefusedFilesAreReportedAndTheOthersImported)
@@ -284,13 +289,14 @@ TEST_F(Talvora, FrameAndAtMostThirtyPieceLines)
                    .arg(y + 2000)
                    .toLatin1();
     }
+    plt += "PU;SP0;";
     QString expected = "■ quadros.plt\n"
                        "  Versão HP-GL · unidade no cabeçalho: mm\n"
                        "  • Arquivo PLT (HP-GL), 40 unidades = 1 mm.\n"
                        "  • Moldura do risco encontrada e removida: largura do tecido 900 mm.\n"
                        "  • Unidade lida do cabeçalho do arquivo: mm.\n"
                        "  • 31 peça(s) importada(s) de 31 contorno(s).\n" +
-                       kNoSize + kVertical.arg(31);
+                       kNoSize + kAsDrawn.arg(31);
     for (int n = 1; n <= 30; ++n)
         expected += QStringLiteral("    – quadros #%1: 5,00 × 5,00 cm, 25,0 cm²\n").arg(n);
     expected += "    …\n";
@@ -363,7 +369,7 @@ TEST_F(Talvora, RealFiles)
         // A trousers marker of 160 pieces in tenths of a millimetre: legs about 109 cm long.
         "■ GEMINI.cut",
         "  • 160 peça(s) importada(s) de 160 contorno(s).",
-        "    – GEMINI #1: 39,40 × 108,78 cm, 3.014,6 cm²",
+        "    – GEMINI #1: 108,78 × 39,40 cm, 3.014,6 cm²",
     };
     const QStringList lines = text.split('\n');
     for (const QString& line : expectedLines)

@@ -17,13 +17,7 @@ QString importName(const QStringList& files)
 core::importer::ImportOptions
 commandLineOptions(const std::vector<core::importer::LoadedDxf>& files)
 {
-    core::importer::ImportOptions o;
-    for (const core::importer::LoadedDxf& f : files) {
-        const std::string& tag = f.drawing.formatTag;
-        if (f.ok && (tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0))
-            o.grainRule = 2;
-    }
-    return o;
+    return core::importer::importOptionsFor(files);
 }
 
 std::map<std::string, int> commandLineGrade(const std::vector<core::importer::LoadedDxf>& files,

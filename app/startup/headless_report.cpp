@@ -14,7 +14,8 @@ int runHeadlessImportReport(const QStringList& paths)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     std::vector<core::importer::LoadedDxf> files = core::importer::loadFiles(paths);
-    core::importer::interpretFiles(files, core::importer::ImportOptions{});
+    // Read as the import of these files reads them, so that the report tells what it does.
+    core::importer::interpretFiles(files, core::importer::importOptionsFor(files));
     const QByteArray bytes = core::importer::importReport(files).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);

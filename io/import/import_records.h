@@ -55,9 +55,6 @@ struct ImportedPiece
     std::string style; // style (model) name read from the texts; empty: none
     // Pieces per garment: at least 1, or 0 when the file says 0 (a mold kept but not cut).
     int quantity = 1;
-    // Of those, the mirrored copies where the file tells the sides (the ASTM "Quantity: n,m":
-    // n + m pieces, m mirrored, so the piece is cut in pairs when m > 0); -1 where it does not.
-    int mirroredCopies = -1;
     bool grainFromFile = false;
     std::vector<Vec2> outline; // mm, centred on its box
     int internalCount = 0;
@@ -70,6 +67,14 @@ struct ImportedPiece
     // Radians (counter-clockwise, after the y flip) the piece was turned by to lay its grain
     // along X, so that a reader can stand it as it was drawn.
     double turn = 0.0;
+    // Of the quantity, the copies per garment cut mirrored, where the file tells the side of
+    // every copy: the ASTM "Quantity: n,m" (n + m pieces, m of them mirrored), or a plot, which
+    // draws each copy as it lies (the first copy's side or its mirror image); -1 where it does
+    // not, and the import's pair option decides.
+    int mirroredCopies = -1;
+    // Garments of the piece's style and size that the file holds (a plotted marker of two
+    // garments of a size draws each of its pieces twice); the quantity is for one of them.
+    int garments = 1;
 };
 
 // The builder's result for one drawing.

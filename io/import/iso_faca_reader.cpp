@@ -70,6 +70,19 @@ bool readNumber(std::string_view s, double& v)
     return ec == std::errc();
 }
 
+// A code that ends the program; a Q code ends the walk before its end code.
+bool isEndCode(const std::string& token)
+{
+    return token == "M0" || token == "M00" || token == "M02" || token == "M2" || token == "M30" ||
+           (token.size() >= 2 && token[0] == 'Q');
+}
+
+// The cut has come back to where it started, around an outline.
+bool backAtStart(const std::vector<Vec2>& points)
+{
+    return points.size() >= 4 && (points.back() - points.front()).length() < 1e-6;
+}
+
 } // namespace
 
 bool parseXY(std::string_view token, Vec2& point)
@@ -118,11 +131,14 @@ bool readFaca(const std::string& text, dxf::File& drawing, std::string& error)
         Tokens tokens(text);
         std::string token, after;
         Vec2 p;
+        bool quit = false; // a Q code ended the walk
         while (tokens.next(token)) {
+            s.ended = isEndCode(token);
             if (token.size() >= 2 && token[0] == 'N' && token[1] >= '0' && token[1] <= '9') {
                 if (s.blockOpen)
                     finishBlock(s, drawing);
                 s.blockOpen = true;
+                s.block = token;
             } else if (token == "M14") {
                 s.knifeDown = true;
                 if (s.blockOpen && s.outline.points.empty() && spend(sizeof(Vec2)))
@@ -144,6 +160,7 @@ bool readFaca(const std::string& text, dxf::File& drawing, std::string& error)
                 drawing.openLines.push_back(std::move(notch));
                 ++s.notchCount;
             } else if (token.size() >= 2 && token[0] == 'Q') {
+                quit = true;
                 break;
             } else if (parseXY(token, p)) {
                 s.current = p;
@@ -160,10 +177,21 @@ bool readFaca(const std::string& text, dxf::File& drawing, std::string& error)
             error = "Arquivo ISO Faca grande demais: pontos e piques demais para ler.";
             return false;
         }
+        if (!quit && !s.ended) {
+            drawing.missingEnd = "M0";
+            if (s.blockOpen && s.knifeDown && !backAtStart(s.outline.points)) {
+                // Cut off with the knife down: a piece the file never finishes.
+                drawing.unfinished.push_back(s.block);
+                s.blockOpen = false;
+            }
+        }
         if (s.blockOpen)
             finishBlock(s, drawing);
         if (drawing.contours.empty()) {
-            error = "Arquivo ISO Faca sem peças (nenhum N… com contorno).";
+            error = drawing.unfinished.empty()
+                        ? "Arquivo ISO Faca sem peças (nenhum N… com contorno)."
+                        : "Arquivo ISO Faca cortado: termina no meio do contorno de " +
+                              drawing.unfinished.front() + ", sem o código de fim (M0).";
             return false;
         }
         drawing.fabricWidth = std::round(s.maxY);

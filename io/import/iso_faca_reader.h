@@ -1,9 +1,12 @@
 // Reader of ISO Faca cutter files (the M14/M15 family that drives knife cutting tables) into the
 // raw drawing. A file is a stream of codes separated by '*': a header such as H1, one block
 // N1, N2, ... per piece, knife down M14 and up M15, notches M19, and absolute positions X<x>Y<y>
-// in tenths of a millimetre. Each block's cut becomes one closed outline on layer "1", each notch
-// a two-point open line on layer "PIQUE"; the fabric width is the largest Y. The files carry no
-// piece names or sizes, which a note in the drawing says.
+// in tenths of a millimetre, and an end code (M0, M00, M02, M30, or a Q code before it). Each
+// block's cut becomes one closed outline on layer "1", each notch a two-point open line on layer
+// "PIQUE"; the fabric width is the largest Y. The files carry no piece names or sizes, which a
+// note in the drawing says. A file that ends without its end code is marked so in the drawing;
+// a block whose knife is still down there, its cut not back at its start, is left out and named
+// as unfinished rather than closed by a straight line.
 //
 // Coordinates come out in millimetres. Codes are read as a stream, so memory follows the pieces
 // and not the number of codes; a file whose outlines and notches would pass the reader's budget
@@ -35,6 +38,8 @@ struct FacaState
     double maxY = 0.0; // largest Y of all positions, mm
     int notchCount = 0;
     dxf::Contour outline; // of the open block
+    std::string block;    // code of the open block ("N4")
+    bool ended = false;   // the last code read ends the program (M0, M00, M02, M30 or a Q code)
 };
 
 // Stores the open block's outline in the drawing when it has three points or more once a last

@@ -95,13 +95,55 @@ TEST(IsoFaca, FilesWithoutPiecesAreRefused)
 {
     const char* message = "Arquivo ISO Faca sem peças (nenhum N… com contorno).";
     for (const std::string text : {"", "H1*M15*", "H1*N1*M14*X0Y0*X10Y0*M15*N2*M14*X5Y5*M15*",
-                                   "H1*X0Y0*M14*X10Y0*X10Y10*M15*", "N1*M14*X0Y0*X1Y0*X1Y1"}) {
+                                   "H1*X0Y0*M14*X10Y0*X10Y10*M15*", "N1*M14*X0Y0*X1Y0*M15*X1Y1"}) {
         SCOPED_TRACE(text);
         dxf::File f;
         std::string error;
         EXPECT_FALSE(readFaca(text, f, error));
         EXPECT_EQ(error, message);
     }
+}
+
+// A file cut short: it ends without its end code, and a block whose knife is still down there,
+// its cut not back at its start, is left out and named, never closed by a straight line.
+TEST(IsoFaca, FilesCutShort)
+{
+    const std::string first = "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*";
+    const std::string second = "N2*D2*M15*X2000Y0*M14*X3000Y0*X3000Y500*X2000Y500*";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string missingEnd;
+        std::vector<std::string> unfinished;
+        std::size_t contours;
+    } rows[] = {
+        {"ends with M0", first + second + "X2000Y0*M15*M0*", "", {}, 2},
+        {"ends with M30", first + "M30*", "", {}, 1},
+        {"ends with M02", first + "M02*", "", {}, 1},
+        {"the writer's end: Q, then M00", first + "QX1000Y0*M00*", "", {}, 1},
+        {"no end code after the last piece", first + second + "X2000Y0*M15*", "M0", {}, 2},
+        {"cut inside an outline", first + second, "M0", {"N2"}, 1},
+        {"cut inside a code", first + second + "X20", "M0", {"N2"}, 1},
+        {"cut right after the knife went down", first + "N2*X2000Y0*M14*", "M0", {"N2"}, 1},
+        {"cut once the cut is back at its start", first + second + "X2000Y0*", "M0", {}, 2},
+        {"cut with the knife up", first + second + "X2000Y0*M15*N3*D2*", "M0", {}, 2},
+        {"codes after the end code", first + "M0*" + second, "M0", {"N2"}, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const dxf::File f = readOk(r.text);
+        EXPECT_EQ(f.missingEnd, r.missingEnd);
+        EXPECT_EQ(f.unfinished, r.unfinished);
+        ASSERT_EQ(f.contours.size(), r.contours);
+        EXPECT_EQ(f.contours[0].points, (std::vector<Vec2>{{0, 0}, {100, 0}, {100, 50}, {0, 50}}));
+    }
+    // Cut inside its only piece: nothing to import, and the message says why.
+    dxf::File f;
+    std::string error;
+    EXPECT_FALSE(readFaca("H1*N1*X0Y0*M14*X1000Y0*X1000Y500*", f, error));
+    EXPECT_EQ(error, "Arquivo ISO Faca cortado: termina no meio do contorno de N1, sem o código "
+                     "de fim (M0).");
 }
 
 TEST(IsoFaca, PositionTokens)
@@ -147,6 +189,17 @@ TEST(IsoFaca, CutterSampleGivesItsPieces)
     EXPECT_NEAR(f.fabricWidth, 1800, 30);
     for (const dxf::Contour& c : f.contours)
         EXPECT_GE(c.points.size(), 3u);
+    EXPECT_FALSE(dxf::damaged(f));
+
+    // Cut 120 characters after the knife of piece N4 went down: no M15, no M0. The three pieces
+    // before it stay, N4 is left out.
+    const std::size_t n4 = text.find("*N4*");
+    ASSERT_NE(n4, std::string::npos);
+    const std::size_t knife = text.find("M14*", n4);
+    const dxf::File cut = readOk(text.substr(0, knife + 3 + 120));
+    EXPECT_EQ(cut.contours.size(), 3u);
+    EXPECT_EQ(cut.unfinished, std::vector<std::string>{"N4"});
+    EXPECT_EQ(cut.missingEnd, "M0");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "io/import/internal/build_summary.h"
 #include "io/import/internal/drawing_index.h"
 #include "io/import/internal/half_pieces.h"
+#include "io/import/internal/plotted_copies.h"
 #include "io/import/internal/sample_texts.h"
 #include "io/import/piece_texts.h"
 #include "io/import/size_deduction.h"
@@ -163,6 +164,12 @@ double areaOf(const ImportedPiece& p)
     return std::abs(geom::signedArea(p.outline));
 }
 
+// A plot's closed line: an open line that ends on its first point (a closed path drawn dashed).
+bool isRing(const std::vector<Vec2>& m)
+{
+    return m.size() >= 4 && m.front() == m.back();
+}
+
 // Open lines outside blocks that belong to the piece: notches touching the
 // outline, and lines lying inside it (short strokes of a plotter drawing are
 // lettering, not lines). A plot's closed line (its seam line, drawn dashed) may run on the
@@ -172,19 +179,38 @@ void looseInternals(DrawingLookups& lookups, const PieceCandidate& piece, bool p
 {
     for (const int i : lookups.looseIndex.near(piece.bounds)) {
         std::vector<Vec2> m = lookups.loose[static_cast<std::size_t>(i)];
+        char& used = lookups.looseUsed[static_cast<std::size_t>(i)];
         if (m.size() == 2 && (m[1] - m[0]).length() <= kNotchMaxMm &&
             (nearOutline(piece.points, m[0]) || nearOutline(piece.points, m[1])) &&
             insidePiece(piece, (m[0] + m[1]) * 0.5)) {
             internals.push_back(std::move(m));
+            used = 1;
             continue;
         }
         if (plotter && extent(geom::bbox(m)) < kPlotterLineMinMm)
             continue;
-        const bool ring = plotter && m.size() >= 4 && m.front() == m.back();
+        const bool ring = plotter && isRing(m);
         if (std::all_of(m.begin(), m.end(), [&](Vec2 p) {
                 return insidePiece(piece, p) || (ring && nearOutline(piece.points, p));
-            }))
+            })) {
             internals.push_back(std::move(m));
+            used = 1;
+        }
+    }
+}
+
+// The closed lines of a plot (drawn dashed) that no piece took: those too small for a line of
+// a piece (lettering), and the others, which lie in no piece.
+void countUnusedRings(const DrawingLookups& lookups, BuildTally& tally)
+{
+    for (std::size_t i = 0; i < lookups.loose.size(); ++i) {
+        const std::vector<Vec2>& m = lookups.loose[i];
+        if (lookups.looseUsed[i] || !isRing(m))
+            continue;
+        if (extent(geom::bbox(m)) < kPlotterLineMinMm)
+            ++tally.smallRings;
+        else
+            ++tally.strayRings;
     }
 }
 
@@ -526,7 +552,7 @@ bool mergePlottedCopy(std::vector<ImportedPiece>& built, const PiecesByName& byN
     for (const std::size_t k : same->second) {
         ImportedPiece& b = built[k];
         if (sameCopy(b, areaOf(b), piece, area, area)) {
-            b.quantity += 1;
+            addPlottedCopy(b, piece.outline);
             return true;
         }
     }
@@ -569,6 +595,19 @@ AreaSizes sizesFromAreas(ImportResult& result)
     return out;
 }
 
+// The copies of `s` join those of `first`: its sides turn over where `s` is the mirror image
+// of `first`, and are unknown where either piece's are.
+void addPlottedCopies(ImportedPiece& first, const ImportedPiece& s)
+{
+    if (first.mirroredCopies >= 0 && s.mirroredCopies >= 0)
+        first.mirroredCopies += mirrorImageOf(first.outline, s.outline)
+                                    ? s.quantity - s.mirroredCopies
+                                    : s.mirroredCopies;
+    else
+        first.mirroredCopies = -1;
+    first.quantity += s.quantity;
+}
+
 // Named pieces without size plotted again merge into the first such copy, quantities
 // added; returns how many were merged.
 int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
@@ -584,7 +623,7 @@ int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
             for (const std::size_t k : same->second) {
                 ImportedPiece& kp = kept[k];
                 if (sameCopy(kp, areaOf(kp), s, area, area)) {
-                    kp.quantity += s.quantity;
+                    addPlottedCopies(kp, s);
                     ++copies;
                     merged = true;
                     break;
@@ -693,6 +732,7 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
     ImportResult result;
     result.closedContours = static_cast<int>(drawing.contours.size());
     result.report = drawing.notes;
+    appendDamageLines(result.report, drawing);
     const bool plotter = drawing.formatTag.rfind("PLT", 0) == 0;
     BuildTally tally;
 
@@ -737,6 +777,9 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.quantity = info.quantity;
         piece.mirroredCopies = info.mirrored;
         piece.gradeGroup = cand.source.gradeGroup;
+        // A plot shows every copy of a piece as it lies, unless a text gives the quantity.
+        if (plotter && !info.quantityRead)
+            piece.mirroredCopies = 0;
         ++tally.n;
         if (piece.size.empty())
             piece.size = fallbackSize(cand.source, baseName, options.gradeSizeNames);
@@ -787,8 +830,11 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
     const AreaSizes areaSizes = sizesFromAreas(result);
     if (!areaSizes.line.empty())
         result.report.push_back(areaSizes.line);
-    if (plotter)
+    if (plotter) {
         tally.copies += mergeUnsizedCopies(result.pieces);
+        tally.copyLines = splitIntoGarments(result.pieces);
+        countUnusedRings(lookups, tally);
+    }
 
     appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;

@@ -292,11 +292,68 @@ TEST(PieceBuilder, PlottedCopiesMerge)
     f.texts.push_back({{2250, 50}, "GOLA", "", ""});
     const ImportResult res = buildPieces(f, "risco", keepAsDrawn());
     ASSERT_EQ(res.pieces.size(), 2u);
-    EXPECT_EQ(res.pieces[0].quantity, 3);
+    // The only piece of its size plotted three times: three garments of one copy each.
+    EXPECT_EQ(res.pieces[0].quantity, 1);
+    EXPECT_EQ(res.pieces[0].garments, 3);
+    EXPECT_EQ(res.pieces[0].mirroredCopies, 0);
     EXPECT_EQ(res.pieces[1].name, "GOLA");
-    EXPECT_EQ(res.pieces[1].quantity, 2);
+    EXPECT_EQ(res.pieces[1].quantity, 1);
+    EXPECT_EQ(res.pieces[1].garments, 2);
     EXPECT_TRUE(hasLine(res, "3 cópia(s) repetida(s) no risco agrupada(s): cada molde aparece uma "
                              "vez, com a quantidade."));
+    EXPECT_TRUE(hasLine(res, "Roupas de cada tamanho contadas no risco (o maior número que divide "
+                             "as cópias de todas as peças do tamanho): M: 3, sem tamanho: 2."));
+}
+
+// A file cut short says so right after the reader's remarks: the outlines it leaves unfinished
+// (the reader left them out) and the end code it lacks.
+TEST(PieceBuilder, AFileCutShortIsReportedAsDamaged)
+{
+    dxf::File f;
+    f.formatTag = "ISO Faca (M14/M15)";
+    f.headerUnit = 4;
+    f.notes = {"3 peça(s) e 0 pique(s) lidos do arquivo de corte ISO Faca."};
+    f.contours.push_back(closed(rect(0, 0, 300, 200)));
+    const std::string unfinished =
+        "Arquivo danificado: 1 contorno(s) que o arquivo começa e não termina, deixado(s) de fora "
+        "(não se fecha um contorno com uma reta que o arquivo não traz): N4.";
+    const std::string noEnd = "Arquivo danificado: termina sem o código de fim (M0); pode ter "
+                              "sido cortado. Confira se faltam peças.";
+    ImportResult res = buildPieces(f, "corte", keepAsDrawn());
+    EXPECT_FALSE(hasLine(res, noEnd));
+    f.missingEnd = "M0";
+    f.unfinished = {"N4"};
+    res = buildPieces(f, "corte", keepAsDrawn());
+    ASSERT_GE(res.report.size(), 3u);
+    EXPECT_EQ(res.report[1], unfinished);
+    EXPECT_EQ(res.report[2], noEnd);
+    EXPECT_EQ(res.pieces.size(), 1u);
+}
+
+// A plot's closed lines (drawn dashed) that no piece takes are counted with the reason.
+TEST(PieceBuilder, UnusedClosedLinesOfAPlotAreCounted)
+{
+    const auto ring = [](double x, double y, double w) {
+        Poly p = rect(x, y, w, w);
+        p.push_back(p.front());
+        return open(p, "PEN1");
+    };
+    dxf::File f;
+    f.formatTag = "PLT (HP-GL)";
+    f.headerUnit = 4;
+    f.contours.push_back(closed(rect(0, 0, 300, 400), "PEN1"));
+    f.openLines.push_back(ring(10, 10, 280)); // the seam line: taken
+    for (int i = 0; i < 50; ++i)              // small marks inside: lettering
+        f.openLines.push_back(ring(20 + 5 * (i % 10), 20 + 5 * (i / 10), 1));
+    f.openLines.push_back(ring(1000, 0, 50)); // in no piece
+    f.openLines.push_back(ring(2000, 0, 50));
+    const ImportResult res = buildPieces(f, "risco", keepAsDrawn());
+    ASSERT_EQ(res.pieces.size(), 1u);
+    EXPECT_EQ(res.pieces[0].internalCount, 1);
+    EXPECT_TRUE(hasLine(res, "52 caminho(s) fechado(s) tracejado(s) não usado(s) como linha de "
+                             "peça: 50 com menos de 16 mm (tomado(s) por letras do rótulo), 2 fora "
+                             "de toda peça."))
+        << res.report.back();
 }
 
 TEST(PieceBuilder, DecimalsWithAComma)

@@ -81,6 +81,9 @@ class Reader
     int peErrors = 0;
     int scaleCommands = 0;
     bool hpgl2 = false;
+    // Nothing was drawn or written after the last code that ends a plot (SP0 or SP, PG, IN,
+    // NR, a printer reset or the end of a job).
+    bool ended = false;
 
   private:
     std::vector<double> readParams();
@@ -92,7 +95,9 @@ class Reader
     void label();
     bool readPolylineEncoded();
     bool readPeNumber(bool sevenBit, double& out);
-    void flushStroke();
+    // Ends the pen path: its closed parts become contours, the open rest an open stroke or,
+    // when the file breaks off in the middle of it (`cut`), a path left out as unfinished.
+    void flushStroke(bool cut = false);
     void closedPath(std::vector<Vec2> points);
     void lineType(const std::vector<double>& params);
     std::string penLayer() const { return "PEN" + std::to_string(pen_); }
@@ -108,6 +113,9 @@ class Reader
     char labelTerminator_ = kEtx;
     bool broken_ = false;      // the line type draws a pattern (dashes, dots), not a solid line
     bool savedBroken_ = false; // the pattern that "LT99" brings back after a solid "LT"
+    // The text ends inside a command (its parameters or an encoded polyline run to the last
+    // byte): the file was cut there.
+    bool cutInCommand_ = false;
     std::vector<Vec2> stroke_; // mm
 };
 
@@ -119,7 +127,10 @@ void Reader::run()
         if (c == 27) {
             hpgl2 = true;
             ++position_;
+            if (text_.compare(position_, 8, "%-12345X") == 0)
+                ended = true; // the end of a print job
             if (position_ < size && text_[position_] == 'E') {
+                ended = true; // printer reset
                 ++position_;
             } else {
                 while (position_ < size && !isLetter(text_[position_]))
@@ -138,7 +149,7 @@ void Reader::run()
             ++position_;
         }
     }
-    flushStroke();
+    flushStroke(cutInCommand_ && penDown_);
 }
 
 void Reader::execute(char a, char b)
@@ -162,10 +173,13 @@ void Reader::execute(char a, char b)
             ++peErrors;
             if (position_ < text_.size() && text_[position_] == ';')
                 ++position_;
+            else if (position_ >= text_.size())
+                cutInCommand_ = true;
         }
         return;
     }
     const std::vector<double> params = readParams();
+    cutInCommand_ = position_ >= text_.size();
     const auto is = [&](const char* m) { return a == m[0] && b == m[1]; };
     if (is("IN") || is("DF")) {
         flushStroke();
@@ -173,8 +187,12 @@ void Reader::execute(char a, char b)
         relative_ = false;
         labelTerminator_ = kEtx;
         broken_ = savedBroken_ = false;
-        if (is("IN"))
+        if (is("IN")) {
             penX_ = penY_ = 0;
+            ended = true;
+        }
+    } else if (is("PG") || is("NR")) {
+        ended = true;
     } else if (is("PU")) {
         penDown_ = false;
         flushStroke();
@@ -191,6 +209,8 @@ void Reader::execute(char a, char b)
     } else if (is("SP")) {
         flushStroke();
         pen_ = params.empty() ? 0 : static_cast<int>(params[0]);
+        if (pen_ == 0)
+            ended = true; // the pen put away
     } else if (is("CI")) {
         if (!params.empty())
             circle(params[0]);
@@ -256,6 +276,7 @@ void Reader::addPoint(Vec2 unitsPoint)
     const Vec2 p = unitsPoint * kMmPerUnit;
     if (!((p - stroke_.back()).length() <= 1e-6))
         stroke_.push_back(p);
+    ended = false;
 }
 
 void Reader::moveTo(Vec2 unitsPoint)
@@ -291,6 +312,7 @@ void Reader::circle(double r)
         points.push_back(Vec2{penX_ + r * std::cos(a), penY_ + r * std::sin(a)} * kMmPerUnit);
     }
     closedPath(std::move(points));
+    ended = false;
 }
 
 // "LT" alone draws solid lines and keeps the pattern in force for "LT99", which brings it back;
@@ -345,6 +367,7 @@ void Reader::label()
     t.text = isUtf8(bytes) ? bytes : dxf::latin1ToUtf8(bytes);
     t.layer = penLayer();
     drawing_.texts.push_back(std::move(t));
+    ended = false;
 }
 
 bool Reader::readPeNumber(bool sevenBit, double& out)
@@ -430,10 +453,21 @@ bool Reader::readPolylineEncoded()
             ++position_;
         }
     }
+    cutInCommand_ = true; // the body runs to the end of the text without its ';'
     return true;
 }
 
-void Reader::flushStroke()
+// "(x; y)" in mm with one decimal and a decimal comma.
+std::string pointText(Vec2 p)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.1f; %.1f)", p.x, p.y);
+    std::string s = buffer;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+void Reader::flushStroke(bool cut)
 {
     if (stroke_.empty())
         return;
@@ -445,7 +479,9 @@ void Reader::flushStroke()
             polyline.assign(1, p);
         }
     }
-    if (polyline.size() >= 2) {
+    if (polyline.size() >= 2 && cut) {
+        drawing_.unfinished.push_back("traço de " + pointText(polyline.front()) + " mm");
+    } else if (polyline.size() >= 2) {
         dxf::Contour c;
         c.points = std::move(polyline);
         c.layer = penLayer();
@@ -604,11 +640,13 @@ void dropCrowdedLines(dxf::File& drawing)
     });
 }
 
-double takeMarkerFrame(dxf::File& drawing)
+namespace {
+
+// The contour takeMarkerFrame takes for the marker's frame; -1 when there is none.
+int markerFrame(const std::vector<dxf::Contour>& contours)
 {
-    std::vector<dxf::Contour>& contours = drawing.contours;
     if (contours.size() < 3)
-        return 0;
+        return -1;
     int frame = -1;
     double frameArea = 0;
     for (std::size_t i = 0; i < contours.size(); ++i) {
@@ -621,10 +659,10 @@ double takeMarkerFrame(dxf::File& drawing)
         }
     }
     if (frame < 0)
-        return 0;
+        return -1;
     const geom::Bounds box = geom::bbox(contours[frame].points);
     if (!(frameArea >= 0.97 * (box.maxX - box.minX) * (box.maxY - box.minY)))
-        return 0;
+        return -1;
     const geom::Bounds wide{box.minX - 0.5, box.minY - 0.5, box.maxX + 0.5, box.maxY + 0.5};
     std::size_t inside = 0;
     for (std::size_t i = 0; i < contours.size(); ++i) {
@@ -637,7 +675,128 @@ double takeMarkerFrame(dxf::File& drawing)
     }
     const auto needed = static_cast<std::size_t>(static_cast<double>(contours.size() - 1) * 0.8);
     if (inside < 2 || inside < needed)
+        return -1;
+    return frame;
+}
+
+// Whether some edge of the ring crosses an edge of the outline (touching is no crossing).
+bool crosses(const std::vector<Vec2>& outline, const std::vector<Vec2>& ring)
+{
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const geom::Bounds e = geom::segmentBounds(ring[i], ring[i + 1]);
+        for (std::size_t j = 0; j < outline.size(); ++j) {
+            const Vec2 a = outline[j];
+            const Vec2 b = outline[(j + 1) % outline.size()];
+            if (geom::boxesMeet(e, geom::segmentBounds(a, b)) &&
+                geom::segmentsCross(ring[i], ring[i + 1], a, b))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a ring that crosses no edge of the outline lies within it: its first vertex away
+// from the outline (0.6 mm) decides; a ring running all along the outline lies within.
+bool within(const std::vector<Vec2>& outline, const std::vector<Vec2>& ring)
+{
+    for (const Vec2& p : ring) {
+        bool onOutline = false;
+        for (std::size_t j = 0; j < outline.size() && !onOutline; ++j)
+            onOutline =
+                geom::segmentDistance(p, outline[j], outline[(j + 1) % outline.size()]) < 0.6;
+        if (!onOutline)
+            return geom::contains(outline, p);
+    }
+    return true;
+}
+
+// The closed paths drawn with a broken line, sorted: a line of the piece whose solid outline
+// lies around it; dropped where it crosses a solid outline and lies in none; else an outline of
+// its own (a plot drawn all dashed), added to the contours. The marker's frame lies around
+// every piece and is no outline of one.
+struct BrokenRings
+{
+    std::vector<dxf::Contour> lines;
+    int outlines = 0;
+    int crossing = 0;
+};
+
+BrokenRings sortBrokenRings(std::vector<dxf::Contour> rings, std::vector<dxf::Contour>& contours)
+{
+    BrokenRings out;
+    if (rings.empty())
+        return out;
+    const auto asOutline = [](dxf::Contour ring) {
+        ring.points.pop_back();
+        ring.closed = true;
+        return ring;
+    };
+    // The frame as it would be found with the rings that may be pieces (of 20 mm or more) taken
+    // for outlines; not a frame but a piece where one of them covers half of it (its seam line).
+    const std::size_t solid = contours.size();
+    int frame = -1;
+    {
+        std::vector<dxf::Contour> all = contours;
+        for (const dxf::Contour& ring : rings)
+            if (largerSide(geom::bbox(ring.points)) >= 20)
+                all.push_back(asOutline(ring));
+        frame = markerFrame(all);
+        if (frame >= static_cast<int>(solid))
+            frame = -1;
+        for (std::size_t i = solid; i < all.size() && frame >= 0; ++i)
+            if (outlineArea(all[i]) >= 0.5 * outlineArea(contours[static_cast<std::size_t>(frame)]))
+                frame = -1;
+    }
+    std::vector<geom::Bounds> boxes;
+    geom::SpatialGrid grid(50.0);
+    for (std::size_t i = 0; i < solid; ++i) {
+        boxes.push_back(geom::bbox(contours[i].points));
+        if (static_cast<int>(i) != frame)
+            grid.insert(static_cast<int>(i), boxes.back());
+    }
+    std::vector<int> near;
+    std::vector<dxf::Contour> added;
+    for (dxf::Contour& ring : rings) {
+        const geom::Bounds b = geom::bbox(ring.points);
+        grid.query(b, near);
+        bool around = false, crossing = false;
+        for (const int k : near) {
+            const std::vector<Vec2>& outline = contours[static_cast<std::size_t>(k)].points;
+            const geom::Bounds& ob = boxes[static_cast<std::size_t>(k)];
+            if (!geom::boxesMeet(b, ob))
+                continue;
+            if (crosses(outline, ring.points))
+                crossing = true;
+            else if (b.minX >= ob.minX - 0.6 && b.maxX <= ob.maxX + 0.6 &&
+                     b.minY >= ob.minY - 0.6 && b.maxY <= ob.maxY + 0.6 &&
+                     within(outline, ring.points))
+                around = true;
+            if (around)
+                break;
+        }
+        if (around) {
+            out.lines.push_back(std::move(ring));
+        } else if (crossing) {
+            ++out.crossing;
+        } else {
+            added.push_back(asOutline(std::move(ring)));
+            ++out.outlines;
+        }
+    }
+    for (dxf::Contour& c : added)
+        contours.push_back(std::move(c));
+    return out;
+}
+
+} // namespace
+
+double takeMarkerFrame(dxf::File& drawing)
+{
+    std::vector<dxf::Contour>& contours = drawing.contours;
+    const int frame = markerFrame(contours);
+    if (frame < 0)
         return 0;
+    const geom::Bounds box = geom::bbox(contours[static_cast<std::size_t>(frame)].points);
     contours.erase(contours.begin() + frame);
     return box.maxY - box.minY;
 }
@@ -664,15 +823,16 @@ bool readText(const std::string& text, dxf::File& drawing, std::string& error)
         chainStrokes(reader.openStrokes, 0.05, counts, 0.05, drawing);
         reader.openStrokes.clear();
         markGrainLines(drawing);
+        BrokenRings rings = sortBrokenRings(std::move(reader.brokenRings), drawing.contours);
 
         drawing.version = reader.hpgl2 ? "HP-GL/2" : "HP-GL";
         drawing.formatTag = reader.hpgl2 ? "PLT (HP-GL/2)" : "PLT (HP-GL)";
         drawing.headerUnit = 4;
         detectGrade(drawing, 20.0);
         dropCrowdedLines(drawing);
-        // A closed path drawn with a broken line is a line of the piece around it, where grade
+        // A closed path drawn with a broken line inside a piece is a line of it, where grade
         // detection, the marker frame and the crowding of loose strokes never see it.
-        for (dxf::Contour& ring : reader.brokenRings)
+        for (dxf::Contour& ring : rings.lines)
             drawing.openLines.push_back(std::move(ring));
         drawing.fabricWidth = takeMarkerFrame(drawing);
 
@@ -694,8 +854,18 @@ bool readText(const std::string& text, dxf::File& drawing, std::string& error)
         if (reader.scaleCommands > 0)
             notes.push_back(
                 "O arquivo usa escala própria (SC). Confira as medidas com uma peça conhecida.");
+        if (rings.outlines > 0)
+            notes.push_back(std::to_string(rings.outlines) +
+                            " caminho(s) fechado(s) tracejado(s) sem contorno contínuo em volta "
+                            "lido(s) como contorno de peça.");
+        if (rings.crossing > 0)
+            notes.push_back(std::to_string(rings.crossing) +
+                            " caminho(s) fechado(s) tracejado(s) deixado(s) de fora: cruza(m) o "
+                            "contorno de uma peça sem estar dentro de nenhuma.");
+        if (!reader.ended)
+            drawing.missingEnd = "SP0, PG ou IN";
         if (drawing.contours.empty() && drawing.openLines.empty()) {
-            error = kNothingDrawn;
+            error = drawing.unfinished.empty() ? kNothingDrawn : kCutInTheFirstPath;
             return false;
         }
         return true;

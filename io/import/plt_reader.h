@@ -4,12 +4,18 @@
 // frame and often the piece names and sizes drawn letter by letter. The reader replays the pen
 // in millimetres (40 plotter units = 1 mm; scale commands are not applied, a file that sets one
 // gets a remark), turns closed pen paths into contours (a closed path drawn with a broken line
-// type, "LT" with a pattern, is a line instead: an open line ending on its first point, as a
-// pattern plot draws its seam lines), chains loose strokes into outlines,
+// type, "LT" with a pattern, inside a solid outline is a line of it instead: an open line ending
+// on its first point, as a pattern plot draws its seam lines; one crossing a solid outline and
+// inside none is dropped, and one with no solid outline around it is an outline, counted in the
+// remarks), chains loose strokes into outlines,
 // marks grain lines, reads labels written with LB and labels drawn as strokes, finds nested
 // size outlines, removes the marker frame (its height is the fabric width) and leaves remarks
 // for the import report. Layers: "PEN<n>" for what pen n drew, "FIO" for grain lines, "OCR" for
 // texts read from strokes. The Y axis is the file's (upwards).
+//
+// A file cut short is marked in the drawing: it ends without a code that ends a plot (SP0 or
+// SP, PG, IN, NR, a printer reset or the end of a job) after its last line; and a pen path that
+// the file breaks off inside its command, the pen still down, is left out and named.
 //
 // The file is scanned once, byte by byte; commands the reader does not know are skipped. No
 // exception leaves the reader for bad input. Reentrant: one call per drawing, any thread.
@@ -39,6 +45,8 @@ bool looksLikeHpgl(std::string_view head);
 inline constexpr const char* kNotPlotter =
     "O arquivo não parece PLT (HP-GL): não começa com comandos de plotter.";
 inline constexpr const char* kNothingDrawn = "Nenhum traço encontrado no PLT.";
+inline constexpr const char* kCutInTheFirstPath =
+    "O PLT termina no meio do primeiro traço, sem o código de fim: o arquivo foi cortado.";
 
 // Straight two-point open lines of 40 mm or more go to layer "FIO"; then the short two-point
 // strokes with an end within 1 mm of a grain line's end (the barbs of its arrow) are removed,

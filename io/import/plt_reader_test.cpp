@@ -395,10 +395,12 @@ TEST(PltReader, ClosedPathsDrawnWithABrokenLineAreLines)
     } rows[] = {
         {"dashed inside a solid outline", "IN;" + rect(0, 0, 100, 100) + "LT2,1;" + inner + "LT;",
          1, 1},
-        {"dashed alone", "IN;LT2,1;" + inner, 0, 1},
-        {"a dashed circle", "IN;LT3;PU4000,4000;CI400;", 0, 1},
+        // With no solid outline around it, a dashed closed path is an outline.
+        {"dashed alone", "IN;LT2,1;" + inner, 1, 0},
+        {"a dashed circle", "IN;LT3;PU4000,4000;CI400;", 1, 0},
         {"solid again after LT", "IN;LT2;LT;" + inner, 1, 0},
-        {"LT99 brings the pattern back", "IN;LT2;LT;LT99;" + inner, 0, 1},
+        {"LT99 brings the pattern back", "IN;" + rect(0, 0, 100, 100) + "LT2;LT;LT99;" + inner, 1,
+         1},
         {"LT0 dots only the points: solid", "IN;LT0;" + inner, 1, 0},
         {"IN draws solid", "IN;LT2;IN;" + inner, 1, 0},
         // The small marks around a seam line do not crowd it out.
@@ -438,6 +440,177 @@ TEST(PltReader, DashedSeamLinesAreNoSizesOfAGrade)
         EXPECT_EQ(f.contours.size(), dashed ? 2u : 4u);
         EXPECT_EQ(f.openLines.size(), dashed ? 2u : 0u);
     }
+}
+
+// What a closed path drawn dashed is, by what lies around it: a line of the solid outline around
+// it, dropped where it crosses one and lies in none, and else an outline of its own. Each is
+// said in the remarks. (The inputs are those of the finding files of the same names.)
+TEST(PltReader, DashedClosedPathsByWhatLiesAroundThem)
+{
+    const std::string piece = "PU0,0;PD8000,0,8000,16000,0,16000,0,0;";
+    const std::string asOutline = "1 caminho(s) fechado(s) tracejado(s) sem contorno contínuo em "
+                                  "volta lido(s) como contorno de peça.";
+    const std::string crossing = "1 caminho(s) fechado(s) tracejado(s) deixado(s) de fora: "
+                                 "cruza(m) o contorno de uma peça sem estar dentro de nenhuma.";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::size_t contours, lines;
+        std::string note; // empty: none about dashed paths
+    } rows[] = {
+        {"plot-all-dashed", "IN;SP1;LT2,1;" + piece + "LT;SP0;", 1, 0, asOutline},
+        {"plot-dashed-ring-crossing-outline",
+         "IN;SP1;" + piece +
+             "LT2,1;PU-2000,4000;PD10000,4000,10000,6000,-2000,6000,-2000,4000;"
+             "LT;SP0;",
+         1, 0, crossing},
+        {"plot-dashed-ring-outside",
+         "IN;SP1;" + piece +
+             "LT2,1;PU30000,30000;PD32000,30000,32000,32000,30000,32000,30000,"
+             "30000;LT;SP0;",
+         2, 0, asOutline},
+        {"plot-dashed-seam-good",
+         "IN;SP1;" + piece + "LT2,1;PU400,400;PD7600,400,7600,15600,400,15600,400,400;LT;SP0;", 1,
+         1, ""},
+        {"a seam running on the outline where it has no allowance",
+         "IN;SP1;" + piece + "LT2,1;PU0,400;PD7600,400,7600,15600,0,15600,0,400;LT;SP0;", 1, 1, ""},
+        {"a dashed outline with its dashed seam",
+         "IN;SP1;LT2,1;" + piece +
+             "PU400,400;PD7600,400,7600,15600,400,15600,"
+             "400,400;LT;SP0;",
+         2, 0,
+         "2 caminho(s) fechado(s) tracejado(s) sem contorno contínuo em volta lido(s) como "
+         "contorno de peça."},
+        // The frame of a marker lies around every piece and is no piece.
+        {"dashed pieces in a solid frame",
+         "IN;SP1;" + rect(0, 0, 1500, 900) + "LT2,1;" + rect(20, 100, 220, 400) +
+             rect(300, 100, 500, 400) + rect(600, 100, 800, 400) + "LT;SP0;",
+         3, 0,
+         "3 caminho(s) fechado(s) tracejado(s) sem contorno contínuo em volta lido(s) como "
+         "contorno de peça."},
+        // A rectangular piece with its seam line and a pocket's, both dashed, is no frame.
+        {"a rectangular piece with two dashed lines",
+         "IN;SP1;" + rect(0, 0, 200, 400) + "LT2,1;" + rect(10, 10, 190, 390) +
+             rect(50, 50, 150, 150) + "LT;SP0;",
+         1, 2, ""},
+        // Nor is one with many small dashed marks inside.
+        {"a rectangular piece with small dashed marks",
+         "IN;SP1;" + rect(0, 0, 200, 400) + "LT2,1;" + rect(10, 10, 11, 11) + rect(20, 10, 21, 11) +
+             rect(30, 10, 31, 11) + "LT;SP0;",
+         1, 3, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const dxf::File f = readOk(r.text);
+        EXPECT_EQ(f.contours.size(), r.contours);
+        EXPECT_EQ(f.openLines.size(), r.lines);
+        std::vector<std::string> dashed;
+        for (const std::string& n : f.notes)
+            if (n.find("tracejado") != std::string::npos)
+                dashed.push_back(n);
+        EXPECT_EQ(dashed,
+                  r.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.note});
+    }
+}
+
+// The finding files themselves, where they are.
+TEST(PltReader, DashedFindingFiles)
+{
+    const std::filesystem::path dir(TALVORA_FINDINGS_DIR);
+    if (!std::filesystem::exists(dir / "plot-all-dashed.plt"))
+        GTEST_SKIP() << "no finding files here";
+    const struct
+    {
+        const char* file;
+        std::size_t contours, lines;
+    } rows[] = {
+        {"plot-all-dashed.plt", 1, 0},
+        {"plot-dashed-ring-crossing-outline.plt", 1, 0},
+        {"plot-dashed-ring-outside.plt", 2, 0},
+        {"plot-dashed-seam-good.plt", 1, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        dxf::File f;
+        std::string error;
+        ASSERT_TRUE(read(dir / r.file, f, error)) << error;
+        EXPECT_EQ(f.contours.size(), r.contours);
+        EXPECT_EQ(f.openLines.size(), r.lines);
+        EXPECT_FALSE(dxf::damaged(f));
+    }
+}
+
+// A plot cut short: it ends without a code that ends a plot, and a pen path broken off inside
+// its command is left out, named by where it starts, never closed into an outline.
+TEST(PltReader, FilesCutShort)
+{
+    const std::string two = kSquare + "PU8000,0;PD12000,0,12000,4000,8000,4000,8000,0;";
+    const std::string noEnd = "SP0, PG ou IN";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string missingEnd;
+        std::vector<std::string> unfinished;
+        std::size_t contours, lines;
+    } rows[] = {
+        {"ends with SP0", two + "PU;SP0;", "", {}, 2, 0},
+        {"ends with SP and no pen", two + "SP;", "", {}, 2, 0},
+        {"ends with PG", two + "PG;", "", {}, 2, 0},
+        {"ends with IN", two + "IN;", "", {}, 2, 0},
+        {"the writer's HP-GL/2 end",
+         "\x1b%-1BBPIN;PS4000,4000;SP1;" + two.substr(3) + "PU;SP0;PG;",
+         "",
+         {},
+         2,
+         0},
+        {"the end of a print job", two + "\x1b%-12345X@PJL EOJ\n\x1b%-12345X", "", {}, 2, 0},
+        {"white space after the end", two + "SP0;\r\n\r\n", "", {}, 2, 0},
+        {"no end code after the last piece", two, noEnd, {}, 2, 0},
+        {"lines after the end code", two + "SP0;SP1;PU0,0;PD400,4000;", noEnd, {}, 2, 1},
+        {"cut inside an outline",
+         kSquare + "PU8000,0;PD12000,0,12000,4000,80",
+         noEnd,
+         {"traço de (200,0; 0,0) mm"},
+         1,
+         0},
+        {"cut inside a number",
+         kSquare + "PU8000,0;PD12000,0,12000,4",
+         noEnd,
+         {"traço de (200,0; 0,0) mm"},
+         1,
+         0},
+        {"cut after a comma",
+         kSquare + "PU8000,0;PD12000,0,",
+         noEnd,
+         {"traço de (200,0; 0,0) mm"},
+         1,
+         0},
+        {"cut on the closing point: the outline is whole",
+         two.substr(0, two.size() - 1),
+         noEnd,
+         {},
+         2,
+         0},
+        {"cut inside a pen-up move", two + "PU800", noEnd, {}, 2, 0},
+        {"cut inside an encoded polyline",
+         kSquare + "PE7<=__s__s",
+         noEnd,
+         {"traço de (0,0; 0,0) mm"},
+         1,
+         0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const dxf::File f = readOk(r.text);
+        EXPECT_EQ(f.missingEnd, r.missingEnd);
+        EXPECT_EQ(f.unfinished, r.unfinished);
+        EXPECT_EQ(dxf::damaged(f), !r.missingEnd.empty() || !r.unfinished.empty());
+        EXPECT_EQ(f.contours.size(), r.contours);
+        EXPECT_EQ(f.openLines.size(), r.lines);
+    }
+    EXPECT_EQ(readError("IN;SP1;PU0,0;PD4000,0,4000,40"), kCutInTheFirstPath);
 }
 
 TEST(PltReader, MarkerFrame)

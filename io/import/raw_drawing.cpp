@@ -34,6 +34,11 @@ const char* insUnitsName(int code)
     return row ? row->name : "outra";
 }
 
+bool damaged(const File& drawing)
+{
+    return !drawing.missingEnd.empty() || !drawing.unfinished.empty();
+}
+
 double insUnitsToMm(int code)
 {
     const UnitRow* row = findUnit(code);

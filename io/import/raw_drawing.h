@@ -69,7 +69,17 @@ struct File
     double fabricWidth = 0.0;       // mm; 0: the file gives none
     int gradeCount = 0;             // sizes found by the plotter reader's grade detection
     std::vector<std::string> notes; // one UTF-8 sentence each, for the import report
+    // Signs of a file cut short. `missingEnd`: the code(s) its format ends a file with, when it
+    // ends without one ("M0", "SP0, PG ou IN"); empty when the file has its end. `unfinished`:
+    // what the file begins and does not finish, one short name each (the block "N4", or where a
+    // plotter's pen path breaks off); such outlines are left out of `contours`, never closed by
+    // a line the file does not draw. The plotter and ISO Faca readers fill them.
+    std::string missingEnd;
+    std::vector<std::string> unfinished;
 };
+
+// Whether the file shows that it was cut short.
+bool damaged(const File& drawing);
 
 // Name of a $INSUNITS code for the user: -1 "não informada", 0 "sem unidade", 1 "polegadas",
 // 2 "pés", 4 "mm", 5 "cm", 6 "metros", any other "outra".

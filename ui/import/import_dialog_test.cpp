@@ -518,6 +518,57 @@ TEST_F(ImportDialogTest, FilesTableShowsErrorsAssumedUnitsAndModels)
     EXPECT_EQ(single.openMode(), 1);
 }
 
+// A file cut short is never "OK": its state names the outline left out and the missing end,
+// and so does the report.
+TEST_F(ImportDialogTest, AFileCutShortIsDamagedInTheFilesTable)
+{
+    core::importer::LoadedDxf whole = namedDxf(QStringLiteral("corte.cut"), {{"M", 1}});
+    whole.drawing.formatTag = "ISO Faca (M14/M15)";
+    core::importer::LoadedDxf cut = whole;
+    cut.path = QStringLiteral("/dados/cortado.cut");
+    cut.drawing.missingEnd = "M0";
+    cut.drawing.unfinished = {"N4"};
+    core::importer::LoadedDxf noEnd = whole;
+    noEnd.path = QStringLiteral("/dados/sem-fim.cut");
+    noEnd.drawing.missingEnd = "M0";
+    ImportDialog d(std::vector<core::importer::LoadedDxf>{whole, cut, noEnd}, 1500, false);
+    EXPECT_EQ(fileCell(d, 0, 5), QStringLiteral("OK"));
+    EXPECT_EQ(fileCell(d, 1, 5),
+              QStringLiteral("Danificado: 1 contorno(s) incompleto(s) deixado(s) de fora (N4); "
+                             "sem código de fim (M0)"));
+    EXPECT_EQ(fileCell(d, 2, 5), QStringLiteral("Danificado: sem código de fim (M0)"));
+    EXPECT_TRUE(child<QPlainTextEdit>(d, "relatorio")
+                    ->toPlainText()
+                    .contains(QStringLiteral("deixado(s) de fora (não se fecha um contorno com uma "
+                                             "reta que o arquivo não traz): N4.")));
+    EXPECT_TRUE(
+        d.statusText().contains(QStringLiteral("cortado.cut: 1 peça(s), mm, danificado: ")));
+}
+
+// A plot read back holds its garments: the grade starts at them, not at one.
+TEST_F(ImportDialogTest, TheGradeStartsAtTheGarmentsTheFileHolds)
+{
+    // A plot of two garments of M and three of G: the front drawn twice and three times.
+    core::dxf::File d;
+    d.version = "HP-GL";
+    d.headerUnit = 4;
+    d.formatTag = "PLT (HP-GL)";
+    double x = 0;
+    for (const auto& [size, copies] : {std::pair{"M", 2}, std::pair{"G", 3}})
+        for (int i = 0; i < copies; ++i, x += 600) {
+            d.contours.push_back(contour(square(size == std::string("M") ? 400 : 420, x, 0)));
+            d.texts.push_back(
+                core::dxf::Text{{x + 200, 200}, std::string("FRENTE TAM ") + size, "PEN1", ""});
+        }
+    ImportDialog dialog(std::vector<core::importer::LoadedDxf>{record("risco.plt", d)}, 1500,
+                        false);
+    const MoldImport molds = dialog.markerPieces();
+    EXPECT_EQ(molds.garments.at("RISCO").at("M"), 2);
+    EXPECT_EQ(molds.garments.at("RISCO").at("G"), 3);
+    EXPECT_EQ(molds.copiesPerGarment.at(PieceSizeKey{"RISCO", "FRENTE", "M"}), 1);
+    EXPECT_EQ(dialog.pieceCopies().size(), 5u);
+}
+
 TEST_F(ImportDialogTest, TypedPieceNamesReachMatrixPreviewAndCopies)
 {
     ImportDialog d(

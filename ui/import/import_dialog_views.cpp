@@ -157,9 +157,12 @@ void ImportDialog::fillFilesTable()
         QString unit = utf8(r.unitName);
         if (r.unitAssumed)
             unit += QStringLiteral(" (deduzida)");
-        const QString state = r.pieces.empty() ? QStringLiteral("Nenhuma peça")
-                              : r.unitAssumed  ? QStringLiteral("Conferir unidade")
-                                               : QStringLiteral("OK");
+        const QString state =
+            core::dxf::damaged(f.drawing)
+                ? QStringLiteral("Danificado: %1").arg(core::importer::damageText(f.drawing))
+            : r.pieces.empty() ? QStringLiteral("Nenhuma peça")
+            : r.unitAssumed    ? QStringLiteral("Conferir unidade")
+                               : QStringLiteral("OK");
         filesTable_->setItem(row, 1, fixedItem(utf8(f.drawing.formatTag)));
         filesTable_->setItem(row, 2, fixedItem(QString::number(r.pieces.size())));
         filesTable_->setItem(row, 3, fixedItem(sizeTexts.join(QStringLiteral(", "))));
@@ -171,6 +174,11 @@ void ImportDialog::fillFilesTable()
     QHeaderView* header = filesTable_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(3, QHeaderView::Stretch);
+    // The state of a damaged file names what is missing: it shares that room and wraps too.
+    const bool damaged = std::any_of(files_.begin(), files_.end(), [](const auto& f) {
+        return f.ok && core::dxf::damaged(f.drawing);
+    });
+    header->setSectionResizeMode(5, damaged ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     filesTable_->setWordWrap(true);
     filesTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
@@ -179,13 +187,15 @@ void ImportDialog::fillGradeTable()
 {
     // Copies per garment by model and size.
     std::map<std::string, std::map<std::string, int>> sums;
+    std::map<std::string, int> fileGarments; // by grade key: the garments the file holds
     std::set<std::string> noted;
     for (const core::importer::LoadedDxf& f : files_) {
         if (!f.ok)
             continue;
         for (const auto& p : f.result.pieces) {
-            sums[import_pieces::modelName(f, p)][p.size] +=
-                import_pieces::copiesPerGarment(f, p, perPiece_);
+            const std::string model = import_pieces::modelName(f, p);
+            sums[model][p.size] += import_pieces::copiesPerGarment(f, p, perPiece_);
+            fileGarments[import_pieces::gradeKey(model, p.size)] = p.garments;
             noted.insert(p.size);
         }
     }
@@ -205,7 +215,7 @@ void ImportDialog::fillGradeTable()
             if (it == bySize.end())
                 continue;
             const std::string key = import_pieces::gradeKey(model, size);
-            gradeMap_.try_emplace(key, 1);
+            gradeMap_.try_emplace(key, fileGarments[key]);
             const int row = gradeTable_->rowCount();
             gradeTable_->insertRow(row);
             gradeTable_->setItem(row, 0, fixedItem(utf8(model)));

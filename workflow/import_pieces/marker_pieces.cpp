@@ -23,26 +23,6 @@ void forEachPiece(const std::vector<core::importer::LoadedDxf>& files,
     }
 }
 
-// Of a garment's copies of the piece, how many are cut mirrored: with pairs on, the file's
-// mirrored copies where it tells the sides and the copies are the file's, else half of an even
-// number of copies; none with pairs off.
-int mirroredPerGarment(const core::importer::ImportedPiece& piece, int copies, bool pairs)
-{
-    if (!pairs || copies <= 0)
-        return 0;
-    if (piece.mirroredCopies >= 0 && copies == fileQuantity(piece))
-        return std::min(piece.mirroredCopies, copies);
-    return copies % 2 == 0 ? copies / 2 : 0;
-}
-
-// Whether copy j (from 0) of a garment's c copies, m of them mirrored, is mirrored: the sides
-// alternate while both last, then the side left over follows.
-bool mirroredCopy(int j, int c, int m)
-{
-    const int pairs = std::min(m, c - m);
-    return j < 2 * pairs ? j % 2 == 1 : m > c - m;
-}
-
 } // namespace
 
 std::string pieceKey(const std::string& model, const std::string& piece, const std::string& size)
@@ -90,13 +70,28 @@ int copiesPerGarment(const core::importer::LoadedDxf& file,
 }
 
 int garmentsOf(const std::map<std::string, int>& grade, const std::string& model,
-               const std::string& size)
+               const std::string& size, int fromFile)
 {
     if (const auto it = grade.find(gradeKey(model, size)); it != grade.end())
         return it->second;
     if (const auto it = grade.find(size); it != grade.end())
         return it->second;
-    return 1;
+    return fromFile;
+}
+
+int mirroredPerGarment(const core::importer::ImportedPiece& piece, int copies, bool pairs)
+{
+    if (!pairs || copies <= 0)
+        return 0;
+    if (piece.mirroredCopies >= 0 && copies == fileQuantity(piece))
+        return std::min(piece.mirroredCopies, copies);
+    return copies % 2 == 0 ? copies / 2 : 0;
+}
+
+bool mirroredCopy(int j, int copies, int mirrored)
+{
+    const int alternating = 2 * std::min(mirrored, copies - mirrored);
+    return j < alternating ? j % 2 == 1 : mirrored > copies - mirrored;
 }
 
 MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files,
@@ -111,9 +106,10 @@ MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files
             out.molds.push_back(Mold{model, name, piece.size, piece.outline, piece.internals,
                                      piece.internalKinds});
             out.copiesPerGarment[PieceSizeKey{model, name, piece.size}] += copies;
-            out.garments[model][piece.size] = garmentsOf(grade, model, piece.size);
+            out.garments[model][piece.size] = garmentsOf(grade, model, piece.size, piece.garments);
             MoldProperties& props = out.properties[PieceKey{model, name}];
-            if (mirroredPerGarment(piece, copies, pairs) > 0)
+            const int mirrored = mirroredPerGarment(piece, copies, pairs);
+            if (mirrored > 0 && mirrored < copies)
                 props.pair = true;
             if (props.fabric == 0)
                 props.fabric = Document::defaultFabricForPiece(name);
@@ -132,8 +128,9 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                      if (copies <= 0)
                          return;
                      // In 64 bits: a typed 999 garments times a large file quantity must not wrap.
-                     const long long total =
-                         static_cast<long long>(garmentsOf(grade, model, piece.size)) * copies;
+                     const long long total = static_cast<long long>(garmentsOf(
+                                                 grade, model, piece.size, piece.garments)) *
+                                             copies;
                      const int mirrored = mirroredPerGarment(piece, copies, pairs);
                      for (long long i = 0; i < total; ++i) {
                          MarkerPiece p;

@@ -7,9 +7,11 @@
 // Inputs shared by the functions:
 // - files: loaded and interpreted files; files that could not be read are skipped;
 // - grade: garments to cut, keyed by model, unit separator (character 31) and size, or by the
-//   bare size (which applies to every model without a key of its own); absent: 1 garment;
-// - pairs: pieces are cut as mirrored pairs where the file gives them mirrored copies (the ASTM
-//   "Quantity: n,m"), or else where they come in even numbers per garment;
+//   bare size (which applies to every model without a key of its own); absent: the garments
+//   the file holds (1 but for a plotted marker);
+// - pairs: pieces are cut as mirrored pairs as the file gives their sides where it does (the
+//   ASTM "Quantity: n,m", a plot read back), or else where they come in even numbers per
+//   garment;
 // - perPiece: copies per garment typed by the user, keyed by pieceKey; 0 leaves the piece out;
 //   absent: the file's quantity (0 when the file says 0: the mold is kept, no copy is cut).
 // Nothing here changes its inputs. Texts are UTF-8.
@@ -60,20 +62,29 @@ int copiesPerGarment(const core::importer::LoadedDxf& file,
                      const std::map<std::string, int>& perPiece);
 
 // Garments of a model and size: the grade's entry under gradeKey, else under the bare size,
-// else 1.
+// else `fromFile` (the garments the file holds of them, ImportedPiece::garments).
 int garmentsOf(const std::map<std::string, int>& grade, const std::string& model,
-               const std::string& size);
+               const std::string& size, int fromFile = 1);
+
+// Of `copies` copies of the piece in one garment, how many are cut mirrored: none with pairs
+// off; the file's mirrored copies where it shows the sides and the copies are the file's;
+// else half of an even number of copies (a pair) and none of an odd one.
+int mirroredPerGarment(const core::importer::ImportedPiece& piece, int copies, bool pairs);
+
+// Whether copy j (from 0) of a garment's `copies` copies, `mirrored` of them mirrored, is
+// cut mirrored: the two sides alternate, the first copy as drawn, while both are left.
+bool mirroredCopy(int j, int copies, int mirrored);
 
 MoldImport buildMarkerPieces(const std::vector<core::importer::LoadedDxf>& files,
                              const std::map<std::string, int>& grade, bool pairs,
                              const std::map<std::string, int>& perPiece);
 
 // garments x copies per garment copies of every piece, labelled "<name> · <size> (i/n)", not
-// yet in a document (index -1, at the origin); with pairs on and an even number c of copies
-// per garment, the 2nd, 4th, ... copy of each garment's c copies is mirrored. Where the file
-// gives m mirrored copies of the c, the sides alternate while both last and the side left over
-// follows (n,m = 2,1: plain, mirrored, plain); a typed number of copies other than the file's
-// goes by the even rule.
+// yet in a document (index -1, at the origin); within each garment's copies, those that
+// mirroredPerGarment gives are mirrored, in the order of mirroredCopy (with pairs on and an
+// even number c of copies, the 2nd, 4th, ... copy of each garment's c copies; n,m = 2,1:
+// plain, mirrored, plain); a typed number of copies other than the file's goes by the even
+// rule.
 std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::LoadedDxf>& files,
                                          const std::map<std::string, int>& grade, bool pairs,
                                          const std::map<std::string, int>& perPiece);

@@ -133,7 +133,7 @@ TEST(ImportPieceCopies, SidesAsTheFileGivesThem)
 {
     // n + m copies per garment of which m mirrored (the ASTM "Quantity: n,m"): the mould is a
     // pair where m > 0, and each garment's copies alternate while both sides last.
-    const auto sided = [](int n, int m) {
+    const auto astm = [](int n, int m) {
         ImportedPiece p = piece("MANGA", "M", n + m);
         p.mirroredCopies = m;
         return p;
@@ -148,14 +148,14 @@ TEST(ImportPieceCopies, SidesAsTheFileGivesThem)
         bool pair;
     };
     const std::vector<Case> cases = {
-        {"1,1 cuts as Quantity: 2", sided(1, 1), 2, true, {false, true, false, true}, true},
-        {"1,0 one copy", sided(1, 0), 2, true, {false, false}, false},
-        {"0,0 no copy", sided(0, 0), 2, true, {}, false},
-        {"2,2 two pairs", sided(2, 2), 1, true, {false, true, false, true}, true},
-        {"2,0 two copies of one side", sided(2, 0), 1, true, {false, false}, false},
-        {"2,1 a pair and one more", sided(2, 1), 1, true, {false, true, false}, true},
-        {"1,2 a pair and one more mirrored", sided(1, 2), 1, true, {false, true, true}, true},
-        {"pairs off", sided(1, 1), 1, false, {false, false}, false},
+        {"1,1 cuts as Quantity: 2", astm(1, 1), 2, true, {false, true, false, true}, true},
+        {"1,0 one copy", astm(1, 0), 2, true, {false, false}, false},
+        {"0,0 no copy", astm(0, 0), 2, true, {}, false},
+        {"2,2 two pairs", astm(2, 2), 1, true, {false, true, false, true}, true},
+        {"2,0 two copies of one side", astm(2, 0), 1, true, {false, false}, false},
+        {"2,1 a pair and one more", astm(2, 1), 1, true, {false, true, false}, true},
+        {"1,2 a pair and one more mirrored", astm(1, 2), 1, true, {false, true, true}, true},
+        {"pairs off", astm(1, 1), 1, false, {false, false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,11 +166,100 @@ TEST(ImportPieceCopies, SidesAsTheFileGivesThem)
         EXPECT_EQ(molds.properties.at(PieceKey{"CAMISA", "MANGA"}).pair, c.pair);
     }
     // A number typed in the dialog that is not the file's leaves the sides to the pair rule.
-    const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {sided(2, 0)})};
+    const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {astm(2, 0)})};
     EXPECT_EQ(mirrors(listPieceCopies(files, {}, true, {{pieceKey("CAMISA", "MANGA", "M"), 2}})),
               (std::vector<bool>{false, false}));
     EXPECT_EQ(mirrors(listPieceCopies(files, {}, true, {{pieceKey("CAMISA", "MANGA", "M"), 4}})),
               (std::vector<bool>{false, true, false, true}));
+}
+
+// A piece whose file shows the side of its copies (a plot read back), for that many garments.
+ImportedPiece sided(ImportedPiece p, int mirrored, int garments = 1)
+{
+    p.mirroredCopies = mirrored;
+    p.garments = garments;
+    return p;
+}
+
+TEST(ImportPieceCopies, SidesAndGarmentsAsTheFileShowsThem)
+{
+    struct Case
+    {
+        const char* what;
+        ImportedPiece piece;
+        std::map<std::string, int> grade;
+        bool pairs;
+        std::map<std::string, int> perPiece;
+        std::vector<bool> mirrored;
+        bool pair;
+    };
+    const std::vector<Case> cases = {
+        {"two copies on one side are no pair",
+         sided(piece("BOLSO", "M", 2), 0),
+         {},
+         true,
+         {},
+         {false, false},
+         false},
+        {"a pair over the garments the file holds",
+         sided(piece("MANGA", "M", 2), 1, 2),
+         {},
+         true,
+         {},
+         {false, true, false, true},
+         true},
+        {"the grade's garments before the file's",
+         sided(piece("MANGA", "M", 2), 1, 2),
+         {{"M", 1}},
+         true,
+         {},
+         {false, true},
+         true},
+        {"one mirrored of three",
+         sided(piece("PALA", "M", 3), 1),
+         {},
+         true,
+         {},
+         {false, true, false},
+         true},
+        {"two mirrored of three",
+         sided(piece("PALA", "M", 3), 2),
+         {},
+         true,
+         {},
+         {false, true, true},
+         true},
+        {"pairs off mirror nothing",
+         sided(piece("MANGA", "M", 2), 1),
+         {},
+         false,
+         {},
+         {false, false},
+         false},
+        {"typed copies leave the file's sides",
+         sided(piece("BOLSO", "M", 2), 0),
+         {},
+         true,
+         {{pieceKey("CAMISA", "BOLSO", "M"), 4}},
+         {false, true, false, true},
+         true},
+        {"sides the file does not show: pairs of an even count",
+         piece("MANGA", "M", 2),
+         {},
+         true,
+         {},
+         {false, true},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), {c.piece})};
+        EXPECT_EQ(mirrors(listPieceCopies(files, c.grade, c.pairs, c.perPiece)), c.mirrored);
+        const MoldImport molds = buildMarkerPieces(files, c.grade, c.pairs, c.perPiece);
+        EXPECT_EQ(molds.properties.at(PieceKey{"CAMISA", c.piece.name}).pair, c.pair);
+        EXPECT_EQ(molds.garments.at("CAMISA").at("M"),
+                  garmentsOf(c.grade, "CAMISA", "M", c.piece.garments));
+    }
 }
 
 TEST(ImportPieceCopies, CopiesAreReadyForADocument)

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -42,7 +46,136 @@ std::vector<LoadedDxf> plottedAndRead(const std::vector<MarkerPiece>& pieces, do
     std::vector<LoadedDxf> files = core::importer::loadFiles({path});
     core::importer::interpretFiles(files,
                                    core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    // The plot ends as a plot ends: nothing tells of a file cut short.
+    EXPECT_FALSE(core::dxf::damaged(files.at(0).drawing));
     return files;
+}
+
+// The example marker's plot cut after 30 kB, inside a piece's outline: the file is damaged, the
+// broken-off outline is left out and named, the pieces before it come back.
+TEST(ImportOwnPlot, APlotCutShortIsDamagedAndLeavesTheBrokenPieceOut)
+{
+    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Document marker;
+    QString error;
+    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    const std::string whole = core::plt::markerText(marker.pieces(), marker.fabricWidth());
+    ASSERT_GT(whole.size(), 30000u);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cortado.plt"));
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.data(), 30000);
+    cut.close();
+    std::vector<LoadedDxf> files = core::importer::loadFiles({path});
+    ASSERT_TRUE(files.at(0).ok) << files[0].error.toStdString();
+    core::importer::interpretFiles(files, core::importer::importOptionsFor(files));
+    EXPECT_EQ(files[0].drawing.missingEnd, "SP0, PG ou IN");
+    EXPECT_EQ(files[0].drawing.unfinished.size(), 1u);
+    EXPECT_TRUE(
+        core::importer::statusLines(files).contains(QStringLiteral("danificado: 1 contorno")))
+        << core::importer::statusLines(files).toStdString();
+    EXPECT_TRUE(core::importer::importReport(files).contains(QStringLiteral("Arquivo danificado")));
+    // Every piece that comes back is one of the marker's, whole.
+    const std::vector<MarkerPiece> back = import_pieces::listPieceCopies(files, {}, true, {});
+    EXPECT_LT(back.size(), marker.pieces().size());
+    for (const MarkerPiece& p : back) {
+        const auto same =
+            std::find_if(marker.pieces().begin(), marker.pieces().end(), [&](const MarkerPiece& m) {
+                return m.piece == p.piece && m.size == p.size &&
+                       std::abs(m.area - p.area) < 0.005 * m.area;
+            });
+        EXPECT_NE(same, marker.pieces().end()) << p.name;
+    }
+}
+
+// Columns across the fabric, 10 mm apart, the mirrored copies as they come and every third
+// copy turned half a turn, as a nest lays them.
+void layInColumns(std::vector<MarkerPiece>& pieces, double width)
+{
+    double x = 10, y = 10, column = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        MarkerPiece& p = pieces[i];
+        p.prepareShape();
+        p.state.rot180 = i % 3 == 1;
+        const core::geom::Bounds b = core::geom::bbox(p.contour);
+        if (y + (b.maxY - b.minY) > width - 10) {
+            x += column + 10;
+            y = 10;
+            column = 0;
+        }
+        p.state.x = x - b.minX;
+        p.state.y = y - b.minY;
+        p.updateOutline();
+        y += b.maxY - b.minY + 10;
+        column = std::max(column, b.maxX - b.minX);
+    }
+}
+
+const QString kTee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
+
+// The copies of the sample tee for the garments of `cut` (the other sizes at 0), with pairs,
+// laid in columns across a 1600 mm fabric.
+std::vector<MarkerPiece> teeMarker(const std::map<std::string, int>& cut)
+{
+    std::vector<LoadedDxf> files = core::importer::loadFiles({kTee});
+    core::importer::interpretFiles(
+        files, core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    EXPECT_TRUE(files.at(0).ok);
+    std::map<std::string, int> grade;
+    for (const auto& p : files[0].result.pieces)
+        grade[p.size] = 0;
+    for (const auto& [size, garments] : cut)
+        grade[size] = garments;
+    std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, grade, true, {});
+    layInColumns(pieces, 1600);
+    return pieces;
+}
+
+// What a marker holds of each piece and size: its copies and how many of them are mirrored.
+struct Sides
+{
+    int copies = 0;
+    int mirrored = 0;
+    friend bool operator==(const Sides&, const Sides&) = default;
+};
+using SidesOf = std::map<std::pair<std::string, std::string>, Sides>; // (piece, size)
+
+SidesOf sidesOf(const std::vector<MarkerPiece>& pieces)
+{
+    SidesOf out;
+    for (const MarkerPiece& p : pieces) {
+        Sides& s = out[{p.piece, p.size}];
+        ++s.copies;
+        s.mirrored += p.state.mirrored ? 1 : 0;
+    }
+    return out;
+}
+
+void PrintTo(const Sides& s, std::ostream* os)
+{
+    *os << s.copies << " (" << s.mirrored << " mirrored)";
+}
+
+// Garments by size of the moulds of an import, whatever their model.
+std::map<std::string, int> garmentsBySize(const MoldImport& molds)
+{
+    std::map<std::string, int> out;
+    for (const auto& [model, bySize] : molds.garments)
+        for (const auto& [size, garments] : bySize)
+            out[size] = garments;
+    return out;
+}
+
+// The pieces cut as pairs by an import.
+std::set<std::string> pairedPieces(const MoldImport& molds)
+{
+    std::set<std::string> out;
+    for (const auto& [key, props] : molds.properties)
+        if (props.pair)
+            out.insert(key.piece);
+    return out;
 }
 
 TEST(ImportOwnPlot, TheExampleMarkerComesBackWithItsPiecesNamesAndSizes)
@@ -59,7 +192,7 @@ TEST(ImportOwnPlot, TheExampleMarkerComesBackWithItsPiecesNamesAndSizes)
         const std::vector<LoadedDxf> files =
             plottedAndRead(marker.pieces(), marker.fabricWidth(), hpgl2, dir);
         ASSERT_TRUE(files.at(0).ok) << files[0].error.toStdString();
-        // One garment of each size: the copies per garment are the plotted copies.
+        // Without a grade, the garments the plot holds of each size.
         const std::vector<MarkerPiece> back = import_pieces::listPieceCopies(files, {}, true, {});
         EXPECT_EQ(countOf(back), countOf(marker.pieces()));
         EXPECT_EQ(files[0].drawing.fabricWidth, marker.fabricWidth());
@@ -74,43 +207,12 @@ TEST(ImportOwnPlot, TheExampleMarkerComesBackWithItsPiecesNamesAndSizes)
 // number in the size.
 TEST(ImportOwnPlot, NarrowPiecesOfTheSampleTeeComeBackWithTheirNamesAndSizes)
 {
-    const QString tee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
-    if (!QFile::exists(tee))
+    if (!QFile::exists(kTee))
         GTEST_SKIP() << "no sample files here";
-    std::vector<LoadedDxf> files = core::importer::loadFiles({tee});
-    core::importer::interpretFiles(files,
-                                   core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
-    ASSERT_TRUE(files.at(0).ok);
-    std::map<std::string, int> grade;
-    for (const auto& p : files[0].result.pieces)
-        grade[p.size] = 0;
-    grade["46"] = 1;
-    grade["50"] = 2;
-    grade["54"] = 2;
-    grade["58"] = 1;
-    std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, grade, true, {});
+    const std::vector<MarkerPiece> pieces = teeMarker({{"46", 1}, {"50", 2}, {"54", 2}, {"58", 1}});
     // Seven pieces a garment: front and back whole, two of each sleeve half, the collar.
     ASSERT_EQ(pieces.size(), 42u);
-    // Columns across a 1600 mm fabric, 10 mm apart, the mirrored copies as they come and every
-    // third copy turned half a turn, as a nest lays them.
     constexpr double kWidth = 1600;
-    double x = 10, y = 10, column = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        MarkerPiece& p = pieces[i];
-        p.prepareShape();
-        p.state.rot180 = i % 3 == 1;
-        const core::geom::Bounds b = core::geom::bbox(p.contour);
-        if (y + (b.maxY - b.minY) > kWidth - 10) {
-            x += column + 10;
-            y = 10;
-            column = 0;
-        }
-        p.state.x = x - b.minX;
-        p.state.y = y - b.minY;
-        p.updateOutline();
-        y += b.maxY - b.minY + 10;
-        column = std::max(column, b.maxX - b.minX);
-    }
     QTemporaryDir dir;
     for (const bool hpgl2 : {false, true}) {
         SCOPED_TRACE(hpgl2 ? "HP-GL/2" : "HP-GL");
@@ -123,6 +225,117 @@ TEST(ImportOwnPlot, NarrowPiecesOfTheSampleTeeComeBackWithTheirNamesAndSizes)
         for (const auto& p : back[0].result.pieces)
             ++moulds[p.size];
         EXPECT_EQ(moulds, (std::map<std::string, int>{{"46", 5}, {"50", 5}, {"54", 5}, {"58", 5}}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A graded marker of the program with pairs: size M cut for two garments, G for one; the front
+// once a garment, the sleeve twice as a mirrored pair, the pocket twice on one side (as a
+// pattern maker cuts it on folded cloth). None of the three is symmetric.
+std::vector<MarkerPiece> gradedMarkerWithPairs()
+{
+    const auto piece = [](const char* name, const char* size, double k,
+                          std::vector<core::Vec2> outline, bool mirrored) {
+        for (core::Vec2& v : outline)
+            v = v * k;
+        MarkerPiece p;
+        p.piece = name;
+        p.size = size;
+        p.model = "CAMISA";
+        p.contour = std::move(outline);
+        p.state.mirrored = mirrored;
+        return p;
+    };
+    const std::vector<core::Vec2> front = {{-150, -200}, {150, -200}, {170, 40},
+                                           {60, 200},    {-120, 200}, {-170, -20}};
+    const std::vector<core::Vec2> sleeve = {
+        {-120, -160}, {130, -90}, {110, 160}, {-60, 120}, {-130, 40}};
+    const std::vector<core::Vec2> pocket = {{-50, -60}, {60, -60}, {50, 40}, {-10, 70}, {-50, 30}};
+    std::vector<MarkerPiece> pieces;
+    for (const auto& [size, k, garments] : {std::tuple{"M", 1.0, 2}, std::tuple{"G", 1.06, 1}}) {
+        for (int g = 0; g < garments; ++g) {
+            pieces.push_back(piece("FRENTE", size, k, front, false));
+            pieces.push_back(piece("MANGA", size, k, sleeve, false));
+            pieces.push_back(piece("MANGA", size, k, sleeve, true));
+            pieces.push_back(piece("BOLSO", size, k, pocket, false));
+            pieces.push_back(piece("BOLSO", size, k, pocket, false));
+        }
+    }
+    std::map<std::tuple<std::string, std::string>, int> copies;
+    for (const MarkerPiece& p : pieces)
+        ++copies[{p.piece, p.size}];
+    std::map<std::tuple<std::string, std::string>, int> copy;
+    for (MarkerPiece& p : pieces) {
+        p.copy = ++copy[{p.piece, p.size}];
+        p.copies = copies[{p.piece, p.size}];
+        p.updateName();
+    }
+    layInColumns(pieces, 1600);
+    return pieces;
+}
+
+// A plot read back keeps the garments, the copies per garment and the side of every copy: a
+// copy plotted as the mirror image of the first comes back mirrored, a copy plotted as it is
+// (turned half a turn or not) does not, and only a piece plotted on both sides is a pair.
+TEST(ImportOwnPlot, AGradedMarkerWithPairsComesBackWithItsGarmentsAndSides)
+{
+    const std::vector<MarkerPiece> pieces = gradedMarkerWithPairs();
+    QTemporaryDir dir;
+    for (const bool hpgl2 : {false, true}) {
+        SCOPED_TRACE(hpgl2 ? "HP-GL/2" : "HP-GL");
+        const std::vector<LoadedDxf> back = plottedAndRead(pieces, 1600, hpgl2, dir);
+        ASSERT_TRUE(back.at(0).ok) << back[0].error.toStdString();
+        const MoldImport molds = import_pieces::buildMarkerPieces(back, {}, true, {});
+        EXPECT_EQ(garmentsBySize(molds), (std::map<std::string, int>{{"M", 2}, {"G", 1}}));
+        for (const auto& [key, copies] : molds.copiesPerGarment) {
+            SCOPED_TRACE(key.piece + " " + key.size);
+            EXPECT_EQ(copies, key.piece == "FRENTE" ? 1 : 2);
+        }
+        EXPECT_EQ(pairedPieces(molds), (std::set<std::string>{"MANGA"}));
+        EXPECT_EQ(sidesOf(import_pieces::listPieceCopies(back, {}, true, {})), sidesOf(pieces));
+        const QString report = core::importer::importReport(back);
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("contadas no risco (o maior número que divide as "
+                                           "cópias de todas as peças do tamanho): M: 2, G: 1.")))
+            << report.toStdString();
+    }
+}
+
+// The tee of the samples nested for ten garments (44 x1, 48 x2, 52 x3, 56 x2, 60 x1, 64 x1),
+// plotted and imported again: the garments of each size, seven pieces a garment, and the
+// mirrored sleeve halves only.
+TEST(ImportOwnPlot, TheSampleTeeOfTenGarmentsComesBackAsTenGarments)
+{
+    if (!QFile::exists(kTee))
+        GTEST_SKIP() << "no sample files here";
+    const std::map<std::string, int> cut = {{"44", 1}, {"48", 2}, {"52", 3},
+                                            {"56", 2}, {"60", 1}, {"64", 1}};
+    const std::vector<MarkerPiece> pieces = teeMarker(cut);
+    ASSERT_EQ(pieces.size(), 70u);
+    QTemporaryDir dir;
+    for (const bool hpgl2 : {false, true}) {
+        SCOPED_TRACE(hpgl2 ? "HP-GL/2" : "HP-GL");
+        const std::vector<LoadedDxf> back = plottedAndRead(pieces, 1600, hpgl2, dir);
+        ASSERT_TRUE(back.at(0).ok);
+        const MoldImport molds = import_pieces::buildMarkerPieces(back, {}, true, {});
+        EXPECT_EQ(garmentsBySize(molds), cut);
+        std::map<std::string, int> perGarment; // by size
+        for (const auto& [key, copies] : molds.copiesPerGarment)
+            perGarment[key.size] += copies;
+        for (const auto& [size, copies] : perGarment)
+            EXPECT_EQ(copies, 7) << size;
+        const std::set<std::string> paired = pairedPieces(molds);
+        EXPECT_EQ(paired.size(), 2u);
+        for (const std::string& name : paired)
+            EXPECT_NE(name.find("SL"), std::string::npos) << name;
+        const std::vector<MarkerPiece> copies = import_pieces::listPieceCopies(back, {}, true, {});
+        EXPECT_EQ(sidesOf(copies), sidesOf(pieces));
+        EXPECT_EQ(std::count_if(copies.begin(), copies.end(),
+                                [](const MarkerPiece& p) { return p.state.mirrored; }),
+                  20);
     }
 }
 

@@ -172,6 +172,22 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
                "da peça maior). Exporte um bloco ou um arquivo por tamanho.");
 }
 
+// The closed lines of a plot that no piece took, and why.
+void appendRingLines(std::vector<std::string>& out, const BuildTally& t)
+{
+    if (t.smallRings + t.strayRings == 0)
+        return;
+    std::vector<std::string> why;
+    if (t.smallRings > 0)
+        why.push_back(std::to_string(t.smallRings) +
+                      " com menos de 16 mm (tomado(s) por letras do rótulo)");
+    if (t.strayRings > 0)
+        why.push_back(std::to_string(t.strayRings) + " fora de toda peça");
+    out.push_back(std::to_string(t.smallRings + t.strayRings) +
+                  " caminho(s) fechado(s) tracejado(s) não usado(s) como linha de peça: " +
+                  (why.size() == 2 ? why[0] + ", " + why[1] : why[0]) + ".");
+}
+
 // The lines about what the reader left: contours chained from loose lines, open lines not used,
 // block lines not used yet, skipped entities, the AAMA dialect.
 void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
@@ -195,6 +211,22 @@ void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
 }
 
 } // namespace
+
+void appendDamageLines(std::vector<std::string>& out, const dxf::File& drawing)
+{
+    if (!drawing.unfinished.empty()) {
+        std::string names;
+        for (const std::string& n : drawing.unfinished)
+            names += (names.empty() ? "" : ", ") + n;
+        out.push_back("Arquivo danificado: " + std::to_string(drawing.unfinished.size()) +
+                      " contorno(s) que o arquivo começa e não termina, deixado(s) de fora (não "
+                      "se fecha um contorno com uma reta que o arquivo não traz): " +
+                      names + ".");
+    }
+    if (!drawing.missingEnd.empty())
+        out.push_back("Arquivo danificado: termina sem o código de fim (" + drawing.missingEnd +
+                      "); pode ter sido cortado. Confira se faltam peças.");
+}
 
 void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportOptions& options,
                    const BuildTally& tally, int deduced, double largest)
@@ -223,6 +255,7 @@ void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportO
                       "aparece uma vez, "
                       "com a quantidade.");
     }
+    out.insert(out.end(), tally.copyLines.begin(), tally.copyLines.end());
     if (tally.frames > 0) {
         out.push_back("Moldura do risco (retângulo fora das peças) ignorada: " +
                       std::to_string(tally.frames) + ".");
@@ -247,6 +280,7 @@ void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportO
                       "aparecem no canvas e podem ir para o arquivo de saída.");
     }
     appendPieceLines(out, tally);
+    appendRingLines(out, tally);
     appendReaderLines(out, drawing);
     if (!options.flipY)
         out.push_back("Eixo Y mantido como no arquivo (peças podem aparecer espelhadas).");

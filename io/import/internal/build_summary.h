@@ -56,7 +56,17 @@ struct BuildTally
     bool copiesAndMirroredRead = false;
     std::map<std::string, std::pair<int, int>> pairedNames;
     int stackedSizes = 0; // outlines lying inside a like one outside blocks: sizes of a nest
+    // How the garments and the sides of plotted copies were read, after the copies line.
+    std::vector<std::string> copyLines;
+    // A plot's closed lines that no piece took: under the size of a line (lettering), and the
+    // others, which lie in no piece.
+    int smallRings = 0;
+    int strayRings = 0;
 };
+
+// The lines that say a file was cut short, after the reader's remarks: the outlines it leaves
+// unfinished (left out) and the end code it lacks.
+void appendDamageLines(std::vector<std::string>& out, const dxf::File& drawing);
 
 // Appends the closing lines to result.report, from the built pieces, the drawing, the options,
 // the tally, the number of pieces sized by area and the largest box side of the candidates (in

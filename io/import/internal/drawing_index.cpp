@@ -76,6 +76,7 @@ DrawingLookups::DrawingLookups(const dxf::File& drawing, double mmPerUnit, bool 
     : looseIndex(cell, reference), grainIndex(cell, reference), looseTexts(cell, reference)
 {
     loose.resize(drawing.openLines.size());
+    looseUsed.assign(drawing.openLines.size(), 0);
     grainMidpoint.resize(drawing.openLines.size());
     for (std::size_t i = 0; i < drawing.openLines.size(); ++i) {
         const dxf::Contour& line = drawing.openLines[i];

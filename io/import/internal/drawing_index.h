@@ -53,6 +53,8 @@ struct DrawingLookups
     // index of the line in the drawing (empty for the others), and their index by box.
     std::vector<std::vector<Vec2>> loose;
     BoxIndex looseIndex;
+    // By the same index: a piece took the loose line (set by the build).
+    std::vector<char> looseUsed;
     // Lines on a grain layer (FIO, GRAIN), by the midpoint of their ends, scaled.
     std::vector<Vec2> grainMidpoint;
     BoxIndex grainIndex;

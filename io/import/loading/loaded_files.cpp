@@ -85,9 +85,39 @@ QString statusLines(const std::vector<LoadedDxf>& files)
             line += QStringLiteral(", %1 contornos pequenos ignorados").arg(f.result.noiseContours);
         if (f.result.internalContours > 0)
             line += QStringLiteral(", %1 internos").arg(f.result.internalContours);
+        if (dxf::damaged(f.drawing))
+            line += QStringLiteral(", danificado: %1").arg(damageText(f.drawing));
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString damageText(const dxf::File& drawing)
+{
+    QStringList parts;
+    if (!drawing.unfinished.empty()) {
+        QStringList names;
+        for (const std::string& n : drawing.unfinished)
+            names << QString::fromStdString(n);
+        parts << QStringLiteral("%1 contorno(s) incompleto(s) deixado(s) de fora (%2)")
+                     .arg(drawing.unfinished.size())
+                     .arg(names.join(QStringLiteral(", ")));
+    }
+    if (!drawing.missingEnd.empty())
+        parts << QStringLiteral("sem código de fim (%1)")
+                     .arg(QString::fromStdString(drawing.missingEnd));
+    return parts.join(QStringLiteral("; "));
+}
+
+ImportOptions importOptionsFor(const std::vector<LoadedDxf>& files)
+{
+    ImportOptions o;
+    for (const LoadedDxf& f : files) {
+        const std::string& tag = f.drawing.formatTag;
+        if (f.ok && (tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0))
+            o.grainRule = 2;
+    }
+    return o;
 }
 
 } // namespace core::importer

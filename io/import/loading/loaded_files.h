@@ -42,7 +42,17 @@ std::vector<LoadedDxf> loadFiles(const QList<QString>& paths);
 void interpretFiles(std::vector<LoadedDxf>& files, const ImportOptions& options);
 
 // One line per file ("frente.dxf: 3 peça(s), mm ..." or "frente.dxf: erro de leitura"),
-// separated by line feeds.
+// separated by line feeds; a file cut short says so ("..., danificado: ...").
 QString statusLines(const std::vector<LoadedDxf>& files);
+
+// What shows that a file was cut short, for its status: the outlines it leaves unfinished and
+// the end code it lacks ("1 contorno incompleto deixado de fora (N4); sem código de fim (M0)");
+// empty when nothing does.
+QString damageText(const dxf::File& drawing);
+
+// The reading options of an import made without the dialog (the command line, the headless
+// report): the defaults, with the grain kept as drawn (rule 2) when a readable file is a plotter
+// or cutter file, as the import dialog starts.
+ImportOptions importOptionsFor(const std::vector<LoadedDxf>& files);
 
 } // namespace core::importer

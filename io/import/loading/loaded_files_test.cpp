@@ -32,10 +32,12 @@ TEST_F(LoadedFiles, EmptyListGivesNothing)
 
 TEST_F(LoadedFiles, AnUnreadableFileDoesNotStopTheOthers)
 {
-    const QString square = write("square.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;");
+    const QString square =
+        write("square.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;");
     const QString missing = dir_.filePath("missing.dxf");
     const QString noise = write("noise.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;"
-                                             "PU8000,0;PD8040,0,8040,40,8000,40,8000,0;");
+                                             "PU8000,0;PD8040,0,8040,40,8000,40,8000,0;"
+                                             "PU;SP0;");
     std::vector<LoadedDxf> files = loadFiles({square, missing, noise});
     ASSERT_EQ(files.size(), 3u);
     EXPECT_TRUE(files[0].ok);
@@ -65,6 +67,50 @@ TEST_F(LoadedFiles, StatusTellsAGuessedUnitAndInternals)
     ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
     interpretFiles(files, ImportOptions());
     EXPECT_EQ(statusLines(files), "bolso.dxf: 1 peça(s), mm (deduzida, conferir), 1 internos");
+}
+
+// A file cut short is never only "n peça(s)": its status says what is missing.
+TEST_F(LoadedFiles, StatusOfAFileCutShort)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* status;
+    } rows[] = {
+        {"corte.cut", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*M0*",
+         "corte.cut: 1 peça(s), mm"},
+        {"sem-fim.cut", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*",
+         "sem-fim.cut: 1 peça(s), mm, danificado: sem código de fim (M0)"},
+        {"cortado.cut",
+         "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y500*X0Y0*M15*N2*X2000Y0*M14*X3000Y0*X3000Y500*",
+         "cortado.cut: 1 peça(s), mm, danificado: 1 contorno(s) incompleto(s) deixado(s) de fora "
+         "(N2); sem código de fim (M0)"},
+        {"risco.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;",
+         "risco.plt: 1 peça(s), mm"},
+        {"cortado.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU8000,0;PD12000,0,120",
+         "cortado.plt: 1 peça(s), mm, danificado: 1 contorno(s) incompleto(s) deixado(s) de "
+         "fora (traço de (200,0; 0,0) mm); sem código de fim (SP0, PG ou IN)"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<LoadedDxf> files = loadFiles({write(r.name, r.text)});
+        ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
+        interpretFiles(files, importOptionsFor(files));
+        EXPECT_EQ(statusLines(files), QString::fromUtf8(r.status));
+    }
+}
+
+// An import without the dialog reads plotter and cutter files as drawn, as the dialog starts.
+TEST_F(LoadedFiles, OptionsOfAnImportWithoutTheDialog)
+{
+    const QString dxf = write("frente.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    const QString plt = write("risco.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;");
+    const QString cut = write("corte.txt", "H1*N1*X0Y0*M14*X1000Y0*X1000Y500*X0Y0*M15*M0*");
+    EXPECT_EQ(importOptionsFor(loadFiles({dxf})).grainRule, 0);
+    EXPECT_EQ(importOptionsFor(loadFiles({dxf, plt})).grainRule, 2);
+    EXPECT_EQ(importOptionsFor(loadFiles({cut})).grainRule, 2);
+    EXPECT_EQ(importOptionsFor(loadFiles({dir_.filePath("nada.plt")})).grainRule, 0);
 }
 
 TEST_F(LoadedFiles, InterpretingAgainReplacesOnlyTheResult)

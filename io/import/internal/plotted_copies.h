@@ -1,0 +1,33 @@
+// The copies of a piece that a plot shows: a plotted marker holds every piece once per copy, as
+// it lies on the fabric. Which side each copy shows (the first copy's or its mirror image), and
+// how many garments of each size the copies make, are read back from there.
+//
+// Millimetres; outlines as the builder holds them (grain along X). Pure functions.
+#pragma once
+
+#include "core/geometry/vec2.h"
+#include "io/import/import_records.h"
+
+#include <string>
+#include <vector>
+
+namespace core::importer {
+
+// Whether `copy` is the mirror image of `first` rather than `first` itself, turned half a turn
+// or not: both centred on their boxes, the copy's vertices are matched against the first's
+// outline as they are, turned, and mirrored in x and in y. A symmetric piece is its own mirror
+// image and comes out false.
+bool mirrorImageOf(const std::vector<Vec2>& first, const std::vector<Vec2>& copy);
+
+// Adds one plotted copy to the piece it repeats: one more copy, mirrored or not as the copy
+// shows, when the piece's sides are those of its copies.
+void addPlottedCopy(ImportedPiece& first, const std::vector<Vec2>& copy);
+
+// Divides the copies of every style and size among its garments: the garments are the largest
+// number that divides the copies (and the mirrored copies) of every piece of that style and
+// size, where every piece's copies are the plotted ones (sides known). Sets `garments` and
+// brings `quantity` and `mirroredCopies` to one garment. Returns the report's lines: how the
+// garments were worked out, and the sides read; none when no piece was plotted twice.
+std::vector<std::string> splitIntoGarments(std::vector<ImportedPiece>& pieces);
+
+} // namespace core::importer
