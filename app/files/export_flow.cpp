@@ -80,17 +80,24 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
     if (!core::writeTextFile(path.toStdWString(), text, error))
         return failed(QStringLiteral("Salvar arquivo de corte"), error);
     size_t notches = 0;
+    int notCut = 0;
     if (c.faca.notches) {
-        for (const MarkerPiece& p : pieces)
-            notches += core::iso::notchSegments(p).size();
+        for (const MarkerPiece& p : pieces) {
+            const core::iso::NotchCuts cuts = core::iso::notchCuts(p, c.faca.depth);
+            notches += cuts.cuts.size();
+            notCut += cuts.offOutline;
+        }
     }
+    QString piques = QStringLiteral("%1 piques").arg(notches);
+    if (notCut > 0)
+        piques +=
+            QStringLiteral(" (%1 marca(s) de pique longe do contorno, não cortada(s))").arg(notCut);
     ExportOutcome o;
     o.ok = true;
     o.files = 1;
-    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2 piques, %3 m de comprimento.")
+    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2, %3 m de comprimento.")
                    .arg(pieces.size())
-                   .arg(notches)
-                   .arg(metres(used));
+                   .arg(piques, metres(used));
     return o;
 }
 

@@ -160,6 +160,42 @@ TEST_F(ExportWrite, PaperStripsInOneFileOrOnePerStrip)
                         "0,91 m (em sequência no rolo).");
 }
 
+TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
+{
+    // The notch of the left edge marked again on the seam line 10 mm inside, twice over.
+    std::vector<MarkerPiece> marked = pieces;
+    for (MarkerPiece& p : marked) {
+        if (p.piece != "FRENTE")
+            continue;
+        p.addInternal({{-140, 0}, {-135, 0}}, core::LineKind::Notch);
+        p.addInternal({{-140, 50}, {-135, 50}}, core::LineKind::Notch);
+    }
+    struct Row
+    {
+        bool notches;
+        double depth;
+        QString status;
+    };
+    const Row rows[] = {
+        {true, 0,
+         "Arquivo ISO Faca salvo: 2 peças, 1 piques (2 marca(s) de pique longe do contorno, não "
+         "cortada(s)), 2,35 m de comprimento."},
+        // Deep enough to reach them: the first repeats the edge notch, the second is one.
+        {true, 12, "Arquivo ISO Faca salvo: 2 peças, 2 piques, 2,35 m de comprimento."},
+        {false, 0, "Arquivo ISO Faca salvo: 2 peças, 0 piques, 2,35 m de comprimento."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.depth);
+        ExportChoice c;
+        c.format = 4;
+        c.faca.notches = r.notches;
+        c.faca.depth = r.depth;
+        const ExportOutcome o = writeExport(path("m.txt"), c, marked, 1600, doc.usedLength());
+        ASSERT_TRUE(o.ok) << o.error.toStdString();
+        EXPECT_EQ(o.status, r.status);
+    }
+}
+
 TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)
 {
     const QString bad = path("nao/existe/x");

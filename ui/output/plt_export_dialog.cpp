@@ -71,9 +71,10 @@ const char* const kDxfHint = "Sem contorno o software da mesa não reconhece as 
 
 const char* const kDxfText =
     "Cada peça vira um bloco AAMA já na posição do encaixe: contorno na camada 1, fio na camada "
-    "7, linhas internas na camada 8, recortes fechados na camada 11 e os textos Piece Name, Size "
-    "e Style Name. O retângulo do risco (a borda do tecido) vai na camada RISCO. Importe no "
-    "software da mesa pela opção DXF-AAMA (não pela de \"DXF de engenharia\").";
+    "7, linhas internas na camada 8, piques na camada 4, recortes fechados na camada 11 e os "
+    "textos Piece Name, Size e Style Name. O retângulo do risco (a borda do tecido) vai na "
+    "camada RISCO. Importe no software da mesa pela opção DXF-AAMA (não pela de \"DXF de "
+    "engenharia\").";
 
 const char* const kFacaText =
     "Arquivo numa linha só, em 0,1 mm: H1*ZX0*G71… N1… M14 (desce) … M15 (sobe) … M19 (pique) "
