@@ -30,6 +30,12 @@ std::filesystem::path sample(const char* name)
     return std::filesystem::path(TALVORA_SAMPLES_DIR) / name;
 }
 
+std::string sampleText(const char* name)
+{
+    std::ifstream in(sample(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 core::importer::ImportResult imported(const std::string& text)
 {
     core::dxf::File f;
@@ -39,24 +45,30 @@ core::importer::ImportResult imported(const std::string& text)
         f, "risco", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
 }
 
+// Copy `copy` of `copies` of an imported piece, the even ones mirrored, not yet laid.
+MarkerPiece copyOf(const core::importer::ImportedPiece& ip, int copy, int copies)
+{
+    MarkerPiece p;
+    p.piece = ip.name;
+    p.size = ip.size;
+    p.copy = copy;
+    p.copies = copies;
+    p.contour = ip.outline;
+    p.internals = ip.internals;
+    p.internalKinds = ip.internalKinds;
+    p.state.mirrored = copy % 2 == 0;
+    p.prepareShape();
+    p.updateName();
+    return p;
+}
+
 // One copy of every piece the style cuts, in columns across the fabric.
 std::vector<MarkerPiece> laid(const core::importer::ImportResult& r)
 {
     std::vector<MarkerPiece> pieces;
-    for (const core::importer::ImportedPiece& ip : r.pieces) {
-        if (ip.quantity == 0)
-            continue;
-        MarkerPiece p;
-        p.piece = ip.name;
-        p.size = ip.size;
-        p.copy = p.copies = 1;
-        p.contour = ip.outline;
-        p.internals = ip.internals;
-        p.internalKinds = ip.internalKinds;
-        p.prepareShape();
-        p.updateName();
-        pieces.push_back(std::move(p));
-    }
+    for (const core::importer::ImportedPiece& ip : r.pieces)
+        if (ip.quantity != 0)
+            pieces.push_back(copyOf(ip, 1, 1));
     core::geom::arrangeColumns(pieces, kWidth, 0, 10);
     return pieces;
 }
@@ -65,22 +77,9 @@ std::vector<MarkerPiece> laid(const core::importer::ImportResult& r)
 std::vector<MarkerPiece> laidInPairs(const core::importer::ImportResult& r)
 {
     std::vector<MarkerPiece> pieces;
-    for (const core::importer::ImportedPiece& ip : r.pieces) {
-        for (int copy = 1; copy <= ip.quantity; ++copy) {
-            MarkerPiece p;
-            p.piece = ip.name;
-            p.size = ip.size;
-            p.copy = copy;
-            p.copies = ip.quantity;
-            p.contour = ip.outline;
-            p.internals = ip.internals;
-            p.internalKinds = ip.internalKinds;
-            p.state.mirrored = copy % 2 == 0;
-            p.prepareShape();
-            p.updateName();
-            pieces.push_back(std::move(p));
-        }
-    }
+    for (const core::importer::ImportedPiece& ip : r.pieces)
+        for (int copy = 1; copy <= ip.quantity; ++copy)
+            pieces.push_back(copyOf(ip, copy, ip.quantity));
     core::geom::arrangeColumns(pieces, kWidth, 0, 10);
     return pieces;
 }
@@ -137,8 +136,7 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
 {
     if (!std::filesystem::exists(sample("MEN_CLASSIC_TEE.DXF")))
         GTEST_SKIP() << "no sample files here";
-    std::ifstream in(sample("MEN_CLASSIC_TEE.DXF"), std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = sampleText("MEN_CLASSIC_TEE.DXF");
     const core::importer::ImportResult tee = imported(file);
     const std::vector<MarkerPiece> pieces = laid(tee);
     ASSERT_EQ(pieces.size(), 75u); // the one-piece sleeve and the facing are not cut
@@ -195,8 +193,7 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
 {
     if (!std::filesystem::exists(sample("seamly2d-skirt.dxf")))
         GTEST_SKIP() << "no sample files here";
-    std::ifstream in(sample("seamly2d-skirt.dxf"), std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = sampleText("seamly2d-skirt.dxf");
     const core::importer::ImportResult skirt = imported(file);
     // Two pieces cut twice each; every notch is marked on the cut line and again 10 mm inside.
     ASSERT_EQ(notchLines(skirt), 4u);
