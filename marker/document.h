@@ -421,18 +421,19 @@ class Document : public QObject
     // The marker as indented JSON text; numbers are written the same under every locale.
     // Callers check checkForSave first: a document it refuses would not reopen as it is.
     QByteArray toJson(const QJsonObject& meta) const;
-    // True when the document can be written so that fromJson gives it back: at least one and
-    // at most kMaxFilePieces pieces and suppressed copies, every copy with three or more
-    // contour points, positions and outlines finite and within kMaxFileCoordinate, angles
+    // True when the document can be written so that fromJson gives it back: a mould or at
+    // least one piece or suppressed copy, at most kMaxFilePieces of them, every copy with three or
+    // more contour points, positions and outlines finite and within kMaxFileCoordinate, angles
     // within ±360°, and every count, property, margin, stripe and shrink within the bounds the
     // reader keeps. The message starts "Não é possível salvar: ".
     [[nodiscard]] bool checkForSave(QString* error) const;
     // Reads a marker object from bytes in memory, replacing the document's contents or, with
     // append, adding the file's pieces after the marker's (clashing model names renamed to
-    // "NAME (2)", ...). On false the document is unchanged and *error (when given) says why.
-    // *leftOut (when given) gets the names of the file's pieces and suppressed copies that were
-    // left out because their outline is not a polygon of three or more points ("peça N", its
-    // place in its list, for one without a name).
+    // "NAME (2)", ...). A file of moulds without pieces is read too ("O encaixe não tem peças."
+    // only when it holds neither). On false the document is unchanged and *error (when given)
+    // says why. *leftOut (when given) gets the names of the file's pieces and suppressed copies
+    // that were left out because their outline is not a polygon of three or more points ("peça N",
+    // its place in its list, for one without a name).
     [[nodiscard]] bool fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
                                 QString* error, QStringList* leftOut = nullptr);
 

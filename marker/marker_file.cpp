@@ -364,7 +364,8 @@ bool Document::checkForSave(QString* error) const
     };
 
     const size_t total = pieces_.size() + suppressed_.size();
-    if (total == 0)
+    // Moulds without a piece yet are a marker too: they reopen as they are.
+    if (total == 0 && molds_.empty())
         return refuse(tr("o encaixe não tem peças."));
     if (total > static_cast<size_t>(kMaxFilePieces))
         return refuse(tr("o encaixe tem peças demais (mais de %1).").arg(kMaxFilePieces));
@@ -469,12 +470,11 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
                                                : QString::fromStdString(p.name));
         }
     }
-    if (newPieces.empty() && newSuppressed.empty())
-        return fail(tr("O encaixe não tem peças."));
-
     std::vector<Mold> molds;
     for (const QJsonValue& v : root["moldes"].toArray())
         molds.push_back(moldFromJson(v.toObject()));
+    if (newPieces.empty() && newSuppressed.empty() && molds.empty())
+        return fail(tr("O encaixe não tem peças."));
     GarmentGrade grade;
     for (const QJsonValue& v : root["grade"].toArray()) {
         const QJsonObject o = v.toObject();

@@ -532,6 +532,48 @@ TEST(MarkerFile, AppendPutsTheFileAfterTheMarkerAndKeepsItsSettings)
     EXPECT_NEAR(m.lengthBound(), 3000, 1e-9);
 }
 
+// A marker whose moulds came without copies (a pattern exported before its quantities were set)
+// is work: it is saved and reopened with its moulds, grade and quantities of 0.
+TEST(MarkerFile, MouldsWithoutPiecesAreSavedAndReadBack)
+{
+    Document d;
+    MoldProperties paired;
+    paired.pair = true;
+    d.setMolds({{"CAMISA", "FRENTE", "M", {{0, 0}, {300, 0}, {300, 200}}, {{{10, 10}, {20, 20}}}},
+                {"CAMISA", "COSTAS", "M", {{0, 0}, {280, 0}, {280, 220}}, {}}},
+               {{"CAMISA", {{"M", 1}}}},
+               {{{"CAMISA", "FRENTE", "M"}, 0}, {{"CAMISA", "COSTAS", "M"}, 0}},
+               {{{"CAMISA", "FRENTE"}, paired}}, false);
+    QString error;
+    ASSERT_TRUE(d.checkForSave(&error)) << error.toStdString();
+    const QByteArray saved = d.toJson({});
+
+    Document back;
+    ASSERT_TRUE(back.fromJson(saved, false, nullptr, &error)) << error.toStdString();
+    EXPECT_TRUE(back.pieces().empty());
+    ASSERT_EQ(back.molds().size(), 2u);
+    EXPECT_EQ(back.molds()[0].contour, d.molds()[0].contour);
+    EXPECT_EQ(back.molds()[0].internals, d.molds()[0].internals);
+    EXPECT_EQ(back.garments(), d.garments());
+    EXPECT_EQ(back.copiesPerGarment(), d.copiesPerGarment());
+    EXPECT_TRUE(back.properties().at({"CAMISA", "FRENTE"}).pair);
+    EXPECT_EQ(back.toJson({}), saved);
+
+    // Appended to a marker with pieces, its moulds join those of the marker.
+    Document m;
+    place(m, {square(50, 100, 100)});
+    ASSERT_TRUE(m.fromJson(saved, true, nullptr, &error)) << error.toStdString();
+    EXPECT_EQ(m.pieces().size(), 1u);
+    EXPECT_EQ(m.molds().size(), 2u);
+
+    // Neither pieces nor moulds: nothing to save, nothing to read.
+    Document empty;
+    EXPECT_FALSE(empty.checkForSave(&error));
+    EXPECT_EQ(error, "Não é possível salvar: o encaixe não tem peças.");
+    EXPECT_FALSE(back.fromJson(empty.toJson({}), false, nullptr, &error));
+    EXPECT_EQ(error, "O encaixe não tem peças.");
+}
+
 TEST(MarkerFile, SaveCheckRefusesWhatWouldNotReopenAsSaved)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "io/export/dxf_aama_writer.h"
 #include "io/export/iso6983_writer.h"
 #include "io/export/iso_faca_writer.h"
+#include "io/export/output_settings.h"
 #include "io/export/plt_strips.h"
 #include "io/export/plt_writer.h"
 #include "marker/document.h"
@@ -44,17 +45,39 @@ SaveTarget saveTarget(int format, const QString& isoExtension, const QString& fa
     switch (format) {
     case 2:
         return {QStringLiteral("Salvar arquivo de corte"),
-                QStringLiteral("ISO 6983 (*.%1)").arg(isoExtension), isoExtension};
+                QStringLiteral("ISO 6983 (*.%1)").arg(isoExtension), isoExtension,
+                QString::fromUtf8(formatName(format))};
     case 3:
         return {QStringLiteral("Salvar arquivo de corte"), QStringLiteral("DXF-AAMA (*.dxf)"),
-                QStringLiteral("dxf")};
+                QStringLiteral("dxf"), QString::fromUtf8(formatName(format))};
     case 4:
         return {QStringLiteral("Salvar arquivo de corte ISO Faca (M14/M15)"),
-                QStringLiteral("ISO Faca (M14/M15) (*.%1)").arg(facaExtension), facaExtension};
+                QStringLiteral("ISO Faca (M14/M15) (*.%1)").arg(facaExtension), facaExtension,
+                QString::fromUtf8(formatName(format))};
     default:
         return {QStringLiteral("Exportar PLT"), QStringLiteral("HPGL (*.plt)"),
-                QStringLiteral("plt")};
+                QStringLiteral("plt"), QString::fromUtf8(formatName(format))};
     }
+}
+
+FormatPath pathForFormat(const QString& path, const QString& extension)
+{
+    // The extensions of the files the program writes (every output format) and of those it
+    // opens: a name typed with one of them for another format is a slip to ask about.
+    static const QStringList known = {
+        QStringLiteral("plt"),   QStringLiteral("hpgl"), QStringLiteral("hpg"),
+        QStringLiteral("hgl"),   QStringLiteral("dxf"),  QStringLiteral("iso"),
+        QStringLiteral("nc"),    QStringLiteral("txt"),  QStringLiteral("cut"),
+        QStringLiteral("tlx"),   QStringLiteral("zqd"),  QStringLiteral("mod"),
+        QStringLiteral("zqmod"), QStringLiteral("pdf")};
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 ? name.mid(dot + 1) : QString();
+    if (!suffix.isEmpty() && suffix.compare(extension, Qt::CaseInsensitive) == 0)
+        return {path, {}};
+    if (!suffix.isEmpty() && known.contains(suffix, Qt::CaseInsensitive))
+        return {path.left(path.size() - suffix.size()) + extension, suffix};
+    return {path + QLatin1Char('.') + extension, {}};
 }
 
 namespace {
@@ -80,17 +103,24 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
     if (!core::writeTextFile(path.toStdWString(), text, error))
         return failed(QStringLiteral("Salvar arquivo de corte"), error);
     size_t notches = 0;
+    int notCut = 0;
     if (c.faca.notches) {
-        for (const MarkerPiece& p : pieces)
-            notches += core::iso::notchSegments(p).size();
+        for (const MarkerPiece& p : pieces) {
+            const core::iso::NotchCuts cuts = core::iso::notchCuts(p, c.faca.depth);
+            notches += cuts.cuts.size();
+            notCut += cuts.offOutline;
+        }
     }
+    QString piques = QStringLiteral("%1 piques").arg(notches);
+    if (notCut > 0)
+        piques +=
+            QStringLiteral(" (%1 marca(s) de pique longe do contorno, não cortada(s))").arg(notCut);
     ExportOutcome o;
     o.ok = true;
     o.files = 1;
-    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2 piques, %3 m de comprimento.")
+    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2, %3 m de comprimento.")
                    .arg(pieces.size())
-                   .arg(notches)
-                   .arg(metres(used));
+                   .arg(piques, metres(used));
     return o;
 }
 

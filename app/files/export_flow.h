@@ -37,9 +37,25 @@ struct SaveTarget
     QString title;     // "Exportar PLT", "Salvar arquivo de corte" or the ISO Faca title
     QString filter;    // "HPGL (*.plt)", "ISO 6983 (*.iso)", ...
     QString extension; // without the point
+    // The format's name in messages: "PLT HP-GL", "PLT HP-GL/2", "ISO G-code", "DXF-AAMA" or
+    // "ISO Faca (M14/M15)".
+    QString formatName;
 };
 // isoExtension and facaExtension: the chosen ISO 6983 profile's and ISO Faca extension.
 SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension);
+
+// Where a file of a format goes when the user typed `path`.
+struct FormatPath
+{
+    QString path;
+    // The extension typed when it is that of another kind of file the program writes or reads
+    // (plt, dxf, iso, nc, txt, cut, tlx, mod...), which `path` has in place of the format's:
+    // the window asks before writing there. Empty otherwise.
+    QString otherExtension;
+};
+// The path as typed when it ends in "." and the extension (any case); with another known
+// extension that one replaced by the format's; else with "." and the extension appended.
+FormatPath pathForFormat(const QString& path, const QString& extension);
 
 // What the output dialog chose.
 struct ExportChoice

@@ -63,11 +63,13 @@ TEST(ExportFlow, SaveTargets)
         SaveTarget expected;
     };
     const Row rows[] = {
-        {0, {"Exportar PLT", "HPGL (*.plt)", "plt"}},
-        {1, {"Exportar PLT", "HPGL (*.plt)", "plt"}},
-        {2, {"Salvar arquivo de corte", "ISO 6983 (*.nc)", "nc"}},
-        {3, {"Salvar arquivo de corte", "DXF-AAMA (*.dxf)", "dxf"}},
-        {4, {"Salvar arquivo de corte ISO Faca (M14/M15)", "ISO Faca (M14/M15) (*.cut)", "cut"}},
+        {0, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL"}},
+        {1, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL/2"}},
+        {2, {"Salvar arquivo de corte", "ISO 6983 (*.nc)", "nc", "ISO G-code"}},
+        {3, {"Salvar arquivo de corte", "DXF-AAMA (*.dxf)", "dxf", "DXF-AAMA"}},
+        {4,
+         {"Salvar arquivo de corte ISO Faca (M14/M15)", "ISO Faca (M14/M15) (*.cut)", "cut",
+          "ISO Faca (M14/M15)"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.format);
@@ -75,6 +77,37 @@ TEST(ExportFlow, SaveTargets)
         EXPECT_EQ(t.title, r.expected.title);
         EXPECT_EQ(t.filter, r.expected.filter);
         EXPECT_EQ(t.extension, r.expected.extension);
+        EXPECT_EQ(t.formatName, r.expected.formatName);
+    }
+}
+
+// The file takes the chosen format's extension: a name without one gets it, a name with the
+// extension of another format's file is told apart for the window to ask.
+TEST(ExportFlow, TheFileTakesTheExtensionOfTheFormat)
+{
+    struct Row
+    {
+        QString typed;
+        QString extension;
+        QString path;
+        QString otherExtension;
+    };
+    const Row rows[] = {
+        {"/riscos/saia.dxf", "dxf", "/riscos/saia.dxf", ""},
+        {"/riscos/saia.DXF", "dxf", "/riscos/saia.DXF", ""},
+        {"/riscos/saia", "txt", "/riscos/saia.txt", ""},
+        {"/riscos/saia.dxf", "txt", "/riscos/saia.txt", "dxf"},
+        {"/riscos/saia.PLT", "cut", "/riscos/saia.cut", "PLT"},
+        {"/riscos/saia.tlx", "plt", "/riscos/saia.plt", "tlx"},
+        {"/riscos/saia.v2", "plt", "/riscos/saia.v2.plt", ""},
+        {"/riscos.2026/saia", "iso", "/riscos.2026/saia.iso", ""},
+        {"/riscos/.plt", "dxf", "/riscos/.plt.dxf", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        const FormatPath p = pathForFormat(r.typed, r.extension);
+        EXPECT_EQ(p.path, r.path);
+        EXPECT_EQ(p.otherExtension, r.otherExtension);
     }
 }
 
@@ -158,6 +191,42 @@ TEST_F(ExportWrite, PaperStripsInOneFileOrOnePerStrip)
     EXPECT_EQ(o.files, 1);
     EXPECT_EQ(o.status, "PLT salvo: 2 peças, 2,35 m de comprimento, 2 faixas para papel de "
                         "0,91 m (em sequência no rolo).");
+}
+
+TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
+{
+    // The notch of the left edge marked again on the seam line 10 mm inside, twice over.
+    std::vector<MarkerPiece> marked = pieces;
+    for (MarkerPiece& p : marked) {
+        if (p.piece != "FRENTE")
+            continue;
+        p.addInternal({{-140, 0}, {-135, 0}}, core::LineKind::Notch);
+        p.addInternal({{-140, 50}, {-135, 50}}, core::LineKind::Notch);
+    }
+    struct Row
+    {
+        bool notches;
+        double depth;
+        QString status;
+    };
+    const Row rows[] = {
+        {true, 0,
+         "Arquivo ISO Faca salvo: 2 peças, 1 piques (2 marca(s) de pique longe do contorno, não "
+         "cortada(s)), 2,35 m de comprimento."},
+        // Deep enough to reach them: the first repeats the edge notch, the second is one.
+        {true, 12, "Arquivo ISO Faca salvo: 2 peças, 2 piques, 2,35 m de comprimento."},
+        {false, 0, "Arquivo ISO Faca salvo: 2 peças, 0 piques, 2,35 m de comprimento."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.depth);
+        ExportChoice c;
+        c.format = 4;
+        c.faca.notches = r.notches;
+        c.faca.depth = r.depth;
+        const ExportOutcome o = writeExport(path("m.txt"), c, marked, 1600, doc.usedLength());
+        ASSERT_TRUE(o.ok) << o.error.toStdString();
+        EXPECT_EQ(o.status, r.status);
+    }
 }
 
 TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)

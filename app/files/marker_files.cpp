@@ -169,7 +169,7 @@ size_t markerHash(const Document& document)
 
 bool isEmpty(const Document& document)
 {
-    return document.pieces().empty() && document.suppressed().empty();
+    return document.pieces().empty() && document.suppressed().empty() && document.molds().empty();
 }
 
 bool isModified(const Document& document, size_t savedHash)

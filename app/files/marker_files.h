@@ -9,8 +9,8 @@
 // Readers take at most kMaxFabrics entries and clamp each fabric number to 0..9.
 //
 // Change tracking. A page's hash is qHash (seed 0) of Document::toJson with an empty meta; a
-// page is modified when it holds a piece (placed or suppressed) and its hash differs from the
-// one taken at the last open or save. The hash is only compared within one run.
+// page is modified when it holds a piece (placed or suppressed) or a mould and its hash differs
+// from the one taken at the last open or save. The hash is only compared within one run.
 //
 // Millimetres and degrees. Pure functions over their arguments, except readMarkerFile (reads a
 // file) and MarkerFileMeta::toJson (reads the application version); GUI thread.
@@ -121,9 +121,10 @@ QString readFailureText(ReadFailure failure, const QString& path);
 
 // qHash with seed 0 of the document's JSON with an empty meta.
 size_t markerHash(const Document& document);
-// The document holds a piece or a suppressed copy and its hash differs from savedHash.
+// The document is not empty and its hash differs from savedHash.
 bool isModified(const Document& document, size_t savedHash);
-// The document holds no piece and no suppressed copy.
+// The document holds no piece, no suppressed copy and no mould: moulds that came without
+// copies (an import whose quantities are all 0) are work to keep.
 bool isEmpty(const Document& document);
 
 // The name a saved marker takes: ".tlx" appended unless the name ends in it (any case).

@@ -244,6 +244,23 @@ TEST(MarkerChanges, ModifiedAgainstTheSavedHash)
     EXPECT_TRUE(isModified(d, saved));
 }
 
+// Moulds that came without copies are work: such a page counts until it is saved, and a file of
+// its pages holds them.
+TEST(MarkerChanges, MouldsWithoutPiecesCount)
+{
+    Document d;
+    d.setMolds({{"CAMISA", "FRENTE", "M", {{0, 0}, {300, 0}, {300, 200}}, {}}},
+               {{"CAMISA", {{"M", 1}}}}, {{{"CAMISA", "FRENTE", "M"}, 0}}, {}, false);
+    EXPECT_FALSE(isEmpty(d));
+    EXPECT_TRUE(isModified(d, 0));
+    const size_t saved = markerHash(d);
+    EXPECT_FALSE(isModified(d, saved));
+    d.setMolds({}, {}, {{{"CAMISA", "FRENTE", "M"}, 2}}, {}, true);
+    EXPECT_TRUE(isModified(d, saved));
+    const QJsonObject file = parse(markerFileBytes({{0, &d, QJsonObject{}}}));
+    EXPECT_EQ(file["moldes"].toArray().size(), 1);
+}
+
 TEST(MarkerFileName, SuffixAdded)
 {
     EXPECT_EQ(withMarkerSuffix("/a/camisa"), "/a/camisa.tlx");

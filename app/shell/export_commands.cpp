@@ -11,6 +11,7 @@
 #include "ui/marker/side_panel.h"
 #include "ui/output/plt_export_dialog.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,12 +79,25 @@ void ExportCommands::exportMarker()
     choice.separateFiles = dialog.separateFiles();
     const export_flow::SaveTarget target = export_flow::saveTarget(
         choice.format, QString::fromStdString(choice.iso.extension), dialog.facaExtension());
-    const QString path = fileDialogs().saveFile(
+    const QString typed = fileDialogs().saveFile(
         window_, target.title,
         recent_files::suggestion(exportBaseName() + QLatin1Char('.') + target.extension),
         target.filter);
-    if (path.isEmpty())
+    if (typed.isEmpty())
         return;
+    // The file's extension follows the format: a name typed with another format's extension is
+    // most likely a format chosen by mistake, so it is asked about and never written as typed.
+    const export_flow::FormatPath chosen = export_flow::pathForFormat(typed, target.extension);
+    if (!chosen.otherExtension.isEmpty() &&
+        localize::question(window_, target.title,
+                           tr("O nome \"%1\" é de um arquivo .%2, mas o formato escolhido é %3. "
+                              "Salvar como \"%4\"?")
+                               .arg(QFileInfo(typed).fileName(), chosen.otherExtension,
+                                    target.formatName, QFileInfo(chosen.path).fileName()),
+                           QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    const QString path = chosen.path;
     const export_flow::ExportOutcome outcome =
         export_flow::writeExport(path, choice, pieces, doc->fabricWidth(), doc->usedLength());
     if (outcome.ok)

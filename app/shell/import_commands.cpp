@@ -1,6 +1,7 @@
 #include "app/shell/import_commands.h"
 
 #include "app/files/import_flow.h"
+#include "app/files/marker_files.h"
 #include "app/files/recent_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
@@ -38,7 +39,8 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
         std::vector<core::importer::LoadedDxf> loaded =
             ImportDialog::loadFilesAsync(files, window_);
         Document* doc = tabs_->currentDocument();
-        ImportDialog dialog(std::move(loaded), doc->fabricWidth(), !doc->pieces().empty(), window_);
+        ImportDialog dialog(std::move(loaded), doc->fabricWidth(), !marker_file::isEmpty(*doc),
+                            window_);
         if (appendToCurrent)
             dialog.setOpenMode(2);
         if (dialog.exec() != QDialog::Accepted)
@@ -59,11 +61,13 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
         status = r.status;
     }
     Document* doc = tabs_->currentDocument();
-    if (!copies.empty())
+    // The moulds go in whatever their copies: a style whose every quantity is 0 is a marker to
+    // be given its quantities.
+    if (!molds.molds.empty())
         doc->setMolds(molds.molds, molds.garments, molds.copiesPerGarment, molds.properties,
                       append);
     tabs_->currentSidePanel()->setImportInfo(status);
-    if (copies.empty()) {
+    if (copies.empty() && molds.molds.empty()) {
         emit statusMessage(tr("Nenhuma peça importada."), 8000);
         return false;
     }
@@ -71,7 +75,10 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
         tabs_->setTabTitle(tabs_->tabWidget()->currentIndex(), name, files.join(QLatin1Char('\n')));
     const size_t count = copies.size();
     const int taller = doc->addPieces(std::move(copies), append);
-    emit statusMessage(import_flow::importedMessage(count, taller), 10000);
+    const std::string without = import_pieces::moldsWithoutCopiesText(molds.molds.size(), count);
+    emit statusMessage(without.empty() ? import_flow::importedMessage(count, taller)
+                                       : QString::fromStdString(without),
+                       10000);
     if (interactive && doc->piecesByFabric().size() >= 2)
         QTimer::singleShot(0, this, [this] { splitByFabric_(); });
     return true;

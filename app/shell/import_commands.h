@@ -28,7 +28,8 @@ class ImportCommands : public QObject
     ImportCommands(MarkerTabs* tabs, std::function<bool()> busy, std::function<void(int)> setMode,
                    std::function<void()> splitByFabric, QWidget* window);
 
-    // True when at least one piece entered the marker. grade: garments per canonical size
+    // True when at least one piece or mould entered the marker (the moulds of a file whose
+    // quantities are all 0 enter without pieces). grade: garments per canonical size
     // (command line only); appendToCurrent: the dialog starts on "append to this tab".
     bool importPieces(const QStringList& files, bool interactive,
                       const std::map<std::string, int>& grade, bool appendToCurrent);

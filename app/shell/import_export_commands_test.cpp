@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -162,6 +163,61 @@ TEST_F(ImportExport, EachOutputFormatThroughTheDialogs)
     window->exportMarker();
     EXPECT_EQ(question, "Há 2 peça(s) sobreposta(s). Exportar mesmo assim?");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao.plt")));
+}
+
+// The file takes the extension of the format chosen: a name typed without one gets it, and a
+// name with another format's extension (a click that chose ISO Faca for a DXF-AAMA file) is
+// asked about, never written as it is.
+TEST_F(ImportExport, TheFileTakesTheExtensionOfTheFormatChosen)
+{
+    place(*window->currentDocument(), {rectangle(300, 200, 200, 300, "FRENTE")});
+    const auto exportAs = [&](int format, const QString& typed) {
+        testing_support::answerNext<PltExportDialog>([format](PltExportDialog* dialog) {
+            auto* combo = dialog->findChild<QComboBox*>("format");
+            combo->setCurrentIndex(combo->findData(format));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        nextSave = dir.filePath(typed);
+        window->exportMarker();
+    };
+    struct Row
+    {
+        const char* what;
+        int format;
+        QString typed;
+        QMessageBox::StandardButton answer; // NoButton: no question
+        QString written;                    // empty: nothing written
+    };
+    const Row rows[] = {
+        {"no extension", 4, "a", QMessageBox::NoButton, "a.txt"},
+        {"the format's own", 3, "b.DXF", QMessageBox::NoButton, "b.DXF"},
+        {"another format's, saved under the right one", 4, "c.dxf", QMessageBox::Yes, "c.txt"},
+        {"another format's, not saved", 4, "d.dxf", QMessageBox::No, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QString question;
+        if (r.answer != QMessageBox::NoButton) {
+            testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+                question = box->text();
+                box->grab().save(testing_support::shellPicture("export_extension_question.png"));
+                box->button(r.answer)->click();
+            });
+        }
+        exportAs(r.format, r.typed);
+        if (r.answer != QMessageBox::NoButton) {
+            testing_support::waitFor([&] { return !question.isEmpty(); });
+            EXPECT_EQ(question, QStringLiteral("O nome \"%1\" é de um arquivo .dxf, mas o formato "
+                                               "escolhido é ISO Faca (M14/M15). Salvar como "
+                                               "\"%2.txt\"?")
+                                    .arg(r.typed, QFileInfo(r.typed).completeBaseName()));
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(r.typed)) && r.written != r.typed);
+        if (!r.written.isEmpty())
+            EXPECT_GT(QFileInfo(dir.filePath(r.written)).size(), 0);
+        else
+            EXPECT_EQ(QDir(dir.path()).entryList({"d.*"}, QDir::Files), QStringList());
+    }
 }
 
 // The properties dialog's outcome reaches the marker tab: width changes above 0.5 mm, the name.

@@ -1,6 +1,7 @@
 // Open, save and merge of marker files through the real window.
 #include "app/files/marker_files.h"
 #include "app/files/testing/import_fixtures.h"
+#include "app/recovery/recovery.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/start_steps.h"
@@ -8,11 +9,13 @@
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/import/import_dialog.h"
 #include "ui/marker/side_panel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -380,6 +383,93 @@ TEST_F(MarkerFiles, SplitByFabricAndItsMessages)
     window->splitByFabric(false);
     EXPECT_EQ(statusText(), "Este encaixe já está separado por tecido (abas embaixo do risco).");
     EXPECT_EQ(window->exportBaseName(), "Encaixe 2 - Tecido 1");
+}
+
+// A style exported before its quantities were set: every piece says 0. Its moulds are a marker
+// of their own, at 0 copies: they come in, count as work, are saved, copied by the autosave,
+// asked about on close and reopened with their quantities.
+TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
+{
+    const QString dxf = testing_support::writeFixture(
+        dir, "camisa.dxf",
+        testing_support::aamaDxf({{"FRENTE", "M", 0}, {"COSTAS", "M", 0}, {"GOLA", "M", 0}}));
+    const auto moulds = [](const Document& d) {
+        std::map<std::string, int> out;
+        for (const Mold& m : d.molds())
+            out[m.piece] = d.copiesPerGarment().at({m.model, m.piece, m.size});
+        return out;
+    };
+    const std::map<std::string, int> zeros{{"COSTAS", 0}, {"FRENTE", 0}, {"GOLA", 0}};
+
+    // The command line's import and the dialog's alike.
+    EXPECT_TRUE(window->importPieces({dxf}, false, {}, false));
+    EXPECT_EQ(tabs()->tabText(0), "camisa");
+    EXPECT_TRUE(window->currentDocument()->pieces().empty());
+    EXPECT_EQ(moulds(*window->currentDocument()), zeros);
+    EXPECT_EQ(statusText(), "3 molde(s) com 0 peça por roupa (não são cortados): defina as "
+                            "quantidades por roupa para cortá-los.");
+    bool enabled = false;
+    testing_support::answerNext<ImportDialog>([&](ImportDialog* dialog) {
+        EXPECT_EQ(dialog->openMode(), 0); // the tab holds moulds: a new tab
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            enabled = enabled || (b->text() == QStringLiteral("Importar") && b->isEnabled());
+        dialog->accept();
+    });
+    EXPECT_TRUE(window->importPieces({dxf}, true, {}, false));
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(moulds(*window->currentDocument()), zeros);
+    EXPECT_TRUE(window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+
+    // The autosave copies both tabs.
+    EXPECT_EQ(window->writeBackups(), 2);
+
+    // Closing asks as for any changed marker.
+    QString question;
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->closeMarkerTab(1);
+    EXPECT_EQ(question, "O encaixe \"camisa\" tem alterações que não foram salvas. Salvar antes de "
+                        "fechar?");
+    ASSERT_EQ(tabs()->count(), 2);
+
+    // Saved and reopened with its moulds and their quantities.
+    nextSave = dir.filePath("camisa.tlx");
+    ASSERT_TRUE(window->saveMarker(false));
+    EXPECT_FALSE(
+        window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    window->closeMarkerTab(1); // saved: no question
+    ASSERT_EQ(tabs()->count(), 1);
+    window->actions()->action(ActionId::New)->trigger();
+    ASSERT_TRUE(window->openMarkerFile(dir.filePath("camisa.tlx")));
+    EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "camisa");
+    EXPECT_EQ(moulds(*window->currentDocument()), zeros);
+    EXPECT_TRUE(statusText().startsWith("Encaixe aberto: 0 peças · "))
+        << statusText().toStdString();
+
+    // The copy the autosave kept reopens as the recovery does it.
+    recovery::RecoveryIndex index;
+    ASSERT_TRUE(recovery::readIndex(window->sessionDir(), &index));
+    const QString left = dir.filePath(QStringLiteral("recuperacao/20260314-092600-11"));
+    QDir().mkpath(left);
+    int copied = 0;
+    for (const recovery::RecoveryItem& item : index.itens)
+        copied += QFile::copy(QDir(window->sessionDir()).filePath(item.arquivo),
+                              QDir(left).filePath(item.arquivo))
+                      ? 1
+                      : 0;
+    ASSERT_EQ(copied, 2);
+    QFile indexFile(QDir(left).filePath(recovery::kIndexFile));
+    ASSERT_TRUE(indexFile.open(QIODevice::WriteOnly));
+    indexFile.write(recovery::indexJson(index));
+    indexFile.close();
+    const int before = tabs()->count();
+    EXPECT_EQ(window->restoreBackups(left), 2);
+    ASSERT_EQ(tabs()->count(), before + 2);
+    EXPECT_EQ(moulds(*window->currentDocument()), zeros);
+    EXPECT_TRUE(window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
 }
 
 } // namespace

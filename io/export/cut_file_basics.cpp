@@ -57,7 +57,7 @@ std::vector<PlacedLine> placedInternals(const MarkerPiece& piece)
     for (size_t i = 0; i < piece.internals.size(); ++i) {
         const LineKind kind = isNotchMark(piece, i) ? LineKind::Notch : piece.internalKind(i);
         for (const std::vector<Vec2>& part : clipToContour(piece.internals[i], piece.contour))
-            out.push_back({placedPolyline(piece, part), kind});
+            out.push_back({placedPolyline(piece, part), kind, i});
     }
     return out;
 }

@@ -37,6 +37,7 @@ struct PlacedLine
     std::vector<Vec2> points; // marker coordinates, at least two
     // The line's kind; Notch also for a line of unknown kind that has a notch's shape.
     LineKind kind = LineKind::Unknown;
+    size_t line = 0; // the internal line of the piece it comes from
 };
 
 // The internal lines of a piece cut to its outline, as the screen shows them, and placed on the

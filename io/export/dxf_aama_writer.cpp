@@ -124,7 +124,11 @@ void block(std::string& out, const MarkerPiece& p, const std::string& name, doub
             if (closed)
                 placed.pop_back();
             // Layer 11 is cut out by the table: only what is known to be a hole goes there.
-            polyline(out, line.kind == LineKind::CutOut ? "11" : "8", closed, placed, w);
+            // Layer 4 holds the notches, read back as notches: only marks known to be ones.
+            const char* layer = line.kind == LineKind::CutOut                  ? "11"
+                                : p.internalKind(line.line) == LineKind::Notch ? "4"
+                                                                               : "8";
+            polyline(out, layer, closed, placed, w);
         }
     }
     if (c.grain && p.grainArrow.size() >= 2) {

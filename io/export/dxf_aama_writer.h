@@ -5,8 +5,9 @@
 // with its title around them.
 //
 // Layers: "1" outlines and piece texts, "7" grain lines, "8" internal lines (drawn lines, open or
-// closed, notch marks, fold lines), "11" the internal cut-outs (lines known to be holes: a table
-// cuts this layer out), "RISCO" the rectangle and its title; blocks and INSERTs sit on layer "0".
+// closed, fold lines, lines of unknown kind), "4" the lines known to be notch marks (read back as
+// notches), "11" the internal cut-outs (lines known to be holes: a table cuts this layer out),
+// "RISCO" the rectangle and its title; blocks and INSERTs sit on layer "0".
 // Internal lines are cut to their piece's outline. Beside $INSUNITS the file states its unit in
 // a "Units: METRIC" text and its style in a "Style Name:" text outside the blocks, as garment
 // systems write and read them.

@@ -143,9 +143,10 @@ TEST_F(DxfAama, TextsFollowTheLabelFields)
     }
 }
 
-TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11)
+TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11AndNotchesOn4)
 {
-    // Layer 11 is what a cutting table cuts out: a drawn loop there would cut a hole.
+    // Layer 11 is what a cutting table cuts out: a drawn loop there would cut a hole. Layer 4
+    // holds the notches, which garment systems (ours too) read back as notches.
     using K = core::LineKind;
     struct Case
     {
@@ -165,6 +166,9 @@ TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11)
         {"a cut-out", pocket, K::CutOut, "11", "1", 4},
         {"an open cut", {{120, 120}, {150, 150}}, K::CutOut, "11", "0", 2},
         {"one point", {{120, 10}}, K::Unknown, "", "", 0},
+        {"a notch mark", {{60, 0}, {60, 5}}, K::Notch, "4", "0", 2},
+        {"a notch mark 10 mm inside", {{60, 10}, {60, 15}}, K::Notch, "4", "0", 2},
+        {"a line of unknown kind shaped as a notch", {{60, 0}, {60, 5}}, K::Unknown, "8", "0", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/geometry/geom.h"
+#include "core/geometry/outline_distance.h"
 #include "io/export/dxf_aama_writer.h"
 #include "io/export/iso_faca_writer.h"
 #include "io/export/plt_writer.h"
@@ -29,6 +30,12 @@ std::filesystem::path sample(const char* name)
     return std::filesystem::path(TALVORA_SAMPLES_DIR) / name;
 }
 
+std::string sampleText(const char* name)
+{
+    std::ifstream in(sample(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 core::importer::ImportResult imported(const std::string& text)
 {
     core::dxf::File f;
@@ -38,26 +45,81 @@ core::importer::ImportResult imported(const std::string& text)
         f, "risco", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
 }
 
+// Copy `copy` of `copies` of an imported piece, the even ones mirrored, not yet laid.
+MarkerPiece copyOf(const core::importer::ImportedPiece& ip, int copy, int copies)
+{
+    MarkerPiece p;
+    p.piece = ip.name;
+    p.size = ip.size;
+    p.copy = copy;
+    p.copies = copies;
+    p.contour = ip.outline;
+    p.internals = ip.internals;
+    p.internalKinds = ip.internalKinds;
+    p.state.mirrored = copy % 2 == 0;
+    p.prepareShape();
+    p.updateName();
+    return p;
+}
+
 // One copy of every piece the style cuts, in columns across the fabric.
 std::vector<MarkerPiece> laid(const core::importer::ImportResult& r)
 {
     std::vector<MarkerPiece> pieces;
-    for (const core::importer::ImportedPiece& ip : r.pieces) {
-        if (ip.quantity == 0)
-            continue;
-        MarkerPiece p;
-        p.piece = ip.name;
-        p.size = ip.size;
-        p.copy = p.copies = 1;
-        p.contour = ip.outline;
-        p.internals = ip.internals;
-        p.internalKinds = ip.internalKinds;
-        p.prepareShape();
-        p.updateName();
-        pieces.push_back(std::move(p));
-    }
+    for (const core::importer::ImportedPiece& ip : r.pieces)
+        if (ip.quantity != 0)
+            pieces.push_back(copyOf(ip, 1, 1));
     core::geom::arrangeColumns(pieces, kWidth, 0, 10);
     return pieces;
+}
+
+// Every copy the style cuts, the second of a pair mirrored, in columns across the fabric.
+std::vector<MarkerPiece> laidInPairs(const core::importer::ImportResult& r)
+{
+    std::vector<MarkerPiece> pieces;
+    for (const core::importer::ImportedPiece& ip : r.pieces)
+        for (int copy = 1; copy <= ip.quantity; ++copy)
+            pieces.push_back(copyOf(ip, copy, ip.quantity));
+    core::geom::arrangeColumns(pieces, kWidth, 0, 10);
+    return pieces;
+}
+
+// The marker points of an ISO Faca file where the knife is down outside a notch cut, and the
+// inner ends of the notch cuts (the point after each M19).
+struct KnifePoints
+{
+    std::vector<Vec2> onOutline;
+    std::vector<Vec2> notchEnds;
+};
+
+KnifePoints knifePoints(const std::string& faca)
+{
+    KnifePoints out;
+    bool notch = false;
+    size_t at = 0;
+    while (at < faca.size()) {
+        const size_t end = faca.find('*', at);
+        const std::string word = faca.substr(at, end - at);
+        at = end + 1;
+        if (word == "M19") {
+            notch = true;
+        } else if (word.starts_with('X') && word.find('Y') != std::string::npos) {
+            const Vec2 p{std::stod(word.substr(1, word.find('Y') - 1)) / 10,
+                         kWidth - std::stod(word.substr(word.find('Y') + 1)) / 10};
+            (notch ? out.notchEnds : out.onOutline).push_back(p);
+            notch = false;
+        }
+    }
+    return out;
+}
+
+size_t notchLines(const core::importer::ImportResult& r)
+{
+    size_t n = 0;
+    for (const core::importer::ImportedPiece& p : r.pieces)
+        n += static_cast<size_t>(
+            std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::Notch));
+    return n;
 }
 
 std::vector<double> areas(const core::importer::ImportResult& r)
@@ -74,8 +136,7 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
 {
     if (!std::filesystem::exists(sample("MEN_CLASSIC_TEE.DXF")))
         GTEST_SKIP() << "no sample files here";
-    std::ifstream in(sample("MEN_CLASSIC_TEE.DXF"), std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = sampleText("MEN_CLASSIC_TEE.DXF");
     const core::importer::ImportResult tee = imported(file);
     const std::vector<MarkerPiece> pieces = laid(tee);
     ASSERT_EQ(pieces.size(), 75u); // the one-piece sleeve and the facing are not cut
@@ -126,6 +187,49 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
                 ++outside;
         }
     EXPECT_EQ(outside, 0u) << "a stroke reaches " << -leftmost << " mm before the marker";
+}
+
+TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
+{
+    if (!std::filesystem::exists(sample("seamly2d-skirt.dxf")))
+        GTEST_SKIP() << "no sample files here";
+    const std::string file = sampleText("seamly2d-skirt.dxf");
+    const core::importer::ImportResult skirt = imported(file);
+    // Two pieces cut twice each; every notch is marked on the cut line and again 10 mm inside.
+    ASSERT_EQ(notchLines(skirt), 4u);
+    const std::vector<MarkerPiece> pieces = laidInPairs(skirt);
+    ASSERT_EQ(pieces.size(), 4u);
+
+    // ISO Faca: the knife stays on the outline but for one notch cut per copy; the marks on the
+    // seam line are not cut.
+    const auto cutsOf = [](const std::vector<MarkerPiece>& laidOut) {
+        size_t cuts = 0;
+        int off = 0;
+        for (const MarkerPiece& p : laidOut) {
+            const core::iso::NotchCuts n = core::iso::notchCuts(p, 0);
+            cuts += n.cuts.size();
+            off += n.offOutline;
+        }
+        return std::pair{cuts, off};
+    };
+    EXPECT_EQ(cutsOf(pieces), (std::pair<size_t, int>{4, 4}));
+    const KnifePoints knife =
+        knifePoints(core::iso::writeFaca(pieces, kWidth, FacaOptions{}, isoDefaultContents()));
+    EXPECT_EQ(knife.notchEnds.size(), 4u);
+    double farthest = 0;
+    for (const Vec2& q : knife.onOutline) {
+        double nearest = 1e18;
+        for (const MarkerPiece& p : pieces)
+            nearest = std::min(nearest, core::distanceToOutline(p.outline, q, nullptr, nullptr));
+        farthest = std::max(farthest, nearest);
+    }
+    EXPECT_LE(farthest, 0.08) << "the knife leaves the outline";
+
+    // DXF-AAMA read back: the notch marks come back as notches, and cut the same.
+    const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "saia");
+    const core::importer::ImportResult back = imported(dxf);
+    EXPECT_EQ(notchLines(back), 8u);
+    EXPECT_EQ(cutsOf(laid(back)), (std::pair<size_t, int>{4, 4}));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "core/geometry/geom.h"
 #include "core/geometry/outline_distance.h"
 #include "io/export/cut_file_basics.h"
 #include "io/export/internal/start_vertex.h"
@@ -59,14 +61,11 @@ std::vector<PathPoint> contourPath(const MarkerPiece& piece, const FacaOptions& 
     const size_t n = v.size();
     std::vector<std::vector<Notch>> bySegment(n);
     if (f.notches) {
-        for (auto [a, b] : notchSegments(piece)) {
-            const double length = distance(a, b);
-            if (f.depth > 0 && length > 1e-9)
-                b = a + (b - a) * (f.depth / length);
+        for (const NotchCut& cut : notchCuts(piece, f.depth).cuts) {
             size_t segment = 0;
             double t = 0;
-            core::distanceToOutline(v, a, &segment, &t);
-            bySegment[segment].push_back({a, b, t});
+            core::distanceToOutline(v, cut.at, &segment, &t);
+            bySegment[segment].push_back({cut.at, cut.inner, t});
         }
         for (std::vector<Notch>& notches : bySegment)
             std::stable_sort(notches.begin(), notches.end(),
@@ -132,6 +131,73 @@ std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece)
             notches.emplace_back(p, q);
     }
     return notches;
+}
+
+NotchCuts notchCuts(const MarkerPiece& piece, double depth)
+{
+    NotchCuts out;
+    const std::vector<Vec2>& outline = piece.outline;
+    if (outline.size() < 3)
+        return out;
+    const bool ccw = core::geom::signedArea(outline) > 0;
+    for (auto [a, b] : notchSegments(piece)) {
+        std::optional<Vec2> at;
+        Vec2 toward = b - a; // along the mark, away from the outline
+        double own = distance(a, b);
+        double gap = 0;
+        if (core::geom::contains(outline, a) != core::geom::contains(outline, b)) {
+            // Across the outline: cut from the crossing nearest the inner end, along the part
+            // inside.
+            const Vec2 inner = core::geom::contains(outline, a) ? a : b;
+            const Vec2 outer = inner == a ? b : a;
+            double best = 2;
+            for (size_t k = 0; k < outline.size(); ++k) {
+                const auto meet = core::geom::segmentMeeting(inner, outer, outline[k],
+                                                             outline[(k + 1) % outline.size()],
+                                                             1e-12, -1e-9, 1 + 1e-9);
+                if (meet && meet->t < best) {
+                    best = meet->t;
+                    at = inner + (outer - inner) * meet->t;
+                }
+            }
+            if (at) {
+                toward = inner - *at;
+                own = toward.length();
+            }
+        }
+        size_t segment = 0;
+        double t = 0;
+        if (!at) {
+            gap = core::distanceToOutline(outline, a, &segment, &t);
+            const Vec2 p = outline[segment];
+            const Vec2 q = outline[(segment + 1) % outline.size()];
+            at = p + (q - p) * t;
+        } else {
+            core::distanceToOutline(outline, *at, &segment, &t);
+        }
+        const double d = depth > 0 ? depth : own;
+        if (d <= 1e-9 || gap > d + 1e-9) {
+            ++out.offOutline;
+            continue;
+        }
+        // Into the piece: the mark's direction turned inwards, or square to the outline where
+        // the mark runs along it.
+        const Vec2 side = core::unit(outline[(segment + 1) % outline.size()] - outline[segment]);
+        const Vec2 inwards = ccw ? Vec2{-side.y, side.x} : Vec2{side.y, -side.x};
+        Vec2 u = core::unit(toward);
+        const double along = core::dot(u, inwards);
+        if (std::abs(along) < 0.2 && inwards.length() > 0)
+            u = inwards;
+        else if (along < 0)
+            u = -u;
+        const NotchCut cut{*at, *at + u * d};
+        const bool again = std::any_of(out.cuts.begin(), out.cuts.end(), [&](const NotchCut& c) {
+            return distance(c.at, cut.at) < 0.5 && distance(c.inner, cut.inner) < 0.5;
+        });
+        if (!again)
+            out.cuts.push_back(cut);
+    }
+    return out;
 }
 
 std::string writeFaca(const std::vector<MarkerPiece>& pieces, double fabricWidth,

@@ -35,4 +35,28 @@ bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line);
 // end.
 std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece);
 
+// One notch as the knife cuts it, in marker coordinates: in from `at`, the outline point nearest
+// the mark (where a mark crosses the outline, the crossing), to `inner`, the notch depth deep
+// into the piece along the mark (square to the outline for a mark that runs along it).
+struct NotchCut
+{
+    Vec2 at;
+    Vec2 inner;
+};
+
+// The notch cuts of a piece, in mark order, and the marks that give none.
+struct NotchCuts
+{
+    std::vector<NotchCut> cuts;
+    // Marks farther from the outline than the notch depth: a notch marked again on the seam
+    // line inside, a drill mark. The knife never goes to them.
+    int offOutline = 0;
+};
+
+// The cuts of the piece's notch marks (notchSegments) with notches `depth` mm deep, or as deep
+// as each mark is long (its part inside the outline, for a mark across it) when depth is 0 or
+// less. A mark cuts when its nearer end lies within the notch depth of the outline; a mark whose
+// cut would repeat one made already (the same notch marked twice) adds none.
+NotchCuts notchCuts(const MarkerPiece& piece, double depth);
+
 } // namespace core::iso

@@ -224,3 +224,111 @@ TEST(IsoFaca, PiecesAreNumberedInCuttingOrderAndTheEndCarriesTheLength)
 }
 
 } // namespace
+
+namespace {
+
+// The square's notch marks as Notch lines (what a pattern file's notch layer gives).
+MarkerPiece squareWithMarks(const std::vector<std::vector<Vec2>>& marks)
+{
+    MarkerPiece p = placed(box(0, 0, 100, 100), "FRENTE");
+    for (const std::vector<Vec2>& m : marks)
+        p.addInternal(m, core::LineKind::Notch);
+    return p;
+}
+
+bool near(Vec2 a, Vec2 b)
+{
+    return (a - b).length() < 1e-9;
+}
+
+TEST(IsoFaca, ANotchIsCutFromTheOutlinePointNearestItsMarkOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<Vec2>> marks;
+        double depth;
+        std::vector<core::iso::NotchCut> cuts;
+        int offOutline;
+    };
+    const Case cases[] = {
+        {"on the outline", {{{30, 0}, {30, 5}}}, 0, {{{30, 0}, {30, 5}}}, 0},
+        {"0.3 mm inside: cut from the outline, its own length deep",
+         {{{50, 0.3}, {50, 4.3}}},
+         0,
+         {{{50, 0}, {50, 4}}},
+         0},
+        {"both ends 10 mm inside: not cut", {{{30, 10}, {30, 15}}}, 0, {}, 1},
+        {"10 mm inside, 7 mm notches: not cut", {{{30, 10}, {30, 15}}}, 7, {}, 1},
+        {"10 mm inside, 15 mm notches: reached, cut from the outline",
+         {{{30, 10}, {30, 15}}},
+         15,
+         {{{30, 0}, {30, 15}}},
+         0},
+        {"crossing the outline: the part inside",
+         {{{40, -2}, {40, 3}}},
+         0,
+         {{{40, 0}, {40, 3}}},
+         0},
+        {"crossing, 7 mm notches", {{{40, 3}, {40, -2}}}, 7, {{{40, 0}, {40, 7}}}, 0},
+        {"just outside, pointing out: cut inwards",
+         {{{60, -1}, {60, -5}}},
+         0,
+         {{{60, 0}, {60, 4}}},
+         0},
+        {"along the outline, 0.2 mm inside: cut square to it",
+         {{{20, 0.2}, {24, 0.2}}},
+         0,
+         {{{20, 0}, {20, 4}}},
+         0},
+        {"marked on the cut line and again 10 mm inside: cut once",
+         {{{70, 0}, {70, 5}}, {{70, 10}, {70, 15}}},
+         0,
+         {{{70, 0}, {70, 5}}},
+         1},
+        {"marked twice, both within 15 mm notches: one cut",
+         {{{70, 0}, {70, 5}}, {{70, 10}, {70, 15}}},
+         15,
+         {{{70, 0}, {70, 15}}},
+         0},
+        {"at a corner", {{{100, 0}, {96, 4}}}, 0, {{{100, 0}, {96, 4}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::iso::NotchCuts got = core::iso::notchCuts(squareWithMarks(c.marks), c.depth);
+        EXPECT_EQ(got.offOutline, c.offOutline);
+        ASSERT_EQ(got.cuts.size(), c.cuts.size());
+        for (size_t i = 0; i < c.cuts.size(); ++i) {
+            EXPECT_TRUE(near(got.cuts[i].at, c.cuts[i].at))
+                << got.cuts[i].at.x << " " << got.cuts[i].at.y;
+            EXPECT_TRUE(near(got.cuts[i].inner, c.cuts[i].inner))
+                << got.cuts[i].inner.x << " " << got.cuts[i].inner.y;
+        }
+    }
+}
+
+TEST(IsoFaca, TheKnifePathLeavesTheOutlineOnlyForANotchCut)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> mark;
+        std::string body;
+    };
+    const Case cases[] = {
+        // Regression: the knife ran from the outline to the mark's inner point and on.
+        {"a mark 10 mm inside is not cut",
+         {{30, 10}, {30, 15}},
+         "X0Y15000*M14*X1000Y15000*X1000Y14000*X0Y14000*X0Y15000*D2*M15*"},
+        {"a mark 0.3 mm inside is cut from the outline",
+         {{50, 0.3}, {50, 4.3}},
+         "X0Y15000*M14*X500Y15000*M19*X500Y14960*D2*M15*X500Y15000*M14*X1000Y15000*X1000Y14000*"
+         "X0Y14000*X0Y15000*D2*M15*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(body(faca({squareWithMarks({c.mark})})), c.body + "QX1000Y0*M00*");
+    }
+}
+
+} // namespace

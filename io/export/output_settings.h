@@ -40,6 +40,16 @@ inline constexpr int kFormatDxfAama = 3; // DXF-AAMA
 inline constexpr int kFormatIsoFaca = 4; // ISO Faca (M14/M15) cutter file
 inline constexpr int kFormatCount = 5;
 
+// The format's name as the output dialog's titles and the export's messages give it (UTF-8):
+// "PLT HP-GL", "PLT HP-GL/2", "ISO G-code", "DXF-AAMA", "ISO Faca (M14/M15)"; a format out of
+// range is named as HP-GL.
+inline const char* formatName(int format)
+{
+    static const char* const names[kFormatCount] = {"PLT HP-GL", "PLT HP-GL/2", "ISO G-code",
+                                                    "DXF-AAMA", "ISO Faca (M14/M15)"};
+    return format > 0 && format < kFormatCount ? names[format] : names[0];
+}
+
 // Everything the output options dialog shows and stores, as stored.
 struct OutputSettings
 {

@@ -9,7 +9,9 @@
 // Used once: the caller executes it and, when it was accepted, reads openMode, fabricWidth,
 // pieceCopies, appendToCurrent, statusText and markerPieces before destroying it. On acceptance
 // the typed size names are remembered per file set ("sizeNames/<files>") and per number of
-// sizes ("sizeNamesByCount/<n>"); nothing is stored when it is cancelled.
+// sizes ("sizeNamesByCount/<n>"); nothing is stored when it is cancelled. It can be accepted
+// when the import makes a copy or brings a mould: the moulds of a file whose quantities are all
+// 0 go into the marker at 0, and the footer says so.
 //
 // The static members are the import's headless steps (loading, interpreting, reporting, the
 // marker pieces), which live in libraries without widgets; they are here so that every caller

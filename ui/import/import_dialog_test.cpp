@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,12 +242,35 @@ TEST_F(ImportDialogTest, CopiesFollowTheMatrixAndThePairOption)
     EXPECT_EQ(d.pieceCopies().size(), 12u);
     EXPECT_EQ(d.markerPieces().garments.at("CAMISA").at("M"), 2);
 
-    // A quantity of 0 leaves the piece out of the preview and the footer, not the matrix.
+    // A quantity of 0 leaves the piece out of the preview and the footer, not the matrix; its
+    // mould still goes into the marker.
     grid->item(0, 1)->setText(QStringLiteral("0"));
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(previewPieces(d), 0u);
     EXPECT_TRUE(footer(d).startsWith(QStringLiteral("Serão criadas 0 peça(s)")));
-    EXPECT_FALSE(importButton(d)->isEnabled());
+    EXPECT_TRUE(importButton(d)->isEnabled());
+    EXPECT_EQ(d.markerPieces().molds.size(), 1u);
+}
+
+// A style exported before its quantities were set: every piece says 0. The dialog imports its
+// moulds, at 0, and says so as the window will.
+TEST_F(ImportDialogTest, AFileWhoseEveryPieceSaysZeroImportsItsMoulds)
+{
+    ImportDialog d(std::vector<core::importer::LoadedDxf>{namedDxf(QStringLiteral("camisa.dxf"),
+                                                                   {{"P", 0}, {"M", 0}})},
+                   1500, false);
+    EXPECT_TRUE(d.pieceCopies().empty());
+    EXPECT_EQ(d.markerPieces().molds.size(), 2u);
+    EXPECT_TRUE(importButton(d)->isEnabled());
+    EXPECT_TRUE(footer(d).startsWith(QStringLiteral("Serão criadas 0 peça(s)")));
+    EXPECT_TRUE(footer(d).endsWith(
+        QStringLiteral("2 molde(s) com 0 peça por roupa (não são cortados): defina as "
+                       "quantidades por roupa para cortá-los.")))
+        << footer(d).toStdString();
+    // The pieces still show what is imported; the matrix gives their 0.
+    EXPECT_EQ(previewPieces(d), 2u);
+    auto* grid = child<PieceMatrix>(d, "matriz")->findChild<QTableWidget*>();
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("0"));
 }
 
 TEST_F(ImportDialogTest, PreviewShowsWhatIsCutWithItsLinesWithinThePiece)
@@ -641,6 +665,25 @@ TEST_F(ImportDialogTest, PicturesOfTheTabs)
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
         EXPECT_TRUE(testing_support::savePicture(d, QStringLiteral("import_dialog_%1.png").arg(i)));
+    }
+}
+
+TEST_F(ImportDialogTest, PictureOfAFileWhoseEveryPieceSaysZero)
+{
+    const QString gmx = QStringLiteral(TALVORA_SAMPLES_DIR "/GMX1416S18_AAMA.DXF");
+    if (!QFile::exists(gmx))
+        GTEST_SKIP() << "no sample files here";
+    ImportDialog d(QList<QString>{gmx}, 1600, false);
+    EXPECT_TRUE(d.pieceCopies().empty());
+    EXPECT_EQ(d.markerPieces().molds.size(), 150u);
+    EXPECT_TRUE(importButton(d)->isEnabled());
+    d.show();
+    auto* tabs = d.findChild<QTabWidget*>();
+    for (int i = 0; i < 2; ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_TRUE(testing_support::savePicture(
+            d, QStringLiteral("import_dialog_zero_quantities_%1.png").arg(i)));
     }
 }
 

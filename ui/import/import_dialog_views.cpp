@@ -359,6 +359,14 @@ void ImportDialog::updateSizeSummary()
             for (const auto& p : f.result.pieces)
                 noted.insert(p.size);
     const std::vector<std::string> sizes = orderedSizes(noted);
+    // A piece the file gives 0 copies is an alternative the style does not cut, left out, as
+    // long as the import cuts something; of a file that cuts nothing (a style exported before
+    // its quantities were set) every mould is shown, as it goes into the marker.
+    bool anyCut = false;
+    for (const core::importer::LoadedDxf& f : files_)
+        if (f.ok)
+            for (const auto& p : f.result.pieces)
+                anyCut = anyCut || import_pieces::copiesPerGarment(f, p, perPiece_) > 0;
 
     std::vector<PreviewRow> rows;
     std::vector<int> colours;
@@ -373,7 +381,10 @@ void ImportDialog::updateSizeSummary()
                 if (p.size != size)
                     continue;
                 // Pieces not cut (typed 0, or 0 in the file) are not shown.
-                if (import_pieces::copiesPerGarment(f, p, perPiece_) <= 0)
+                const auto typed = perPiece_.find(import_pieces::pieceKey(
+                    import_pieces::modelName(f, p), import_pieces::displayName(f, p), p.size));
+                if (import_pieces::copiesPerGarment(f, p, perPiece_) <= 0 &&
+                    (anyCut || typed != perPiece_.end()))
                     continue;
                 // Lines that the file carries past the outline end at it, as on the marker.
                 row.pieces.push_back(PreviewPiece{p.outline,
@@ -416,6 +427,12 @@ void ImportDialog::updateFooter()
         text += QStringLiteral(" <span style='color:#ff5c5c'>%1</span>")
                     .arg(QStringLiteral("%1 peça(s) mais alta(s) que a largura: não vão caber.")
                              .arg(tall));
+    // The moulds go into the marker whatever their copies: a file whose every quantity is 0 is
+    // a style to be given its quantities, not nothing.
+    const size_t molds = markerPieces().molds.size();
+    const std::string without = import_pieces::moldsWithoutCopiesText(molds, copies.size());
+    if (!without.empty())
+        text += QLatin1Char(' ') + utf8(without);
     footer_->setText(text);
-    importButton_->setEnabled(!copies.empty());
+    importButton_->setEnabled(!copies.empty() || molds > 0);
 }

@@ -37,24 +37,22 @@ namespace {
 struct FormatText
 {
     const char* entry;
-    const char* name; // in the contents group's title
     const char* hint;
 };
 
 const FormatText kFormats[kFormatCount] = {
-    {"PLT · HP-GL (plotter de caneta e plotter de corte)", "PLT HP-GL",
+    {"PLT · HP-GL (plotter de caneta e plotter de corte)",
      "HP-GL: o formato PLT clássico. Funciona na maioria dos plotters de risco e de corte."},
-    {"PLT · HP-GL/2 (plotter jato de tinta)", "PLT HP-GL/2",
+    {"PLT · HP-GL/2 (plotter jato de tinta)",
      "HP-GL/2: para plotters jato de tinta (linha DesignJet e compatíveis). Começa com BP/PS e "
      "termina com PG."},
-    {"ISO G-code (6983) · mesas que usam G00/G01 (.iso, .txt, .cut, .nc)", "ISO G-code",
+    {"ISO G-code (6983) · mesas que usam G00/G01 (.iso, .txt, .cut, .nc)",
      "ISO 6983 (G-code): movimentos da faca em texto. Cada fabricante usa seus próprios códigos: "
      "ajuste o perfil e teste com um risco de papel antes de cortar tecido."},
-    {"DXF-AAMA do risco (aceito pela maioria das mesas de corte)", "DXF-AAMA",
+    {"DXF-AAMA do risco (aceito pela maioria das mesas de corte)",
      "DXF-AAMA: o formato de troca mais aceito pelas salas de corte. Bom quando a mesa tem "
      "software próprio de importação."},
     {"ISO Faca (M14/M15) · mesas de corte com código M14/M15 (.txt, .cut, .iso)",
-     "ISO Faca (M14/M15)",
      "ISO Faca (M14/M15): o formato das mesas de corte que usam os códigos M14 (desce a faca), "
      "M15 (sobe) e M19 (pique). Conferido peça por peça, com piques, em três arquivos reais."},
 };
@@ -71,9 +69,10 @@ const char* const kDxfHint = "Sem contorno o software da mesa não reconhece as 
 
 const char* const kDxfText =
     "Cada peça vira um bloco AAMA já na posição do encaixe: contorno na camada 1, fio na camada "
-    "7, linhas internas na camada 8, recortes fechados na camada 11 e os textos Piece Name, Size "
-    "e Style Name. O retângulo do risco (a borda do tecido) vai na camada RISCO. Importe no "
-    "software da mesa pela opção DXF-AAMA (não pela de \"DXF de engenharia\").";
+    "7, linhas internas na camada 8, piques na camada 4, recortes fechados na camada 11 e os "
+    "textos Piece Name, Size e Style Name. O retângulo do risco (a borda do tecido) vai na "
+    "camada RISCO. Importe no software da mesa pela opção DXF-AAMA (não pela de \"DXF de "
+    "engenharia\").";
 
 const char* const kFacaText =
     "Arquivo numa linha só, em 0,1 mm: H1*ZX0*G71… N1… M14 (desce) … M15 (sobe) … M19 (pique) "
@@ -172,6 +171,9 @@ PltExportDialog::PltExportDialog(double fabricWidthMm, double defaultLabelMm, QW
     for (int f = 0; f < kFormatCount; ++f)
         format_->addItem(tr8(kFormats[f].entry), f);
     format_->setCurrentIndex(s.format);
+    // The list drops below the box, every entry in the same place whichever format is chosen
+    // (the default puts the chosen entry over the box, moving the others with each choice).
+    format_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     formatRow->addRow(QStringLiteral("Formato de saída"), format_);
     root->addLayout(formatRow);
     formatHint_ = hintLabel();
@@ -293,18 +295,26 @@ QSize PltExportDialog::openingSize(const QRect& available, int wantedHeight)
             std::min(static_cast<int>(available.height() * 0.9), std::max(760, wantedHeight))};
 }
 
-int PltExportDialog::wantedHeight(int width) const
+int PltExportDialog::wantedHeight(int width)
 {
-    // Everything around the scroll area at its own size hint, plus the contents of the current
-    // format laid out at the width they get (wrapped hints grow taller when narrower).
+    // For each format, everything around the scroll area at its own size hint plus the format's
+    // contents laid out at the width they get (wrapped hints grow taller when narrower); the
+    // tallest of them, so that no format changes the dialog's size or place.
     QLayout* root = layout();
-    root->activate();
     const QMargins m = root->contentsMargins();
     const int inner = width - m.left() - m.right() - 6; // the content column's right margin
-    const int contentHeight = content_->hasHeightForWidth() ? content_->heightForWidth(inner)
-                                                            : content_->sizeHint().height();
-    const int around = root->sizeHint().height() - scroll_->sizeHint().height();
-    return around + contentHeight + 2 * scroll_->frameWidth();
+    int wanted = 0;
+    for (int format = 0; format < kFormatCount; ++format) {
+        showFormatParts(format);
+        root->activate();
+        const int contentHeight = content_->hasHeightForWidth() ? content_->heightForWidth(inner)
+                                                                : content_->sizeHint().height();
+        const int around = root->sizeHint().height() - scroll_->sizeHint().height();
+        wanted = std::max(wanted, around + contentHeight + 2 * scroll_->frameWidth());
+    }
+    showFormatParts(shownFormat_);
+    root->activate();
+    return wanted;
 }
 
 void PltExportDialog::buildPaperGroup(const OutputSettings& s)
@@ -555,8 +565,12 @@ void PltExportDialog::formatChanged(int format)
     shownFormat_ = format;
     showContents(formatContents_[static_cast<size_t>(format)]);
     contentsGroup_->setTitle(
-        QStringLiteral("O que vai no arquivo · %1").arg(tr8(kFormats[format].name)));
+        QStringLiteral("O que vai no arquivo · %1").arg(tr8(formatName(format))));
+    showFormatParts(format);
+}
 
+void PltExportDialog::showFormatParts(int format)
+{
     const bool cutter = isCutter(format);
     for (QWidget* w : std::initializer_list<QWidget*>{grain_, labels_, type_, size_, model_, copy_,
                                                       labelHeight_, labelHeightLabel_})

@@ -69,9 +69,10 @@ class PltExportDialog : public QDialog
     // wide (less on a narrow screen, 40 pixels inside it) and tall enough for wantedHeight,
     // never below 760 pixels nor above 90 % of the screen height.
     static QSize openingSize(const QRect& available, int wantedHeight);
-    // The height at which the current format's groups fit without scrolling, at the given
-    // width of the dialog.
-    int wantedHeight(int width) const;
+    // The height at which the groups of every format fit without scrolling, at the given width
+    // of the dialog: the tallest format's, so that the dialog opens at one size and place
+    // whichever format it shows, and keeps them while the format changes.
+    int wantedHeight(int width);
 
   private:
     void buildPaperGroup(const OutputSettings& s);
@@ -81,6 +82,7 @@ class PltExportDialog : public QDialog
     void buildIsoGroup(const IsoProfile& p);
     void buildFacaGroup(const OutputSettings& s);
     void formatChanged(int format);
+    void showFormatParts(int format); // the groups, boxes and hints the format shows
     void showContents(const PltContents& c);
     PltContents contentsFor(int format) const;
     void enableLabelFields();

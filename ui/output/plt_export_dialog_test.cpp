@@ -17,6 +17,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
@@ -349,6 +353,40 @@ TEST_F(PltExportDialogTest, OpensTallEnoughForItsContentsWithinTheScreen)
         EXPECT_TRUE(
             testing_support::savePicture(d, QString("plt_export_dialog_%1.png").arg(format)));
     }
+}
+
+// One size for every format: the dialog opens at the same size and place whichever format it
+// opens on, keeps them while the format changes, and fits each format there without scrolling;
+// the format list drops below its box, each entry where it was the last time.
+TEST_F(PltExportDialogTest, KeepsOneSizeAndPlaceWhateverTheFormat)
+{
+    std::vector<int> heights;
+    for (int opened = 0; opened < kFormatCount; ++opened) {
+        SCOPED_TRACE(opened);
+        settings::setValue("out/format", opened);
+        PltExportDialog d(1600, kLabelMm);
+        heights.push_back(d.wantedHeight(780));
+        d.resize(780, heights.back());
+        d.show();
+        QApplication::processEvents();
+        const QRect place = d.geometry();
+        for (int format = 0; format < kFormatCount; ++format) {
+            SCOPED_TRACE(format);
+            selectFormat(d, format);
+            QApplication::processEvents();
+            EXPECT_EQ(d.geometry(), place);
+            EXPECT_EQ(d.findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
+            if (opened == 0) {
+                EXPECT_TRUE(testing_support::savePicture(
+                    d, QString("plt_export_dialog_kept_%1.png").arg(format)));
+            }
+        }
+        QComboBox* format = child<QComboBox>(d, "format");
+        QStyleOptionComboBox option;
+        option.initFrom(format);
+        EXPECT_EQ(format->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, format), 0);
+    }
+    EXPECT_EQ(std::count(heights.begin(), heights.end(), heights.front()), kFormatCount);
 }
 
 } // namespace

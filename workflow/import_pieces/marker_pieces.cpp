@@ -158,4 +158,13 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
     return out;
 }
 
+std::string moldsWithoutCopiesText(size_t molds, size_t copies)
+{
+    if (molds == 0 || copies > 0)
+        return {};
+    return std::to_string(molds) +
+           " molde(s) com 0 peça por roupa (não são cortados): defina as quantidades por "
+           "roupa para cortá-los.";
+}
+
 } // namespace import_pieces

@@ -89,4 +89,10 @@ std::vector<MarkerPiece> listPieceCopies(const std::vector<core::importer::Loade
                                          const std::map<std::string, int>& grade, bool pairs,
                                          const std::map<std::string, int>& perPiece);
 
+// What an import says when its molds come in without a copy to cut (every quantity 0, in the
+// file or as typed): "%1 molde(s) com 0 peça por roupa (não são cortados): defina as
+// quantidades por roupa para cortá-los." Empty when there is a copy or no mold. The import
+// dialog's footer and the window's status after the import say it alike.
+std::string moldsWithoutCopiesText(size_t molds, size_t copies);
+
 } // namespace import_pieces

@@ -121,4 +121,25 @@ TEST(ImportPiecesOfSamples, OneStyleInItsAamaAndAstmDialectsCutsTheSame)
     EXPECT_EQ(byCut, (std::map<std::string, int>{{"DE par", 42}}));
 }
 
+// A style exported before its quantities were set: every piece says 0. Its moulds all come in,
+// at 0 copies, and nothing is cut.
+TEST(ImportPiecesOfSamples, ShirtWhoseEveryPieceSaysZeroGivesItsMouldsWithoutCopies)
+{
+    if (!QFile::exists(QStringLiteral(TALVORA_SAMPLES_DIR "/GMX1416S18_AAMA.DXF")))
+        GTEST_SKIP() << "no sample files here";
+    const std::vector<LoadedDxf> files = interpreted(QStringLiteral("GMX1416S18_AAMA.DXF"));
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_TRUE(files[0].ok) << files[0].error.toStdString();
+    const MoldImport molds = import_pieces::buildMarkerPieces(files, {}, true, {});
+    EXPECT_EQ(molds.molds.size(), 150u);
+    EXPECT_EQ(molds.copiesPerGarment.size(), 150u);
+    for (const auto& [key, n] : molds.copiesPerGarment)
+        EXPECT_EQ(n, 0) << key.piece << " " << key.size;
+    const std::vector<MarkerPiece> copies = import_pieces::listPieceCopies(files, {}, true, {});
+    EXPECT_TRUE(copies.empty());
+    EXPECT_EQ(import_pieces::moldsWithoutCopiesText(molds.molds.size(), copies.size()),
+              "150 molde(s) com 0 peça por roupa (não são cortados): defina as quantidades por "
+              "roupa para cortá-los.");
+}
+
 } // namespace

@@ -341,6 +341,36 @@ TEST(ImportMolds, FileQuantityZeroKeepsTheMoldWithoutCopies)
     EXPECT_EQ(listPieceCopies(files, {{"M", 1}}, true, typed).size(), 2u);
 }
 
+TEST(ImportMolds, MoldsWithoutCopiesAreSaidSo)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ImportedPiece> pieces;
+        std::map<std::string, int> perPiece;
+        std::string text;
+    };
+    const std::string two = "2 molde(s) com 0 peça por roupa (não são cortados): defina as "
+                            "quantidades por roupa para cortá-los.";
+    const Case cases[] = {
+        {"every piece 0 in the file", {piece("FRENTE", "M", 0), piece("COSTAS", "M", 0)}, {}, two},
+        {"every piece 0 as typed",
+         {piece("FRENTE", "M", 1), piece("COSTAS", "M", 2)},
+         {{pieceKey("CAMISA", "FRENTE", "M"), 0}, {pieceKey("CAMISA", "COSTAS", "M"), 0}},
+         two},
+        {"one piece cut", {piece("FRENTE", "M", 0), piece("COSTAS", "M", 1)}, {}, ""},
+        {"no piece at all", {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LoadedDxf> files = {file(QStringLiteral("camisa"), c.pieces)};
+        const MoldImport molds = buildMarkerPieces(files, {}, true, c.perPiece);
+        EXPECT_EQ(molds.molds.size(), c.pieces.size());
+        const size_t copies = listPieceCopies(files, {}, true, c.perPiece).size();
+        EXPECT_EQ(moldsWithoutCopiesText(molds.molds.size(), copies), c.text);
+    }
+}
+
 TEST(ImportMolds, MoldsCountsAndProperties)
 {
     LoadedDxf graded = file(QStringLiteral("polo"),
