@@ -60,8 +60,7 @@ namespace {
 
 // The pick of a side at parameter t: its middle when p lies within 0.6 × radius of it, else the
 // point at t.
-PiecePick sidePick(const pattern::PatternPiece& pc, int side, double t, core::Vec2 p,
-                   double radius)
+PiecePick sidePick(const pattern::PatternPiece& pc, int side, double t, core::Vec2 p, double radius)
 {
     const pattern::PieceEdge& e = pc.arestas[static_cast<size_t>(side)];
     const core::Vec2 a = pc.vertices[static_cast<size_t>(side)].pos;

@@ -352,7 +352,10 @@ TEST_F(ToolsOnCanvas, JoinPicksEachHalfOfASplitAndJoinsThemBackAsBefore)
         core::Vec2 second;
     } cases[] = {
         {"on the shared line, then on it again", {100, 150}, Either, {100, 150}},
-        {"inside the upper half near the line, then inside the lower", {100, 155}, Upper, {100, 145}},
+        {"inside the upper half near the line, then inside the lower",
+         {100, 155},
+         Upper,
+         {100, 145}},
         {"inside the lower half near the line, then on the line", {100, 145}, Lower, {100, 150}},
         {"inside the lower half near the line twice", {100, 145}, Lower, {100, 145}},
         {"inside the upper half, then on the lower half's cut line", {100, 156}, Upper, {100, 140}},
@@ -378,10 +381,10 @@ TEST_F(ToolsOnCanvas, JoinPicksEachHalfOfASplitAndJoinsThemBackAsBefore)
         canvas->setZoom(0.5, {100, 150}); // picks within 16 mm: the cut lines lie 10 mm off
         clicks({{0, 150}, {200, 150}});
         ASSERT_EQ(draft().pieces.size(), 2u);
-        const pattern::PatternPiece& lower = upper(draft().pieces[0]) ? draft().pieces[1]
-                                                                      : draft().pieces[0];
-        const pattern::PatternPiece& above = upper(draft().pieces[0]) ? draft().pieces[0]
-                                                                      : draft().pieces[1];
+        const pattern::PatternPiece& lower =
+            upper(draft().pieces[0]) ? draft().pieces[1] : draft().pieces[0];
+        const pattern::PatternPiece& above =
+            upper(draft().pieces[0]) ? draft().pieces[0] : draft().pieces[1];
         const std::string expected = c.firstHalf == Upper ? above.id : lower.id;
         canvas->setTool(DraftCanvas::Tool::JoinPieces);
         canvas->clickAt(c.first);
@@ -399,8 +402,7 @@ TEST_F(ToolsOnCanvas, JoinPicksEachHalfOfASplitAndJoinsThemBackAsBefore)
         EXPECT_EQ(joined.arestas.size(), back.arestas.size());
         EXPECT_EQ(joined.piques.size(), back.piques.size());
         EXPECT_NEAR(seam(joined), seam(back), 1e-6);
-        EXPECT_NEAR(testing_support::outlineArea(joined), testing_support::outlineArea(back),
-                    1e-6);
+        EXPECT_NEAR(testing_support::outlineArea(joined), testing_support::outlineArea(back), 1e-6);
         EXPECT_EQ(messages.last(), QString::fromUtf8("Moldes unidos."));
     }
 }
