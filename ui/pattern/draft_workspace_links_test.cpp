@@ -206,3 +206,31 @@ TEST_F(LinkNames, EveryPlaceShowsTheNameOfTheLinksPiecesAfterEachChange)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures for a person to look at: the page with the collar selected after the back was joined
+// onto the yoke and the collar renamed, and the link manager then.
+TEST_F(LinkNames, PicturesAfterAJoinAndARename)
+{
+    ws->resize(1600, 1000);
+    start();
+    joinYoke();
+    rename("Gola", QStringLiteral("CÓS/CINTURA ÚNICO"));
+    canvas().setTool(Tool::Select);
+    canvas().selectPiece(QStringLiteral("gola"), -1);
+    canvas().fitToView();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ws->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("vinculo_depois_de_unir.png"))));
+    answerNext<QDialog>([](QDialog* d) {
+        d->resize(1000, 300);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d->grab().save(
+            testing_support::patternPicturePath(QStringLiteral("vinculos_depois_de_unir.png"))));
+        d->reject();
+    });
+    action(ActionId::SeamLinks)->trigger();
+}
+
+} // namespace

@@ -407,5 +407,24 @@ TEST_F(ToolsOnCanvas, JoinPicksEachHalfOfASplitAndJoinsThemBackAsBefore)
     }
 }
 
+// A picture for a person to look at: right after a cut, the upper half picked and the pointer
+// just inside the lower half, the lower half's side on the cut is the one drawn for the pick.
+TEST_F(ToolsOnCanvas, PictureOfTheJoinPickOnTheLowerHalfAfterACut)
+{
+    begin(
+        [](pattern::Draft& d) {
+            d.addPiece(
+                testing_support::namedPiece("COSTAS CALÇA", testing_support::box(0, 0, 200, 300)));
+        },
+        DraftCanvas::Tool::SplitPiece, {});
+    canvas->setZoom(1.5, {100, 150});
+    clicks({{0, 150}, {200, 150}});
+    canvas->setTool(DraftCanvas::Tool::JoinPieces);
+    canvas->clickAt({100, 153});
+    canvas->hoverAt({100, 147});
+    EXPECT_TRUE(picture().save(
+        testing_support::draftingPicturePath(QStringLiteral("unir_metade_de_baixo.png"))));
+}
+
 } // namespace
 } // namespace drafting
