@@ -214,6 +214,10 @@ struct SeamLink
 {
     std::string id;
     std::string nome;
+    // The link is named by its pieces ("Gola ← Frente + Costas"): the name shown is the one its
+    // pieces give it now (pattern::linkName), and nome keeps the last one for the file. False:
+    // nome is the name the user typed.
+    bool nome_automatico = false;
     std::vector<LinkSide> origem;
     std::string destinoMolde;
     std::vector<std::string> destinoLados;

@@ -274,6 +274,11 @@ SeamLink readLink(const QJsonObject& o)
     SeamLink l;
     l.id = string(o["id"]);
     l.nome = string(o["nome"]);
+    // Files of earlier versions keep only the text: a link without a name, or named in the form
+    // the pieces name it ("Gola ← Frente + Costas"), was named by its pieces.
+    l.nome_automatico = o.contains(QLatin1String("nome_automatico"))
+                            ? flag(o["nome_automatico"], false)
+                            : l.nome.empty() || l.nome.find(" ← ") != std::string::npos;
     for (const QJsonValue& sv : o["origem"].toArray()) {
         const QJsonObject s = sv.toObject();
         l.origem.push_back({string(s["molde"]), string(s["lado"]), flag(s["inverte"], false)});

@@ -4,6 +4,7 @@
 #include "pattern/piece_geometry.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -482,6 +483,44 @@ TEST(DraftFileReader, SizesDimensionsModelAndLinks)
     EXPECT_EQ(l.modo, LinkMode::Curva);
     EXPECT_TRUE(l.origem[0].inverte);
     EXPECT_EQ(d.links[499].id, "v598");
+}
+
+// A link named by its pieces keeps that in the file beside its name text, which files of earlier
+// versions hold alone: there a link without a name or named in the form the pieces name it
+// ("Gola ← Frente") was named by its pieces, and any other name was typed.
+TEST(DraftFileReader, WhetherALinkIsNamedByItsPieces)
+{
+    const struct
+    {
+        const char* what;
+        const char* members; // of the link, after its id
+        bool byPieces;
+        const char* nome;
+    } cases[] = {
+        {"said so", R"("nome":"Gola ← Frente","nome_automatico":true)", true, "Gola ← Frente"},
+        {"said not", R"("nome":"Gola ← Frente","nome_automatico":false)", false, "Gola ← Frente"},
+        {"earlier file, described", R"("nome":"Gola ← Frente velha")", true, "Gola ← Frente velha"},
+        {"earlier file, no name", R"("nome":"")", true, ""},
+        {"earlier file, no name key", R"("fator":1)", true, ""},
+        {"earlier file, typed", R"("nome":"Gola da camisa")", false, "Gola da camisa"},
+        {"an arrow without its spaces", R"("nome":"Gola←Frente")", false, "Gola←Frente"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string json = file(
+            pieces("") + R"(,"vinculos":[{"id":"v1",)" + c.members +
+            R"(,"origem":[{"molde":"m1","lado":"a1"}],"destino":{"molde":"m1","lados":["a2"]}}])");
+        Draft d;
+        QString error;
+        ASSERT_TRUE(readText(json, d, &error)) << error.toStdString();
+        ASSERT_EQ(d.links.size(), 1u);
+        EXPECT_EQ(d.links[0].nome_automatico, c.byPieces);
+        EXPECT_EQ(d.links[0].nome, c.nome);
+        // Written back, the file says it, with the name text for the earlier versions.
+        const QJsonObject written = draftToJson(d)["vinculos"].toArray()[0].toObject();
+        EXPECT_EQ(written["nome_automatico"].toBool(), c.byPieces);
+        EXPECT_EQ(written["nome"].toString().toStdString(), c.nome);
+    }
 }
 
 TEST(DraftFileReader, RepeatedAndEmptyIdsGetFreshOnes)

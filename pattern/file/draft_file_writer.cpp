@@ -86,6 +86,7 @@ QJsonObject linkToJson(const SeamLink& l)
     QJsonObject o;
     o["id"] = str(l.id);
     o["nome"] = str(l.nome);
+    o["nome_automatico"] = l.nome_automatico;
     QJsonArray origem;
     for (const LinkSide& s : l.origem) {
         QJsonObject side{{"molde", str(s.molde)}, {"lado", str(s.lado)}};

@@ -143,6 +143,16 @@ bool join(const PatternPiece& a, std::size_t edgeA, const PatternPiece& b, std::
     return true;
 }
 
+std::string secondPartName(const std::string& name)
+{
+    return name + " (2)";
+}
+
+std::string joinedName(const std::string& a, const std::string& b)
+{
+    return a == secondPartName(b) ? b : a;
+}
+
 std::string joinReport(double lengthDifference, const std::string& formattedDifference)
 {
     if (!(lengthDifference > 0.05))

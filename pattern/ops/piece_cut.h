@@ -37,6 +37,15 @@ namespace pattern::pieceops {
                         std::size_t edgeB, PatternPiece& out, double* lengthDifference,
                         std::string* err);
 
+// The name the drafting canvas gives the second part of a cut of a piece named `name`:
+// "<name> (2)".
+std::string secondPartName(const std::string& name);
+
+// The name of the piece joined from pieces named `a` and `b`: a's, unless one is named as the
+// other's second part (the two parts of a cut joined back), which gives the name the piece had
+// before the cut.
+std::string joinedName(const std::string& a, const std::string& b);
+
 // The drafting canvas's report of a join: "Moldes unidos." or, when the sides differed by more
 // than 0.05 mm, the warning with `formattedDifference` (the difference in the user's unit).
 std::string joinReport(double lengthDifference, const std::string& formattedDifference);

@@ -240,6 +240,28 @@ TEST(JoinReport, WarnsOnlyAboveTheTolerance)
                                      "diferença (ficou um degrau reto).");
 }
 
+TEST(JoinedName, TheTwoPartsOfACutJoinBackUnderTheNameBeforeTheCut)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        const char* joined;
+    } cases[] = {
+        {"COSTAS", "COSTAS (2)", "COSTAS"},
+        {"COSTAS (2)", "COSTAS", "COSTAS"},
+        {"COSTAS (2)", "COSTAS (2) (2)", "COSTAS (2)"}, // a part cut again
+        {"FRENTE", "COSTAS (2)", "FRENTE"},             // other pieces: the first one's name
+        {"COSTAS (2)", "FRENTE", "COSTAS (2)"},
+        {"COSTAS", "COSTAS", "COSTAS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " + " + c.b);
+        EXPECT_EQ(joinedName(c.a, c.b), c.joined);
+    }
+    EXPECT_EQ(secondPartName("BOLSO"), "BOLSO (2)");
+}
+
 TEST(Mirror, ReflectsContourGrainFoldAndMarksAndStaysCounterClockwise)
 {
     PatternPiece p = polygonPiece({{10, 5}, {60, 5}, {60, 40}, {10, 40}});

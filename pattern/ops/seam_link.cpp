@@ -240,18 +240,42 @@ std::string describeLink(const Draft& draft, const SeamLink& link)
     return out;
 }
 
+std::string linkName(const Draft& draft, const SeamLink& link)
+{
+    return link.nome_automatico ? describeLink(draft, link) : link.nome;
+}
+
+void nameByPieces(const Draft& draft, SeamLink& link)
+{
+    link.nome_automatico = true;
+    link.nome = describeLink(draft, link);
+}
+
+bool refreshLinkNames(Draft& draft)
+{
+    bool changed = false;
+    for (SeamLink& link : draft.links) {
+        if (!link.nome_automatico)
+            continue;
+        std::string name = describeLink(draft, link);
+        if (name != link.nome) {
+            link.nome = std::move(name);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool renamePiece(Draft& draft, const std::string& pieceId, const std::string& name)
 {
     PatternPiece* piece = draft.findPiece(pieceId);
     if (!piece)
         return false;
-    std::vector<SeamLink*> described;
     for (SeamLink& link : draft.links)
         if (link.nome == describeLink(draft, link))
-            described.push_back(&link);
+            link.nome_automatico = true;
     piece->nome = name;
-    for (SeamLink* link : described)
-        link->nome = describeLink(draft, *link);
+    refreshLinkNames(draft);
     return true;
 }
 
@@ -291,6 +315,13 @@ std::vector<std::string> linkOrder(const Draft& draft)
 
 namespace {
 
+// The name a report gives the link: its id when it has no name.
+std::string reportName(const Draft& draft, const SeamLink& link)
+{
+    std::string name = linkName(draft, link);
+    return name.empty() ? link.id : name;
+}
+
 // Applies a copy of the link and adds its outcome to the report.
 void applyAndReport(Draft& draft, const SeamLink& stored, double tolerance, LinkApplyReport& report)
 {
@@ -299,7 +330,7 @@ void applyAndReport(Draft& draft, const SeamLink& stored, double tolerance, Link
     if (applyOne(draft, link, tolerance, message) == 1)
         ++report.adjusted;
     if (!message.empty())
-        report.messages.push_back((link.nome.empty() ? link.id : link.nome) + ": " + message);
+        report.messages.push_back(reportName(draft, link) + ": " + message);
 }
 
 } // namespace
@@ -321,7 +352,7 @@ LinkApplyReport applyLinks(Draft& draft, double tolerance)
     const std::unordered_set<std::string> ordered(order.begin(), order.end());
     for (const SeamLink& link : draft.links)
         if (!ordered.count(link.id))
-            report.messages.push_back(link.nome + ": faz parte de um laço de vínculos");
+            report.messages.push_back(linkName(draft, link) + ": faz parte de um laço de vínculos");
     for (const std::string& id : order) {
         const SeamLink* link = draft.findLink(id);
         if (link && link->ativo)

@@ -78,17 +78,30 @@ LinkLayout linkLayout(const Draft& draft, const SeamLink& link);
 // each in order of first appearance (a missing piece shows its id).
 std::string describeLink(const Draft& draft, const SeamLink& link);
 
-// Renames the piece, and with it every link on it whose name is its description (the name a link
-// gets when the user leaves it blank, as every link made from the compare tool does): "Molde 2 ←
-// FRENTE SAIA" becomes "Cós ← FRENTE SAIA". A name the user gave stays. False when no piece has
-// the id.
+// The name every place shows for the link. A link named by its pieces (nome_automatico: every
+// link made from the compare tool or left blank in the editor) is named by describeLink as its
+// pieces are now, so the name follows every rename, cut and join; any other keeps the name the
+// user typed, as typed.
+std::string linkName(const Draft& draft, const SeamLink& link);
+
+// The link becomes named by its pieces: nome_automatico set and nome its description now.
+void nameByPieces(const Draft& draft, SeamLink& link);
+
+// The stored name of every link named by its pieces becomes its description now, so that the
+// file, which a version reading only the name text may open, names it as the pieces do. True
+// when a name changed.
+bool refreshLinkNames(Draft& draft);
+
+// Renames the piece, and with it every link named by its pieces: "Molde 2 ← FRENTE SAIA" becomes
+// "Cós ← FRENTE SAIA". A link whose name is its description counts as named by its pieces; a
+// name the user gave stays. False when no piece has the id.
 bool renamePiece(Draft& draft, const std::string& pieceId, const std::string& name);
 
 // Applies the link with that id (active or not); an empty report when there is none.
 LinkApplyReport applyLink(Draft& draft, const std::string& linkId, double tolerance);
 // Applies every active link in dependency order; links on or behind a loop of links are not
-// applied and are reported "<name>: faz parte de um laço de vínculos". Every caller passes the
-// tolerance 0.05 mm.
+// applied and are reported "<name>: faz parte de um laço de vínculos" (linkName). Every caller
+// passes the tolerance 0.05 mm.
 LinkApplyReport applyLinks(Draft& draft, double tolerance);
 
 } // namespace pattern

@@ -234,6 +234,54 @@ TEST(RenamePiece, TheLinksNamedByTheirPiecesFollowTheNewName)
     EXPECT_FALSE(renamePiece(f.d, "sumiu", "X"));
 }
 
+// Every place shows linkName: the description as the pieces are now for a link named by them,
+// whatever its stored text, and a typed name as typed.
+TEST(LinkName, ALinkNamedByItsPiecesFollowsThemAndATypedNameStays)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(Draft&)> change;
+        const char* byPieces;
+    } cases[] = {
+        {"as made", [](Draft&) {}, "Gola ← Frente + Costas"},
+        {"the destination renamed", [](Draft& d) { d.findPiece("gola")->nome = "Cós"; },
+         "Cós ← Frente + Costas"},
+        {"an origin piece renamed", [](Draft& d) { d.findPiece("costas")->nome = "Costas (2)"; },
+         "Gola ← Frente + Costas (2)"},
+        {"an origin side on another piece, as a join leaves it",
+         [](Draft& d) {
+             PatternPiece yoke = d.pieces[1];
+             yoke.id = "pala";
+             yoke.nome = "Pala";
+             d.addPiece(yoke);
+             d.links[0].origem[1].molde = "pala";
+             d.links[1].origem[1].molde = "pala";
+         },
+         "Gola ← Frente + Pala"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollarDraft f;
+        SeamLink described = f.link;
+        nameByPieces(f.d, described);
+        EXPECT_TRUE(described.nome_automatico);
+        EXPECT_EQ(described.nome, "Gola ← Frente + Costas");
+        f.d.addLink(described);
+        SeamLink typed = f.link;
+        typed.nome = "Gola da camisa";
+        f.d.addLink(typed);
+        c.change(f.d);
+        EXPECT_EQ(linkName(f.d, f.d.links[0]), c.byPieces);
+        EXPECT_EQ(linkName(f.d, f.d.links[1]), "Gola da camisa");
+        // The stored text catches up for the file, the typed one is left alone.
+        EXPECT_EQ(refreshLinkNames(f.d), std::string(c.what) != "as made");
+        EXPECT_EQ(f.d.links[0].nome, c.byPieces);
+        EXPECT_EQ(f.d.links[1].nome, "Gola da camisa");
+        EXPECT_FALSE(refreshLinkNames(f.d));
+    }
+}
+
 TEST(LinkLengths, OriginAndDestinationInTheBaseAndInAGradedSize)
 {
     CollarDraft f;

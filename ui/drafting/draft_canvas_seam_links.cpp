@@ -65,7 +65,7 @@ void DraftCanvas::createLinkFromGroups()
     }
     clearLinkGroups();
     emit measured(tr("Vínculo criado: %1. Mudou a origem, o destino se ajusta sozinho.")
-                      .arg(QString::fromStdString(link.nome)));
+                      .arg(QString::fromStdString(pattern::linkName(draft_, link))));
 }
 
 bool DraftCanvas::addSeamLink(pattern::SeamLink link, QString* error, QString* newId)
@@ -74,8 +74,8 @@ bool DraftCanvas::addSeamLink(pattern::SeamLink link, QString* error, QString* n
     std::string message;
     if (!pattern::validateLink(draft_, link, &message))
         return fail(error, message);
-    if (link.nome.empty())
-        link.nome = pattern::describeLink(draft_, link);
+    if (link.nome.empty() || link.nome_automatico)
+        pattern::nameByPieces(draft_, link);
     const std::string id = runNamed("Vincular costura", [&](pattern::Draft& d) {
         const std::string made = d.addLink(std::move(link));
         pattern::applyLink(d, made, 0.05);

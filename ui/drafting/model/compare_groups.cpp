@@ -107,7 +107,7 @@ bool linkFromGroups(const pattern::Draft& draft, const ComparePick& pick, patter
         if (validSide(from, s.side))
             link.origem.push_back({from->id, from->arestas[static_cast<size_t>(s.side)].id, false});
     }
-    link.nome = pattern::describeLink(draft, link);
+    pattern::nameByPieces(draft, link);
     std::string message;
     if (!pattern::validateLink(draft, link, &message))
         return refuse(error, QString::fromStdString(message));

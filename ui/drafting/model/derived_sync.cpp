@@ -58,6 +58,7 @@ SyncReport syncDerived(pattern::Draft& draft, DerivedSync& state)
                                    "acompanha mais o original). Ctrl+Z volta.")
                     .arg(QString::fromStdString(freed.front()));
     }
+    pattern::refreshLinkNames(draft);
     return report;
 }
 

@@ -5,7 +5,8 @@
 // rebuilt (pattern/edge_lineage.h); the pieces linked to the drawing are rebuilt when the drawing's
 // geometry hash changed; the active seam links are applied (tolerance 0.05 mm) and the linked
 // pieces rebuilt again when that moved the drawing; the opposite sides are regenerated from
-// their sources (see pattern/relink.h). Link failures are reported once per change of the
+// their sources (see pattern/relink.h); the links named by their pieces take the names the
+// pieces give them now (pattern/ops/seam_link.h). Link failures are reported once per change of the
 // failure list, so an unrelated edit with the same failure stays quiet and a failure that comes
 // back after a clean pass is reported again. GUI thread; the draft is changed in place.
 #pragma once

@@ -1,6 +1,9 @@
 #include "ui/drafting/model/hit_tests.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/geometry/geom.h"
 #include "pattern/curve.h"
@@ -53,6 +56,26 @@ QString pieceAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Ve
     return found;
 }
 
+namespace {
+
+// The pick of a side at parameter t: its middle when p lies within 0.6 × radius of it, else the
+// point at t.
+PiecePick sidePick(const pattern::PatternPiece& pc, int side, double t, core::Vec2 p, double radius)
+{
+    const pattern::PieceEdge& e = pc.arestas[static_cast<size_t>(side)];
+    const core::Vec2 a = pc.vertices[static_cast<size_t>(side)].pos;
+    const core::Vec2 b = pc.vertices[(static_cast<size_t>(side) + 1) % pc.vertices.size()].pos;
+    auto at = [&](double u) {
+        return e.tipo == pattern::LineKind::Curva ? pattern::bezierPoint(a, e.c1, e.c2, b, u)
+                                                  : a + (b - a) * u;
+    };
+    const core::Vec2 middle = at(0.5);
+    return {QString::fromStdString(pc.id), (p - middle).length() <= 0.6 * radius ? middle : at(t),
+            side, -1};
+}
+
+} // namespace
+
 PiecePick pickPiecePoint(const pattern::Draft& draft, core::Vec2 p, double radius,
                          const QString& piece)
 {
@@ -83,18 +106,51 @@ PiecePick pickPiecePoint(const pattern::Draft& draft, core::Vec2 p, double radiu
         if (side < 0 || d > r || static_cast<size_t>(side) >= pc.arestas.size())
             continue;
         r = d;
-        const pattern::PieceEdge& e = pc.arestas[static_cast<size_t>(side)];
-        const core::Vec2 a = pc.vertices[static_cast<size_t>(side)].pos;
-        const core::Vec2 b = pc.vertices[(static_cast<size_t>(side) + 1) % pc.vertices.size()].pos;
-        auto at = [&](double u) {
-            return e.tipo == pattern::LineKind::Curva ? pattern::bezierPoint(a, e.c1, e.c2, b, u)
-                                                      : a + (b - a) * u;
-        };
-        const core::Vec2 middle = at(0.5);
-        pick = {QString::fromStdString(pc.id),
-                (p - middle).length() <= 0.6 * radius ? middle : at(t), side, -1};
+        pick = sidePick(pc, side, t, p, radius);
     }
     return pick;
+}
+
+PiecePick pickPieceSide(const pattern::Draft& draft, core::Vec2 p, double radius,
+                        const QString& picked)
+{
+    struct Near
+    {
+        const pattern::PatternPiece* piece;
+        int side;
+        double t, distance;
+    };
+    std::vector<Near> near;
+    double best = 1e300;
+    for (const pattern::PatternPiece& pc : draft.pieces) {
+        if (pc.vertices.size() < 2)
+            continue;
+        double t = 0, d = 1e300;
+        const int side = pattern::pieceops::nearestOnContour(pc, p, &t, &d);
+        if (side < 0 || d > radius || static_cast<size_t>(side) >= pc.arestas.size())
+            continue;
+        near.push_back({&pc, side, t, d});
+        best = std::min(best, d);
+    }
+    const double tie = std::max(0.05, radius / 8);
+    const std::string other = picked.toStdString();
+    auto rank = [&](const Near& n) {
+        const bool notPicked = other.empty() || n.piece->id != other;
+        const bool under = pattern::insidePolygon(pattern::pieceOutline(*n.piece, 0.05), p);
+        return 2 * notPicked + under;
+    };
+    const Near* chosen = nullptr;
+    int chosenRank = -1;
+    for (const Near& n : near) {
+        if (n.distance > best + tie)
+            continue;
+        const int r = rank(n);
+        if (r >= chosenRank) {
+            chosen = &n;
+            chosenRank = r;
+        }
+    }
+    return chosen ? sidePick(*chosen->piece, chosen->side, chosen->t, p, radius) : PiecePick{};
 }
 
 NotchTarget notchTargetAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p,

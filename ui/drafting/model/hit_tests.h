@@ -49,6 +49,14 @@ QString pieceAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Ve
 PiecePick pickPiecePoint(const pattern::Draft& draft, core::Vec2 p, double radius,
                          const QString& piece = QString());
 
+// The side of a piece's contour within `radius` of p, for a tool that picks a side on each of
+// two pieces (vertex -1, pos as pickPiecePoint gives it). The nearest side wins; where sides of
+// several pieces lie about as near (within a pixel, radius / 8, or 0.05 mm: the line two halves
+// of a cut share), the piece other than `picked` wins (the one not picked yet), then the piece
+// whose seam line holds p, then the later piece.
+PiecePick pickPieceSide(const pattern::Draft& draft, core::Vec2 p, double radius,
+                        const QString& picked = QString());
+
 // The side of a seam line within `radius` of p (a later side on a tie) and the place along it:
 // its middle, else its start, else its end when p is that close to them, else the foot of p.
 NotchTarget notchTargetAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p,

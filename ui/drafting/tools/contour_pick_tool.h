@@ -29,7 +29,7 @@ class ContourPickTool : public DraftingTool
   protected:
     // The contour point or side under `position`: on the step's piece only while its second
     // pick is due, unless the tool picks sides of two pieces.
-    PiecePick pickAt(const ToolHost& host, core::Vec2 position) const;
+    virtual PiecePick pickAt(const ToolHost& host, core::Vec2 position) const;
     // The first pick: its piece and point start step 1.
     void start(const PiecePick& pick);
     // The piece of the step; when it no longer exists the step ends and it is null.

@@ -1,9 +1,8 @@
 // The JoinPieces tool: a click on a side of one piece and one on a side of another join them
 // into one piece, the second brought against the first along those sides; the report gives
-// the difference of their lengths.
+// the difference of their lengths. The two parts of a cut join back under the piece's name.
 #include "core/units/units.h"
 #include "pattern/ops/piece_cut.h"
-#include "pattern/ops/piece_frame.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/tools/contour_pick_tool.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -24,16 +23,12 @@ class JoinPiecesTool final : public ContourPickTool
         side_ = -1;
     }
 
-    // The side is the one under the unsnapped mouse (the nearest to it when a corner caught
-    // the pick), wherever the click was caught.
+    // The side is the one under the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override
     {
-        const core::Vec2 p = host.mousePos();
-        const PiecePick pick = pickAt(host, p);
+        const PiecePick pick = pickAt(host, host.mousePos());
         const pattern::PatternPiece* picked = host.draft().findPiece(pick.piece.toStdString());
-        int side = pick.side;
-        if (picked && pick.vertex >= 0)
-            side = pattern::pieceops::nearestOnContour(*picked, p);
+        const int side = pick.side;
         if (step_ == 1 && !pieceOrCancel(host))
             return;
         if (!picked || side < 0) {
@@ -60,6 +55,7 @@ class JoinPiecesTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
+        joined.nome = pattern::pieceops::joinedName(first.nome, picked->nome);
         QString made;
         host.replacePieces("Unir moldes", {first.id, picked->id}, {std::move(joined)}, &made);
         host.cancelStep();
@@ -83,6 +79,13 @@ class JoinPiecesTool final : public ContourPickTool
 
   protected:
     bool picksSides() const override { return true; }
+    // The nearest side of any piece; on a line two pieces share, the piece not picked yet, and
+    // else the one under the pointer (two halves of a cut lie on each other along the cut).
+    PiecePick pickAt(const ToolHost& host, core::Vec2 position) const override
+    {
+        return pickPieceSide(host.draft(), position, host.pickRadius(),
+                             step_ == 1 ? piece_ : QString());
+    }
     QString pickCaption(bool later) const override
     {
         return later ? tr("lado do outro molde") : tr("lado do 1º molde");

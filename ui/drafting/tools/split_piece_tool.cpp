@@ -30,7 +30,7 @@ class SplitPieceTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
-        second.nome = piece->nome + " (2)";
+        second.nome = pattern::pieceops::secondPartName(piece->nome);
         QString made;
         host.replacePieces("Dividir molde", {id}, {std::move(first), std::move(second)}, &made);
         host.cancelStep();

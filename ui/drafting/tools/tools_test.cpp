@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -335,6 +336,94 @@ TEST_F(ToolsOnCanvas, TheNotchToolHoldsTheCursorOnTheSeam)
         canvas->hoverAt(c.pointer);
         EXPECT_EQ(canvas->cursorPos(), c.cursor);
     }
+}
+
+// Right after a piece is cut in two, Unir moldes takes the side of the half under the pointer,
+// and on the line both halves share the half not picked yet, so the halves join back into the
+// piece as it was before the cut: its name, sides, notches, seam length and area.
+TEST_F(ToolsOnCanvas, JoinPicksEachHalfOfASplitAndJoinsThemBackAsBefore)
+{
+    enum Half { Either, Lower, Upper };
+    const struct
+    {
+        const char* name;
+        core::Vec2 first;
+        Half firstHalf; // the half the first click takes
+        core::Vec2 second;
+    } cases[] = {
+        {"on the shared line, then on it again", {100, 150}, Either, {100, 150}},
+        {"inside the upper half near the line, then inside the lower",
+         {100, 155},
+         Upper,
+         {100, 145}},
+        {"inside the lower half near the line, then on the line", {100, 145}, Lower, {100, 150}},
+        {"inside the lower half near the line twice", {100, 145}, Lower, {100, 145}},
+        {"inside the upper half, then on the lower half's cut line", {100, 156}, Upper, {100, 140}},
+        {"on the lower half's cut line, then on the upper half's", {100, 140}, Lower, {100, 160}},
+    };
+    pattern::PatternPiece back =
+        testing_support::namedPiece("COSTAS CALÇA", testing_support::box(0, 0, 200, 300));
+    back.piques = {testing_support::notch("a4", 60, pattern::NotchKind::I),  // upper half
+                   testing_support::notch("a2", 60, pattern::NotchKind::I)}; // lower half
+    auto seam = [](const pattern::PatternPiece& p) {
+        double s = 0;
+        for (std::size_t e = 0; e < p.arestas.size(); ++e)
+            s += pattern::edgeLength(p, static_cast<int>(e));
+        return s;
+    };
+    auto upper = [](const pattern::PatternPiece& p) {
+        return std::all_of(p.vertices.begin(), p.vertices.end(),
+                           [](const pattern::PieceVertex& v) { return v.pos.y > 149; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin([&](pattern::Draft& d) { d.addPiece(back); }, DraftCanvas::Tool::SplitPiece, {});
+        canvas->setZoom(0.5, {100, 150}); // picks within 16 mm: the cut lines lie 10 mm off
+        clicks({{0, 150}, {200, 150}});
+        ASSERT_EQ(draft().pieces.size(), 2u);
+        const pattern::PatternPiece& lower =
+            upper(draft().pieces[0]) ? draft().pieces[1] : draft().pieces[0];
+        const pattern::PatternPiece& above =
+            upper(draft().pieces[0]) ? draft().pieces[0] : draft().pieces[1];
+        const std::string expected = c.firstHalf == Upper ? above.id : lower.id;
+        canvas->setTool(DraftCanvas::Tool::JoinPieces);
+        canvas->clickAt(c.first);
+        EXPECT_EQ(canvas->step(), 1);
+        if (c.firstHalf != Either) {
+            EXPECT_EQ(canvas->toolPiece().toStdString(), expected);
+        }
+        canvas->clickAt(c.second);
+        if (draft().pieces.size() != 1) {
+            ADD_FAILURE() << "not joined: " << messages.last().toStdString();
+            continue;
+        }
+        const pattern::PatternPiece& joined = draft().pieces[0];
+        EXPECT_EQ(joined.nome, back.nome);
+        EXPECT_EQ(joined.arestas.size(), back.arestas.size());
+        EXPECT_EQ(joined.piques.size(), back.piques.size());
+        EXPECT_NEAR(seam(joined), seam(back), 1e-6);
+        EXPECT_NEAR(testing_support::outlineArea(joined), testing_support::outlineArea(back), 1e-6);
+        EXPECT_EQ(messages.last(), QString::fromUtf8("Moldes unidos."));
+    }
+}
+
+// A picture for a person to look at: right after a cut, the upper half picked and the pointer
+// just inside the lower half, the lower half's side on the cut is the one drawn for the pick.
+TEST_F(ToolsOnCanvas, PictureOfTheJoinPickOnTheLowerHalfAfterACut)
+{
+    begin(
+        [](pattern::Draft& d) {
+            d.addPiece(
+                testing_support::namedPiece("COSTAS CALÇA", testing_support::box(0, 0, 200, 300)));
+        },
+        DraftCanvas::Tool::SplitPiece, {});
+    canvas->setZoom(1.5, {100, 150});
+    clicks({{0, 150}, {200, 150}});
+    canvas->setTool(DraftCanvas::Tool::JoinPieces);
+    canvas->clickAt({100, 153});
+    canvas->hoverAt({100, 147});
+    EXPECT_TRUE(picture().save(
+        testing_support::draftingPicturePath(QStringLiteral("unir_metade_de_baixo.png"))));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "pattern/ops/seam_link.h"
 #include "ui/drafting/draft_canvas.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/seam_link_texts.h"
@@ -136,7 +137,7 @@ void LinkManager::refill()
         const pattern::SeamLink& link = draft.links[static_cast<std::size_t>(i)];
         const QString id = QString::fromStdString(link.id);
         cell(i, kActive)->setCheckState(link.ativo ? Qt::Checked : Qt::Unchecked);
-        cell(i, kName)->setText(QString::fromStdString(link.nome));
+        cell(i, kName)->setText(QString::fromStdString(pattern::linkName(draft, link)));
         cell(i, kName)->setData(Qt::UserRole, id);
         cell(i, kOrigin)->setText(describeOrigin(draft, link));
         cell(i, kDestination)->setText(describeSides(draft, link.destinoMolde, link.destinoLados));

@@ -85,7 +85,8 @@ QString pieceText(const pattern::Draft& draft, const pattern::PatternPiece& piec
     QStringList links;
     for (const pattern::SeamLink& link : draft.links)
         if (involves(link, piece.id))
-            links << QStringLiteral("⛓ %1 — %2").arg(html(link.nome), linkStatusText(draft, link));
+            links << QStringLiteral("⛓ %1 — %2")
+                         .arg(html(pattern::linkName(draft, link)), linkStatusText(draft, link));
     if (!links.isEmpty())
         text += QStringLiteral("<br><b>Vínculos de costura</b><br>%1")
                     .arg(links.join(QStringLiteral("<br>")));

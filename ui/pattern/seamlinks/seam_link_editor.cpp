@@ -127,7 +127,7 @@ QWidget* LinkEditor::buildLeftColumn()
     v->addWidget(intro);
 
     auto* form = new QFormLayout;
-    name_ = new QLineEdit(QString::fromStdString(link_.nome), column);
+    name_ = new QLineEdit(QString::fromStdString(pattern::linkName(draft_, link_)), column);
     name_->setObjectName(QStringLiteral("vinculoNome"));
     form->addRow(tr("Nome"), name_);
 
@@ -386,9 +386,13 @@ void LinkEditor::reverseAll()
 void LinkEditor::confirm()
 {
     pattern::SeamLink link = read();
-    link.nome = name_->text().trimmed().toStdString();
-    if (link.nome.empty())
-        link.nome = pattern::describeLink(draft_, link);
+    const std::string typed = name_->text().trimmed().toStdString();
+    if (typed.empty() || typed == pattern::describeLink(draft_, link)) {
+        pattern::nameByPieces(draft_, link);
+    } else {
+        link.nome = typed;
+        link.nome_automatico = false;
+    }
     link.gradua = grading_->isChecked();
     link.ativo = active_->isChecked();
     link_ = std::move(link);

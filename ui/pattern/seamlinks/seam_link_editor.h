@@ -5,8 +5,9 @@
 //
 // A new link (isNew) gets the title "Vincular costura" and the button "Vincular", an existing
 // one "Vínculo de costura" and "Salvar". The order buttons reorder `link`'s origin as they are
-// pressed; on confirmation the dialog's values go into `link` (the name trimmed, an empty name
-// replaced by pattern::describeLink) and the result is true. Cancel returns false with `link`
+// pressed; the name field shows pattern::linkName. On confirmation the dialog's values go into
+// `link` (the name trimmed; left empty, or as the pieces name the link, the link is named by its
+// pieces: pattern::nameByPieces) and the result is true. Cancel returns false with `link`
 // as it was (the origin order the buttons changed is put back). The draft is never changed: the
 // caller stores the link with its own undoable operation. Texts translate in the context
 // "SeamLinks". GUI thread.

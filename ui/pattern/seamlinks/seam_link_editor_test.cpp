@@ -123,6 +123,50 @@ TEST_F(SeamLinkEditor, StoredLinkIsSavedUnderItsTrimmedName)
     EXPECT_EQ(link.nome, "Gola alta");
 }
 
+// The name field shows the name every place shows; the link stays named by its pieces unless a
+// name of the user's own is typed, and a typed name cleared gives the name back to the pieces.
+TEST_F(SeamLinkEditor, TheNameIsThePiecesUnlessOneIsTyped)
+{
+    const struct
+    {
+        const char* what;
+        const char* stored;
+        bool byPieces;
+        const char* shown; // in the field when the editor opens
+        const char* typed; // nullptr: left as shown
+        const char* nome;
+        bool namedByPieces;
+    } cases[] = {
+        {"named by the pieces, left alone", "Gola ← Frente velha", true, "Gola ← Frente + Costas",
+         nullptr, "Gola ← Frente + Costas", true},
+        {"named by the pieces, a name typed", "Gola ← Frente + Costas", true,
+         "Gola ← Frente + Costas", "Gola alta", "Gola alta", false},
+        {"a typed name, left alone", "Gola da camisa", false, "Gola da camisa", nullptr,
+         "Gola da camisa", false},
+        {"a typed name cleared", "Gola da camisa", false, "Gola da camisa", "  ",
+         "Gola ← Frente + Costas", true},
+        {"the pieces' name typed", "Gola da camisa", false, "Gola da camisa",
+         "Gola ← Frente + Costas", "Gola ← Frente + Costas", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link = testing_support::collarLink();
+        link.nome = c.stored;
+        link.nome_automatico = c.byPieces;
+        QString shown;
+        ASSERT_TRUE(run(false, [&](QDialog* d) {
+            QLineEdit* name = named<QLineEdit>(d, "vinculoNome");
+            shown = name->text();
+            if (c.typed)
+                name->setText(QString::fromUtf8(c.typed));
+            okButton(d)->click();
+        }));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(link.nome, c.nome);
+        EXPECT_EQ(link.nome_automatico, c.namedByPieces);
+    }
+}
+
 TEST_F(SeamLinkEditor, HighFactorUnchecksNotchesOfNewLinksOnly)
 {
     const struct
