@@ -4,6 +4,7 @@
 #include "core/units/units.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_header.h"
+#include "pattern/piece_measures.h"
 #include "techsheet/continuation_pages.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace techsheet {
 namespace {
@@ -122,6 +124,19 @@ constexpr double kEndTick = 1.2;
 constexpr double kEndOblique = 0.8;
 // Room kept between a dimension's text and its line or end marks, in mm.
 constexpr double kLabelGap = 0.4;
+
+// The mould's length axis as the sheet measures it.
+core::Vec2 lengthAxisOf(const TechSheetMould& m)
+{
+    return pattern::lengthAxis(m.costura,
+                               m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt);
+}
+
+// A length axis (angle in (−90°, 90°]) lies nearer the vertical from 45° on.
+bool nearerVertical(core::Vec2 axis)
+{
+    return std::abs(axis.y) >= std::abs(axis.x) - 1e-9;
+}
 
 void dimensionEnd(QPainter& p, QPointF end, bool vertical, double s)
 {
@@ -331,6 +346,38 @@ void drawFieldCell(QPainter& p, const QRectF& cell, double s, const QString& lab
     p.restore();
 }
 
+bool lengthRunsVertically(const TechSheetMould& m)
+{
+    return nearerVertical(lengthAxisOf(m));
+}
+
+TechSheetMould uprightMould(const TechSheetMould& m)
+{
+    const core::Vec2 axis = lengthAxisOf(m);
+    const double angle = std::atan2(axis.y, axis.x);
+    const double quarter = std::acos(-1.0) / 2;
+    const double turn = (nearerVertical(axis) ? std::copysign(quarter, angle) : 0.0) - angle;
+    TechSheetMould out = m;
+    if (std::abs(turn) < 1e-12)
+        return out;
+    const double c = std::cos(turn);
+    const double sn = std::sin(turn);
+    const auto turned = [c, sn](core::Vec2 q) {
+        return core::Vec2{c * q.x - sn * q.y, sn * q.x + c * q.y};
+    };
+    const auto turnAll = [&turned](std::vector<core::Vec2>& points) {
+        for (core::Vec2& q : points)
+            q = turned(q);
+    };
+    turnAll(out.corte);
+    turnAll(out.costura);
+    for (auto& line : out.linhas)
+        turnAll(line);
+    out.fio = {turned(m.fio.a), turned(m.fio.b)};
+    out.foldAxis = {turned(m.foldAxis.a), turned(m.foldAxis.b)};
+    return out;
+}
+
 bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, double availW,
                       double availH)
 {
@@ -482,8 +529,11 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
     double width = seam.maxX - seam.minX;
     double height = seam.maxY - seam.minY;
     if (const auto it = m.medidas.find(baseSize); it != m.medidas.end()) {
-        height = it->second.height;
-        width = it->second.width;
+        // The length runs along the grain: on the vertical line of an upright grain, else on
+        // the horizontal one.
+        const bool vertical = lengthRunsVertically(m);
+        height = vertical ? it->second.height : it->second.width;
+        width = vertical ? it->second.width : it->second.height;
     }
     p.setPen(pen(colors::accent, c));
     p.setFont(sheetFont(2.5, s, true));
@@ -539,9 +589,13 @@ void drawFirstPage(QPainter& p, const QRectF& content, const TechSheet& sheet, d
         p.restore();
         return;
     }
-    std::vector<MouldCell> cells;
-    cells.reserve(sheet.moldes.size());
+    std::vector<TechSheetMould> shown;
+    shown.reserve(sheet.moldes.size());
     for (const TechSheetMould& m : sheet.moldes)
+        shown.push_back(uprightMould(m));
+    std::vector<MouldCell> cells;
+    cells.reserve(shown.size());
+    for (const TechSheetMould& m : shown)
         cells.push_back({&m});
     const double availW = content.width() / s;
     const double availH = (content.bottom() - 6 * s - gridTop) / s;

@@ -124,6 +124,15 @@ QRectF dimensionEndBox(QPointF end, bool vertical, double s);
 QRectF verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
                               double ceiling);
 
+// A mould as page 1 draws it: turned by the least angle that lays its length axis
+// (pattern::lengthAxis: its grain, or the long side of its tightest box) along the page's
+// vertical or horizontal, the vertical at 45°, so that its two dimension lines run along and
+// across its grain. A mould whose axis already runs along x or y is drawn as the draft has it.
+TechSheetMould uprightMould(const TechSheetMould& m);
+// Whether the mould's length axis runs nearer the vertical than the horizontal (at 45°, the
+// vertical): its vertical dimension line then gives its length ("Compr."), otherwise its width.
+bool lengthRunsVertically(const TechSheetMould& m);
+
 // One mould cell with its outlines, grain, name, cut line and measures.
 void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, QPointF origin,
                    const std::string& baseSize);

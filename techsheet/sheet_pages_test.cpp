@@ -10,7 +10,12 @@
 
 #include "marker/print/testing/print_app.h"
 #include "marker/print/testing/recording_device.h"
+#include "pattern/ops/piece_cut.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "techsheet/testing/shirt_sheet.h"
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -289,6 +294,96 @@ TEST_F(SheetPages, ShortVerticalMeasureIsWrittenBesideTheLine)
     EXPECT_LT(std::abs(line->points[0].y() - line->points[1].y()), box.height());
     for (const QPointF& end : line->points)
         EXPECT_FALSE(box.intersects(techsheet::dimensionEndBox(end, true, s)));
+}
+
+// The text items drawn in the accent colour (the dimensions' measures), level or not.
+struct Measure
+{
+    QString text;
+    bool level;
+};
+std::vector<Measure> measuresOn(const RecordingDevice& device)
+{
+    std::vector<Measure> out;
+    for (const Drawn& d : device.of(Drawn::Text)) {
+        if (d.pen.color() == techsheet::colors::accent && d.text.endsWith(" cm"))
+            out.push_back({d.text, d.transform.isIdentity() || !d.transform.isRotating()});
+    }
+    return out;
+}
+
+// Page 1 draws a pocket bag however it lies in the draft upright along its grain, its length
+// along the grain and its width across it, the measures the sheet gives for it.
+TEST_F(SheetPages, AMouldIsDrawnAlongItsGrainWithItsOwnMeasures)
+{
+    const double quarter = std::acos(-1.0) / 4;
+    struct Case
+    {
+        const char* name;
+        std::function<void(pattern::PatternPiece&)> change;
+        const char* vertical; // the measure along the vertical line
+        const char* level;    // along the horizontal line
+        double aspect;        // width / height of the drawn cut outline's box
+    };
+    const double upright = 180.0 / 320, lying = 320.0 / 180;
+    const std::vector<Case> cases = {
+        {"upright", [](pattern::PatternPiece&) {}, "30,00 cm", "16,00 cm", upright},
+        {"turned by 45°: stood up",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter);
+         },
+         "30,00 cm", "16,00 cm", upright},
+        {"turned by 20° and mirrored: stood up",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter * 4 / 4.5);
+             pattern::pieceops::mirror(p, {0, 0}, {0, 100});
+         },
+         "30,00 cm", "16,00 cm", upright},
+        // Nearer lying than upright: laid down, its 30 cm length on the horizontal line.
+        {"turned by 60°: laid down",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter * 4 / 1.5);
+         },
+         "16,00 cm", "30,00 cm", lying},
+        {"on the fold, turned by 45°",
+         [&](pattern::PatternPiece& p) {
+             p.arestas[3].costura = false;
+             pattern::pieceops::rotate(p, {80, 150}, -quarter);
+         },
+         "30,00 cm", "16,00 cm", 170.0 / 320},
+        // Its 16 cm length runs along the horizontal line.
+        {"with the grain across it",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 150}, {130, 150}, p.fio.modo};
+         },
+         "30,00 cm", "16,00 cm", upright},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern::PatternPiece bag =
+            pattern::testing::polygonPiece({{0, 0}, {160, 0}, {160, 300}, {0, 300}}, 10);
+        bag.nome = "SACO BOLSO";
+        bag.fio = {{80, 50}, {80, 250}, pattern::GrainMode::Reto};
+        pattern::Draft draft;
+        draft.addPiece(bag);
+        c.change(draft.pieces[0]);
+        TechSheet sheet;
+        sheet.moldes = techsheet::testing::sheetMoulds(draft);
+        const auto device = paint(sheet);
+        const std::vector<Measure> measures = measuresOn(*device);
+        ASSERT_EQ(measures.size(), 2u);
+        EXPECT_EQ(measures[0].text, c.vertical);
+        EXPECT_FALSE(measures[0].level);
+        EXPECT_EQ(measures[1].text, c.level);
+        EXPECT_TRUE(measures[1].level);
+        // The cut outline is drawn upright: its box is as large as the piece with allowance.
+        for (const Drawn& d : device->of(Drawn::Polygon)) {
+            if (d.brush.color() != techsheet::colors::mouldFill)
+                continue;
+            const QRectF box = d.points.boundingRect();
+            EXPECT_NEAR(box.width() / box.height(), c.aspect, 1e-3);
+        }
+    }
 }
 
 TEST_F(SheetPages, FooterCountsThePages)

@@ -5,6 +5,7 @@
 #include "pattern/ops/piece_allowance.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
+#include "pattern/piece_measures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,22 +179,6 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
     return specs;
 }
 
-PieceMeasures measurePoints(const std::vector<core::Vec2>& points)
-{
-    PieceMeasures m;
-    const core::geom::Bounds box = core::geom::bbox(points);
-    if (!box.empty()) {
-        m.height = box.maxY - box.minY;
-        m.width = box.maxX - box.minX;
-    }
-    if (points.size() >= 3) {
-        for (std::size_t i = 0; i < points.size(); ++i)
-            m.perimeter += (points[(i + 1) % points.size()] - points[i]).length();
-    }
-    m.area = std::abs(core::geom::signedArea(points));
-    return m;
-}
-
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
                                         const BaseGeometry& baseGeometry)
 {
@@ -224,14 +209,18 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
         m.straightGrain = piece.fio.modo == pattern::GrainMode::Reto;
         m.openFold = piece.dobraAberta;
         m.foldAxis = {piece.dobraA, piece.dobraB};
+        // Every size along the base size's axis: grading moves the contour, not the grain.
+        const core::Vec2 axis = pattern::lengthAxis(
+            m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt);
         if (draft.sizes.empty()) {
-            m.medidas[draft.baseSize] = measurePoints(m.costura);
+            m.medidas[draft.baseSize] = pattern::measureAlong(m.costura, axis);
         } else {
             for (const std::string& size : draft.sizes) {
-                m.medidas[size] = size == draft.baseSize
-                                      ? measurePoints(m.costura)
-                                      : measurePoints(pattern::pieceOutline(
-                                            pattern::pieceInSize(piece, size), 0.05));
+                m.medidas[size] =
+                    size == draft.baseSize
+                        ? pattern::measureAlong(m.costura, axis)
+                        : pattern::measureAlong(
+                              pattern::pieceOutline(pattern::pieceInSize(piece, size), 0.05), axis);
             }
         }
         moulds.push_back(std::move(m));
