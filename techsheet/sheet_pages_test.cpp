@@ -224,9 +224,9 @@ TEST_F(SheetPages, MouldsWithoutPlaceStayOffThePage)
     }
 }
 
-// The measure of a vertical dimension reads along its line: on it when it fits between the end
-// marks, beside them when not, never above what is written over the mould; either way it keeps
-// off the line and its end marks.
+// The measure of a vertical dimension reads along its line when it fits between the end marks,
+// and is written level beside the line when not, never above what is written over the mould;
+// either way it keeps off the line and its end marks.
 TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
 {
     const double s = kContentW / 190.0;
@@ -249,8 +249,11 @@ TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
           Case{"a line just too short", fits - 0.01, false}, Case{"a 60 mm line", 60, true}}) {
         SCOPED_TRACE(c.name);
         const double bottom = top + c.lengthMm * s;
-        const QRectF box = techsheet::verticalDimensionLabel(x, top, bottom, size, s, ceiling);
-        EXPECT_EQ(box.size(), size.transposed());
+        const techsheet::DimensionLabel label =
+            techsheet::verticalDimensionLabel(x, top, bottom, size, s, ceiling);
+        const QRectF& box = label.box;
+        EXPECT_EQ(label.alongLine, c.onTheLine);
+        EXPECT_EQ(box.size(), c.onTheLine ? size.transposed() : size);
         EXPECT_LT(box.right(), x);
         EXPECT_GE(box.top(), ceiling);
         for (const double end : {top, bottom})
@@ -258,42 +261,83 @@ TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
                 techsheet::dimensionEndBox(QPointF(x, end), true, s).adjusted(-1, -1, 1, 1)));
         if (c.onTheLine) { // the foot 1 mm left of the line, centred on it
             EXPECT_DOUBLE_EQ(box.right(), x - s);
-            EXPECT_DOUBLE_EQ(box.center().y(), (top + bottom) / 2);
+        } else { // level, clear of the ticks
+            EXPECT_DOUBLE_EQ(box.right(), x - (1.2 + 0.4) * s);
         }
+        EXPECT_DOUBLE_EQ(box.center().y(), (top + bottom) / 2);
     }
     // A long text on a short line under a low ceiling starts at the ceiling.
-    EXPECT_DOUBLE_EQ(techsheet::verticalDimensionLabel(x, top, top + 2 * s, size, s, top).top(),
+    EXPECT_DOUBLE_EQ(techsheet::verticalDimensionLabel(x, top - 2 * s, top, size, s, top).box.top(),
                      top);
 }
 
-// On the page the waistband's 4 cm, shorter than its text, is written beside its line.
-TEST_F(SheetPages, ShortVerticalMeasureIsWrittenBesideTheLine)
+// The page box of a text item as painted.
+QRectF textBox(const Drawn& d)
+{
+    const QFontMetricsF metrics(d.font);
+    return d.transform.mapRect(QRectF(d.position.x(), d.position.y() - metrics.ascent(),
+                                      metrics.horizontalAdvance(d.text), metrics.height()));
+}
+
+bool segmentMeetsBox(const QLineF& segment, const QRectF& box)
+{
+    for (int i = 0; i <= 200; ++i) {
+        if (box.contains(segment.pointAt(i / 200.0)))
+            return true;
+    }
+    return false;
+}
+
+// A measure longer than its dimension line is written beside the line, never across or past
+// its end marks, and in room of its own: a waistband's vertical 4 cm at 1:5 (an 8 mm line) and
+// a strip's horizontal 2 cm (a 4 mm line), beside taller pieces.
+TEST_F(SheetPages, AMeasureLongerThanItsLineKeepsOffItsEndMarks)
 {
     TechSheet sheet;
-    sheet.moldes = {rectangleMould(260, 600, 10), rectangleMould(200, 40, 10)};
+    sheet.moldes = {rectangleMould(260, 600, 10), rectangleMould(440, 40, 10),
+                    rectangleMould(20, 500, 10), rectangleMould(200, 300, 10)};
     const auto device = paint(sheet);
-    const auto texts = device->of(Drawn::Text);
-    const auto label = std::find_if(texts.begin(), texts.end(),
-                                    [](const Drawn& d) { return d.text == "4,00 cm"; });
-    ASSERT_NE(label, texts.end());
-    const QFontMetricsF metrics(label->font);
-    const QRectF box =
-        label->transform.mapRect(QRectF(label->position.x(), label->position.y() - metrics.ascent(),
-                                        metrics.horizontalAdvance(label->text), metrics.height()));
-    // Its dimension line: the vertical accent line just right of the text.
     const double s = kContentW / 190.0;
-    const auto lines = device->of(Drawn::Line);
-    const Drawn* line = nullptr;
-    for (const Drawn& d : lines) {
+    ASSERT_TRUE(textsOf(*device).contains("Escala 1:5"));
+    // The dimension lines and their end marks: the thin accent lines (the grain's are thicker).
+    std::vector<QLineF> marks, verticals;
+    for (const Drawn& d : device->of(Drawn::Line)) {
+        if (d.pen.color() != techsheet::colors::accent || d.pen.widthF() > 0.2 * s)
+            continue;
         const QLineF l = d.transform.map(QLineF(d.points[0], d.points[1]));
-        if (d.pen.color() == techsheet::colors::accent && l.dx() == 0 && l.p1().x() > box.right() &&
-            l.p1().x() - box.right() < 3 * s && std::abs(l.dy()) > 4 * s)
-            line = &d;
+        marks.push_back(l);
+        if (l.dx() == 0 && std::abs(l.dy()) > 3 * s)
+            verticals.push_back(l);
     }
-    ASSERT_NE(line, nullptr);
-    EXPECT_LT(std::abs(line->points[0].y() - line->points[1].y()), box.height());
-    for (const QPointF& end : line->points)
-        EXPECT_FALSE(box.intersects(techsheet::dimensionEndBox(end, true, s)));
+    std::vector<QRectF> moulds;
+    for (const Drawn& d : device->of(Drawn::Polygon)) {
+        if (d.brush.color() == techsheet::colors::mouldFill)
+            moulds.push_back(d.transform.map(d.points).boundingRect());
+    }
+    ASSERT_EQ(moulds.size(), 4u);
+    int seen = 0;
+    for (const Drawn& d : device->of(Drawn::Text)) {
+        if (d.pen.color() != techsheet::colors::accent || !d.text.endsWith(" cm"))
+            continue;
+        SCOPED_TRACE(d.text.toStdString());
+        ++seen;
+        const QRectF box = textBox(d);
+        for (const QLineF& l : marks)
+            EXPECT_FALSE(segmentMeetsBox(l, box));
+        for (const QRectF& mould : moulds)
+            EXPECT_FALSE(mould.intersects(box));
+        EXPECT_GE(box.left(), 0);
+        // Beside a vertical line: within its ends.
+        for (const QLineF& l : verticals) {
+            const double top = std::min(l.y1(), l.y2()), bottom = std::max(l.y1(), l.y2());
+            if (box.right() < l.x1() && l.x1() - box.right() < 3 * s && box.bottom() > top &&
+                box.top() < bottom) {
+                EXPECT_GE(box.top(), top - 0.2 * s);
+                EXPECT_LE(box.bottom(), bottom + 0.2 * s);
+            }
+        }
+    }
+    EXPECT_EQ(seen, 8);
 }
 
 // The text items drawn in the accent colour (the dimensions' measures), level or not.
