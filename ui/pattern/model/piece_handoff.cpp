@@ -147,6 +147,30 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
     return spec;
 }
 
+// The allowances of the sewn edges, as the cut line gives them: an edge's own, else the
+// piece's; a fold adds none.
+std::vector<MouldAllowance> edgeAllowances(const pattern::PatternPiece& piece)
+{
+    std::vector<MouldAllowance> out;
+    for (const pattern::PieceEdge& e : piece.arestas) {
+        if (!e.costura)
+            continue;
+        const double allowance = e.margem >= 0 ? e.margem : piece.margem;
+        const bool hem = e.barraDobras > 0 && allowance > 0;
+        const auto same = std::find_if(out.begin(), out.end(), [&](const MouldAllowance& a) {
+            return a.margem == allowance && a.barra == hem;
+        });
+        if (same != out.end())
+            ++same->lados;
+        else
+            out.push_back({allowance, hem, 1});
+    }
+    std::sort(out.begin(), out.end(), [](const MouldAllowance& a, const MouldAllowance& b) {
+        return a.barra != b.barra ? b.barra : a.margem < b.margem;
+    });
+    return out;
+}
+
 } // namespace
 
 bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core::Vec2>& seam)
@@ -194,6 +218,7 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
         m.porPeca = std::max(1, piece.quantidade);
         m.par = piece.par;
         m.margem = piece.margem;
+        m.margens = edgeAllowances(piece);
         m.corte = g.cut;
         m.costura = g.seam.size() >= 3 ? g.seam : g.cut;
         m.linhas = g.marks;
