@@ -71,6 +71,16 @@ std::vector<Vec2> convexHull(std::vector<Vec2> points)
     return hull;
 }
 
+// Of the axis u and its normal, the one the outline is longer along; of two equal ones the
+// nearer to the y axis.
+Vec2 longerOf(Vec2 u, const Extent& box)
+{
+    const Vec2 across{u.y, -u.x};
+    if (std::abs(box.along - box.across) <= kSameArea * std::max(box.along, box.across))
+        return std::abs(u.y) >= std::abs(across.y) ? u : across;
+    return box.along >= box.across ? u : across;
+}
+
 // The long side of the smallest box around the outline (see lengthAxis).
 Vec2 longSideOfSmallestBox(const std::vector<Vec2>& outline)
 {
@@ -87,21 +97,21 @@ Vec2 longSideOfSmallestBox(const std::vector<Vec2>& outline)
             box = e;
         }
     }
-    const auto sameLength = [](double a, double b) {
-        return std::abs(a - b) <= kSameArea * std::max(a, b);
-    };
-    Vec2 across{best.y, -best.x};
-    if (sameLength(box.along, box.across))
-        return std::abs(best.y) >= std::abs(across.y) ? best : across;
-    return box.along >= box.across ? best : across;
+    return longerOf(best, box);
 }
 
 } // namespace
 
-Vec2 lengthAxis(const std::vector<Vec2>& outline, std::optional<Vec2> grainDirection)
+Vec2 lengthAxis(const std::vector<Vec2>& outline, std::optional<Vec2> grainDirection, bool bias)
 {
-    if (grainDirection && grainDirection->length() > 1e-6)
-        return rightOrUp(core::unit(*grainDirection));
+    if (grainDirection && grainDirection->length() > 1e-6) {
+        const Vec2 g = core::unit(*grainDirection);
+        if (!bias)
+            return rightOrUp(g);
+        const double r = std::sqrt(0.5);
+        const Vec2 own{r * (g.x - g.y), r * (g.x + g.y)}; // the grain turned by 45°
+        return rightOrUp(longerOf(own, extentOf(outline, own)));
+    }
     if (outline.size() < 3)
         return {0, 1};
     return rightOrUp(longSideOfSmallestBox(outline));

@@ -18,8 +18,9 @@ std::vector<Vec2> turned(std::vector<Vec2> points, double degrees)
 
 const std::vector<Vec2> kStrip = {{0, 0}, {420, 0}, {420, 40}, {0, 40}};
 
-// Which way a piece is measured: along its grain when it has one, else along the long side of
-// its tightest box, kept on the draft's axes when those are as tight.
+// Which way a piece is measured: along its grain when it has one (along its own axes at 45° to
+// a bias grain), else along the long side of its tightest box, kept on the draft's axes when
+// those are as tight.
 TEST(PieceMeasures, LengthAxis)
 {
     struct Case
@@ -28,12 +29,15 @@ TEST(PieceMeasures, LengthAxis)
         std::vector<Vec2> outline;
         std::optional<Vec2> grain;
         Vec2 axis;
+        bool bias = false;
     };
     const double r = std::sqrt(0.5);
     const std::vector<Case> cases = {
         {"a grain line, whatever the outline", kStrip, Vec2{0, -30}, {0, 1}},
         {"a grain line pointing down-left is taken up-right", kStrip, Vec2{-3, -3}, {r, r}},
         {"a grain line of no length counts as none", kStrip, Vec2{0, 1e-7}, {1, 0}},
+        {"a bias grain: the strip's own long side", kStrip, Vec2{1, 1}, {1, 0}, true},
+        {"a bias grain on a strip turned by 45°", turned(kStrip, 45), Vec2{0, 1}, {r, r}, true},
         {"no grain: the long side of an upright strip", kStrip, std::nullopt, {1, 0}},
         {"no grain: the long side of a strip turned by 45°",
          turned(kStrip, 45),
@@ -55,7 +59,7 @@ TEST(PieceMeasures, LengthAxis)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Vec2 u = pattern::lengthAxis(c.outline, c.grain);
+        const Vec2 u = pattern::lengthAxis(c.outline, c.grain, c.bias);
         EXPECT_NEAR(u.x, c.axis.x, 1e-9);
         EXPECT_NEAR(u.y, c.axis.y, 1e-9);
     }

@@ -53,6 +53,7 @@ struct TechSheetMould
     MouldSegment fio;                             // the grain line, as stored in the piece
     bool hasGrain = false;                        // the grain line is longer than 1e-6 mm
     bool straightGrain = true;                    // the grain mode is straight ("reto")
+    bool vies = false; // the grain mode is the bias ("vies45"): the piece's axes lie at 45° to it
     bool openFold = false;                        // the piece was opened on its fold
     bool naDobra = false;                         // kept as the half, cut on its fold edge
     MouldSegment foldAxis;                        // the fold axis of an opened piece

@@ -128,8 +128,8 @@ constexpr double kLabelGap = 0.4;
 // The mould's length axis as the sheet measures it.
 core::Vec2 lengthAxisOf(const TechSheetMould& m)
 {
-    return pattern::lengthAxis(m.costura,
-                               m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt);
+    return pattern::lengthAxis(
+        m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt, m.vies);
 }
 
 // A length axis (angle in (−90°, 90°]) lies nearer the vertical from 45° on.

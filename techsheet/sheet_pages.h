@@ -150,9 +150,10 @@ double horizontalDimensionLabelTop(double y, double left, double right, double t
                                    double s);
 
 // A mould as page 1 draws it: turned by the least angle that lays its length axis
-// (pattern::lengthAxis: its grain, or the long side of its tightest box) along the page's
-// vertical or horizontal, the vertical at 45°, so that its two dimension lines run along and
-// across its grain. A mould whose axis already runs along x or y is drawn as the draft has it.
+// (pattern::lengthAxis: its grain, its own axes at 45° to a bias grain, or the long side of its
+// tightest box) along the page's vertical or horizontal, the vertical at 45°, so that its two
+// dimension lines run along and across it. A mould whose axis already runs along x or y is
+// drawn as the draft has it.
 TechSheetMould uprightMould(const TechSheetMould& m);
 // Whether the mould's length axis runs nearer the vertical than the horizontal (at 45°, the
 // vertical): its vertical dimension line then gives its length ("Compr."), otherwise its width.

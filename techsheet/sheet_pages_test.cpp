@@ -395,6 +395,11 @@ TEST_F(SheetPages, AMouldIsDrawnAlongItsGrainWithItsOwnMeasures)
              pattern::pieceops::rotate(p, {80, 150}, -quarter);
          },
          "30,00 cm", "16,00 cm", 170.0 / 320},
+        {"on the bias: as drafted, its grain line at 45°",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 100}, {130, 200}, pattern::GrainMode::Vies45};
+         },
+         "30,00 cm", "16,00 cm", upright},
         // Its 16 cm length runs along the horizontal line.
         {"with the grain across it",
          [](pattern::PatternPiece& p) {

@@ -70,6 +70,8 @@ QJsonObject mouldToJson(const TechSheetMould& m)
     o.insert(QLatin1String("linhas"), lines);
     if (m.hasGrain)
         o.insert(QLatin1String("fio"), QJsonArray{m.fio.a.x, m.fio.a.y, m.fio.b.x, m.fio.b.y});
+    if (m.vies) // only when set, as sheets before it read
+        o.insert(QLatin1String("vies"), true);
     QJsonObject measures;
     for (const auto& [size, v] : m.medidas)
         measures.insert(q(size), QJsonArray{v.height, v.width, v.perimeter, v.area});
@@ -113,6 +115,7 @@ TechSheetMould mouldFromJson(const QJsonObject& o)
         m.fio.b = {grain[2].toDouble(0), grain[3].toDouble(0)};
         m.hasGrain = true;
     }
+    m.vies = o.value(QLatin1String("vies")).toBool(false);
     const QJsonObject measures = o.value(QLatin1String("medidas")).toObject();
     for (auto it = measures.begin(); it != measures.end(); ++it) {
         const QJsonArray v = it.value().toArray();

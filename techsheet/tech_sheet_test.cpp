@@ -167,6 +167,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
     sheet.moldes[0].openFold = true;
     sheet.moldes[0].straightGrain = false;
     sheet.moldes[2].naDobra = true;
+    sheet.moldes[2].vies = true;
     sheet.moldes[3].margens.push_back({40, true, 1}); // a hem of its own
     sheet.moldes[4].margens.clear();                  // as a sheet that does not know them
     const QByteArray bytes = techsheet::save(sheet);
@@ -198,6 +199,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
         EXPECT_EQ(b.porPeca, a.porPeca);
         EXPECT_EQ(b.par, a.par);
         EXPECT_EQ(b.naDobra, a.naDobra);
+        EXPECT_EQ(b.vies, a.vies);
         ASSERT_EQ(b.margens.size(), a.margens.size());
         for (size_t k = 0; k < a.margens.size(); ++k) {
             EXPECT_EQ(b.margens[k].margem, a.margens[k].margem);

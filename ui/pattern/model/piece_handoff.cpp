@@ -232,11 +232,12 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
         m.fio = {piece.fio.a, piece.fio.b};
         m.hasGrain = (piece.fio.b - piece.fio.a).length() > 1e-6;
         m.straightGrain = piece.fio.modo == pattern::GrainMode::Reto;
+        m.vies = piece.fio.modo == pattern::GrainMode::Vies45;
         m.openFold = piece.dobraAberta;
         m.foldAxis = {piece.dobraA, piece.dobraB};
         // Every size along the base size's axis: grading moves the contour, not the grain.
         const core::Vec2 axis = pattern::lengthAxis(
-            m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt);
+            m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt, m.vies);
         if (draft.sizes.empty()) {
             m.medidas[draft.baseSize] = pattern::measureAlong(m.costura, axis);
         } else {

@@ -53,7 +53,8 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
 // Every piece with a cut outline of at least 3 points, in draft order, in draft coordinates,
 // measured on its seam line in every size of the draft (one entry keyed by the base size when
 // the draft has no size list): its length along its grain line (pattern::lengthAxis of the
-// base size) and its width across it, however it lies in the draft. A piece cut on the fold is
+// base size; along its own axes at 45° to a bias grain) and its width across it, however it
+// lies in the draft. A piece cut on the fold is
 // kept as the half, with naDobra set and the fold mark among its lines. Its margens are the
 // allowances its sewn edges carry (an edge's own, else the piece's; a hem counted as such).
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,

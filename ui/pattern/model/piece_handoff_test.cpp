@@ -326,6 +326,19 @@ TEST(SheetPieces, MeasuresAlongTheGrainHoweverThePieceLies)
              pattern::pieceops::rotate(p, {0, 0}, 4 * quarter / 3);
          },
          300, 160},
+        // A piece cut on the bias is drawn upright with its grain line at 45°: its own axes
+        // lie at 45° to the grain, the length along the longer one.
+        {"on the bias",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 100}, {130, 200}, pattern::GrainMode::Vies45};
+         },
+         300, 160},
+        {"on the bias, turned by 30°",
+         [&](pattern::PatternPiece& p) {
+             p.fio = {{130, 100}, {30, 200}, pattern::GrainMode::Vies45};
+             pattern::pieceops::rotate(p, {80, 150}, 4 * quarter / 3);
+         },
+         300, 160},
         {"on the fold, turned by 45°",
          [&](pattern::PatternPiece& p) {
              p.arestas[3].costura = false;
