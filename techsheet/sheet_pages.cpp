@@ -154,6 +154,12 @@ std::pair<QString, QString> dimensionTexts(const TechSheetMould& m, const std::s
     return {units::format(height), units::format(width)};
 }
 
+// What to cut, written under the mould's name, in 2.4 mm normal.
+QString cutLineText(const TechSheetMould& m)
+{
+    return QStringLiteral("Cortar %1 · tecido %2").arg(cutCountText(m)).arg(m.tecido);
+}
+
 // The measures' font: 2.5 mm bold.
 QFont measureFont(double s)
 {
@@ -437,7 +443,7 @@ bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, d
             !measureFitsLine(c.horizontalText.width(), (seam.maxX - seam.minX) * scale, 1))
             below = kEndTick;
         lefts.push_back(left);
-        sizes.push_back({std::max(30.0, (b.maxX - b.minX) * scale + 12 + left),
+        sizes.push_back({std::max({30.0, c.cutLineWidth, (b.maxX - b.minX) * scale + 12 + left}),
                          (b.maxY - b.minY) * scale + 17.5 + below});
     }
     std::vector<size_t> order(cells.size());
@@ -569,7 +575,7 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
                metricsOn(p).elidedText(name, Qt::ElideRight, cellWidth));
     p.setFont(sheetFont(2.4, s, false));
     p.setPen(colors::grey);
-    const QString cut = QStringLiteral("Cortar %1 · tecido %2").arg(cutCountText(m)).arg(m.tecido);
+    const QString cut = cutLineText(m);
     p.drawText(QRectF(cellLeft, cellTop + 4 * s, cellWidth, 3.6 * s),
                Qt::AlignLeft | Qt::AlignVCenter,
                metricsOn(p).elidedText(cut, Qt::ElideRight, cellWidth));
@@ -646,6 +652,7 @@ void drawFirstPage(QPainter& p, const QRectF& content, const TechSheet& sheet, d
     const auto sizeOf = [&metrics, s](const QString& text) {
         return QSizeF(metrics.horizontalAdvance(text) / s, metrics.height() / s);
     };
+    const QFontMetricsF cutMetrics(sheetFont(2.4, s, false), p.device());
     std::vector<MouldCell> cells;
     cells.reserve(shown.size());
     for (const TechSheetMould& m : shown) {
@@ -653,6 +660,8 @@ void drawFirstPage(QPainter& p, const QRectF& content, const TechSheet& sheet, d
         const auto [vertical, horizontal] = dimensionTexts(m, sheet.base);
         cell.verticalText = sizeOf(vertical);
         cell.horizontalText = sizeOf(horizontal);
+        // A hair over the text, so that eliding at the cell's width keeps it whole.
+        cell.cutLineWidth = std::ceil(cutMetrics.horizontalAdvance(cutLineText(m)) + 1) / s;
         cells.push_back(cell);
     }
     const double availW = content.width() / s;

@@ -105,6 +105,9 @@ struct MouldCell
     // Room in mm left of the mould for a vertical measure written level beside its line; set
     // by a layout with apply.
     double left = 0;
+    // The length in mm of the cut line written over the mould ("Cortar 2 (par) · tecido 1"),
+    // set before the layout: the cell is at least as wide, so that the line is written whole.
+    double cutLineWidth = 0;
 };
 
 // Whether a measure `textLength` long is written on its dimension line `lineLength` long,
@@ -112,10 +115,10 @@ struct MouldCell
 bool measureFitsLine(double textLength, double lineLength, double s);
 
 // Lays the cells in rows at `scale` (paper mm per mould mm) within availW × availH mm, tallest
-// first; a cell is max(30, width × scale + 12) × (height × scale + 17.5) mm, the cut outline's
-// box. A measure that does not fit on its line (measureFitsLine, the seam line's extent at
-// `scale`) is written beside it: the cell is wider by the room a vertical measure written level
-// needs left of the mould (`left`) beyond the 5 mm left of its line, and 1.2 mm higher for a
+// first; a cell is max(30, cutLineWidth, width × scale + 12) × (height × scale + 17.5) mm, the
+// cut outline's box. A measure that does not fit on its line (measureFitsLine, the seam line's
+// extent at `scale`) is written beside it: the cell is wider by the room a vertical measure written
+// level needs left of the mould (`left`) beyond the 5 mm left of its line, and 1.2 mm higher for a
 // horizontal measure written under its end marks. False when one does not fit; with apply the
 // cells are placed up to the one that failed and the rest stay unplaced.
 bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, double availW,

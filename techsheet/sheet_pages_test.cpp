@@ -435,6 +435,20 @@ TEST_F(SheetPages, AMouldIsDrawnAlongItsGrainWithItsOwnMeasures)
     }
 }
 
+// How many to cut is written whole over a narrow mould: its cell is as wide as that line.
+TEST_F(SheetPages, TheCutLineOfANarrowMouldIsWrittenWhole)
+{
+    TechSheet sheet;
+    sheet.moldes = {rectangleMould(260, 1000, 10), rectangleMould(60, 300, 10)};
+    sheet.moldes[1].par = true;
+    sheet.moldes[1].porPeca = 12;
+    sheet.moldes[1].naDobra = true;
+    sheet.moldes[1].tecido = 2;
+    const QStringList texts = textsOf(*paint(sheet));
+    EXPECT_TRUE(texts.contains("Cortar 24 (par) na dobra · tecido 2"))
+        << texts.join('|').toStdString();
+}
+
 TEST_F(SheetPages, FooterCountsThePages)
 {
     TechSheet sheet = techsheet::testing::shirtSheet();
