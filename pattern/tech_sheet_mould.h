@@ -20,6 +20,15 @@ struct PieceMeasures
     double area = 0;      // absolute area, mm²
 };
 
+// One seam allowance that sewn edges of a mould carry: its value, whether those edges are hems
+// (a hem of a width above 0), and how many edges carry it.
+struct MouldAllowance
+{
+    double margem = 0; // mm
+    bool barra = false;
+    int lados = 0;
+};
+
 // A segment from a to b.
 struct MouldSegment
 {
@@ -35,12 +44,16 @@ struct TechSheetMould
     int porPeca = 1;                 // pieces per garment, at least 1 (not doubled for pairs)
     bool par = false;                // cut as a mirrored pair
     double margem = 0;               // the piece's seam allowance, mm
+    // The allowances its sewn edges carry, one entry per value and hem, by hem then value;
+    // empty when not known (sheets written before they were kept).
+    std::vector<MouldAllowance> margens;
     std::vector<core::Vec2> corte;   // cut outline, closed implicitly
     std::vector<core::Vec2> costura; // seam line
     std::vector<std::vector<core::Vec2>> linhas;  // marks, inner lines, fold axis; open
     MouldSegment fio;                             // the grain line, as stored in the piece
     bool hasGrain = false;                        // the grain line is longer than 1e-6 mm
     bool straightGrain = true;                    // the grain mode is straight ("reto")
+    bool vies = false; // the grain mode is the bias ("vies45"): the piece's axes lie at 45° to it
     bool openFold = false;                        // the piece was opened on its fold
     bool naDobra = false;                         // kept as the half, cut on its fold edge
     MouldSegment foldAxis;                        // the fold axis of an opened piece

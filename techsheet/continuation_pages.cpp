@@ -34,6 +34,34 @@ const PieceMeasures* measuresOf(const TechSheetMould& m, const std::string& size
     return it == m.medidas.end() ? nullptr : &it->second;
 }
 
+// Allowances as shown, each with the sides that carry it, in ascending order of value.
+using ShownAllowances = std::vector<std::pair<double, int>>;
+
+void addShown(ShownAllowances& list, double allowance, int sides)
+{
+    const QString text = units::toText(allowance);
+    for (auto& [value, count] : list) {
+        if (units::toText(value) == text) {
+            count += sides;
+            return;
+        }
+    }
+    list.emplace_back(allowance, sides);
+    std::sort(list.begin(), list.end());
+}
+
+// One value, two joined by " e ", or the range of three or more.
+QString valuesText(const ShownAllowances& list)
+{
+    if (list.size() == 1)
+        return units::toText(list.front().first);
+    if (list.size() == 2)
+        return QStringLiteral("%1 e %2").arg(units::toText(list[0].first),
+                                             units::toText(list[1].first));
+    return QStringLiteral("%1–%2").arg(units::toText(list.front().first),
+                                       units::toText(list.back().first));
+}
+
 void drawConsumption(QPainter& p, const QRectF& content, double& y, double s,
                      const TechSheet& sheet)
 {
@@ -103,6 +131,37 @@ void drawTexts(QPainter& p, const QRectF& content, double y, double s, const Tec
 
 } // namespace
 
+QString allowanceText(const TechSheetMould& m)
+{
+    ShownAllowances sides, hems;
+    for (const MouldAllowance& a : m.margens)
+        addShown(a.barra ? hems : sides, a.margem, a.lados);
+    if (sides.empty() && hems.empty())
+        return units::toText(m.margem);
+    const ShownAllowances& pool = sides.empty() ? hems : sides;
+    const QString own = units::toText(m.margem);
+    auto common = std::find_if(pool.begin(), pool.end(),
+                               [&own](const auto& a) { return units::toText(a.first) == own; });
+    if (common == pool.end()) // the first of the most carried is the smallest of them
+        common = std::max_element(pool.begin(), pool.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+    const QString commonText = units::toText(common->first);
+    const auto differing = [&commonText](const ShownAllowances& list) {
+        ShownAllowances out;
+        for (const auto& a : list) {
+            if (units::toText(a.first) != commonText)
+                out.push_back(a);
+        }
+        return out;
+    };
+    QString text = commonText;
+    if (const ShownAllowances h = differing(hems); !h.empty())
+        text += QStringLiteral(" · barra ") + valuesText(h);
+    if (const ShownAllowances o = differing(sides); !o.empty())
+        text += QStringLiteral(" · lados ") + valuesText(o);
+    return text;
+}
+
 std::vector<SheetTable> buildTables(const TechSheet& sheet)
 {
     std::vector<SheetTable> tables;
@@ -116,20 +175,21 @@ std::vector<SheetTable> buildTables(const TechSheet& sheet)
     list.title = QStringLiteral("LISTA DE MOLDES");
     list.subtitle = QStringLiteral("tamanho %1 · medidas em %2").arg(base, unit);
     list.fontSize = 2.6;
-    list.columns = {{QStringLiteral("Molde"), 3.2, Qt::AlignLeft},
-                    {QStringLiteral("Tecido"), 1.1, Qt::AlignHCenter},
-                    {QStringLiteral("Cortar"), 1.4, Qt::AlignHCenter},
-                    {QStringLiteral("Margem"), 1.3, Qt::AlignRight},
-                    {QStringLiteral("Compr."), 1.4, Qt::AlignRight},
-                    {QStringLiteral("Largura"), 1.4, Qt::AlignRight},
-                    {QStringLiteral("Perímetro"), 1.5, Qt::AlignRight},
-                    {QStringLiteral("Área (m²)"), 1.4, Qt::AlignRight}};
+    // The margin column holds the allowances that differ too ("1,00 · barra 4,00 · lados 1,50").
+    list.columns = {{QStringLiteral("Molde"), 3.0, Qt::AlignLeft},
+                    {QStringLiteral("Tecido"), 0.9, Qt::AlignHCenter},
+                    {QStringLiteral("Cortar"), 1.2, Qt::AlignHCenter},
+                    {QStringLiteral("Margem"), 3.4, Qt::AlignRight},
+                    {QStringLiteral("Compr."), 1.2, Qt::AlignRight},
+                    {QStringLiteral("Largura"), 1.2, Qt::AlignRight},
+                    {QStringLiteral("Perímetro"), 1.2, Qt::AlignRight},
+                    {QStringLiteral("Área (m²)"), 1.2, Qt::AlignRight}};
     for (const TechSheetMould& m : sheet.moldes) {
         const PieceMeasures* v = measuresOf(m, sheet.base);
         const PieceMeasures zero;
         const PieceMeasures& mv = v ? *v : zero;
         list.rows.push_back({QString::fromStdString(m.nome), QString::number(m.tecido),
-                             cutCountText(m), units::toText(m.margem), units::toText(mv.height),
+                             cutCountText(m), allowanceText(m), units::toText(mv.height),
                              units::toText(mv.width), units::toText(mv.perimeter),
                              number(mv.area / 1000000, 3)});
     }

@@ -49,6 +49,13 @@ struct PageBlock
 
 using ContinuationPage = std::vector<PageBlock>;
 
+// The mould list's "Margem" cell, in the display unit without its name: the allowance the
+// mould's sewn edges mostly carry (the piece's own when any side keeps it, else the one most
+// sides carry, the smaller on a tie), then those that differ from it as shown: hems as
+// "barra", the other sides as "lados", each one value, two joined by " e ", or the range of
+// three or more ("1,00 · barra 4,00 · lados 1,50"). Without known edges, `margem`.
+QString allowanceText(const TechSheetMould& m);
+
 // The mould list and, with two sizes or more, the measures per size; none without moulds.
 std::vector<SheetTable> buildTables(const TechSheet& sheet);
 // The continuation pages; never empty (the texts block always has a place).

@@ -5,9 +5,16 @@
 
 #include <QPainter>
 
+#include "core/units/units.h"
 #include "marker/print/testing/print_app.h"
 #include "marker/print/testing/recording_device.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "techsheet/sheet_pages.h"
+#include "techsheet/testing/shirt_sheet.h"
+
+#include <QFontMetricsF>
+
+#include <functional>
 
 namespace {
 
@@ -102,6 +109,104 @@ TEST_F(Continuation, MouldRowsInTheDisplayUnit)
     // Without an entry for the base size the measures read 0.
     sheet.base = "XG";
     EXPECT_EQ(techsheet::buildTables(sheet)[0].rows[0][4], "0,00");
+}
+
+// The "Margem" column gives what the cutter adds: the allowance most of the piece carries and
+// those that differ from it, hems named "barra", other sides "lados", as the piece's edges
+// carry them.
+TEST_F(Continuation, MarginColumnShowsTheAllowancesTheEdgesCarry)
+{
+    // A trouser front: hem (a1), side seam (a2), waist (a3 to a5), inseam (a6); 10 mm piece
+    // allowance.
+    const auto front = [] {
+        pattern::PatternPiece p = pattern::testing::polygonPiece(
+            {{0, 0}, {200, 0}, {250, 720}, {210, 780}, {210, 1000}, {0, 1000}}, 10);
+        p.nome = "FRENTE";
+        p.fio = {{100, 200}, {100, 800}, pattern::GrainMode::Reto};
+        return p;
+    };
+    const auto hem = [](pattern::PieceEdge& e, double allowance) {
+        e.margem = allowance;
+        e.barraDobras = 1;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(pattern::PatternPiece&)> edges;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"all the same", [](pattern::PatternPiece&) {}, "1,00"},
+        {"a side carrying the piece's allowance as its own",
+         [](pattern::PatternPiece& p) { p.arestas[1].margem = 10; }, "1,00"},
+        {"a hem differing", [&](pattern::PatternPiece& p) { hem(p.arestas[0], 40); },
+         "1,00 · barra 4,00"},
+        {"a hem of the piece's allowance", [&](pattern::PatternPiece& p) { hem(p.arestas[0], -1); },
+         "1,00"},
+        {"sides differing",
+         [](pattern::PatternPiece& p) { p.arestas[1].margem = p.arestas[5].margem = 15; },
+         "1,00 · lados 1,50"},
+        {"a hem and sides differing",
+         [&](pattern::PatternPiece& p) {
+             hem(p.arestas[0], 40);
+             p.arestas[1].margem = p.arestas[5].margem = 15;
+         },
+         "1,00 · barra 4,00 · lados 1,50"},
+        {"two side allowances differing",
+         [](pattern::PatternPiece& p) {
+             p.arestas[1].margem = 15;
+             p.arestas[5].margem = 20;
+         },
+         "1,00 · lados 1,50 e 2,00"},
+        {"three side allowances differing: their range",
+         [](pattern::PatternPiece& p) {
+             p.arestas[1].margem = 15;
+             p.arestas[5].margem = 20;
+             p.arestas[3].margem = 5;
+         },
+         "1,00 · lados 0,50–2,00"},
+        {"no edge following the piece: the allowance most edges carry",
+         [&](pattern::PatternPiece& p) {
+             for (pattern::PieceEdge& e : p.arestas)
+                 e.margem = 15;
+             hem(p.arestas[0], 40);
+             p.arestas[3].margem = 12;
+         },
+         "1,50 · barra 4,00 · lados 1,20"},
+        {"a fold adds nothing", [](pattern::PatternPiece& p) { p.arestas[5].costura = false; },
+         "1,00"},
+        {"an allowance that shows as the piece's",
+         [](pattern::PatternPiece& p) { p.arestas[1].margem = 10.0076; }, "1,00"},
+    };
+    const double s = kContentW / 190.0;
+    // Whole in its column, within the cell's insets.
+    const auto fitsItsColumn = [s](const techsheet::SheetTable& table, const QString& shown) {
+        double weights = 0;
+        for (const techsheet::TableColumn& column : table.columns)
+            weights += column.weight;
+        const double width = kContentW * table.columns[3].weight / weights - 2 * 1.2 * s;
+        const QFontMetricsF metrics(techsheet::sheetFont(table.fontSize, s, false));
+        return metrics.horizontalAdvance(shown) <= width;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern::Draft draft;
+        draft.addPiece(front());
+        c.edges(draft.pieces[0]);
+        TechSheet sheet;
+        sheet.moldes = techsheet::testing::sheetMoulds(draft);
+        auto tables = techsheet::buildTables(sheet);
+        ASSERT_EQ(tables[0].columns[3].header, "Margem");
+        const QString shown = tables[0].rows.at(0).at(3);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_TRUE(fitsItsColumn(tables[0], shown));
+        // In inches, with three decimals, too.
+        units::setCurrent(units::Unit::Inch);
+        tables = techsheet::buildTables(sheet);
+        units::setCurrent(units::Unit::Cm);
+        EXPECT_TRUE(fitsItsColumn(tables[0], tables[0].rows.at(0).at(3)))
+            << tables[0].rows.at(0).at(3).toStdString();
+    }
 }
 
 TEST_F(Continuation, LongTablesSplitAndGoOn)

@@ -4,6 +4,7 @@
 #include "core/units/units.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_header.h"
+#include "pattern/piece_measures.h"
 #include "techsheet/continuation_pages.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace techsheet {
 namespace {
@@ -123,6 +125,47 @@ constexpr double kEndOblique = 0.8;
 // Room kept between a dimension's text and its line or end marks, in mm.
 constexpr double kLabelGap = 0.4;
 
+// The mould's length axis as the sheet measures it.
+core::Vec2 lengthAxisOf(const TechSheetMould& m)
+{
+    return pattern::lengthAxis(
+        m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt, m.vies);
+}
+
+// A length axis (angle in (−90°, 90°]) lies nearer the vertical from 45° on.
+bool nearerVertical(core::Vec2 axis)
+{
+    return std::abs(axis.y) >= std::abs(axis.x) - 1e-9;
+}
+
+// The measures written at a mould's vertical and horizontal dimension lines: its length and
+// width in the base size, the length on the line along its grain; the seam line's extents
+// without measures for the base size.
+std::pair<QString, QString> dimensionTexts(const TechSheetMould& m, const std::string& baseSize)
+{
+    const PointBox seam = pointBounds(m.costura);
+    double width = seam.maxX - seam.minX;
+    double height = seam.maxY - seam.minY;
+    if (const auto it = m.medidas.find(baseSize); it != m.medidas.end()) {
+        const bool vertical = nearerVertical(lengthAxisOf(m));
+        height = vertical ? it->second.height : it->second.width;
+        width = vertical ? it->second.width : it->second.height;
+    }
+    return {units::format(height), units::format(width)};
+}
+
+// What to cut, written under the mould's name, in 2.4 mm normal.
+QString cutLineText(const TechSheetMould& m)
+{
+    return QStringLiteral("Cortar %1 · tecido %2").arg(cutCountText(m)).arg(m.tecido);
+}
+
+// The measures' font: 2.5 mm bold.
+QFont measureFont(double s)
+{
+    return sheetFont(2.5, s, true);
+}
+
 void dimensionEnd(QPainter& p, QPointF end, bool vertical, double s)
 {
     const double t = kEndTick * s;
@@ -144,17 +187,30 @@ QRectF dimensionEndBox(QPointF end, bool vertical, double s)
                     : QRectF(end.x() - oblique, end.y() - across, 2 * oblique, 2 * across);
 }
 
-QRectF verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
-                              double ceiling)
+bool measureFitsLine(double textLength, double lineLength, double s)
+{
+    return textLength <= lineLength - 2 * (kEndOblique + kLabelGap) * s;
+}
+
+DimensionLabel verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
+                                      double ceiling)
 {
     const double middle = (top + bottom) / 2;
-    // The box is as wide as the text is high and as high as the text is long.
-    if (text.width() <= bottom - top - 2 * (kEndOblique + kLabelGap) * s)
-        return QRectF(x - 1 * s - text.height(), middle - text.width() / 2, text.height(),
-                      text.width());
+    // Along the line the box is as wide as the text is high and as high as the text is long.
+    if (measureFitsLine(text.width(), bottom - top, s))
+        return {QRectF(x - 1 * s - text.height(), middle - text.width() / 2, text.height(),
+                       text.width()),
+                true};
     const double right = x - (kEndTick + kLabelGap) * s;
-    return QRectF(right - text.height(), std::max(middle - text.width() / 2, ceiling),
-                  text.height(), text.width());
+    return {QRectF(right - text.width(), std::max(middle - text.height() / 2, ceiling),
+                   text.width(), text.height()),
+            false};
+}
+
+double horizontalDimensionLabelTop(double y, double left, double right, double textLength, double s)
+{
+    return measureFitsLine(textLength, right - left, s) ? y + kLabelGap * s
+                                                        : y + (kEndTick + kLabelGap) * s;
 }
 
 QFont sheetFont(double hMm, double s, bool bold)
@@ -331,6 +387,38 @@ void drawFieldCell(QPainter& p, const QRectF& cell, double s, const QString& lab
     p.restore();
 }
 
+bool lengthRunsVertically(const TechSheetMould& m)
+{
+    return nearerVertical(lengthAxisOf(m));
+}
+
+TechSheetMould uprightMould(const TechSheetMould& m)
+{
+    const core::Vec2 axis = lengthAxisOf(m);
+    const double angle = std::atan2(axis.y, axis.x);
+    const double quarter = std::acos(-1.0) / 2;
+    const double turn = (nearerVertical(axis) ? std::copysign(quarter, angle) : 0.0) - angle;
+    TechSheetMould out = m;
+    if (std::abs(turn) < 1e-12)
+        return out;
+    const double c = std::cos(turn);
+    const double sn = std::sin(turn);
+    const auto turned = [c, sn](core::Vec2 q) {
+        return core::Vec2{c * q.x - sn * q.y, sn * q.x + c * q.y};
+    };
+    const auto turnAll = [&turned](std::vector<core::Vec2>& points) {
+        for (core::Vec2& q : points)
+            q = turned(q);
+    };
+    turnAll(out.corte);
+    turnAll(out.costura);
+    for (auto& line : out.linhas)
+        turnAll(line);
+    out.fio = {turned(m.fio.a), turned(m.fio.b)};
+    out.foldAxis = {turned(m.foldAxis.a), turned(m.foldAxis.b)};
+    return out;
+}
+
 bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, double availW,
                       double availH)
 {
@@ -339,11 +427,24 @@ bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, d
         double w, h;
     };
     std::vector<Size> sizes;
+    std::vector<double> lefts;
     sizes.reserve(cells.size());
+    lefts.reserve(cells.size());
     for (const MouldCell& c : cells) {
         const PointBox b = pointBounds(c.mould->corte);
-        sizes.push_back(
-            {std::max(30.0, (b.maxX - b.minX) * scale + 12), (b.maxY - b.minY) * scale + 17.5});
+        const PointBox seam = pointBounds(c.mould->costura);
+        // In mm on paper (s = 1): a vertical measure written level needs its length and the
+        // end marks' room left of its line, which stands 5 mm inside the cell.
+        double left = 0, below = 0;
+        if (c.verticalText.width() > 0 &&
+            !measureFitsLine(c.verticalText.width(), (seam.maxY - seam.minY) * scale, 1))
+            left = std::max(0.0, c.verticalText.width() + kEndTick + kLabelGap - 5);
+        if (c.horizontalText.width() > 0 &&
+            !measureFitsLine(c.horizontalText.width(), (seam.maxX - seam.minX) * scale, 1))
+            below = kEndTick;
+        lefts.push_back(left);
+        sizes.push_back({std::max({30.0, c.cutLineWidth, (b.maxX - b.minX) * scale + 12 + left}),
+                         (b.maxY - b.minY) * scale + 17.5 + below});
     }
     std::vector<size_t> order(cells.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -372,6 +473,7 @@ bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, d
             c.h = z.h;
             c.x = x;
             c.y = y;
+            c.left = lefts[i];
             c.placed = true;
         }
         x += z.w + 4;
@@ -414,7 +516,7 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
     const TechSheetMould& m = *cell.mould;
     const PointBox frame = pointBounds(m.corte);
     const auto page = [&](core::Vec2 q) {
-        return QPointF(origin.x() + ((q.x - frame.minX) * scale + cell.x + 9) * s,
+        return QPointF(origin.x() + ((q.x - frame.minX) * scale + cell.x + cell.left + 9) * s,
                        origin.y() + ((frame.maxY - q.y) * scale + cell.y + 9.5) * s);
     };
     const auto polygon = [&](const std::vector<core::Vec2>& points) {
@@ -473,46 +575,47 @@ void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, Q
                metricsOn(p).elidedText(name, Qt::ElideRight, cellWidth));
     p.setFont(sheetFont(2.4, s, false));
     p.setPen(colors::grey);
-    const QString cut = QStringLiteral("Cortar %1 · tecido %2").arg(cutCountText(m)).arg(m.tecido);
+    const QString cut = cutLineText(m);
     p.drawText(QRectF(cellLeft, cellTop + 4 * s, cellWidth, 3.6 * s),
                Qt::AlignLeft | Qt::AlignVCenter,
                metricsOn(p).elidedText(cut, Qt::ElideRight, cellWidth));
 
     const PointBox seam = pointBounds(m.costura);
-    double width = seam.maxX - seam.minX;
-    double height = seam.maxY - seam.minY;
-    if (const auto it = m.medidas.find(baseSize); it != m.medidas.end()) {
-        height = it->second.height;
-        width = it->second.width;
-    }
+    const auto [heightText, widthText] = dimensionTexts(m, baseSize);
     p.setPen(pen(colors::accent, c));
-    p.setFont(sheetFont(2.5, s, true));
+    p.setFont(measureFont(s));
     const double vx = page({frame.minX, 0}).x() - 4 * s;
     const double top = page({0, seam.maxY}).y();
     const double bottom = page({0, seam.minY}).y();
     p.drawLine(QPointF(vx, top), QPointF(vx, bottom));
     dimensionEnd(p, QPointF(vx, top), true, s);
     dimensionEnd(p, QPointF(vx, bottom), true, s);
-    const QString heightText = units::format(height);
     const QFontMetricsF metrics = metricsOn(p);
     // Never above the cut line written over the mould, 4 + 3.6 mm from the cell's top.
-    const QRectF label = verticalDimensionLabel(
+    const DimensionLabel label = verticalDimensionLabel(
         vx, top, bottom, QSizeF(metrics.horizontalAdvance(heightText), metrics.height()), s,
         cellTop + (4 + 3.6 + kLabelGap) * s);
-    p.save();
-    p.translate(label.center());
-    p.rotate(-90);
-    p.drawText(QRectF(-label.height() / 2, -label.width() / 2, label.height(), label.width()),
-               Qt::AlignCenter, heightText);
-    p.restore();
+    if (label.alongLine) {
+        p.save();
+        p.translate(label.box.center());
+        p.rotate(-90);
+        p.drawText(QRectF(-label.box.height() / 2, -label.box.width() / 2, label.box.height(),
+                          label.box.width()),
+                   Qt::AlignCenter, heightText);
+        p.restore();
+    } else {
+        p.drawText(label.box, Qt::AlignCenter, heightText);
+    }
     const double hy = page({0, frame.minY}).y() + 4 * s;
     const double left = page({seam.minX, 0}).x();
     const double right = page({seam.maxX, 0}).x();
     p.drawLine(QPointF(left, hy), QPointF(right, hy));
     dimensionEnd(p, QPointF(left, hy), false, s);
     dimensionEnd(p, QPointF(right, hy), false, s);
-    p.drawText(QRectF((left + right) / 2 - 30 * s, hy + 0.4 * s, 60 * s, 3.6 * s),
-               Qt::AlignHCenter | Qt::AlignTop, units::format(width));
+    const double labelTop =
+        horizontalDimensionLabelTop(hy, left, right, metrics.horizontalAdvance(widthText), s);
+    p.drawText(QRectF((left + right) / 2 - 30 * s, labelTop, 60 * s, 3.6 * s),
+               Qt::AlignHCenter | Qt::AlignTop, widthText);
     p.restore();
 }
 
@@ -539,10 +642,28 @@ void drawFirstPage(QPainter& p, const QRectF& content, const TechSheet& sheet, d
         p.restore();
         return;
     }
-    std::vector<MouldCell> cells;
-    cells.reserve(sheet.moldes.size());
+    std::vector<TechSheetMould> shown;
+    shown.reserve(sheet.moldes.size());
     for (const TechSheetMould& m : sheet.moldes)
-        cells.push_back({&m});
+        shown.push_back(uprightMould(m));
+    // The measures' sizes in mm on paper, for the room the layout keeps beside short lines.
+    p.setFont(measureFont(s));
+    const QFontMetricsF metrics = metricsOn(p);
+    const auto sizeOf = [&metrics, s](const QString& text) {
+        return QSizeF(metrics.horizontalAdvance(text) / s, metrics.height() / s);
+    };
+    const QFontMetricsF cutMetrics(sheetFont(2.4, s, false), p.device());
+    std::vector<MouldCell> cells;
+    cells.reserve(shown.size());
+    for (const TechSheetMould& m : shown) {
+        MouldCell cell{&m};
+        const auto [vertical, horizontal] = dimensionTexts(m, sheet.base);
+        cell.verticalText = sizeOf(vertical);
+        cell.horizontalText = sizeOf(horizontal);
+        // A hair over the text, so that eliding at the cell's width keeps it whole.
+        cell.cutLineWidth = std::ceil(cutMetrics.horizontalAdvance(cutLineText(m)) + 1) / s;
+        cells.push_back(cell);
+    }
     const double availW = content.width() / s;
     const double availH = (content.bottom() - 6 * s - gridTop) / s;
     const double scale = chooseMouldScale(cells, availW, availH);

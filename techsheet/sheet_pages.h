@@ -98,12 +98,29 @@ struct MouldCell
     const TechSheetMould* mould = nullptr;
     double w = 0, h = 0, x = 0, y = 0;
     bool placed = false; // set by a layout with apply
+    // The measures written at the mould's vertical and horizontal dimension lines, in mm on
+    // paper: their length along the text and their height. Set before the layout; empty sizes
+    // ask no room of it.
+    QSizeF verticalText{}, horizontalText{};
+    // Room in mm left of the mould for a vertical measure written level beside its line; set
+    // by a layout with apply.
+    double left = 0;
+    // The length in mm of the cut line written over the mould ("Cortar 2 (par) · tecido 1"),
+    // set before the layout: the cell is at least as wide, so that the line is written whole.
+    double cutLineWidth = 0;
 };
 
+// Whether a measure `textLength` long is written on its dimension line `lineLength` long,
+// between the end marks (with room to spare at both ends); any unit, both in the same.
+bool measureFitsLine(double textLength, double lineLength, double s);
+
 // Lays the cells in rows at `scale` (paper mm per mould mm) within availW × availH mm, tallest
-// first; a cell is max(30, width × scale + 12) × (height × scale + 17.5) mm. False when one does
-// not fit; with apply the cells are placed up to the one that failed and the rest stay
-// unplaced.
+// first; a cell is max(30, cutLineWidth, width × scale + 12) × (height × scale + 17.5) mm, the
+// cut outline's box. A measure that does not fit on its line (measureFitsLine, the seam line's
+// extent at `scale`) is written beside it: the cell is wider by the room a vertical measure written
+// level needs left of the mould (`left`) beyond the 5 mm left of its line, and 1.2 mm higher for a
+// horizontal measure written under its end marks. False when one does not fit; with apply the
+// cells are placed up to the one that failed and the rest stay unplaced.
 bool layoutMouldCells(std::vector<MouldCell>& cells, double scale, bool apply, double availW,
                       double availH);
 // The scale of the grid: 1/2000 when even that fails; otherwise the best fit found by bisection
@@ -116,13 +133,34 @@ QString scaleNote(double scale);
 // the line and the oblique stroke of 0.8 mm through the end.
 QRectF dimensionEndBox(QPointF end, bool vertical, double s);
 
-// The page box of the measure of a vertical dimension line at page x from top to bottom, for a
-// text of the given size (page units, as written level), read from below along the line: its
-// foot 1 mm left of the line and centred on it when it fits between the end marks; otherwise
-// beside the line, clear of the end marks' ticks, centred on the line but never above
-// `ceiling` (what is written above the mould).
-QRectF verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
-                              double ceiling);
+// Where the measure of a vertical dimension line at page x from top to bottom goes, for a text
+// of the given size (page units, as written level). When it fits between the end marks
+// (measureFitsLine) it reads from below along the line, its foot 1 mm left of the line, centred
+// on it (`box` as tall as the text is long). Otherwise it is written level beside the line, its
+// right end clear of the end marks' ticks, centred on the line but never above `ceiling` (what
+// is written above the mould), so it never runs past the ends of a short line.
+struct DimensionLabel
+{
+    QRectF box;
+    bool alongLine = true; // turned by −90°, read from below; else level
+};
+DimensionLabel verticalDimensionLabel(double x, double top, double bottom, QSizeF text, double s,
+                                      double ceiling);
+// The top of the measure of a horizontal dimension line at page y, from left to right: 0.4 mm
+// under the line when the text fits between the end marks, otherwise under the end marks'
+// ticks, so that a measure longer than its line never runs across them.
+double horizontalDimensionLabelTop(double y, double left, double right, double textLength,
+                                   double s);
+
+// A mould as page 1 draws it: turned by the least angle that lays its length axis
+// (pattern::lengthAxis: its grain, its own axes at 45° to a bias grain, or the long side of its
+// tightest box) along the page's vertical or horizontal, the vertical at 45°, so that its two
+// dimension lines run along and across it. A mould whose axis already runs along x or y is
+// drawn as the draft has it.
+TechSheetMould uprightMould(const TechSheetMould& m);
+// Whether the mould's length axis runs nearer the vertical than the horizontal (at 45°, the
+// vertical): its vertical dimension line then gives its length ("Compr."), otherwise its width.
+bool lengthRunsVertically(const TechSheetMould& m);
 
 // One mould cell with its outlines, grain, name, cut line and measures.
 void drawMouldCell(QPainter& p, const MouldCell& cell, double scale, double s, QPointF origin,

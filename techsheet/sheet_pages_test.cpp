@@ -10,7 +10,12 @@
 
 #include "marker/print/testing/print_app.h"
 #include "marker/print/testing/recording_device.h"
+#include "pattern/ops/piece_cut.h"
+#include "pattern/ops/testing/piece_fixture.h"
 #include "techsheet/testing/shirt_sheet.h"
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -219,9 +224,9 @@ TEST_F(SheetPages, MouldsWithoutPlaceStayOffThePage)
     }
 }
 
-// The measure of a vertical dimension reads along its line: on it when it fits between the end
-// marks, beside them when not, never above what is written over the mould; either way it keeps
-// off the line and its end marks.
+// The measure of a vertical dimension reads along its line when it fits between the end marks,
+// and is written level beside the line when not, never above what is written over the mould;
+// either way it keeps off the line and its end marks.
 TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
 {
     const double s = kContentW / 190.0;
@@ -244,8 +249,11 @@ TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
           Case{"a line just too short", fits - 0.01, false}, Case{"a 60 mm line", 60, true}}) {
         SCOPED_TRACE(c.name);
         const double bottom = top + c.lengthMm * s;
-        const QRectF box = techsheet::verticalDimensionLabel(x, top, bottom, size, s, ceiling);
-        EXPECT_EQ(box.size(), size.transposed());
+        const techsheet::DimensionLabel label =
+            techsheet::verticalDimensionLabel(x, top, bottom, size, s, ceiling);
+        const QRectF& box = label.box;
+        EXPECT_EQ(label.alongLine, c.onTheLine);
+        EXPECT_EQ(box.size(), c.onTheLine ? size.transposed() : size);
         EXPECT_LT(box.right(), x);
         EXPECT_GE(box.top(), ceiling);
         for (const double end : {top, bottom})
@@ -253,42 +261,192 @@ TEST_F(SheetPages, VerticalMeasureKeepsOffItsLineAndEndMarks)
                 techsheet::dimensionEndBox(QPointF(x, end), true, s).adjusted(-1, -1, 1, 1)));
         if (c.onTheLine) { // the foot 1 mm left of the line, centred on it
             EXPECT_DOUBLE_EQ(box.right(), x - s);
-            EXPECT_DOUBLE_EQ(box.center().y(), (top + bottom) / 2);
+        } else { // level, clear of the ticks
+            EXPECT_DOUBLE_EQ(box.right(), x - (1.2 + 0.4) * s);
         }
+        EXPECT_DOUBLE_EQ(box.center().y(), (top + bottom) / 2);
     }
     // A long text on a short line under a low ceiling starts at the ceiling.
-    EXPECT_DOUBLE_EQ(techsheet::verticalDimensionLabel(x, top, top + 2 * s, size, s, top).top(),
+    EXPECT_DOUBLE_EQ(techsheet::verticalDimensionLabel(x, top - 2 * s, top, size, s, top).box.top(),
                      top);
 }
 
-// On the page the waistband's 4 cm, shorter than its text, is written beside its line.
-TEST_F(SheetPages, ShortVerticalMeasureIsWrittenBesideTheLine)
+// The page box of a text item as painted.
+QRectF textBox(const Drawn& d)
+{
+    const QFontMetricsF metrics(d.font);
+    return d.transform.mapRect(QRectF(d.position.x(), d.position.y() - metrics.ascent(),
+                                      metrics.horizontalAdvance(d.text), metrics.height()));
+}
+
+bool segmentMeetsBox(const QLineF& segment, const QRectF& box)
+{
+    for (int i = 0; i <= 200; ++i) {
+        if (box.contains(segment.pointAt(i / 200.0)))
+            return true;
+    }
+    return false;
+}
+
+// A measure longer than its dimension line is written beside the line, never across or past
+// its end marks, and in room of its own: a waistband's vertical 4 cm at 1:5 (an 8 mm line) and
+// a strip's horizontal 2 cm (a 4 mm line), beside taller pieces.
+TEST_F(SheetPages, AMeasureLongerThanItsLineKeepsOffItsEndMarks)
 {
     TechSheet sheet;
-    sheet.moldes = {rectangleMould(260, 600, 10), rectangleMould(200, 40, 10)};
+    sheet.moldes = {rectangleMould(260, 600, 10), rectangleMould(440, 40, 10),
+                    rectangleMould(20, 500, 10), rectangleMould(200, 300, 10)};
     const auto device = paint(sheet);
-    const auto texts = device->of(Drawn::Text);
-    const auto label = std::find_if(texts.begin(), texts.end(),
-                                    [](const Drawn& d) { return d.text == "4,00 cm"; });
-    ASSERT_NE(label, texts.end());
-    const QFontMetricsF metrics(label->font);
-    const QRectF box =
-        label->transform.mapRect(QRectF(label->position.x(), label->position.y() - metrics.ascent(),
-                                        metrics.horizontalAdvance(label->text), metrics.height()));
-    // Its dimension line: the vertical accent line just right of the text.
     const double s = kContentW / 190.0;
-    const auto lines = device->of(Drawn::Line);
-    const Drawn* line = nullptr;
-    for (const Drawn& d : lines) {
+    ASSERT_TRUE(textsOf(*device).contains("Escala 1:5"));
+    // The dimension lines and their end marks: the thin accent lines (the grain's are thicker).
+    std::vector<QLineF> marks, verticals;
+    for (const Drawn& d : device->of(Drawn::Line)) {
+        if (d.pen.color() != techsheet::colors::accent || d.pen.widthF() > 0.2 * s)
+            continue;
         const QLineF l = d.transform.map(QLineF(d.points[0], d.points[1]));
-        if (d.pen.color() == techsheet::colors::accent && l.dx() == 0 && l.p1().x() > box.right() &&
-            l.p1().x() - box.right() < 3 * s && std::abs(l.dy()) > 4 * s)
-            line = &d;
+        marks.push_back(l);
+        if (l.dx() == 0 && std::abs(l.dy()) > 3 * s)
+            verticals.push_back(l);
     }
-    ASSERT_NE(line, nullptr);
-    EXPECT_LT(std::abs(line->points[0].y() - line->points[1].y()), box.height());
-    for (const QPointF& end : line->points)
-        EXPECT_FALSE(box.intersects(techsheet::dimensionEndBox(end, true, s)));
+    std::vector<QRectF> moulds;
+    for (const Drawn& d : device->of(Drawn::Polygon)) {
+        if (d.brush.color() == techsheet::colors::mouldFill)
+            moulds.push_back(d.transform.map(d.points).boundingRect());
+    }
+    ASSERT_EQ(moulds.size(), 4u);
+    int seen = 0;
+    for (const Drawn& d : device->of(Drawn::Text)) {
+        if (d.pen.color() != techsheet::colors::accent || !d.text.endsWith(" cm"))
+            continue;
+        SCOPED_TRACE(d.text.toStdString());
+        ++seen;
+        const QRectF box = textBox(d);
+        for (const QLineF& l : marks)
+            EXPECT_FALSE(segmentMeetsBox(l, box));
+        for (const QRectF& mould : moulds)
+            EXPECT_FALSE(mould.intersects(box));
+        EXPECT_GE(box.left(), 0);
+        // Beside a vertical line: within its ends.
+        for (const QLineF& l : verticals) {
+            const double top = std::min(l.y1(), l.y2()), bottom = std::max(l.y1(), l.y2());
+            if (box.right() < l.x1() && l.x1() - box.right() < 3 * s && box.bottom() > top &&
+                box.top() < bottom) {
+                EXPECT_GE(box.top(), top - 0.2 * s);
+                EXPECT_LE(box.bottom(), bottom + 0.2 * s);
+            }
+        }
+    }
+    EXPECT_EQ(seen, 8);
+}
+
+// The text items drawn in the accent colour (the dimensions' measures), level or not.
+struct Measure
+{
+    QString text;
+    bool level;
+};
+std::vector<Measure> measuresOn(const RecordingDevice& device)
+{
+    std::vector<Measure> out;
+    for (const Drawn& d : device.of(Drawn::Text)) {
+        if (d.pen.color() == techsheet::colors::accent && d.text.endsWith(" cm"))
+            out.push_back({d.text, d.transform.isIdentity() || !d.transform.isRotating()});
+    }
+    return out;
+}
+
+// Page 1 draws a pocket bag however it lies in the draft upright along its grain, its length
+// along the grain and its width across it, the measures the sheet gives for it.
+TEST_F(SheetPages, AMouldIsDrawnAlongItsGrainWithItsOwnMeasures)
+{
+    const double quarter = std::acos(-1.0) / 4;
+    struct Case
+    {
+        const char* name;
+        std::function<void(pattern::PatternPiece&)> change;
+        const char* vertical; // the measure along the vertical line
+        const char* level;    // along the horizontal line
+        double aspect;        // width / height of the drawn cut outline's box
+    };
+    const double upright = 180.0 / 320, lying = 320.0 / 180;
+    const std::vector<Case> cases = {
+        {"upright", [](pattern::PatternPiece&) {}, "30,00 cm", "16,00 cm", upright},
+        {"turned by 45°: stood up",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter);
+         },
+         "30,00 cm", "16,00 cm", upright},
+        {"turned by 20° and mirrored: stood up",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter * 4 / 4.5);
+             pattern::pieceops::mirror(p, {0, 0}, {0, 100});
+         },
+         "30,00 cm", "16,00 cm", upright},
+        // Nearer lying than upright: laid down, its 30 cm length on the horizontal line.
+        {"turned by 60°: laid down",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter * 4 / 1.5);
+         },
+         "16,00 cm", "30,00 cm", lying},
+        {"on the fold, turned by 45°",
+         [&](pattern::PatternPiece& p) {
+             p.arestas[3].costura = false;
+             pattern::pieceops::rotate(p, {80, 150}, -quarter);
+         },
+         "30,00 cm", "16,00 cm", 170.0 / 320},
+        {"on the bias: as drafted, its grain line at 45°",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 100}, {130, 200}, pattern::GrainMode::Vies45};
+         },
+         "30,00 cm", "16,00 cm", upright},
+        // Its 16 cm length runs along the horizontal line.
+        {"with the grain across it",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 150}, {130, 150}, p.fio.modo};
+         },
+         "30,00 cm", "16,00 cm", upright},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern::PatternPiece bag =
+            pattern::testing::polygonPiece({{0, 0}, {160, 0}, {160, 300}, {0, 300}}, 10);
+        bag.nome = "SACO BOLSO";
+        bag.fio = {{80, 50}, {80, 250}, pattern::GrainMode::Reto};
+        pattern::Draft draft;
+        draft.addPiece(bag);
+        c.change(draft.pieces[0]);
+        TechSheet sheet;
+        sheet.moldes = techsheet::testing::sheetMoulds(draft);
+        const auto device = paint(sheet);
+        const std::vector<Measure> measures = measuresOn(*device);
+        ASSERT_EQ(measures.size(), 2u);
+        EXPECT_EQ(measures[0].text, c.vertical);
+        EXPECT_FALSE(measures[0].level);
+        EXPECT_EQ(measures[1].text, c.level);
+        EXPECT_TRUE(measures[1].level);
+        // The cut outline is drawn upright: its box is as large as the piece with allowance.
+        for (const Drawn& d : device->of(Drawn::Polygon)) {
+            if (d.brush.color() != techsheet::colors::mouldFill)
+                continue;
+            const QRectF box = d.points.boundingRect();
+            EXPECT_NEAR(box.width() / box.height(), c.aspect, 1e-3);
+        }
+    }
+}
+
+// How many to cut is written whole over a narrow mould: its cell is as wide as that line.
+TEST_F(SheetPages, TheCutLineOfANarrowMouldIsWrittenWhole)
+{
+    TechSheet sheet;
+    sheet.moldes = {rectangleMould(260, 1000, 10), rectangleMould(60, 300, 10)};
+    sheet.moldes[1].par = true;
+    sheet.moldes[1].porPeca = 12;
+    sheet.moldes[1].naDobra = true;
+    sheet.moldes[1].tecido = 2;
+    const QStringList texts = textsOf(*paint(sheet));
+    EXPECT_TRUE(texts.contains("Cortar 24 (par) na dobra · tecido 2"))
+        << texts.join('|').toStdString();
 }
 
 TEST_F(SheetPages, FooterCountsThePages)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace techsheet {
@@ -53,6 +54,14 @@ QJsonObject mouldToJson(const TechSheetMould& m)
     if (m.naDobra) // only when set, so sheets of moulds without a fold read as before
         o.insert(QLatin1String("dobra"), true);
     o.insert(QLatin1String("margem"), m.margem);
+    if (!m.margens.empty()) { // only when known, as sheets before them read
+        QJsonArray allowances;
+        for (const MouldAllowance& a : m.margens)
+            allowances.append(QJsonObject{{QLatin1String("margem"), a.margem},
+                                          {QLatin1String("barra"), a.barra},
+                                          {QLatin1String("lados"), a.lados}});
+        o.insert(QLatin1String("margens"), allowances);
+    }
     o.insert(QLatin1String("corte"), pointsToJson(m.corte));
     o.insert(QLatin1String("costura"), pointsToJson(m.costura));
     QJsonArray lines;
@@ -61,6 +70,8 @@ QJsonObject mouldToJson(const TechSheetMould& m)
     o.insert(QLatin1String("linhas"), lines);
     if (m.hasGrain)
         o.insert(QLatin1String("fio"), QJsonArray{m.fio.a.x, m.fio.a.y, m.fio.b.x, m.fio.b.y});
+    if (m.vies) // only when set, as sheets before it read
+        o.insert(QLatin1String("vies"), true);
     QJsonObject measures;
     for (const auto& [size, v] : m.medidas)
         measures.insert(q(size), QJsonArray{v.height, v.width, v.perimeter, v.area});
@@ -84,6 +95,16 @@ TechSheetMould mouldFromJson(const QJsonObject& o)
     m.par = o.value(QLatin1String("par")).toBool(false);
     m.naDobra = o.value(QLatin1String("dobra")).toBool(false);
     m.margem = o.value(QLatin1String("margem")).toDouble(0);
+    for (const QJsonValue& e : o.value(QLatin1String("margens")).toArray()) {
+        const QJsonObject a = e.toObject();
+        const QJsonValue allowance = a.value(QLatin1String("margem"));
+        // An entry without an allowance of 0 or more says nothing and is dropped.
+        if (!allowance.isDouble() || !(allowance.toDouble() >= 0) ||
+            !std::isfinite(allowance.toDouble()))
+            continue;
+        m.margens.push_back({allowance.toDouble(), a.value(QLatin1String("barra")).toBool(false),
+                             std::max(1, wholeNumber(a.value(QLatin1String("lados")), 1))});
+    }
     m.corte = pointsFromJson(o.value(QLatin1String("corte")));
     m.costura = pointsFromJson(o.value(QLatin1String("costura")));
     for (const QJsonValue& line : o.value(QLatin1String("linhas")).toArray())
@@ -94,6 +115,7 @@ TechSheetMould mouldFromJson(const QJsonObject& o)
         m.fio.b = {grain[2].toDouble(0), grain[3].toDouble(0)};
         m.hasGrain = true;
     }
+    m.vies = o.value(QLatin1String("vies")).toBool(false);
     const QJsonObject measures = o.value(QLatin1String("medidas")).toObject();
     for (auto it = measures.begin(); it != measures.end(); ++it) {
         const QJsonArray v = it.value().toArray();

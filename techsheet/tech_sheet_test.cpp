@@ -97,6 +97,19 @@ TEST(SheetFile, MouldMembersTolerated)
              EXPECT_EQ(m.nome, "Gola");
              EXPECT_EQ(m.margem, 7.5);
          }},
+        // Sheets written before the allowances per side were kept have none.
+        {R"("margem":10)", 1, [](const TechSheetMould& m) { EXPECT_TRUE(m.margens.empty()); }},
+        {R"("margens":[{"margem":10,"lados":3},{"margem":40,"barra":true,"lados":1},
+                       {"margem":-1},{"margem":"x"},{"lados":2},{"margem":15,"lados":2.5},7])",
+         1,
+         [](const TechSheetMould& m) {
+             ASSERT_EQ(m.margens.size(), 3u);
+             EXPECT_EQ(m.margens[0].margem, 10);
+             EXPECT_FALSE(m.margens[0].barra);
+             EXPECT_EQ(m.margens[0].lados, 3);
+             EXPECT_TRUE(m.margens[1].barra);
+             EXPECT_EQ(m.margens[2].lados, 1); // not a whole number
+         }},
         {R"("linhas":[[], [[1,1],[2,2]], "x"], "costura":[[1,1],[2],"p",[3,"y"]])", 1,
          [](const TechSheetMould& m) {
              ASSERT_EQ(m.linhas.size(), 3u);
@@ -154,7 +167,11 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
     sheet.moldes[0].openFold = true;
     sheet.moldes[0].straightGrain = false;
     sheet.moldes[2].naDobra = true;
+    sheet.moldes[2].vies = true;
+    sheet.moldes[3].margens.push_back({40, true, 1}); // a hem of its own
+    sheet.moldes[4].margens.clear();                  // as a sheet that does not know them
     const QByteArray bytes = techsheet::save(sheet);
+    EXPECT_EQ(QJsonDocument::fromJson(bytes)["moldes"][4].toObject().contains("margens"), false);
     // Members in key order, mould objects included.
     const QString text = QString::fromUtf8(bytes);
     EXPECT_LT(text.indexOf("\"base\""), text.indexOf("\"dados\""));
@@ -182,6 +199,13 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
         EXPECT_EQ(b.porPeca, a.porPeca);
         EXPECT_EQ(b.par, a.par);
         EXPECT_EQ(b.naDobra, a.naDobra);
+        EXPECT_EQ(b.vies, a.vies);
+        ASSERT_EQ(b.margens.size(), a.margens.size());
+        for (size_t k = 0; k < a.margens.size(); ++k) {
+            EXPECT_EQ(b.margens[k].margem, a.margens[k].margem);
+            EXPECT_EQ(b.margens[k].barra, a.margens[k].barra);
+            EXPECT_EQ(b.margens[k].lados, a.margens[k].lados);
+        }
         EXPECT_EQ(b.corte, a.corte);
         EXPECT_EQ(b.costura, a.costura);
         EXPECT_EQ(b.linhas, a.linhas);

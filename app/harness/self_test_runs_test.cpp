@@ -730,7 +730,7 @@ TEST_F(SelfTest, TechSheetExportsSavesAndReopens)
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     EXPECT_EQ(root.value("formato").toString(), "Talvora-ficha");
     EXPECT_EQ(root.value("dados").toObject().value("colecao").toString(), "Inverno 2027");
-    for (const char* name : {"ficha_tela.png", "ficha_reaberta_tela.png"})
+    for (const char* name : {"ficha_tela.png", "ficha_previa.png", "ficha_reaberta_tela.png"})
         EXPECT_FALSE(QImage(outFile(name)).isNull()) << name;
 }
 

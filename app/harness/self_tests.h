@@ -64,7 +64,7 @@ void testCamisetaGrad(MainWindow& window, const QString& folder, int failures);
 void testCloud(MainWindow& window, const QString& serviceBase);
 
 // --- the technical sheet ("FICHA:") --------------------------------------------------------
-// Opens `patternFile`, fills the model data and writes the sheet's PDF, picture and file into
+// Opens `patternFile`, fills the model data and writes the sheet's PDF, pictures and file into
 // `folder`; ZQ_TEST_FICHA_IMG gives a front drawing, ZQ_TEST_FICHA_OUTRA another pattern over
 // which the saved sheet is read back. One measurement line, exit code 0.
 void testTechSheet(MainWindow& window, const QString& patternFile, const QString& folder);

@@ -1,5 +1,6 @@
 // The technical-sheet self test: a pattern opened on the pattern page, its model data filled
-// in as one edit, the sheet page shown, exported to PDF, pictured and saved as a sheet file;
+// in as one edit, the sheet page shown, exported to PDF, pictured (the window, and every page
+// of the preview in ficha_previa.png) and saved as a sheet file;
 // optionally another pattern opened and the saved sheet read back over it. It prints one
 // measurement line ("FICHA: ...") and leaves the judgement to its reader.
 #include "app/harness/captures.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <map>
@@ -69,6 +71,8 @@ void testTechSheet(MainWindow& window, const QString& patternFile, const QString
         const QDir out(folder);
         const bool pdf = techsheet::writePdf(out.filePath("ficha.pdf"), sheetPage->sheet());
         captureWindow(window, out.filePath("ficha_tela.png"));
+        if (QWidget* pages = sheetPage->preview()->widget())
+            pages->grab().save(out.filePath("ficha_previa.png"));
         const size_t moulds = sheetPage->sheet().moldes.size();
         const bool saved = sheetPage->writeFile(out.filePath("ficha.fch"));
 

@@ -5,6 +5,7 @@
 #include "pattern/ops/piece_allowance.h"
 #include "pattern/piece_from_faces.h"
 #include "pattern/piece_geometry.h"
+#include "pattern/piece_measures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +147,30 @@ MarkerPieceSpec markerSpec(const pattern::Draft& draft, const pattern::PatternPi
     return spec;
 }
 
+// The allowances of the sewn edges, as the cut line gives them: an edge's own, else the
+// piece's; a fold adds none.
+std::vector<MouldAllowance> edgeAllowances(const pattern::PatternPiece& piece)
+{
+    std::vector<MouldAllowance> out;
+    for (const pattern::PieceEdge& e : piece.arestas) {
+        if (!e.costura)
+            continue;
+        const double allowance = e.margem >= 0 ? e.margem : piece.margem;
+        const bool hem = e.barraDobras > 0 && allowance > 0;
+        const auto same = std::find_if(out.begin(), out.end(), [&](const MouldAllowance& a) {
+            return a.margem == allowance && a.barra == hem;
+        });
+        if (same != out.end())
+            ++same->lados;
+        else
+            out.push_back({allowance, hem, 1});
+    }
+    std::sort(out.begin(), out.end(), [](const MouldAllowance& a, const MouldAllowance& b) {
+        return a.barra != b.barra ? b.barra : a.margem < b.margem;
+    });
+    return out;
+}
+
 } // namespace
 
 bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core::Vec2>& seam)
@@ -178,22 +203,6 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
     return specs;
 }
 
-PieceMeasures measurePoints(const std::vector<core::Vec2>& points)
-{
-    PieceMeasures m;
-    const core::geom::Bounds box = core::geom::bbox(points);
-    if (!box.empty()) {
-        m.height = box.maxY - box.minY;
-        m.width = box.maxX - box.minX;
-    }
-    if (points.size() >= 3) {
-        for (std::size_t i = 0; i < points.size(); ++i)
-            m.perimeter += (points[(i + 1) % points.size()] - points[i]).length();
-    }
-    m.area = std::abs(core::geom::signedArea(points));
-    return m;
-}
-
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
                                         const BaseGeometry& baseGeometry)
 {
@@ -209,6 +218,7 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
         m.porPeca = std::max(1, piece.quantidade);
         m.par = piece.par;
         m.margem = piece.margem;
+        m.margens = edgeAllowances(piece);
         m.corte = g.cut;
         m.costura = g.seam.size() >= 3 ? g.seam : g.cut;
         m.linhas = g.marks;
@@ -222,16 +232,21 @@ std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
         m.fio = {piece.fio.a, piece.fio.b};
         m.hasGrain = (piece.fio.b - piece.fio.a).length() > 1e-6;
         m.straightGrain = piece.fio.modo == pattern::GrainMode::Reto;
+        m.vies = piece.fio.modo == pattern::GrainMode::Vies45;
         m.openFold = piece.dobraAberta;
         m.foldAxis = {piece.dobraA, piece.dobraB};
+        // Every size along the base size's axis: grading moves the contour, not the grain.
+        const core::Vec2 axis = pattern::lengthAxis(
+            m.costura, m.hasGrain ? std::optional(m.fio.b - m.fio.a) : std::nullopt, m.vies);
         if (draft.sizes.empty()) {
-            m.medidas[draft.baseSize] = measurePoints(m.costura);
+            m.medidas[draft.baseSize] = pattern::measureAlong(m.costura, axis);
         } else {
             for (const std::string& size : draft.sizes) {
-                m.medidas[size] = size == draft.baseSize
-                                      ? measurePoints(m.costura)
-                                      : measurePoints(pattern::pieceOutline(
-                                            pattern::pieceInSize(piece, size), 0.05));
+                m.medidas[size] =
+                    size == draft.baseSize
+                        ? pattern::measureAlong(m.costura, axis)
+                        : pattern::measureAlong(
+                              pattern::pieceOutline(pattern::pieceInSize(piece, size), 0.05), axis);
             }
         }
         moulds.push_back(std::move(m));

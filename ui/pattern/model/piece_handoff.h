@@ -52,17 +52,16 @@ std::vector<MarkerPieceSpec> markerPiecesOfSize(const pattern::Draft& draft,
 
 // Every piece with a cut outline of at least 3 points, in draft order, in draft coordinates,
 // measured on its seam line in every size of the draft (one entry keyed by the base size when
-// the draft has no size list). A piece cut on the fold is kept as the half, with naDobra set and
-// the fold mark among its lines.
+// the draft has no size list): its length along its grain line (pattern::lengthAxis of the
+// base size; along its own axes at 45° to a bias grain) and its width across it, however it
+// lies in the draft. A piece cut on the fold is
+// kept as the half, with naDobra set and the fold mark among its lines. Its margens are the
+// allowances its sewn edges carry (an edge's own, else the piece's; a hem counted as such).
 std::vector<TechSheetMould> sheetPieces(const pattern::Draft& draft,
                                         const BaseGeometry& baseGeometry);
 
 // Whether a piece has a seam allowance: the absolute areas of its cut outline and seam line
 // differ by more than 0.01 mm².
 bool hasSeamAllowance(const std::vector<core::Vec2>& cut, const std::vector<core::Vec2>& seam);
-
-// Height and width of the bounding box, closed perimeter (0 below 3 points) and absolute
-// shoelace area of a point list.
-PieceMeasures measurePoints(const std::vector<core::Vec2>& points);
 
 } // namespace pattern_page

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/geometry/geom.h"
+#include "pattern/ops/piece_cut.h"
 #include "pattern/ops/testing/piece_fixture.h"
+
+#include <cmath>
+#include <functional>
 
 #include <unordered_map>
 
@@ -271,6 +275,96 @@ TEST(SheetPieces, DraftCoordinatesAndLines)
     EXPECT_TRUE(onFold.naDobra);
     EXPECT_FALSE(onFold.linhas.empty());
     EXPECT_NEAR(box(onFold.corte).minX, 0, 1e-9);
+}
+
+// The sheet gives a piece's own length along its grain and its width across it, in every size,
+// however the piece lies in the draft: a 160 × 300 mm pocket bag turned by 45° is still
+// 300 × 160, not the 325 × 325 of its box.
+TEST(SheetPieces, MeasuresAlongTheGrainHoweverThePieceLies)
+{
+    const auto bag = [] {
+        pattern::PatternPiece p = polygonPiece({{0, 0}, {160, 0}, {160, 300}, {0, 300}}, 10);
+        p.id = "m1";
+        p.fio = {{80, 50}, {80, 250}, pattern::GrainMode::Reto};
+        // Sizes P and G are 20 mm shorter and longer at the bottom.
+        p.graduacao = {{"v1", {{"P", {0, 20}}, {"G", {0, -20}}}},
+                       {"v2", {{"P", {0, 20}}, {"G", {0, -20}}}}};
+        return p;
+    };
+    const double quarter = std::acos(-1.0) / 4;
+    struct Case
+    {
+        const char* name;
+        std::function<void(pattern::PatternPiece&)> change;
+        double length, width; // in the base size M
+    };
+    const std::vector<Case> cases = {
+        {"upright", [](pattern::PatternPiece&) {}, 300, 160},
+        {"turned by 45°",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {80, 150}, quarter);
+         },
+         300, 160},
+        {"turned by 100°",
+         [&](pattern::PatternPiece& p) {
+             pattern::pieceops::rotate(p, {0, 0}, 4 * quarter / 0.9);
+         },
+         300, 160},
+        {"mirrored across a slanted line",
+         [](pattern::PatternPiece& p) {
+             pattern::pieceops::mirror(p, {0, 0}, {100, 60});
+         },
+         300, 160},
+        {"grain across the piece",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 150}, {130, 150}, p.fio.modo};
+         },
+         160, 300},
+        {"without a grain line, turned by 30°: along its long side",
+         [&](pattern::PatternPiece& p) {
+             p.fio = {};
+             pattern::pieceops::rotate(p, {0, 0}, 4 * quarter / 3);
+         },
+         300, 160},
+        // A piece cut on the bias is drawn upright with its grain line at 45°: its own axes
+        // lie at 45° to the grain, the length along the longer one.
+        {"on the bias",
+         [](pattern::PatternPiece& p) {
+             p.fio = {{30, 100}, {130, 200}, pattern::GrainMode::Vies45};
+         },
+         300, 160},
+        {"on the bias, turned by 30°",
+         [&](pattern::PatternPiece& p) {
+             p.fio = {{130, 100}, {30, 200}, pattern::GrainMode::Vies45};
+             pattern::pieceops::rotate(p, {80, 150}, 4 * quarter / 3);
+         },
+         300, 160},
+        {"on the fold, turned by 45°",
+         [&](pattern::PatternPiece& p) {
+             p.arestas[3].costura = false;
+             pattern::pieceops::rotate(p, {80, 150}, -quarter);
+         },
+         300, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern::Draft d;
+        d.pieces = {bag()};
+        d.setSizes({"P", "M", "G"}, "M");
+        c.change(d.pieces[0]);
+        Cache cache;
+        const TechSheetMould m = sheetPieces(d, cache.fn()).at(0);
+        ASSERT_EQ(m.medidas.size(), 3u);
+        for (const auto& [size, grown] :
+             std::vector<std::pair<std::string, double>>{{"P", -20}, {"M", 0}, {"G", 20}}) {
+            SCOPED_TRACE(size);
+            const PieceMeasures& v = m.medidas.at(size);
+            EXPECT_NEAR(v.height, c.length + (c.length == 300 ? grown : 0), 1e-6);
+            EXPECT_NEAR(v.width, c.width + (c.width == 300 ? grown : 0), 1e-6);
+            EXPECT_NEAR(v.perimeter, 920 + 2 * grown, 1e-6);
+            EXPECT_NEAR(v.area, 160 * (300 + grown), 1e-6);
+        }
+    }
 }
 
 } // namespace
