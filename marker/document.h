@@ -353,8 +353,9 @@ class Document : public QObject
     // without a counted piece keeps its grade: nothing tells otherwise. Equal to the grade in a
     // marker whose pieces follow it (applyGrade) and lie on the fabric.
     GarmentGrade madeGrade(MadeBy by) const;
-    // The garments madeGrade(OnFabric) holds: what the consumption per garment divides by.
-    int madeGarmentCount() const;
+    // The garments madeGrade holds; those on the fabric are what the consumption per garment
+    // divides by.
+    int madeGarmentCount(MadeBy by = MadeBy::OnFabric) const;
     // Spread length per garment made on the fabric (madeGarmentCount); 0 without such
     // garments or without a used length.
     double consumptionPerGarment() const;

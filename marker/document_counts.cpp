@@ -336,10 +336,10 @@ GarmentGrade Document::madeGrade(MadeBy by) const
     return made;
 }
 
-int Document::madeGarmentCount() const
+int Document::madeGarmentCount(MadeBy by) const
 {
     int64_t total = 0;
-    for (const auto& [model, sizes] : madeGrade(MadeBy::OnFabric))
+    for (const auto& [model, sizes] : madeGrade(by))
         for (const auto& [size, n] : sizes)
             total += std::max(n, 0);
     return static_cast<int>(std::min<int64_t>(total, INT_MAX));
