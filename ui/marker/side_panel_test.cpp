@@ -392,6 +392,7 @@ TEST_F(SidePanelTest, SelectedPieceCardDescribesThePiece)
         {"off the grain", {200, 300, false, false, 2.5}, "giro à mão 2,5°, fora do fio", "value"},
         {"half turn, mirrored", {200, 300, true, true}, "girada 180°, espelhada", "value"},
         {"on the other piece", {580, 300}, "SOBREPOSTA", "warn"},
+        {"beyond the selvage", {200, -100}, "FORA DO TECIDO", "warn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
