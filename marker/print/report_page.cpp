@@ -357,8 +357,14 @@ void paintMarkerReport(QPainter& painter, const QRectF& rect, const Document& d,
         if (p.bounds.minY < fabricWidth && p.bounds.maxY > 0)
             used = std::max(used, p.bounds.maxX);
     const double drawn = std::max(100.0, used);
+    // Pieces hanging over the far selvage are drawn whole: the drawing makes room for them, so
+    // that they never run into the report lines.
+    double bottom = fabricWidth;
+    for (const MarkerPiece& p : d.pieces())
+        if (!pieceBesideFabric(p, fabricWidth))
+            bottom = std::max(bottom, p.bounds.maxY);
     const auto n = static_cast<double>(lines.size());
-    const double scale = std::min(std::max(h - (n + 2) * lh, 0.25 * h) / fabricWidth, w / drawn);
+    const double scale = std::min(std::max(h - (n + 2) * lh, 0.25 * h) / bottom, w / drawn);
     const PageMap map{r.topLeft(), scale, unit};
 
     const double pen = std::max(w / 2500, 0.5);
@@ -377,7 +383,7 @@ void paintMarkerReport(QPainter& painter, const QRectF& rect, const Document& d,
     drawCallouts(painter, callouts, map, frame, pen, taken);
 
     painter.setPen(QPen(Qt::black, pen));
-    const double ruleY = r.top() + fabricWidth * scale + 0.8 * lh;
+    const double ruleY = r.top() + bottom * scale + 0.8 * lh;
     painter.drawLine(
         QPointF(r.left(), ruleY),
         QPointF(r.left() + std::min(std::max(0.6 * w, 0.65 * drawn * scale), w), ruleY));

@@ -261,6 +261,28 @@ TEST_F(ReportPageTest, OnlyPiecesOnTheFabricAreDrawnWhole)
         EXPECT_TRUE(p.oddEven);
 }
 
+// The fabric typed narrower than the marker: the pieces hanging over the far selvage are drawn
+// whole above the report, which says what lies off the fabric; they ran over its lines.
+TEST_F(ReportPageTest, PiecesHangingOverTheSelvageStayAboveTheReport)
+{
+    Document d;
+    d.setFabricWidth(1600);
+    marker_testing::place(d, {rectangle(3000, 400, 1500, 200), rectangle(3000, 1100, 1500, 1000)});
+    d.setFabricWidth(600);
+    const Page page = paintPage(d, PrintOptions());
+    ASSERT_EQ(page.pieces.size(), 2u);
+    ASSERT_FALSE(page.reportText.empty());
+    const QFontMetricsF metrics(page.reportText[0].font);
+    const double textTop = page.reportText[0].position.y() - metrics.ascent();
+    EXPECT_GT(textTop, page.pieces[1].points.boundingRect().bottom());
+    EXPECT_LE(page.reportText.back().position.y(), kPageH);
+    QStringList lines;
+    for (const Drawn& t : page.reportText)
+        lines << t.text;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Atenção: 1 peça fora do tecido")))
+        << lines.join('\n').toStdString();
+}
+
 TEST_F(ReportPageTest, OutlinesOutweighInternalLinesThatStayWithinTheirPiece)
 {
     Document d;
