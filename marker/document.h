@@ -371,9 +371,9 @@ class Document : public QObject
     std::vector<GradeMismatch> gradeMismatches() const;
 
     // --- adding, suppressing, renaming ---------------------------------------------------
-    // Lays the new pieces in columns (after the pieces on the fabric with append, from x = 0
-    // otherwise, dropping pieces and suppressed copies first) and adds them. Returns how many
-    // are taller than the fabric width.
+    // Lays the new pieces in columns (with append after the pieces reaching into the fabric,
+    // otherwise from x = 0, dropping pieces and suppressed copies first) and adds them. Returns
+    // how many are taller than the fabric width.
     int addPieces(std::vector<MarkerPiece> newPieces, bool append);
     // Sets (or, with append, extends) the molds and the three maps; entries of the given maps
     // overwrite the document's. Touches no piece and emits nothing.

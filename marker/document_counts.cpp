@@ -1,5 +1,6 @@
 // Piece counts that follow the cutting grade, and the marker's figures: counts per piece and
-// size, used length, efficiency, spread length and consumption per garment.
+// size, used length, efficiency, spread length, the garments the copies make and the
+// consumption per garment.
 #include <algorithm>
 #include <climits>
 #include <cstdint>

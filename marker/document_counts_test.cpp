@@ -238,8 +238,7 @@ TEST(DocumentMetrics, FiguresCountThePiecesLyingOnTheFabric)
     std::vector<MarkerPiece> pieces;
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
-            pieces.push_back(
-                square(390, 200 + 400.0 * c, 200 + 400.0 * r, rows[r][c], "T", "M"));
+            pieces.push_back(square(390, 200 + 400.0 * c, 200 + 400.0 * r, rows[r][c], "T", "M"));
     const double area = 390.0 * 390.0;
     struct Case
     {

@@ -89,8 +89,8 @@ QString fabricWarning(const FabricProblems& problems)
     const int over = problems.overlapping;
     if (off <= 0 && over <= 0)
         return QString();
-    const QString pieces = (off > 0 ? off : over) == 1 ? QStringLiteral("%1 peça")
-                                                        : QStringLiteral("%1 peças");
+    const QString pieces =
+        (off > 0 ? off : over) == 1 ? QStringLiteral("%1 peça") : QStringLiteral("%1 peças");
     QString text = QStringLiteral("Atenção: ") + pieces.arg(off > 0 ? off : over);
     if (off > 0)
         text += QStringLiteral(" fora do tecido");

@@ -105,8 +105,7 @@ TEST_F(MarkerFigures, ProblemsOfADocument)
     // Two overlapping on the fabric, one lying on both but hanging over the far selvage, one
     // before the marker's start, one parked beyond the fabric, one clear.
     marker_testing::place(d, {square(100, 100, 100), square(100, 150, 120), square(100, 160, 480),
-                              square(100, -20, 300), square(100, 400, 700),
-                              square(100, 400, 300)});
+                              square(100, -20, 300), square(100, 400, 700), square(100, 400, 300)});
     const marker_figures::FabricProblems p = marker_figures::fabricProblems(d);
     EXPECT_EQ(p.offFabric, 3);
     EXPECT_EQ(p.overlapping, 2);

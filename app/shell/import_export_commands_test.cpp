@@ -171,12 +171,10 @@ TEST_F(ImportExport, PlotInformationSaysWhatLiesOffTheFabric)
 {
     Document* d = window->currentDocument();
     d->setFabricWidth(1000);
-    place(*d, {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-               rectangle(4950, 495, 2475, 752.5), rectangle(4950, 495, 7525, 752.5)});
+    place(*d, marker_testing::twoRowsOnAMetre());
     d->setFabricWidth(700);
-    testing_support::answerNext<QMessageBox>([](QMessageBox* box) {
-        box->button(QMessageBox::Yes)->click();
-    });
+    testing_support::answerNext<QMessageBox>(
+        [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     testing_support::answerNext<PltExportDialog>([](PltExportDialog* dialog) {
         auto* format = dialog->findChild<QComboBox*>("format");
         format->setCurrentIndex(format->findData(1));
@@ -189,8 +187,8 @@ TEST_F(ImportExport, PlotInformationSaysWhatLiesOffTheFabric)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray plot = file.readAll();
-    for (const char* text : {"LBAtencao: 2 pecas fora do tecido\x03",
-                             "LBAproveitamento: 70,01%", "Encaixados: 2/4\x03"})
+    for (const char* text : {"LBAtencao: 2 pecas fora do tecido\x03", "LBAproveitamento: 70,01%",
+                             "Encaixados: 2/4\x03"})
         EXPECT_TRUE(plot.contains(text)) << text;
     EXPECT_FALSE(plot.contains("sobrepost"));
 }

@@ -129,8 +129,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
             return false;
         }
         leftOut += pageLeftOut;
-        if (const QString grade = marker_file::gradeMismatchText(*page->document);
-            !grade.isEmpty())
+        if (const QString grade = marker_file::gradeMismatchText(*page->document); !grade.isEmpty())
             gradeTexts << grade;
         MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
         if (k == 0)

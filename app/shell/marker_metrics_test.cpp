@@ -62,8 +62,7 @@ TEST(MarkerMetrics, NarrowerFabricLeavesPiecesOff)
         Document d;
         d.setFabricWidth(1000);
         // Four garments of one 4950 x 495 mm piece, in two rows across the width.
-        place(d, {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-                  rectangle(4950, 495, 2475, 752.5), rectangle(4950, 495, 7525, 752.5)});
+        place(d, marker_testing::twoRowsOnAMetre());
         d.applyGrade({{"M", {{"", 4}}}}, {{{"M", "P", ""}, 1}}, {});
         d.setFabricWidth(c.width);
         const MarkerMetricTexts t = markerMetricTexts(d, false);

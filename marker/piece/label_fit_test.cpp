@@ -200,15 +200,14 @@ TEST(LabelFit, TurnedAlongASlantedPiece)
     EXPECT_DOUBLE_EQ(turned->fontScale, 1);
     EXPECT_NEAR(turned->turn, 30, 1e-6);
     // Shorter, it lies at a smaller size, or turned off the axis as far as the piece allows.
-    const std::optional<TurnedLabel> shorter =
-        placeLabelTurned(turnedBox(110, 30, 200, 200, 30), {200, 200}, 1, kHeight, name,
-                         measured, {});
+    const std::optional<TurnedLabel> shorter = placeLabelTurned(
+        turnedBox(110, 30, 200, 200, 30), {200, 200}, 1, kHeight, name, measured, {});
     ASSERT_TRUE(shorter.has_value());
     EXPECT_LT(shorter->fontScale, 1);
     // Too small at every size and angle: nothing.
-    EXPECT_FALSE(placeLabelTurned(box(190, 190, 210, 210), {200, 200}, 1, kHeight, name, measured,
-                                  {})
-                     .has_value());
+    EXPECT_FALSE(
+        placeLabelTurned(box(190, 190, 210, 210), {200, 200}, 1, kHeight, name, measured, {})
+            .has_value());
 }
 
 } // namespace

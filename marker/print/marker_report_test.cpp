@@ -243,9 +243,7 @@ TEST_F(MarkerReportTest, NarrowerFabricLeavesPiecesOff)
         SCOPED_TRACE(c.width);
         Document d;
         d.setFabricWidth(1000);
-        marker_testing::place(d, {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-                                  rectangle(4950, 495, 2475, 752.5),
-                                  rectangle(4950, 495, 7525, 752.5)});
+        marker_testing::place(d, marker_testing::twoRowsOnAMetre());
         d.applyGrade({{"M", {{"", 4}}}}, {{{"M", "P", ""}, 1}}, {});
         d.setFabricWidth(c.width);
         PrintOptions o = undated();
@@ -260,16 +258,15 @@ TEST_F(MarkerReportTest, GarmentsAreThoseThePiecesMake)
 {
     Document d;
     d.setFabricWidth(1000);
-    marker_testing::place(d, {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-                              rectangle(4950, 495, 2475, 752.5), rectangle(4950, 495, 7525, 752.5)});
+    marker_testing::place(d, marker_testing::twoRowsOnAMetre());
     d.setMolds({}, {{"M", {{"", 999}}}}, {{{"M", "P", ""}, 1}}, {}, false);
     PrintOptions o = undated();
     o.weightGm2 = 200;
     const QStringList lines = buildMarkerReport(d, info, o);
-    for (const QString& line :
-         {cols("Enfesto: 10,000 m", "Consumo por roupa: 2,500 m"),
-          cols("Peso do enfesto: 2,00 kg", "Peso por roupa: 0,500 kg"),
-          cols("Modelo: M", "4-s/tam"), QStringLiteral("Rendimento por pacotes do modelo M: 0,490 kg")})
+    for (const QString& line : {cols("Enfesto: 10,000 m", "Consumo por roupa: 2,500 m"),
+                                cols("Peso do enfesto: 2,00 kg", "Peso por roupa: 0,500 kg"),
+                                cols("Modelo: M", "4-s/tam"),
+                                QStringLiteral("Rendimento por pacotes do modelo M: 0,490 kg")})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin\n"
                                           << lines.join('\n').toStdString();
 }

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPolygonF>
-#include <QTransform>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +95,8 @@ void drawLabel(QPainter& painter, const MarkerPiece& p, const QString& text, con
     const LabelRules rules{1.5 * paperMm, 0.3 * paperMm, true, false};
     const core::Vec2 anchor = p.mapPoint(p.labelAnchor);
     const std::vector<std::string> lines{text.toStdString()};
-    const LabelPlacement place = placeLabel(p.outline, anchor, map.scale, px, p.tall, lines,
-                                            measure, rules);
+    const LabelPlacement place =
+        placeLabel(p.outline, anchor, map.scale, px, p.tall, lines, measure, rules);
     if (place.lines.empty())
         return;
     const QPointF at = map(anchor);
@@ -181,7 +181,7 @@ QRectF calloutBox(QPointF at, const QRectF& piece, QSizeF size, double gap, cons
     constexpr double kPi = 3.14159265358979323846;
     constexpr int kRings = 10;
     // Up, down, right, left first, then the diagonals, then the directions between.
-    static const double kDirections[] = {-90,   90,  0,   180,  -45,   -135, 45,   135,
+    static const double kDirections[] = {-90,   90,     0,    180,   -45,   -135,   45,   135,
                                          -67.5, -112.5, 67.5, 112.5, -22.5, -157.5, 22.5, 157.5};
     const auto boxAt = [&](double degrees, int ring) {
         const QPointF d(std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180));
@@ -194,10 +194,9 @@ QRectF calloutBox(QPointF at, const QRectF& piece, QSizeF size, double gap, cons
             leave = std::abs(d.x()) > 1e-9 ? std::min(leave, t) : t;
         }
         leave = std::max(leave, 0.0);
-        const double reach = std::min(std::abs(d.x()) > 1e-9 ? size.width() / 2 / std::abs(d.x())
-                                                             : 1e18,
-                                      std::abs(d.y()) > 1e-9 ? size.height() / 2 / std::abs(d.y())
-                                                             : 1e18);
+        const double reach =
+            std::min(std::abs(d.x()) > 1e-9 ? size.width() / 2 / std::abs(d.x()) : 1e18,
+                     std::abs(d.y()) > 1e-9 ? size.height() / 2 / std::abs(d.y()) : 1e18);
         const QPointF centre = at + d * (leave + gap + ring * size.height() + reach);
         return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
     };
@@ -211,9 +210,10 @@ QRectF calloutBox(QPointF at, const QRectF& piece, QSizeF size, double gap, cons
                             [&](const QRectF& t) { return t.intersects(box); }))
                 continue;
             const QPointF end = nearestOn(box, at);
-            const int crossed = static_cast<int>(
-                std::count_if(taken.begin(), taken.end(),
-                              [&](const QRectF& t) { return segmentMeets(at, end, t); }));
+            const int crossed =
+                static_cast<int>(std::count_if(taken.begin(), taken.end(), [&](const QRectF& t) {
+                    return segmentMeets(at, end, t);
+                }));
             const int cost = ring + (box.intersects(piece) ? 3 : 0) + 2 * crossed;
             if (!best || cost < bestCost) {
                 best = box;
@@ -247,7 +247,8 @@ void drawCallouts(QPainter& painter, const std::vector<Callout>& callouts, const
     for (const Callout& c : callouts) {
         const MarkerPiece& p = *c.piece;
         const QPointF at = map(p.mapPoint(p.labelAnchor));
-        const QRectF piece(map({p.bounds.minX, p.bounds.minY}), map({p.bounds.maxX, p.bounds.maxY}));
+        const QRectF piece(map({p.bounds.minX, p.bounds.minY}),
+                           map({p.bounds.maxX, p.bounds.maxY}));
         const QFontMetricsF metrics(c.font, painter.device());
         const QSizeF size(metrics.horizontalAdvance(c.text) + 2 * pad, metrics.height() + 2 * pad);
         placed.push_back({at, calloutBox(at, piece, size, map.paperMm, frame, taken)});

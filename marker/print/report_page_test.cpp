@@ -377,9 +377,9 @@ TEST_F(ReportPageTest, LabelsFitTheirPiecesOrStandBesideThem)
         bool smaller;
     };
     const Want wants[] = {
-        {"REGULAR TEEBK 58", Upright, false},   {"REGULAR TEESL FR 46", Turned, false},
-        {"REGULAR TEESFCO 58", Turned, true},   {"REGULAR TEESFCO 50", Beside, true},
-        {"REGULAR TEEFR 50", Upright, false},   {"REGULAR TEESL BK 44", Slanted, false},
+        {"REGULAR TEEBK 58", Upright, false}, {"REGULAR TEESL FR 46", Turned, false},
+        {"REGULAR TEESFCO 58", Turned, true}, {"REGULAR TEESFCO 50", Beside, true},
+        {"REGULAR TEEFR 50", Upright, false}, {"REGULAR TEESL BK 44", Slanted, false},
     };
     const double full = std::floor(page.frame.height() / 1500 * 40);
     for (size_t i = 0; i < std::size(wants); ++i) {
@@ -411,10 +411,11 @@ TEST_F(ReportPageTest, LabelsFitTheirPiecesOrStandBesideThem)
             const core::Vec2 anchor = p.mapPoint(p.labelAnchor);
             const double scale = page.frame.width() / std::max(100.0, d.usedLength());
             const QPointF at = page.frame.topLeft() + QPointF(anchor.x, anchor.y) * scale;
-            const auto leader = std::find_if(page.items.begin(), page.items.end(), [&](const Drawn& l) {
-                return l.kind == Drawn::Line && QLineF(l.points[0], at).length() < 1 &&
-                       QLineF(l.points[1], at).length() > 5;
-            });
+            const auto leader =
+                std::find_if(page.items.begin(), page.items.end(), [&](const Drawn& l) {
+                    return l.kind == Drawn::Line && QLineF(l.points[0], at).length() < 1 &&
+                           QLineF(l.points[1], at).length() > 5;
+                });
             EXPECT_NE(leader, page.items.end());
         }
     }

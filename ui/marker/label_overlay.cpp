@@ -322,10 +322,10 @@ void paintInfoCard(QPainter& painter, const OverlayScene& scene)
         painter.fillRect(QRectF(card.left(), card.top() + 6, 4, card.height() - 12),
                          sizeColour(*scene.document, hovered->size));
     // The marker's warning (the line after the placed count) stands out from the figures.
-    const int warningLine = !hovered && lines.size() > 3 &&
-                                    lines[3] == marker_figures::fabricWarning(*scene.document)
-                                ? 3
-                                : -1;
+    const int warningLine =
+        !hovered && lines.size() > 3 && lines[3] == marker_figures::fabricWarning(*scene.document)
+            ? 3
+            : -1;
     double baseline = card.top() + metrics.ascent() + 8;
     for (int k = 0; k < lines.size(); ++k) {
         painter.setFont(k == 0 ? bold : regular);

@@ -158,9 +158,7 @@ TEST_F(InfoCardTest, SaysWhatLiesOffANarrowerFabric)
         SCOPED_TRACE(c.width);
         Document d;
         d.setFabricWidth(1000);
-        marker_testing::place(d, {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-                                  rectangle(4950, 495, 2475, 752.5),
-                                  rectangle(4950, 495, 7525, 752.5)});
+        marker_testing::place(d, marker_testing::twoRowsOnAMetre());
         d.setFabricWidth(c.width);
         const QStringList lines = infoCardLines(d, -1);
         EXPECT_EQ(lines.value(1), c.loss);

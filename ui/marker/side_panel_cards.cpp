@@ -247,8 +247,8 @@ void SidePanel::refreshResult()
                                : QStringLiteral("#3a4350"));
     // The pieces a nest could not fit are named by the card already.
     const marker_figures::FabricProblems problems = marker_figures::fabricProblems(*document_);
-    const bool onlyUnfitted = nest.valid && problems.overlapping == 0 &&
-                              problems.offFabric == nest.total - nest.placed;
+    const bool onlyUnfitted =
+        nest.valid && problems.overlapping == 0 && problems.offFabric == nest.total - nest.placed;
     resultCard_->setText(theme::recolor(side_panel::resultCardText(
         nest, document_->madeGarmentCount(), document_->consumptionPerGarment(),
         document_->spreadLength(),

@@ -654,8 +654,8 @@ TEST_F(SidePanelTest, CardWarnsOfPiecesOffTheFabricNow)
     struct Case
     {
         const char* what;
-        int placed;       // pieces the nest placed, of the 4
-        double width;     // typed after the nest
+        int placed;   // pieces the nest placed, of the 4
+        double width; // typed after the nest
         const char* warning;
     };
     const Case cases[] = {
@@ -667,17 +667,17 @@ TEST_F(SidePanelTest, CardWarnsOfPiecesOffTheFabricNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         doc.setFabricWidth(1000);
-        std::vector<MarkerPiece> pieces = {
-            rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
-            rectangle(4950, 495, 2475, 752.5), rectangle(4950, 495, 7525, 752.5)};
+        std::vector<MarkerPiece> pieces = marker_testing::twoRowsOnAMetre();
         if (c.placed < 4)
             pieces.back().state.y = 1500; // parked beyond the far selvage
         pieces.back().updateOutline();
         place(doc, pieces);
         QJsonObject root = QJsonDocument::fromJson(doc.toJson({})).object();
-        root[QStringLiteral("ultimoEncaixe")] = QJsonObject{
-            {"largura", 1000}, {"comprimento", 10000}, {"aproveitamento", 0.9801},
-            {"encaixadas", c.placed}, {"total", 4}};
+        root[QStringLiteral("ultimoEncaixe")] = QJsonObject{{"largura", 1000},
+                                                            {"comprimento", 10000},
+                                                            {"aproveitamento", 0.9801},
+                                                            {"encaixadas", c.placed},
+                                                            {"total", 4}};
         makePanel();
         QString error;
         ASSERT_TRUE(doc.fromJson(QJsonDocument(root).toJson(), false, nullptr, &error));
