@@ -43,11 +43,15 @@ bool Document::hasConflict(int i) const
     return conflictFlags_[static_cast<size_t>(i)] != 0;
 }
 
+bool Document::liesOnFabric(const MarkerPiece& p) const
+{
+    return p.bounds.minY >= -kBandTolerance && p.bounds.maxY <= fabricWidth_ + kBandTolerance &&
+           p.bounds.minX >= -kBandTolerance;
+}
+
 bool Document::isPieceOk(const MarkerPiece& p) const
 {
-    const bool inBand =
-        p.bounds.minY >= -kBandTolerance && p.bounds.maxY <= fabricWidth_ + kBandTolerance;
-    return inBand && p.index >= 0 && p.index < static_cast<int>(conflictFlags_.size()) &&
+    return liesOnFabric(p) && p.index >= 0 && p.index < static_cast<int>(conflictFlags_.size()) &&
            !conflictFlags_[static_cast<size_t>(p.index)];
 }
 

@@ -234,8 +234,11 @@ class Document : public QObject
     const MarkerPiece* piece(int i) const;
     // conflictFlags[i]; false out of range.
     bool hasConflict(int i) const;
-    // p's bounds lie within the width band (0.01 mm tolerance) and its conflict flag is clear.
+    // p lies on the fabric (liesOnFabric) and its conflict flag is clear.
     bool isPieceOk(const MarkerPiece& p) const;
+    // p's bounds lie on the fabric: within the width band and not before the marker's start
+    // (0.01 mm tolerance). The marker's figures count only such pieces.
+    bool liesOnFabric(const MarkerPiece& p) const;
 
     // --- states, conflicts and undo ----------------------------------------------------------
     // Applies a state without undo: outline, grid, the conflicts around the old and new place,
@@ -329,21 +332,48 @@ class Document : public QObject
     std::vector<SizeStat> sizeStats() const;
     // Position in sizeOrder; -1 for the empty name or an unknown size.
     int sizeIndex(const std::string& size) const;
-    // Largest max x of the pieces that cross the fabric band; 0 when none.
+    // Largest max x of the pieces lying on the fabric (liesOnFabric); 0 when none. A piece
+    // partly or wholly off the fabric is not cut with the marker and counts in no figure.
     double usedLength() const;
-    // Area of the pieces that the used length counts over used length x fabric width; 0 for an
-    // empty marker. Parked pieces count in neither.
+    // Area of the pieces lying on the fabric over used length x fabric width, at most 1
+    // (pieces on top of each other cover no more than the fabric); 0 when none lies there.
     double efficiency() const;
-    // (used length + start + end margins) x (1 + loss / 100); 0 for an empty marker.
+    // (used length + start + end margins) x (1 + loss / 100); 0 when no piece lies on the fabric.
     double spreadLength() const;
+    // The garments of the stored grade, whatever the pieces make.
     int garmentCount() const;
-    // Spread length per garment; 0 without garments or without a used length.
+    // Which copies make the garments of madeGrade.
+    enum class MadeBy {
+        OnFabric, // the copies lying on the fabric: what the marker cuts as it lies
+        Held,     // every placed copy and the deleted ones (deletedCount): what the file holds
+    };
+    // The garments per model and size that the copies make: for every model and size of the
+    // grade or of the per-garment counts, the fewest whole garments that any of its counted
+    // pieces (1 or more copies per garment, "Usar" on) has copies for. A model and size
+    // without a counted piece keeps its grade: nothing tells otherwise. Equal to the grade in a
+    // marker whose pieces follow it (applyGrade) and lie on the fabric.
+    GarmentGrade madeGrade(MadeBy by) const;
+    // The garments madeGrade holds; those on the fabric are what the consumption per garment
+    // divides by.
+    int madeGarmentCount(MadeBy by = MadeBy::OnFabric) const;
+    // Spread length per garment made on the fabric (madeGarmentCount); 0 without such
+    // garments or without a used length.
     double consumptionPerGarment() const;
+    // A model and size whose stored grade asks for other garments than its copies make.
+    struct GradeMismatch
+    {
+        std::string model;
+        std::string size;
+        int grade = 0; // garments of the stored grade
+        int made = 0;  // garments the held copies make (madeGrade(Held))
+    };
+    // Every such model and size, in key order; empty when the grade and the pieces agree.
+    std::vector<GradeMismatch> gradeMismatches() const;
 
     // --- adding, suppressing, renaming ---------------------------------------------------
-    // Lays the new pieces in columns (after the pieces on the fabric with append, from x = 0
-    // otherwise, dropping pieces and suppressed copies first) and adds them. Returns how many
-    // are taller than the fabric width.
+    // Lays the new pieces in columns (with append after the pieces reaching into the fabric,
+    // otherwise from x = 0, dropping pieces and suppressed copies first) and adds them. Returns
+    // how many are taller than the fabric width.
     int addPieces(std::vector<MarkerPiece> newPieces, bool append);
     // Sets (or, with append, extends) the molds and the three maps; entries of the given maps
     // overwrite the document's. Touches no piece and emits nothing.
@@ -474,6 +504,9 @@ class Document : public QObject
     class NestRecordCommand;
     // The targets applyGrade brings the piece list to: one per copiesPerGarment entry.
     std::vector<PieceTarget> gradeTargets() const;
+    // The right edge of the pieces that reach into the fabric band, partly or wholly: where
+    // new copies are laid after the marker (0 when none).
+    double layoutEnd() const;
     // One flag per suppressed copy: whether it is a deleted one (deletedCount).
     std::vector<bool> deletedCopies() const;
     // The suppressed copies whose flag is set back into a parking row; returns how many.

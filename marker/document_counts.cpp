@@ -1,5 +1,6 @@
 // Piece counts that follow the cutting grade, and the marker's figures: counts per piece and
-// size, used length, efficiency, spread length and consumption per garment.
+// size, used length, efficiency, spread length, the garments the copies make and the
+// consumption per garment.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -164,7 +165,7 @@ int Document::syncPieceCounts(const std::vector<PieceTarget>& targets)
     if (!revivedAndNew.empty()) {
         for (MarkerPiece& p : revivedAndNew)
             p.updateOutline();
-        core::geom::arrangeColumns(revivedAndNew, fabricWidth_, usedLength(), kColumnGap);
+        core::geom::arrangeColumns(revivedAndNew, fabricWidth_, layoutEnd(), kColumnGap);
         for (MarkerPiece& p : revivedAndNew)
             pieces_.push_back(std::move(p));
     }
@@ -248,22 +249,25 @@ int Document::sizeIndex(const std::string& size) const
     return it == sizeOrder_.end() ? -1 : static_cast<int>(it - sizeOrder_.begin());
 }
 
-namespace {
-
-// Whether the piece crosses the fabric band, the pieces that the used length counts.
-bool onFabric(const MarkerPiece& p, double fabricWidth)
+double Document::layoutEnd() const
 {
-    return p.bounds.minY < fabricWidth && p.bounds.maxY > 0;
+    double length = 0;
+    bool any = false;
+    for (const MarkerPiece& p : pieces_) {
+        if (!(p.bounds.minY < fabricWidth_ && p.bounds.maxY > 0))
+            continue;
+        length = any ? std::max(length, p.bounds.maxX) : p.bounds.maxX;
+        any = true;
+    }
+    return length;
 }
-
-} // namespace
 
 double Document::usedLength() const
 {
     double length = 0;
     bool any = false;
     for (const MarkerPiece& p : pieces_) {
-        if (!onFabric(p, fabricWidth_))
+        if (!liesOnFabric(p))
             continue;
         length = any ? std::max(length, p.bounds.maxX) : p.bounds.maxX;
         any = true;
@@ -278,9 +282,9 @@ double Document::efficiency() const
         return 0;
     double area = 0;
     for (const MarkerPiece& p : pieces_)
-        if (onFabric(p, fabricWidth_))
+        if (liesOnFabric(p))
             area += p.area;
-    return area / used;
+    return std::min(area / used, 1.0);
 }
 
 double Document::spreadLength() const
@@ -301,9 +305,67 @@ int Document::garmentCount() const
     return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
 }
 
+GarmentGrade Document::madeGrade(MadeBy by) const
+{
+    // Copies per model, piece and size.
+    std::map<PieceSizeKey, int64_t> held;
+    for (const MarkerPiece& p : pieces_)
+        if (by == MadeBy::Held || liesOnFabric(p))
+            ++held[keyOf(p)];
+    if (by == MadeBy::Held) {
+        const std::vector<bool> deleted = deletedCopies();
+        for (size_t k = 0; k < suppressed_.size(); ++k)
+            if (deleted[k])
+                ++held[keyOf(suppressed_[k])];
+    }
+    // The fewest garments any counted piece of a model and size has copies for.
+    std::map<std::pair<std::string, std::string>, int64_t> fewest;
+    for (const auto& [key, perGarment] : copiesPerGarment_) {
+        const auto prop = properties_.find({key.model, key.piece});
+        if (perGarment < 1 || (prop != properties_.end() && !prop->second.use))
+            continue;
+        const auto it = held.find(key);
+        const int64_t garments = (it == held.end() ? 0 : it->second) / perGarment;
+        const auto [slot, added] = fewest.try_emplace({key.model, key.size}, garments);
+        if (!added)
+            slot->second = std::min(slot->second, garments);
+    }
+    GarmentGrade made = garments_;
+    for (const auto& [modelSize, garments] : fewest)
+        made[modelSize.first][modelSize.second] =
+            static_cast<int>(std::min<int64_t>(garments, INT_MAX));
+    return made;
+}
+
+int Document::madeGarmentCount(MadeBy by) const
+{
+    int64_t total = 0;
+    for (const auto& [model, sizes] : madeGrade(by))
+        for (const auto& [size, n] : sizes)
+            total += std::max(n, 0);
+    return static_cast<int>(std::min<int64_t>(total, INT_MAX));
+}
+
+std::vector<Document::GradeMismatch> Document::gradeMismatches() const
+{
+    std::vector<GradeMismatch> out;
+    for (const auto& [model, sizes] : madeGrade(MadeBy::Held)) {
+        const auto stored = garments_.find(model);
+        for (const auto& [size, made] : sizes) {
+            int grade = 0;
+            if (stored != garments_.end())
+                if (const auto s = stored->second.find(size); s != stored->second.end())
+                    grade = std::max(s->second, 0);
+            if (grade != std::max(made, 0))
+                out.push_back({model, size, grade, std::max(made, 0)});
+        }
+    }
+    return out;
+}
+
 double Document::consumptionPerGarment() const
 {
-    const int garments = garmentCount();
+    const int garments = madeGarmentCount();
     if (garments <= 0 || !(usedLength() > 0))
         return 0;
     return spreadLength() / garments;

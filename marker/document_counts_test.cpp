@@ -227,6 +227,118 @@ TEST(DocumentMetrics, LengthEfficiencySpreadAndConsumption)
     EXPECT_DOUBLE_EQ(d.consumptionPerGarment(), 605);
 }
 
+// A tee-like marker on 1600 mm: garments of one A and one B, 390 mm squares in four rows.
+// Narrowing the fabric leaves rows partly or wholly off it; the figures count only the pieces
+// that lie on the fabric, so the efficiency never passes 100 % and the garments are those whose
+// pieces all lie there.
+TEST(DocumentMetrics, FiguresCountThePiecesLyingOnTheFabric)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"A", "B"}, {"A", "B", "A"}, {"B", "A", "B", "A"}, {"B", "A", "B"}};
+    std::vector<MarkerPiece> pieces;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            pieces.push_back(square(390, 200 + 400.0 * c, 200 + 400.0 * r, rows[r][c], "T", "M"));
+    const double area = 390.0 * 390.0;
+    struct Case
+    {
+        double width;
+        int off;
+        double length;
+        double efficiency;
+        int garments;
+    };
+    const Case cases[] = {
+        {1600, 0, 1595, 12 * area / (1595 * 1600), 6}, // all on the fabric
+        {600, 10, 795, 2 * area / (795 * 600), 1},     // the first row only
+        {100, 12, 0, 0, 0},                            // nothing lies on it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Document d;
+        d.setFabricWidth(1600);
+        place(d, pieces);
+        d.applyGrade({{"T", {{"M", 6}}}}, {{{"T", "A", "M"}, 1}, {{"T", "B", "M"}, 1}}, {});
+        ASSERT_EQ(d.pieces().size(), 12u);
+        d.setFabricWidth(c.width);
+        int off = 0;
+        for (const MarkerPiece& p : d.pieces())
+            off += d.liesOnFabric(p) ? 0 : 1;
+        EXPECT_EQ(off, c.off);
+        EXPECT_DOUBLE_EQ(d.usedLength(), c.length);
+        EXPECT_DOUBLE_EQ(d.efficiency(), c.efficiency);
+        EXPECT_LE(d.efficiency(), 1);
+        EXPECT_EQ(d.garmentCount(), 6); // the stored grade
+        EXPECT_EQ(d.madeGarmentCount(), c.garments);
+        EXPECT_DOUBLE_EQ(d.consumptionPerGarment(), c.garments ? c.length / c.garments : 0);
+    }
+}
+
+// Pieces stacked on each other on the fabric cannot cover more than the fabric they use.
+TEST(DocumentMetrics, EfficiencyNeverPassesTheWholeFabric)
+{
+    Document d;
+    d.setFabricWidth(100);
+    place(d, {square(100, 50, 50), square(100, 50, 50), square(100, 50, 50)});
+    EXPECT_EQ(d.usedLength(), 100);
+    EXPECT_EQ(d.efficiency(), 1);
+}
+
+// The garments a marker's copies make, against the grade it stores: a file whose grade asks for
+// 999 tees while its pieces are for 4 is counted by the 4, and said to disagree; the stored
+// grade stays as it is.
+TEST(DocumentMetrics, GarmentsAreThoseThePiecesMake)
+{
+    struct Case
+    {
+        const char* name;
+        int grade;       // garments the stored grade asks for
+        int backs;       // copies of COSTAS (1 per garment)
+        int sleeves;     // copies of MANGA (2 per garment)
+        bool deleteBack; // one back deleted from the marker
+        int made;        // garments on the fabric
+        bool mismatch;
+    };
+    const Case cases[] = {
+        {"grade and pieces agree", 3, 3, 6, false, 3, false},
+        {"the grade asks for 999", 999, 4, 8, false, 4, true},
+        {"the pieces make more than the grade", 2, 4, 8, false, 4, true},
+        {"a sleeve short makes one garment less", 3, 3, 5, false, 2, true},
+        {"a deleted back is held, not cut", 3, 3, 6, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MarkerPiece> pieces;
+        for (int k = 0; k < c.backs; ++k)
+            pieces.push_back(rectangle(80, 100, 50 + 100.0 * k, 60, "COSTAS", "T", "M"));
+        for (int k = 0; k < c.sleeves; ++k)
+            pieces.push_back(rectangle(80, 100, 50 + 100.0 * k, 200, "MANGA", "T", "M"));
+        // The collar is not cut: it makes no garment less.
+        pieces.push_back(rectangle(80, 100, 50, 340, "GOLA", "T", "M"));
+        Document d;
+        place(d, pieces);
+        d.setMolds({}, {{"T", {{"M", c.grade}}}},
+                   {{{"T", "COSTAS", "M"}, 1}, {{"T", "MANGA", "M"}, 2}, {{"T", "GOLA", "M"}, 1}},
+                   {{{"T", "GOLA"}, MoldProperties{.use = false}}}, false);
+        if (c.deleteBack) {
+            d.select(0);
+            d.suppressSelection();
+        }
+        EXPECT_EQ(d.garmentCount(), c.grade);
+        EXPECT_EQ(d.madeGarmentCount(), c.made);
+        EXPECT_DOUBLE_EQ(d.consumptionPerGarment(), d.spreadLength() / c.made);
+        const std::vector<Document::GradeMismatch> mismatches = d.gradeMismatches();
+        ASSERT_EQ(mismatches.size(), c.mismatch ? 1u : 0u);
+        if (c.mismatch) {
+            EXPECT_EQ(mismatches[0].model, "T");
+            EXPECT_EQ(mismatches[0].size, "M");
+            EXPECT_EQ(mismatches[0].grade, c.grade);
+            EXPECT_EQ(mismatches[0].made, c.made);
+        }
+        EXPECT_EQ(d.garments().at("T").at("M"), c.grade);
+    }
+}
+
 TEST(DocumentMetrics, SizeStatsInGarmentOrder)
 {
     Document d;

@@ -42,7 +42,7 @@ int Document::addPieces(std::vector<MarkerPiece> newPieces, bool append)
 {
     double startX = 0;
     if (append) {
-        startX = usedLength();
+        startX = layoutEnd();
     } else {
         pieces_.clear();
         suppressed_.clear();

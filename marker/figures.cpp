@@ -1,5 +1,7 @@
 #include "marker/figures.h"
 
+#include "marker/document.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -67,6 +69,40 @@ QString length(double mm, double mmPerUnit, int decimals)
 double shownLengthMm(double mm)
 {
     return fineSteps(mm, kLengthSteps) / kLengthSteps;
+}
+
+FabricProblems fabricProblems(const Document& document)
+{
+    FabricProblems problems;
+    for (const MarkerPiece& p : document.pieces()) {
+        if (!document.liesOnFabric(p))
+            ++problems.offFabric;
+        else if (document.hasConflict(p.index))
+            ++problems.overlapping;
+    }
+    return problems;
+}
+
+QString fabricWarning(const FabricProblems& problems)
+{
+    const int off = problems.offFabric;
+    const int over = problems.overlapping;
+    if (off <= 0 && over <= 0)
+        return QString();
+    const QString pieces =
+        (off > 0 ? off : over) == 1 ? QStringLiteral("%1 peça") : QStringLiteral("%1 peças");
+    QString text = QStringLiteral("Atenção: ") + pieces.arg(off > 0 ? off : over);
+    if (off > 0)
+        text += QStringLiteral(" fora do tecido");
+    if (over > 0)
+        text += (off > 0 ? QStringLiteral(" e %1").arg(over) : QString()) +
+                (over == 1 ? QStringLiteral(" sobreposta") : QStringLiteral(" sobrepostas"));
+    return text;
+}
+
+QString fabricWarning(const Document& document)
+{
+    return fabricWarning(fabricProblems(document));
 }
 
 } // namespace marker_figures

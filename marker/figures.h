@@ -7,11 +7,16 @@
 // "2,500 m", are always the same figure: a figure rounded straight from the raw value could read
 // "65,7%" beside "65,75%".
 //
+// The figures count only the pieces that lie on the fabric; while some do not, or overlap, every
+// place that shows the figures says so beside them in the words of fabricWarning.
+//
 // Numbers follow the default locale (decimal comma for Brazilian Portuguese) in fixed
-// notation. Any thread.
+// notation. Any thread for the texts; fabricProblems on the document's thread.
 #pragma once
 
 #include <QString>
+
+class Document;
 
 namespace marker_figures {
 
@@ -24,5 +29,18 @@ QString wastePercent(double fraction, int decimals);
 QString length(double mm, double mmPerUnit, int decimals);
 // The length rounded to the 0.1 mm step, for the places that write it in the display unit.
 double shownLengthMm(double mm);
+
+// The pieces that keep a marker from being cut as it lies: those not lying on the fabric
+// (Document::liesOnFabric) and those on it that overlap another piece.
+struct FabricProblems
+{
+    int offFabric = 0;
+    int overlapping = 0;
+};
+FabricProblems fabricProblems(const Document& document);
+// "Atenção: 49 peças fora do tecido e 2 sobrepostas", "Atenção: 1 peça sobreposta", ...; empty
+// when there is no problem.
+QString fabricWarning(const FabricProblems& problems);
+QString fabricWarning(const Document& document);
 
 } // namespace marker_figures

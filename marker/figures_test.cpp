@@ -1,5 +1,8 @@
 #include "marker/figures.h"
 
+#include "marker/document.h"
+#include "marker/testing/marker_fixtures.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,46 @@ TEST_F(MarkerFigures, LengthRoundsToATenthOfAMillimetreThenToTheUnit)
     EXPECT_DOUBLE_EQ(marker_figures::shownLengthMm(2499.46), 2499.5);
     // A unit whose step is no whole number of tenths is written from the tenths directly.
     EXPECT_EQ(marker_figures::length(254, 25.4, 2), "10,00");
+}
+
+// Pieces off the fabric and pieces overlapping on it are named apart, in one short warning.
+TEST_F(MarkerFigures, WarningNamesPiecesOffTheFabricAndOverlapping)
+{
+    struct Case
+    {
+        int off;
+        int overlapping;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {1, 0, "Atenção: 1 peça fora do tecido"},
+        {49, 0, "Atenção: 49 peças fora do tecido"},
+        {0, 1, "Atenção: 1 peça sobreposta"},
+        {0, 2, "Atenção: 2 peças sobrepostas"},
+        {49, 2, "Atenção: 49 peças fora do tecido e 2 sobrepostas"},
+        {1, 1, "Atenção: 1 peça fora do tecido e 1 sobreposta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(marker_figures::fabricWarning({c.off, c.overlapping}), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(MarkerFigures, ProblemsOfADocument)
+{
+    using marker_testing::square;
+    Document d;
+    d.setFabricWidth(500);
+    // Two overlapping on the fabric, one lying on both but hanging over the far selvage, one
+    // before the marker's start, one parked beyond the fabric, one clear.
+    marker_testing::place(d, {square(100, 100, 100), square(100, 150, 120), square(100, 160, 480),
+                              square(100, -20, 300), square(100, 400, 700), square(100, 400, 300)});
+    const marker_figures::FabricProblems p = marker_figures::fabricProblems(d);
+    EXPECT_EQ(p.offFabric, 3);
+    EXPECT_EQ(p.overlapping, 2);
+    EXPECT_EQ(marker_figures::fabricWarning(d),
+              QStringLiteral("Atenção: 3 peças fora do tecido e 2 sobrepostas"));
 }
 
 } // namespace

@@ -574,7 +574,7 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
     }
 
     if (!newPieces.empty()) {
-        const double startX = pieces_.empty() ? 0 : usedLength() + 20;
+        const double startX = pieces_.empty() ? 0 : layoutEnd() + 20;
         double minX = newPieces.front().bounds.minX;
         for (const MarkerPiece& p : newPieces)
             minX = std::min(minX, p.bounds.minX);

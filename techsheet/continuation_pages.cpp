@@ -86,6 +86,16 @@ void drawConsumption(QPainter& p, const QRectF& content, double& y, double s,
         drawFieldCell(p, QRectF(x, y, w, 10.5 * s), s, label, value);
         x += w;
     }
+    // Pieces off the fabric or overlapping, in the gap under the cells: the figures above count
+    // only the pieces on the fabric.
+    if (!sheet.aviso.isEmpty()) {
+        p.save();
+        p.setPen(QColor(204, 47, 47));
+        p.setFont(sheetFont(2.8, s, true));
+        p.drawText(QRectF(content.left(), y + 11.3 * s, content.width(), 4 * s),
+                   Qt::AlignLeft | Qt::AlignVCenter, sheet.aviso);
+        p.restore();
+    }
     y += 10.5 * s + 6 * s;
 }
 

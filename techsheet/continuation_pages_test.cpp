@@ -280,6 +280,10 @@ TEST_F(Continuation, ConsumptionAndTexts)
           "Aprovação · data ___/___/____"}) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     }
+    EXPECT_FALSE(texts.join(' ').contains(QStringLiteral("Atenção")));
+    // A marker with pieces off its fabric says so under its figures.
+    sheet.aviso = QStringLiteral("Atenção: 2 peças fora do tecido");
+    EXPECT_TRUE(textsOf(sheet, 0).contains(sheet.aviso));
     sheet.pecas = 0;
     texts = textsOf(sheet, 0);
     EXPECT_TRUE(texts.contains("CONSUMO POR PEÇA"));

@@ -177,6 +177,8 @@ QByteArray save(const TechSheet& sheet)
         marker.insert(QLatin1String("aproveitamento"), sheet.aproveitamento);
         marker.insert(QLatin1String("porPeca"), sheet.porPeca);
         marker.insert(QLatin1String("pecas"), sheet.pecas);
+        if (!sheet.aviso.isEmpty())
+            marker.insert(QLatin1String("aviso"), sheet.aviso);
         root.insert(QLatin1String("encaixe"), marker);
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -217,6 +219,7 @@ bool load(const QByteArray& bytes, TechSheet& sheet, QString* error, QStringList
         out.aproveitamento = marker.value(QLatin1String("aproveitamento")).toDouble(0);
         out.porPeca = marker.value(QLatin1String("porPeca")).toDouble(0);
         out.pecas = wholeNumber(marker.value(QLatin1String("pecas")), 0);
+        out.aviso = marker.value(QLatin1String("aviso")).toString();
     }
     const QStringList texts = cutLongTexts(out);
     if (cut)

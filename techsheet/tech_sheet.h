@@ -48,7 +48,8 @@ struct TechSheet
     double comprimento = 0;    // used marker length, mm
     double aproveitamento = 0; // efficiency, fraction 0..1
     double porPeca = 0;        // fabric length per garment, mm
-    int pecas = 0;             // garments in the marker
+    int pecas = 0;             // garments the marker's pieces on the fabric make
+    QString aviso;             // the marker's warning of pieces off the fabric or overlapping
     QString modelagem;         // the pattern file the sheet was made from
 };
 

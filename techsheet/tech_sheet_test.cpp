@@ -162,6 +162,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
 {
     print_testing::printApp();
     TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.aviso = QStringLiteral("Atenção: 1 peça sobreposta");
     sheet.dados["chave_propria"] = "fica como está";
     sheet.moldes[1].hasGrain = false; // its grain points are not written
     sheet.moldes[0].openFold = true;
@@ -189,6 +190,7 @@ TEST(SheetFile, RoundTripKeepsTheRecord)
     EXPECT_DOUBLE_EQ(back.comprimento, sheet.comprimento);
     EXPECT_DOUBLE_EQ(back.aproveitamento, sheet.aproveitamento);
     EXPECT_EQ(back.pecas, sheet.pecas);
+    EXPECT_EQ(back.aviso, sheet.aviso);
     ASSERT_EQ(back.moldes.size(), sheet.moldes.size());
     for (size_t i = 0; i < sheet.moldes.size(); ++i) {
         SCOPED_TRACE(i);

@@ -147,6 +147,36 @@ QString leftOutText(const QStringList& names)
         .arg(list);
 }
 
+QString gradeMismatchText(const Document& document)
+{
+    const std::vector<Document::GradeMismatch> mismatches = document.gradeMismatches();
+    if (mismatches.empty())
+        return QString();
+    constexpr size_t kNamed = 10;
+    QStringList parts;
+    for (size_t k = 0; k < std::min(mismatches.size(), kNamed); ++k) {
+        const Document::GradeMismatch& m = mismatches[k];
+        const QString model =
+            m.model.empty() ? QStringLiteral("(sem nome)") : QString::fromStdString(m.model);
+        const QString size =
+            m.size.empty() ? QStringLiteral("s/ tam.") : QString::fromStdString(m.size);
+        parts << QStringLiteral("%1 %2: %3 na grade, %4 nas peças")
+                     .arg(model, size)
+                     .arg(m.grade)
+                     .arg(m.made);
+    }
+    QString list = parts.join(QStringLiteral("; "));
+    if (mismatches.size() > kNamed)
+        list += QStringLiteral(" e mais %1").arg(mismatches.size() - kNamed);
+    const int grade = document.garmentCount();
+    return QStringLiteral("A grade do arquivo pede %1 %2, mas as peças são de %3 (%4). O consumo "
+                          "por roupa conta as roupas das peças; a grade do arquivo fica como está.")
+        .arg(grade)
+        .arg(grade == 1 ? QStringLiteral("roupa") : QStringLiteral("roupas"))
+        .arg(document.madeGarmentCount(Document::MadeBy::Held))
+        .arg(list);
+}
+
 QString readFailureText(ReadFailure failure, const QString& path)
 {
     const QString native = QDir::toNativeSeparators(path);

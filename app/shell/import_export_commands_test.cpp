@@ -21,6 +21,7 @@
 #include "ui/pattern/draft_workspace.h"
 #include "ui/testing/widget_lookup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -218,6 +219,34 @@ TEST_F(ImportExport, TheFileTakesTheExtensionOfTheFormatChosen)
         else
             EXPECT_EQ(QDir(dir.path()).entryList({"d.*"}, QDir::Files), QStringList());
     }
+}
+
+// The plot's information block of a marker whose fabric was typed narrower than its pieces:
+// the figures of the pieces that lie on the fabric, which alone go out, and what is off.
+TEST_F(ImportExport, PlotInformationSaysWhatLiesOffTheFabric)
+{
+    Document* d = window->currentDocument();
+    d->setFabricWidth(1000);
+    place(*d, marker_testing::twoRowsOnAMetre());
+    d->setFabricWidth(700);
+    testing_support::answerNext<QMessageBox>(
+        [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    testing_support::answerNext<PltExportDialog>([](PltExportDialog* dialog) {
+        auto* format = dialog->findChild<QComboBox*>("format");
+        format->setCurrentIndex(format->findData(1));
+        dialog->findChild<QCheckBox*>("infoOn")->setChecked(true);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const QString path = dir.filePath(QStringLiteral("estreito.plt"));
+    nextSave = path;
+    window->exportMarker();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray plot = file.readAll();
+    for (const char* text : {"LBAtencao: 2 pecas fora do tecido\x03", "LBAproveitamento: 70,01%",
+                             "Encaixados: 2/4\x03"})
+        EXPECT_TRUE(plot.contains(text)) << text;
+    EXPECT_FALSE(plot.contains("sobrepost"));
 }
 
 // The properties dialog's outcome reaches the marker tab: width changes above 0.5 mm, the name.

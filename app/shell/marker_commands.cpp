@@ -191,7 +191,8 @@ void MarkerCommands::compareWidths()
     params.repeatStartLength = doc->stripes().repeatStartLength;
     params.repeatStartWidth = doc->stripes().repeatStartWidth;
     WidthCompareDialog dialog(doc->nestItems(panel->sense(), panel->pinnedMode()), params,
-                              doc->fabricWidth(), doc->garmentCount(), window_);
+                              doc->fabricWidth(), doc->madeGarmentCount(Document::MadeBy::Held),
+                              window_);
     if (dialog.exec() == QDialog::Accepted)
         applyWidthChoice(dialog);
 }

@@ -108,6 +108,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
 
     QString name;
     QStringList leftOut;
+    QStringList gradeTexts;
     for (size_t k = 0; k < targets.size(); ++k) {
         MarkerPage* page = targets[k];
         QJsonObject meta;
@@ -128,6 +129,8 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
             return false;
         }
         leftOut += pageLeftOut;
+        if (const QString grade = marker_file::gradeMismatchText(*page->document); !grade.isEmpty())
+            gradeTexts << grade;
         MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
         if (k == 0)
             name = marker_file::markerName(contents.top, meta, path);
@@ -146,9 +149,14 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     if (contents.entries.size() > 1)
         text += tr(" · %1 tecidos").arg(contents.entries.size());
     emit statusMessage(text + QStringLiteral(" · ") + QDir::toNativeSeparators(path), 8000);
+    // What the file holds that the marker does not take as it stands, in one box.
+    QStringList notes;
     if (!leftOut.isEmpty())
+        notes << marker_file::leftOutText(leftOut);
+    notes += gradeTexts;
+    if (!notes.isEmpty())
         tell(QDir::toNativeSeparators(path) + QStringLiteral("\n\n") +
-                 marker_file::leftOutText(leftOut),
+                 notes.join(QStringLiteral("\n\n")),
              false, messages);
     return true;
 }

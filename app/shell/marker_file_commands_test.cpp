@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -273,6 +274,67 @@ TEST_F(MarkerFiles, PiecesLeftOutOfAFileAreNamed)
               QStringLiteral("12 peças do arquivo ficaram de fora, porque o contorno delas não é "
                              "um polígono de 3 pontos ou mais: M, M, M, M, M, M, M, M, M, M e "
                              "mais 2."));
+}
+
+// A file whose grade asks for other garments than its pieces make opens with a word about it;
+// the figures count the garments of the pieces, and the stored grade stays as the file has it.
+TEST_F(MarkerFiles, AGradeThatDoesNotMatchThePiecesIsToldOnOpen)
+{
+    struct Case
+    {
+        const char* what;
+        int grade; // garments of size 48 in the file's grade
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the grade asks for 999", 999,
+         "A grade do arquivo pede 999 roupas, mas as peças são de 4 (TEE 48: 999 na grade, 4 nas "
+         "peças). O consumo por roupa conta as roupas das peças; a grade do arquivo fica como "
+         "está."},
+        {"the grade asks for 1", 1,
+         "A grade do arquivo pede 1 roupa, mas as peças são de 4 (TEE 48: 1 na grade, 4 nas "
+         "peças). O consumo por roupa conta as roupas das peças; a grade do arquivo fica como "
+         "está."},
+        {"the grade and the pieces agree", 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document tee;
+        std::vector<MarkerPiece> pieces;
+        for (int k = 0; k < 4; ++k) {
+            pieces.push_back(square(100, 60 + 120.0 * k, 60, "COSTAS", "TEE", "48"));
+            pieces.push_back(square(100, 60 + 120.0 * k, 200, "MANGA", "TEE", "48"));
+            pieces.push_back(square(100, 60 + 120.0 * k, 340, "MANGA", "TEE", "48"));
+        }
+        place(tee, pieces);
+        tee.setMolds({}, {{"TEE", {{"48", c.grade}}}},
+                     {{{"TEE", "COSTAS", "48"}, 1}, {{"TEE", "MANGA", "48"}, 2}}, {}, false);
+        const QString path = dir.filePath(QStringLiteral("tee%1.tlx").arg(c.grade));
+        write(path, tee.toJson({}));
+
+        if (c.text) {
+            QString text;
+            testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+                text = box->windowTitle() + "|" + box->text();
+                box->accept();
+            });
+            ASSERT_TRUE(window->openMarkerFile(path));
+            EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) + "\n\n" +
+                                QString::fromUtf8(c.text));
+        } else {
+            // Told into a list rather than a box, so that a word where none belongs fails the
+            // case instead of waiting for an answer.
+            QStringList messages;
+            ASSERT_TRUE(window->openMarkerFile(path, &messages));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        }
+        const Document* d = window->currentDocument();
+        EXPECT_EQ(d->garments().at("TEE").at("48"), c.grade);
+        EXPECT_EQ(d->madeGarmentCount(), 4);
+        EXPECT_DOUBLE_EQ(d->consumptionPerGarment(), d->spreadLength() / 4);
+        EXPECT_FALSE(
+            window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    }
 }
 
 // Files another start handed over are opened one by one, and whatever did not open is told in

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QStyle>
 
 namespace {
 
@@ -30,9 +31,11 @@ MarkerMetricTexts markerMetricTexts(const Document& d, bool liveShown)
     for (const MarkerPiece& p : d.pieces())
         ok += d.isPieceOk(p) ? 1 : 0;
     t.placed = QObject::tr("Encaixadas %1/%2").arg(ok).arg(d.pieces().size());
-    if (d.conflictCount() >= 1 && !liveShown)
-        t.placed += QObject::tr(" · %1 sobrepostas").arg(d.conflictCount());
-    const int garments = d.garmentCount();
+    const QString warning = liveShown ? QString() : marker_figures::fabricWarning(d);
+    t.warned = !warning.isEmpty();
+    if (t.warned)
+        t.placed += QStringLiteral(" · ") + warning;
+    const int garments = d.madeGarmentCount();
     if (garments > 0 && used > 0)
         t.consumption = QObject::tr("Consumo %1 cm/roupa").arg(fixed(used / 10 / garments, 2));
     return t;
@@ -63,6 +66,11 @@ void MarkerMetrics::update(const Document& document, bool liveShown)
                                                        {widthLabel, &t.width},
                                                        {areaLabel, &t.area},
                                                        {consumptionLabel, &t.consumption}};
+    if (placedLabel->property("role").toString() != (t.warned ? "warn" : "")) {
+        placedLabel->setProperty("role", t.warned ? QStringLiteral("warn") : QString());
+        placedLabel->style()->unpolish(placedLabel);
+        placedLabel->style()->polish(placedLabel);
+    }
     for (const auto& [label, text] : rows) {
         label->setText(*text);
         label->ensurePolished();

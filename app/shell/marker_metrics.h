@@ -20,14 +20,17 @@ struct RenderStats;
 struct MarkerMetricTexts
 {
     QString efficiency;  // "Aproveitamento 81,25%"
-    QString placed;      // "Encaixadas 30/32", then " · 2 sobrepostas" with overlaps
+    QString placed;      // "Encaixadas 30/32", then " · " and the fabric warning, if any
     QString length;      // "Comprimento 234,56 cm"
     QString width;       // "Largura 150 cm"
     QString area;        // "Área 2,75 m²"
     QString consumption; // "Consumo 78,19 cm/roupa"; empty without garments or length
+    bool warned = false; // pieces lie off the fabric or overlap: `placed` says how many
 };
-// The texts for the document; overlaps are named only when `liveShown` is false (a live view of
-// a nesting run overlaps pieces on purpose).
+// The texts for the document. The figures count the pieces lying on the fabric and the
+// garments they make; the warning of pieces off the fabric or overlapping
+// (marker_figures::fabricWarning) follows the placed count only when `liveShown` is false (a
+// live view of a nesting run overlaps and parks pieces on purpose).
 MarkerMetricTexts markerMetricTexts(const Document& document, bool liveShown);
 
 class MarkerMetrics : public QObject

@@ -1,6 +1,22 @@
 #include "marker/piece/label_fit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Sizes a label is tried at, of the text height.
+constexpr double kFontScales[] = {1.0, 0.85, 0.72, 0.6, 0.5, 0.42, 0.35};
+
+// a within [-90, 90).
+double upright(double a)
+{
+    a = std::fmod(a + 90, 180);
+    return (a < 0 ? a + 180 : a) - 90;
+}
+
+} // namespace
 
 core::geom::Bounds labelBlock(LabelSize size, double height, bool tall, bool centred)
 {
@@ -68,7 +84,7 @@ LabelPlacement placeLabel(const std::vector<core::Vec2>& outline, core::Vec2 anc
     const bool places[2] = {rules.centredFirst, !rules.centredFirst};
     double smallest = 1;
     for (const std::vector<std::string>* choice : choices) {
-        for (const double f : {1.0, 0.85, 0.72, 0.6, 0.5, 0.42, 0.35}) {
+        for (const double f : kFontScales) {
             if (f < 1 && f * height < rules.smallest)
                 break;
             smallest = f;
@@ -79,4 +95,77 @@ LabelPlacement placeLabel(const std::vector<core::Vec2>& outline, core::Vec2 anc
         }
     }
     return {*choices.back(), smallest, true, true};
+}
+
+double longAxisDegrees(const std::vector<core::Vec2>& outline)
+{
+    const size_t n = outline.size();
+    if (n < 3)
+        return 0;
+    // Second moments about the first point (keeps the sums small), then about the centroid.
+    const core::Vec2 o = outline.front();
+    double area = 0, cx = 0, cy = 0, xx = 0, yy = 0, xy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double x0 = outline[i].x - o.x, y0 = outline[i].y - o.y;
+        const double x1 = outline[(i + 1) % n].x - o.x, y1 = outline[(i + 1) % n].y - o.y;
+        const double a = x0 * y1 - x1 * y0;
+        area += a / 2;
+        cx += (x0 + x1) * a / 6;
+        cy += (y0 + y1) * a / 6;
+        xx += (x0 * x0 + x0 * x1 + x1 * x1) * a / 12;
+        yy += (y0 * y0 + y0 * y1 + y1 * y1) * a / 12;
+        xy += (x0 * y1 + 2 * x0 * y0 + 2 * x1 * y1 + x1 * y0) * a / 24;
+    }
+    if (std::abs(area) < 1e-12)
+        return 0;
+    // Divided by the signed area, the sums lose the outline's orientation.
+    cx /= area;
+    cy /= area;
+    const double sxx = xx / area - cx * cx;
+    const double syy = yy / area - cy * cy;
+    const double sxy = xy / area - cx * cy;
+    if (std::abs(sxx - syy) <= 1e-9 * (sxx + syy) && std::abs(sxy) <= 1e-9 * (sxx + syy))
+        return 0;
+    return upright(0.5 * std::atan2(2 * sxy, sxx - syy) * 180 / std::numbers::pi);
+}
+
+std::optional<TurnedLabel> placeLabelTurned(const std::vector<core::Vec2>& outline,
+                                            core::Vec2 anchor, double scale, double height,
+                                            const std::vector<std::string>& lines,
+                                            const LabelMeasure& measure, const LabelRules& rules)
+{
+    if (lines.empty() || !(scale > 0) || outline.size() < 3)
+        return std::nullopt;
+    // The angles from the long axis outwards, both ways, every 7.5°.
+    const double axis = longAxisDegrees(outline);
+    std::vector<double> angles{upright(axis)};
+    for (int k = 1; k <= 12; ++k) {
+        angles.push_back(upright(axis + 7.5 * k));
+        if (k < 12)
+            angles.push_back(upright(axis - 7.5 * k));
+    }
+    // The outline in the measure's units about the anchor, turned back by each angle: the
+    // turned block is then an upright box centred on the origin.
+    std::vector<std::vector<core::Vec2>> turned;
+    turned.reserve(angles.size());
+    for (const double a : angles) {
+        const double c = std::cos(a * std::numbers::pi / 180);
+        const double s = std::sin(a * std::numbers::pi / 180);
+        std::vector<core::Vec2>& t = turned.emplace_back();
+        t.reserve(outline.size());
+        for (const core::Vec2& p : outline) {
+            const double dx = (p.x - anchor.x) * scale, dy = (p.y - anchor.y) * scale;
+            t.push_back({c * dx + s * dy, -s * dx + c * dy});
+        }
+    }
+    for (const double f : kFontScales) {
+        if (f < 1 && f * height < rules.smallest)
+            break;
+        const LabelSize size = measure(lines, f);
+        const double w = size.width / 2 + rules.room, h = size.height / 2 + rules.room;
+        for (size_t k = 0; k < angles.size(); ++k)
+            if (rectInsideOutline({-w, -h, w, h}, turned[k]))
+                return TurnedLabel{f, angles[k]};
+    }
+    return std::nullopt;
 }

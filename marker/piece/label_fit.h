@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,3 +78,27 @@ bool rectInsideOutline(const core::geom::Bounds& box, const std::vector<core::Ve
 LabelPlacement placeLabel(const std::vector<core::Vec2>& outline, core::Vec2 anchor, double scale,
                           double height, bool tall, const std::vector<std::string>& lines,
                           const LabelMeasure& measure, const LabelRules& rules = {});
+
+// The direction of an outline's long axis in degrees within [-90, 90): the principal axis of
+// its area's second moments, measured from +x towards +y (marker y grows downwards, so on the
+// page a positive angle turns clockwise). 0 for an outline without area or without a longer
+// direction (a circle, a square).
+double longAxisDegrees(const std::vector<core::Vec2>& outline);
+
+// A label centred on its anchor and turned by `turn` degrees (a painter's rotate), at
+// fontScale of the text height.
+struct TurnedLabel
+{
+    double fontScale = 1;
+    double turn = 0;
+};
+// For a writer that may turn text to any angle (the printed page), where placeLabel found no
+// place: the block of `lines` centred on the anchor and turned along the piece, at the largest
+// size down to rules.smallest, at the angle nearest the long axis (in steps of 7.5°, within
+// [-90, 90) so that it never reads upside down) at which it lies inside the outline with
+// rules.room around it. Nothing when no size and angle fits.
+std::optional<TurnedLabel> placeLabelTurned(const std::vector<core::Vec2>& outline,
+                                            core::Vec2 anchor, double scale, double height,
+                                            const std::vector<std::string>& lines,
+                                            const LabelMeasure& measure,
+                                            const LabelRules& rules = {});

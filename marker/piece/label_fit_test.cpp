@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -147,6 +149,65 @@ TEST(LabelFit, FrameCoversTheFittedBlock)
             EXPECT_NEAR(painted.maxX, block.maxX, 1e-9);
             EXPECT_NEAR(painted.maxY, block.maxY, 1e-9);
         }
+}
+
+// A w x h rectangle centred on (cx, cy), turned by `degrees` (from +x towards +y).
+std::vector<Vec2> turnedBox(double w, double h, double cx, double cy, double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180;
+    std::vector<Vec2> out;
+    for (const Vec2 p : box(-w / 2, -h / 2, w / 2, h / 2))
+        out.push_back({cx + p.x * std::cos(a) - p.y * std::sin(a),
+                       cy + p.x * std::sin(a) + p.y * std::cos(a)});
+    return out;
+}
+
+TEST(LabelFit, LongAxisOfAnOutline)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> outline;
+        double degrees;
+    };
+    std::vector<Vec2> clockwise = turnedBox(300, 40, 500, 500, 30);
+    std::reverse(clockwise.begin(), clockwise.end());
+    const Case cases[] = {
+        {"along x", box(0, 0, 300, 40), 0},
+        {"along y", box(0, 0, 40, 300), -90},
+        {"turned 30°", turnedBox(300, 40, 500, 500, 30), 30},
+        {"turned -45°", turnedBox(300, 40, -20, 70, -45), -45},
+        {"turned 120° reads as -60°", turnedBox(300, 40, 0, 0, 120), -60},
+        {"either orientation", clockwise, 30},
+        {"a square has none", box(0, 0, 100, 100), 0},
+        {"two points", {{0, 0}, {100, 100}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(longAxisDegrees(c.outline), c.degrees, 1e-6);
+    }
+}
+
+// A label too long for its piece upright or turned a quarter lies along a slanted piece.
+TEST(LabelFit, TurnedAlongASlantedPiece)
+{
+    const std::vector<std::string> name = {"REGULAR TEESL BK 44"}; // 114 px wide at full size
+    const std::vector<Vec2> sleeve = turnedBox(160, 30, 200, 200, 30);
+    EXPECT_TRUE(placeLabel(sleeve, {200, 200}, 1, kHeight, false, name, measured, {}).clipped);
+    const std::optional<TurnedLabel> turned =
+        placeLabelTurned(sleeve, {200, 200}, 1, kHeight, name, measured, {});
+    ASSERT_TRUE(turned.has_value());
+    EXPECT_DOUBLE_EQ(turned->fontScale, 1);
+    EXPECT_NEAR(turned->turn, 30, 1e-6);
+    // Shorter, it lies at a smaller size, or turned off the axis as far as the piece allows.
+    const std::optional<TurnedLabel> shorter = placeLabelTurned(
+        turnedBox(110, 30, 200, 200, 30), {200, 200}, 1, kHeight, name, measured, {});
+    ASSERT_TRUE(shorter.has_value());
+    EXPECT_LT(shorter->fontScale, 1);
+    // Too small at every size and angle: nothing.
+    EXPECT_FALSE(
+        placeLabelTurned(box(190, 190, 210, 210), {200, 200}, 1, kHeight, name, measured, {})
+            .has_value());
 }
 
 } // namespace

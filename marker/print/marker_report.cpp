@@ -45,17 +45,20 @@ void addModelLines(QStringList& lines, const Document& d, const PrintOptions& o,
         areaByModel[p.model] += p.area;
         grandTotal += p.area;
     }
+    // The garments the pieces lying on the fabric make: the stored grade's, unless the pieces
+    // make others.
+    const GarmentGrade made = d.madeGrade(Document::MadeBy::OnFabric);
     std::set<std::string> models;
     for (const auto& [model, area] : areaByModel)
         models.insert(model);
-    for (const auto& [model, sizes] : d.garments())
+    for (const auto& [model, sizes] : made)
         models.insert(model);
 
     for (const std::string& model : models) {
         const QString name = model.empty() ? QStringLiteral("(sem nome)") : text(model);
         QStringList parts;
         int bundles = 0;
-        if (const auto g = d.garments().find(model); g != d.garments().end()) {
+        if (const auto g = made.find(model); g != made.end()) {
             const std::map<std::string, int>& sizes = g->second;
             for (const std::string& size : d.sizeOrder()) {
                 const auto s = sizes.find(size);
@@ -113,7 +116,7 @@ QStringList buildMarkerReport(const Document& d, const PrintJobInfo& info, const
     const double fullWidth = width + m.topSelvage + m.bottomSelvage;
     const double kgPerM2 = o.weightGm2 / 1000;
     const bool weighed = kgPerM2 > 0;
-    const int garments = d.garmentCount();
+    const int garments = d.madeGarmentCount();
     int placed = 0;
     double perimeter = 0;
     for (const MarkerPiece& p : d.pieces()) {
@@ -157,6 +160,10 @@ QStringList buildMarkerReport(const Document& d, const PrintJobInfo& info, const
             line += QStringLiteral("    Peso: %1 kg/m²").arg(formatFixed(kgPerM2, 3));
         lines << line;
     }
+    // Before the figures: which pieces they leave out because the marker does not cut them.
+    if (o.utilization || o.lengthWidth || o.perimeterArea || o.consumption || o.perModel ||
+        o.bundleYield)
+        lines << marker_figures::fabricWarning(d);
     if (o.utilization)
         lines << joinColumns(
             QStringLiteral("Aproveitamento: %1%")

@@ -4,6 +4,11 @@
 // Plain text lines in two columns padded with spaces, for a fixed-pitch font; the printed page
 // shows them under the drawing and a plot's information block carries them.
 //
+// The figures count the pieces lying on the fabric (Document::usedLength, efficiency) and the
+// garments those pieces make (Document::madeGrade), which are also the garments of the grade
+// lines and bundles; while pieces lie off the fabric or overlap, the warning of
+// marker_figures::fabricWarning comes before the figures.
+//
 // Numbers follow the default locale (formatFixed); lengths are shown in the fixed units the
 // lines name (cm, m, m², kg). GUI thread (the locale's default and the clock are read).
 #pragma once

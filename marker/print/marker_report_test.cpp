@@ -63,6 +63,7 @@ TEST_F(MarkerReportTest, DefaultLines)
 {
     const QStringList expected = {
         cols(cols("Tecido: -", "Tipo: PLANO", 22), "Sentido único: Não", 40),
+        "Atenção: 1 peça fora do tecido",
         cols("Aproveitamento: 26,67%", "Encaixados: 2/3"),
         cols("Comprimento: 100,00 cm", "Largura: 150,0 cm"),
         cols("Enfesto: 1,000 m", "Consumo por roupa: 0,037 m"),
@@ -152,7 +153,7 @@ TEST_F(MarkerReportTest, LinesFollowTheOptionsAndTheMarker)
          },
          {cols(cols("Tecido: -", "Tipo: PLANO", 22), "Sentido único: Não", 40) +
               "    Peso: 0,200 kg/m²",
-          cols("Aproveitamento: 26,67%", "Encaixados: 2/3"),
+          "Atenção: 1 peça fora do tecido", cols("Aproveitamento: 26,67%", "Encaixados: 2/3"),
           cols("Comprimento: 100,00 cm", "Largura: 150,0 cm"),
           cols("Enfesto: 10,000 m (margens 900,0 cm, perdas 0,0%)", "Consumo por roupa: 0,370 m"),
           cols("Peso do enfesto: 3,04 kg", "Peso por roupa: 0,113 kg"),
@@ -213,6 +214,61 @@ TEST_F(MarkerReportTest, LinesFollowTheOptionsAndTheMarker)
                 EXPECT_FALSE(line.contains(text)) << line.toStdString();
         EXPECT_FALSE(lines.contains(QString()));
     }
+}
+
+// The report (and the plot's information block, made of the same lines) of a marker nested on
+// 1000 mm whose width was typed narrower: its figures count the pieces lying on the fabric and
+// the garments they make, and a warning comes before them.
+TEST_F(MarkerReportTest, NarrowerFabricLeavesPiecesOff)
+{
+    struct Case
+    {
+        double width;
+        QStringList figures; // from the warning, or the utilisation line, to the grade line
+    };
+    const Case cases[] = {
+        {1000,
+         {cols("Aproveitamento: 98,01%", "Encaixados: 4/4"),
+          cols("Comprimento: 1.000,00 cm", "Largura: 100,0 cm"),
+          cols("Enfesto: 10,000 m", "Consumo por roupa: 2,500 m"), cols("Modelo: M", "4-s/tam")}},
+        {700,
+         {"Atenção: 2 peças fora do tecido", cols("Aproveitamento: 70,01%", "Encaixados: 2/4"),
+          cols("Comprimento: 1.000,00 cm", "Largura: 70,0 cm"),
+          cols("Enfesto: 10,000 m", "Consumo por roupa: 5,000 m"), cols("Modelo: M", "2-s/tam")}},
+        {300,
+         {"Atenção: 4 peças fora do tecido", cols("Aproveitamento: 0,00%", "Encaixados: 0/4"),
+          cols("Comprimento: 0,00 cm", "Largura: 30,0 cm"), "Enfesto: 0,000 m", "Modelo: M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Document d;
+        d.setFabricWidth(1000);
+        marker_testing::place(d, marker_testing::twoRowsOnAMetre());
+        d.applyGrade({{"M", {{"", 4}}}}, {{{"M", "P", ""}, 1}}, {});
+        d.setFabricWidth(c.width);
+        PrintOptions o = undated();
+        o.perModel = o.bundleYield = false;
+        const QStringList lines = buildMarkerReport(d, info, o);
+        EXPECT_EQ(lines.mid(1), c.figures) << lines.join('\n').toStdString();
+    }
+}
+
+// A file whose grade asks for 999 garments while its pieces make 4 is reported by the 4.
+TEST_F(MarkerReportTest, GarmentsAreThoseThePiecesMake)
+{
+    Document d;
+    d.setFabricWidth(1000);
+    marker_testing::place(d, marker_testing::twoRowsOnAMetre());
+    d.setMolds({}, {{"M", {{"", 999}}}}, {{{"M", "P", ""}, 1}}, {}, false);
+    PrintOptions o = undated();
+    o.weightGm2 = 200;
+    const QStringList lines = buildMarkerReport(d, info, o);
+    for (const QString& line : {cols("Enfesto: 10,000 m", "Consumo por roupa: 2,500 m"),
+                                cols("Peso do enfesto: 2,00 kg", "Peso por roupa: 0,500 kg"),
+                                cols("Modelo: M", "4-s/tam"),
+                                QStringLiteral("Rendimento por pacotes do modelo M: 0,490 kg")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin\n"
+                                          << lines.join('\n').toStdString();
 }
 
 TEST_F(MarkerReportTest, ModelsOnlyInThePiecesOrOnlyInTheGrade)

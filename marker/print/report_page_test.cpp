@@ -180,12 +180,15 @@ Page paintPage(const Document& d, PrintOptions o, int w = kPageW, int h = kPageH
     EXPECT_TRUE(paintMarkerReportPage(&device, d, PrintJobInfo{}, o));
     Page page;
     page.items = device.items();
+    // The frame is the first rectangle; the grounds of labels written beside their pieces
+    // follow it.
     const std::vector<Drawn> rects = device.of(Drawn::Rect);
-    EXPECT_EQ(rects.size(), 1u);
+    EXPECT_GE(rects.size(), 1u);
     if (!rects.empty())
         page.frame = rects[0].rect;
     for (const Drawn& p : device.of(Drawn::Polygon))
-        page.pieces.push_back(p);
+        if (p.oddEven) // not the dots at the ends of the leaders
+            page.pieces.push_back(p);
     const QStringList lines = buildMarkerReport(d, PrintJobInfo{}, o);
     for (const Drawn& t : device.of(Drawn::Text))
         if (lines.contains(t.text))
@@ -258,6 +261,28 @@ TEST_F(ReportPageTest, OnlyPiecesOnTheFabricAreDrawnWhole)
         EXPECT_TRUE(p.oddEven);
 }
 
+// The fabric typed narrower than the marker: the pieces hanging over the far selvage are drawn
+// whole above the report, which says what lies off the fabric; they ran over its lines.
+TEST_F(ReportPageTest, PiecesHangingOverTheSelvageStayAboveTheReport)
+{
+    Document d;
+    d.setFabricWidth(1600);
+    marker_testing::place(d, {rectangle(3000, 400, 1500, 200), rectangle(3000, 1100, 1500, 1000)});
+    d.setFabricWidth(600);
+    const Page page = paintPage(d, PrintOptions());
+    ASSERT_EQ(page.pieces.size(), 2u);
+    ASSERT_FALSE(page.reportText.empty());
+    const QFontMetricsF metrics(page.reportText[0].font);
+    const double textTop = page.reportText[0].position.y() - metrics.ascent();
+    EXPECT_GT(textTop, page.pieces[1].points.boundingRect().bottom());
+    EXPECT_LE(page.reportText.back().position.y(), kPageH);
+    QStringList lines;
+    for (const Drawn& t : page.reportText)
+        lines << t.text;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Atenção: 1 peça fora do tecido")))
+        << lines.join('\n').toStdString();
+}
+
 TEST_F(ReportPageTest, OutlinesOutweighInternalLinesThatStayWithinTheirPiece)
 {
     Document d;
@@ -325,37 +350,42 @@ TEST_F(ReportPageTest, PieceColoursAndFills)
 }
 
 // Names of 4 cm letters on the fabric are longer than narrow pieces are wide: each label fits
-// its piece as on the canvas (centred, turned along a tall piece, smaller), or is clipped to it,
-// and none starts outside the marker's frame; they piled up over the neighbours and ran off the
-// frame's left edge.
-TEST_F(ReportPageTest, LabelsFitTheirPieces)
+// its piece as on the canvas (centred, turned along a tall piece, smaller), or lies along a
+// slanted piece, or, where nothing fits, is written whole beside the piece with a leader from
+// it; none starts outside the marker's frame. They piled up over the neighbours and ran off the
+// frame's left edge, and then were cut at the piece's edge into fragments ("AR TEESL B").
+TEST_F(ReportPageTest, LabelsFitTheirPiecesOrStandBesideThem)
 {
     Document d;
+    MarkerPiece slanted = rectangle(1100, 70, 2600, 600, "REGULAR TEESL BK", "TEE", "44");
+    slanted.state.angle = 30; // a sleeve laid across the grain
+    slanted.updateOutline();
     marker_testing::place(
         d, {rectangle(600, 400, 300, 200, "REGULAR TEEBK", "TEE", "58"),
             rectangle(60, 700, 30, 750, "REGULAR TEESL FR", "TEE", "46"),  // at the left edge
             rectangle(40, 1000, 700, 900, "REGULAR TEESFCO", "TEE", "58"), // a binding
             rectangle(90, 90, 900, 300, "REGULAR TEESFCO", "TEE", "50"),   // nothing fits
-            rectangle(1000, 300, 1500, 1300, "REGULAR TEEFR", "TEE", "50")});
+            rectangle(1000, 300, 1500, 1300, "REGULAR TEEFR", "TEE", "50"), slanted});
     PrintOptions o; // 4 cm letters
     o.pieceName = true;
     const Page page = paintPage(d, o);
+    enum How { Upright, Turned, Slanted, Beside };
     struct Want
     {
         const char* text;
-        bool turned;
+        How how;
         bool smaller;
-        bool clipped;
     };
     const Want wants[] = {
-        {"REGULAR TEEBK 58", false, false, false},  {"REGULAR TEESL FR 46", true, false, false},
-        {"REGULAR TEESFCO 58", true, true, false},  {"REGULAR TEESFCO 50", false, true, true},
-        {"REGULAR TEEFR 50", false, false, false},
+        {"REGULAR TEEBK 58", Upright, false}, {"REGULAR TEESL FR 46", Turned, false},
+        {"REGULAR TEESFCO 58", Turned, true}, {"REGULAR TEESFCO 50", Beside, true},
+        {"REGULAR TEEFR 50", Upright, false}, {"REGULAR TEESL BK 44", Slanted, false},
     };
     const double full = std::floor(page.frame.height() / 1500 * 40);
     for (size_t i = 0; i < std::size(wants); ++i) {
         const Want& want = wants[i];
         SCOPED_TRACE(want.text);
+        // Every label is one text item holding the whole label.
         const auto label = std::find_if(page.items.begin(), page.items.end(), [&](const Drawn& t) {
             return t.kind == Drawn::Text && t.text == want.text;
         });
@@ -365,14 +395,28 @@ TEST_F(ReportPageTest, LabelsFitTheirPieces)
         const QRectF box(label->position.x(), label->position.y() - metrics.ascent(),
                          metrics.horizontalAdvance(label->text), metrics.height());
         const QPolygonF onPage = label->transform.map(QPolygonF(box));
-        EXPECT_EQ(std::abs(label->transform.m12()) > 0.5, want.turned);
+        const double sine = std::abs(label->transform.m12());
+        EXPECT_EQ(sine > 0.999, want.how == Turned);
+        EXPECT_EQ(sine > 0.1 && sine < 0.9, want.how == Slanted);
         EXPECT_EQ(label->font.pixelSize() < full, want.smaller);
         const QPolygonF& piece = page.pieces.at(i).points;
         for (const QPointF& corner : onPage) {
-            EXPECT_GE(corner.x(), page.frame.left() - (want.clipped ? 50 : 0));
-            if (!want.clipped) {
-                EXPECT_TRUE(piece.containsPoint(corner, Qt::OddEvenFill)) << corner.x();
-            }
+            EXPECT_TRUE(page.frame.adjusted(-1, -1, 1, 1).contains(corner)) << corner.x();
+            EXPECT_EQ(piece.containsPoint(corner, Qt::OddEvenFill), want.how != Beside)
+                << corner.x() << ", " << corner.y();
+        }
+        if (want.how == Beside) {
+            // A leader runs from the piece's label point to the label's ground.
+            const MarkerPiece& p = d.pieces()[i];
+            const core::Vec2 anchor = p.mapPoint(p.labelAnchor);
+            const double scale = page.frame.width() / std::max(100.0, d.usedLength());
+            const QPointF at = page.frame.topLeft() + QPointF(anchor.x, anchor.y) * scale;
+            const auto leader =
+                std::find_if(page.items.begin(), page.items.end(), [&](const Drawn& l) {
+                    return l.kind == Drawn::Line && QLineF(l.points[0], at).length() < 1 &&
+                           QLineF(l.points[1], at).length() > 5;
+                });
+            EXPECT_NE(leader, page.items.end());
         }
     }
 }

@@ -35,6 +35,15 @@ inline MarkerPiece square(double side, double x, double y, std::string piece = "
     return rectangle(side, side, x, y, std::move(piece), std::move(model), std::move(size));
 }
 
+// Four 4950 x 495 mm pieces "P" of model "M", two by two in two rows that fill a 1000 mm fabric
+// to x = 10000 with 10 mm between them: a marker nested on 1000 mm, for a width typed narrower
+// afterwards (below 505 mm the second row lies off the fabric, below 495 mm both).
+inline std::vector<MarkerPiece> twoRowsOnAMetre()
+{
+    return {rectangle(4950, 495, 2475, 247.5), rectangle(4950, 495, 7525, 247.5),
+            rectangle(4950, 495, 2475, 752.5), rectangle(4950, 495, 7525, 752.5)};
+}
+
 // The document holds exactly these pieces at their own states (added, then put back where
 // they were without undo steps), with a clean undo history and no selection.
 inline void place(Document& d, const std::vector<MarkerPiece>& pieces)

@@ -121,7 +121,7 @@ TechSheet shirtSheet()
     sheet.largura = marker.fabricWidth();
     sheet.comprimento = marker.usedLength();
     sheet.aproveitamento = marker.efficiency();
-    sheet.pecas = marker.garmentCount();
+    sheet.pecas = marker.madeGarmentCount();
     sheet.porPeca = sheet.pecas >= 1 ? marker.consumptionPerGarment() : 0;
     return sheet;
 }

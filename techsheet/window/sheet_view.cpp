@@ -5,6 +5,7 @@
 #include "cloud/window/widget_interaction.h"
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "techsheet/sheet_pages.h"
 #include "ui/foundation/localize.h"
 
@@ -387,8 +388,9 @@ void View::refresh()
             sheet_.largura = marker->fabricWidth();
             sheet_.comprimento = marker->usedLength();
             sheet_.aproveitamento = marker->efficiency();
-            sheet_.pecas = marker->garmentCount();
+            sheet_.pecas = marker->madeGarmentCount();
             sheet_.porPeca = sheet_.pecas >= 1 ? marker->consumptionPerGarment() : 0;
+            sheet_.aviso = marker_figures::fabricWarning(*marker);
         }
         // The pattern's own data stays whole; only the pages' copy is cut.
         (void)cutLongTexts(sheet_);

@@ -20,6 +20,7 @@
 #include "cloud/testing/environment.h"
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "techsheet/sheet_pages.h"
 #include "techsheet/testing/shirt_sheet.h"
 #include "ui/foundation/localize.h"
@@ -125,6 +126,15 @@ TEST_F(SheetPage, FollowsTheOpenPatternAndTheMarker)
     EXPECT_EQ(view->sheet().nome, "Encaixe 2");
     EXPECT_EQ(view->sheet().pecas, 4);
     EXPECT_DOUBLE_EQ(view->sheet().comprimento, marker->usedLength());
+    EXPECT_TRUE(view->sheet().aviso.isEmpty());
+    // On a narrower fabric the sheet counts what still lies on it, and says what does not.
+    marker->setFabricWidth(1000);
+    view->rebuildFromCurrent();
+    EXPECT_EQ(view->sheet().aviso, marker_figures::fabricWarning(*marker));
+    EXPECT_FALSE(view->sheet().aviso.isEmpty());
+    EXPECT_EQ(view->sheet().pecas, marker->madeGarmentCount());
+    EXPECT_LT(view->sheet().pecas, 4);
+    EXPECT_LE(view->sheet().aproveitamento, 1);
     // A marker tab closed meanwhile reads as none.
     marker.reset();
     view->rebuildFromCurrent();

@@ -138,6 +138,8 @@ QStringList infoCardLines(const Document& d, int hover)
     lines << QStringLiteral("ENCAIXE");
     lines << QStringLiteral("Perda: %1%").arg(marker_figures::wastePercent(d.efficiency(), 2));
     lines << QStringLiteral("Encaixadas: %1/%2").arg(ok).arg(d.pieces().size());
+    if (const QString warning = marker_figures::fabricWarning(d); !warning.isEmpty())
+        lines << warning;
     lines << QStringLiteral("Largura: %1").arg(units::format(d.fabricWidth()));
     lines << QStringLiteral("Comprimento: %1")
                  .arg(units::format(marker_figures::shownLengthMm(d.usedLength())));
@@ -319,10 +321,15 @@ void paintInfoCard(QPainter& painter, const OverlayScene& scene)
     if (hovered)
         painter.fillRect(QRectF(card.left(), card.top() + 6, 4, card.height() - 12),
                          sizeColour(*scene.document, hovered->size));
-    painter.setPen(palette[theme::Text]);
+    // The marker's warning (the line after the placed count) stands out from the figures.
+    const int warningLine =
+        !hovered && lines.size() > 3 && lines[3] == marker_figures::fabricWarning(*scene.document)
+            ? 3
+            : -1;
     double baseline = card.top() + metrics.ascent() + 8;
     for (int k = 0; k < lines.size(); ++k) {
         painter.setFont(k == 0 ? bold : regular);
+        painter.setPen(palette[k == warningLine ? theme::WarnText : theme::Text]);
         painter.drawText(QPointF(card.left() + 12, baseline), lines[k]);
         baseline += lineHeight;
     }

@@ -67,8 +67,10 @@ QPointF pinCentre(const QRectF& box);
 // is often empty fabric or a neighbour, and the pin seemed to fix the wrong piece.
 QPointF pinPosition(const MarkerPiece& piece, const CanvasView& view);
 
-// The text lines of the info card: the hovered piece when `hover` is one, else the whole marker;
-// none for a marker without pieces. Lengths in the display unit, numbers in the default locale.
+// The text lines of the info card: the hovered piece when `hover` is one, else the whole marker,
+// whose placed count is followed by the warning of pieces off the fabric or overlapping when
+// there are any (marker_figures::fabricWarning); none for a marker without pieces. Lengths in the
+// display unit, numbers in the default locale.
 QStringList infoCardLines(const Document& d, int hover);
 
 // Where the info card of those lines lies on a canvas `width` pixels wide whose font is `font`:

@@ -138,6 +138,35 @@ TEST_F(InfoCardTest, DescribesTheMarkerWhenNoPieceIsHovered)
     EXPECT_EQ(infoCardLines(doc, -1).value(2), QStringLiteral("Encaixadas: 0/2"));
 }
 
+// The width typed narrower than the marker: the card's loss is never negative, and it says
+// which pieces are off the fabric beside the placed count.
+TEST_F(InfoCardTest, SaysWhatLiesOffANarrowerFabric)
+{
+    struct Case
+    {
+        double width;
+        const char* loss;
+        const char* placed;
+        const char* warning; // the line after the placed count, or the width line
+    };
+    const Case cases[] = {
+        {1000, "Perda: 1,99%", "Encaixadas: 4/4", "Largura: 100,00 cm"},
+        {700, "Perda: 29,99%", "Encaixadas: 2/4", "Atenção: 2 peças fora do tecido"},
+        {300, "Perda: 100,00%", "Encaixadas: 0/4", "Atenção: 4 peças fora do tecido"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Document d;
+        d.setFabricWidth(1000);
+        marker_testing::place(d, marker_testing::twoRowsOnAMetre());
+        d.setFabricWidth(c.width);
+        const QStringList lines = infoCardLines(d, -1);
+        EXPECT_EQ(lines.value(1), c.loss);
+        EXPECT_EQ(lines.value(2), c.placed);
+        EXPECT_EQ(lines.value(3), c.warning);
+    }
+}
+
 // The overlay of a shown canvas painted into a transparent image.
 class OverlayPaintTest : public CanvasTest
 {

@@ -299,6 +299,12 @@ QWidget* PropertiesDialog::buildMarkerPage()
             .arg(marker_figures::length(doc_->usedLength(), 1000, 2),
                  marker_figures::efficiencyPercent(doc_->efficiency(), 1)),
         page));
+    if (const QString warning = marker_figures::fabricWarning(*doc_); !warning.isEmpty()) {
+        auto* label = new QLabel(warning, page);
+        label->setWordWrap(true);
+        label->setProperty("role", QStringLiteral("warn"));
+        box->addWidget(label);
+    }
     box->addStretch();
     return page;
 }

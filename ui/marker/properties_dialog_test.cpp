@@ -262,6 +262,21 @@ TEST_F(PropertiesDialogTest, MarkerPageShowsTheDocumentAndTheSummary)
               "Sentido duplo (as peças podem girar 180°)");
 }
 
+// Under the summary, the marker page says which pieces keep the marker from being cut as it lies.
+TEST_F(PropertiesDialogTest, MarkerPageWarnsOfPiecesOffTheFabric)
+{
+    doc.setFabricWidth(1000);
+    makeShirt();
+    open();
+    EXPECT_EQ(labelStartingWith(QStringLiteral("Atenção")), nullptr);
+    doc.setFabricWidth(300); // the collar and the trouser front now lie off the fabric
+    open();
+    const QLabel* warning = labelStartingWith(QStringLiteral("Atenção"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), "Atenção: 2 peças fora do tecido");
+    EXPECT_EQ(warning->property("role").toString(), "warn");
+}
+
 TEST_F(PropertiesDialogTest, StripeKindDecidesTheRowsAndTheReturnedRepeat)
 {
     struct Case

@@ -721,7 +721,7 @@ void SidePanel::refreshSelection()
         notes << tr("espelhada");
     const bool conflict = document_->hasConflict(piece->index);
     if (conflict)
-        notes << tr("SOBREPOSTA");
+        notes << (document_->liesOnFabric(*piece) ? tr("SOBREPOSTA") : tr("FORA DO TECIDO"));
     stateValue_->setText(notes.isEmpty() ? tr("ok") : notes.join(QStringLiteral(", ")));
     setLabelRole(stateValue_, conflict ? "warn" : "value");
 }

@@ -64,9 +64,10 @@ QString remainingTimeText(double seconds);
 QString cardStyleSheet(const QString& objectName, const QString& accent);
 
 // The result card of the last nest, in dark-theme colours. `garments`, `consumptionMm` and
-// `spreadMm` are the marker's current figures.
+// `spreadMm` are the marker's current figures, and `warning` its warning of pieces off the
+// fabric or overlapping (marker_figures::fabricWarning), shown under them when not empty.
 QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
-                       double spreadMm);
+                       double spreadMm, const QString& warning = QString());
 
 // Accent of the live card: amber for 10 seconds or less left, else blue.
 QString remainingAccent(double remainingSeconds);

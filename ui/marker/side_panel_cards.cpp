@@ -105,7 +105,7 @@ QString cardStyleSheet(const QString& objectName, const QString& accent)
 }
 
 QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
-                       double spreadMm)
+                       double spreadMm, const QString& warning)
 {
     if (!nest.valid)
         return QStringLiteral("<span style='color:#8a94a0'>%1</span>")
@@ -126,6 +126,9 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
         text += QStringLiteral("<div style='color:#cfd8e0; margin-top:6px'>%1</div>")
                     .arg(tr("Consumo por roupa: <b>%1&nbsp;m</b> · enfesto %2&nbsp;m")
                              .arg(fixed(consumptionMm / 1000, 3), fixed(spreadMm / 1000, 3)));
+    if (!warning.isEmpty())
+        text += QStringLiteral("<div style='color:#ff5c5c; margin-top:6px'>%1</div>")
+                    .arg(warning.toHtmlEscaped());
     if (nest.placed < nest.total)
         text += QStringLiteral("<div style='color:#ff5c5c; margin-top:6px'>%1</div>")
                     .arg(tr("%1 peça(s) não couberam na largura (abaixo do tecido)")
@@ -242,9 +245,14 @@ void SidePanel::refreshResult()
     const LastNestInfo& nest = document_->lastNest();
     setResultAccent(nest.valid ? side_panel::efficiencyAccent(nest.efficiency)
                                : QStringLiteral("#3a4350"));
-    resultCard_->setText(theme::recolor(
-        side_panel::resultCardText(nest, document_->garmentCount(),
-                                   document_->consumptionPerGarment(), document_->spreadLength())));
+    // The pieces a nest could not fit are named by the card already.
+    const marker_figures::FabricProblems problems = marker_figures::fabricProblems(*document_);
+    const bool onlyUnfitted =
+        nest.valid && problems.overlapping == 0 && problems.offFabric == nest.total - nest.placed;
+    resultCard_->setText(theme::recolor(side_panel::resultCardText(
+        nest, document_->madeGarmentCount(), document_->consumptionPerGarment(),
+        document_->spreadLength(),
+        onlyUnfitted ? QString() : marker_figures::fabricWarning(problems))));
 }
 
 void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,

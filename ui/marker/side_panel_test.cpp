@@ -392,6 +392,7 @@ TEST_F(SidePanelTest, SelectedPieceCardDescribesThePiece)
         {"off the grain", {200, 300, false, false, 2.5}, "giro à mão 2,5°, fora do fio", "value"},
         {"half turn, mirrored", {200, 300, true, true}, "girada 180°, espelhada", "value"},
         {"on the other piece", {580, 300}, "SOBREPOSTA", "warn"},
+        {"beyond the selvage", {200, -100}, "FORA DO TECIDO", "warn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,6 +645,51 @@ TEST_F(SidePanelTest, MarkerReadWithALastNestShowsItOnTheCard)
     for (const char* s : {"motor interno", "compactação", "reduzidas", "interrompido"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(card->styleSheet().contains(theme::recolor(QStringLiteral("#ffb547"))));
+}
+
+// The card keeps the last nest's figures, and says so when the marker as it lies now is no good:
+// pieces off a narrower fabric, but not again the pieces the nest itself could not fit.
+TEST_F(SidePanelTest, CardWarnsOfPiecesOffTheFabricNow)
+{
+    struct Case
+    {
+        const char* what;
+        int placed;   // pieces the nest placed, of the 4
+        double width; // typed after the nest
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"as nested", 4, 1000, nullptr},
+        {"a narrower fabric", 4, 700, "Atenção: 2 peças fora do tecido"},
+        {"the piece the nest could not fit", 3, 1000, nullptr},
+        {"that piece and a narrower fabric", 3, 700, "Atenção: 2 peças fora do tecido"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.setFabricWidth(1000);
+        std::vector<MarkerPiece> pieces = marker_testing::twoRowsOnAMetre();
+        if (c.placed < 4)
+            pieces.back().state.y = 1500; // parked beyond the far selvage
+        pieces.back().updateOutline();
+        place(doc, pieces);
+        QJsonObject root = QJsonDocument::fromJson(doc.toJson({})).object();
+        root[QStringLiteral("ultimoEncaixe")] = QJsonObject{{"largura", 1000},
+                                                            {"comprimento", 10000},
+                                                            {"aproveitamento", 0.9801},
+                                                            {"encaixadas", c.placed},
+                                                            {"total", 4}};
+        makePanel();
+        QString error;
+        ASSERT_TRUE(doc.fromJson(QJsonDocument(root).toJson(), false, nullptr, &error));
+        doc.setFabricWidth(c.width);
+        const QString text = label("nestCard")->text();
+        EXPECT_EQ(text.contains(QStringLiteral("Atenção")), c.warning != nullptr)
+            << text.toStdString();
+        if (c.warning) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.warning))) << text.toStdString();
+        }
+        EXPECT_EQ(text.contains(QStringLiteral("não couberam")), c.placed < 4);
+    }
 }
 
 // --- live progress -----------------------------------------------------------------------------
