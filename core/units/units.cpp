@@ -159,6 +159,16 @@ std::optional<double> parseLength(const QString& text, const QString& prefix, co
     return toMm(*v);
 }
 
+std::optional<double> heldLengthShownAs(double number, std::span<const double> held,
+                                        int decimals, int extraDecimals)
+{
+    for (const double mm : held) {
+        if (parseNumber(numericText(toText(mm, decimals, extraDecimals))) == number)
+            return mm;
+    }
+    return std::nullopt;
+}
+
 Notifier* Notifier::instance()
 {
     static Notifier* const n = new Notifier;

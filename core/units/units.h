@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 
 namespace units {
 
@@ -76,6 +77,14 @@ std::optional<double> parseNumber(const QString& numeric);
 // Typed text in the display unit read as millimetres: numericText, parseNumber, toMm.
 std::optional<double> parseLength(const QString& text, const QString& prefix = QString(),
                                   const QString& suffix = QString());
+
+// Of the lengths `held` (mm), the first whose text toText(mm, decimals, extraDecimals) reads as
+// `number`, a number typed in the display unit; none when no held length shows as it. A number
+// confirmed as a field showed it stands for the exact length the field was written from, not for
+// the rounded number on the screen: 10 mm shows as "0,394" in inches, and 0.394 read back gives
+// 10 mm again, where 0.394 × 25.4 would be 10.0076 mm.
+std::optional<double> heldLengthShownAs(double number, std::span<const double> held,
+                                        int decimals = -1, int extraDecimals = 0);
 
 // Broadcasts changes of the display unit; connect to changed() to refresh what shows lengths.
 // One instance, made on first use (from any thread) and kept until the process ends.

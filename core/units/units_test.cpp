@@ -195,6 +195,33 @@ TEST_F(UnitsTest, ReadsTypedTextAsMillimetres)
     }
 }
 
+TEST_F(UnitsTest, ANumberAsItWasShownReadsAsTheLengthItWasWrittenFrom)
+{
+    struct Case
+    {
+        Unit unit;
+        double number;
+        int decimals;
+        std::optional<double> mm;
+    };
+    const double held[] = {10, 1500};
+    const Case cases[] = {
+        {Unit::Inch, 0.394, -1, 10},    // "0,394" and not 10.0076 mm
+        {Unit::Inch, 59.055, -1, 1500}, // the second held length
+        {Unit::Inch, 59.1, 1, 1500},    // with the decimals it was written with
+        {Unit::Inch, 59.1, -1, std::nullopt},
+        {Unit::Cm, 1, -1, 10},
+        {Unit::Mm, 10, -1, 10},
+        {Unit::Inch, 0.4, -1, std::nullopt}, // another number: the caller converts it
+        {Unit::Cm, 150.01, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.unit) << " " << c.number);
+        units::setCurrent(c.unit);
+        EXPECT_EQ(units::heldLengthShownAs(c.number, held, c.decimals), c.mm);
+    }
+}
+
 TEST_F(UnitsTest, NumericTextCutsPrefixAndSuffixOnlyWhereTheyStand)
 {
     EXPECT_EQ(units::numericText(QStringLiteral("L: 1.200,5 cm"), QStringLiteral("L: "),

@@ -26,6 +26,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "ui/foundation/focus_return.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/draft_file_rules.h"
@@ -159,6 +160,7 @@ QWidget* DraftWorkspace::buildSidePanel()
     statisticsLabel_ = roleLabel(QString(), "note");
     layout->addWidget(statisticsLabel_);
     layout->addStretch();
+    focus_return::onEnterInFields(panel, canvas_);
     return panel;
 }
 

@@ -424,7 +424,10 @@ void DraftWorkspace::refreshPieceGroup(const pattern::PatternPiece& piece)
         p.allowance->setValue(piece.margem);
     const bool none = pattern_page::showsNoAllowance(piece);
     p.noAllowance->setChecked(none);
-    p.allowance->setEnabled(!none);
+    // Not while it is typed into: an allowance typed in inches starts with "0", which makes the
+    // piece one without allowance until the next key.
+    if (!p.allowance->hasFocus())
+        p.allowance->setEnabled(!none);
     if (!p.quantity->hasFocus())
         p.quantity->setValue(piece.quantidade);
     p.pair->setChecked(piece.par);
