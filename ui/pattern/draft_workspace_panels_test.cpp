@@ -379,6 +379,39 @@ TEST_F(Panels, EnterInAPanelFieldGivesTheKeysBackToTheCanvas)
     EXPECT_EQ(name->text(), QStringLiteral("CÓS"));
 }
 
+// An empty name is refused in words under the field, which shows the kept name again; the words
+// go as soon as the name is typed into again or another piece is shown.
+TEST_F(Panels, AnEmptyNameIsRefusedInWords)
+{
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300)),
+               testing_support::namedPiece("Costas", testing_support::box(300, 0, 200, 300))});
+    QLineEdit* name = nameField();
+    QLabel* refusal = named<QLabel>("nomeRecusado");
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
+    const std::size_t steps = undoCount();
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(typed);
+        name->setText(QString::fromUtf8(typed));
+        emit name->editingFinished();
+        EXPECT_EQ(draft().pieces[0].nome, "Frente");
+        EXPECT_EQ(undoCount(), steps);
+        EXPECT_EQ(name->text(), QStringLiteral("Frente"));
+        EXPECT_TRUE(refusal->isVisibleTo(ws.get()));
+        EXPECT_EQ(refusal->text(),
+                  QStringLiteral("O nome não pode ficar vazio: o molde continua “Frente”."));
+        EXPECT_EQ(refusal->property("role").toString(), QStringLiteral("error"));
+    }
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
+
+    name->setText(QString());
+    emit name->editingFinished();
+    ASSERT_TRUE(refusal->isVisibleTo(ws.get()));
+    canvas().selectPiece(QString::fromStdString(draft().pieces[1].id), -1);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
+}
+
 TEST_F(Panels, PieceRules)
 {
     pattern::PatternPiece p =
