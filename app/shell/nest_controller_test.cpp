@@ -14,14 +14,14 @@
 #include "ui/marker/canvas_widget.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/side_panel.h"
-#include "ui/testing/widget_lookup.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/testing/widget_lookup.h"
 #include "workflow/nest_job.h"
 
+#include <QAbstractSpinBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QAbstractSpinBox>
 #include <QTest>
 #include <QFileInfo>
 #include <QMimeData>

@@ -59,6 +59,11 @@ QString toText(double mm, int decimals = -1, int extraDecimals = 0);
 // toText followed by suffix(): 125 mm in centimetres gives "12,50 cm".
 QString format(double mm, int decimals = -1, int extraDecimals = 0);
 
+// An area of mm2 square millimetres as pieces' areas are written in the display unit, with its
+// unit: square centimetres with one decimal in centimetres and in millimetres, square inches with
+// two decimals in inches. 293740 mm² gives "2.937,4 cm²" and "455,30 pol²".
+QString formatArea(double mm2);
+
 // mm as the whole number of display units nearest to it, without separators, the way an
 // example of a typed value reads: 500 mm gives "50" in centimetres, "500" in millimetres and
 // "20" in inches; -50 mm gives "-5", "-50" and "-2".

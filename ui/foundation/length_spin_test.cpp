@@ -153,10 +153,10 @@ TEST_F(LengthSpinTest, ConfirmingTheShownTextChangesNothing)
         const char* typed; // nullptr: Enter without typing
     };
     const Case cases[] = {
-        {Unit::Mm, 10, nullptr},       {Unit::Cm, 10, nullptr},      {Unit::Inch, 10, nullptr},
-        {Unit::Inch, 15, nullptr},     {Unit::Inch, 40, nullptr},    {Unit::Inch, 1, nullptr},
-        {Unit::Cm, 12.345, nullptr},   {Unit::Inch, 10, "0,394"},    {Unit::Inch, 10, "0,3940"},
-        {Unit::Cm, 1500, "150,00"},    {Unit::Cm, 1500, "150,0"},    {Unit::Inch, 1500, "59,055"},
+        {Unit::Mm, 10, nullptr},     {Unit::Cm, 10, nullptr},   {Unit::Inch, 10, nullptr},
+        {Unit::Inch, 15, nullptr},   {Unit::Inch, 40, nullptr}, {Unit::Inch, 1, nullptr},
+        {Unit::Cm, 12.345, nullptr}, {Unit::Inch, 10, "0,394"}, {Unit::Inch, 10, "0,3940"},
+        {Unit::Cm, 1500, "150,00"},  {Unit::Cm, 1500, "150,0"}, {Unit::Inch, 1500, "59,055"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.unit) << " " << c.mm << " "
@@ -194,7 +194,7 @@ TEST_F(LengthSpinTest, AValueTypedInAnyUnitIsKeptAsTyped)
     };
     const Case cases[] = {
         {Unit::Inch, "0,4", 10.16},   {Unit::Inch, "0,375", 9.525}, {Unit::Inch, "0,3937", 9.99998},
-        {Unit::Cm, "1,5875", 15.875}, {Unit::Cm, "1", 10},         {Unit::Mm, "9,99", 9.99},
+        {Unit::Cm, "1,5875", 15.875}, {Unit::Cm, "1", 10},          {Unit::Mm, "9,99", 9.99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

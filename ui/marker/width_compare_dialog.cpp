@@ -39,8 +39,8 @@ std::vector<double> parseWidths(const QString& text, std::span<const double> sho
                                       &ok);
         if (!ok || !std::isfinite(v))
             continue;
-        const double mm = units::heldLengthShownAs(v, shown, 1).value_or(
-            std::round(units::toMm(v) * 10) / 10);
+        const double mm =
+            units::heldLengthShownAs(v, shown, 1).value_or(std::round(units::toMm(v) * 10) / 10);
         if (mm >= kMinWidthMm && mm <= kMaxWidthMm)
             out.push_back(mm);
     }

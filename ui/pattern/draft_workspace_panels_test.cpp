@@ -280,17 +280,18 @@ TEST_F(Panels, ALengthFieldConfirmedUnchangedChangesNothing)
         double mm;
     };
     const Typed typings[] = {
-        {units::Unit::Mm, nullptr, 10},   {units::Unit::Cm, nullptr, 10},
-        {units::Unit::Inch, nullptr, 10}, {units::Unit::Mm, "12,5", 12.5},
+        {units::Unit::Mm, nullptr, 10},      {units::Unit::Cm, nullptr, 10},
+        {units::Unit::Inch, nullptr, 10},    {units::Unit::Mm, "12,5", 12.5},
         {units::Unit::Cm, "1,5875", 15.875}, {units::Unit::Inch, "0,4", 10.16},
     };
     QTemporaryDir dir;
     for (const auto& [kind, what] : kinds) {
         for (const Typed& t : typings) {
-            SCOPED_TRACE(testing::Message() << what << ", unit " << static_cast<int>(t.unit)
-                                            << ", " << (t.text ? t.text : "Enter"));
+            SCOPED_TRACE(testing::Message() << what << ", unit " << static_cast<int>(t.unit) << ", "
+                                            << (t.text ? t.text : "Enter"));
             units::setCurrent(t.unit);
-            putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
+            putPieces(
+                {testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
             canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
             ASSERT_TRUE(ws->saveTo(dir.filePath(QStringLiteral("frente.mod"))));
             const std::size_t steps = undoCount();
@@ -311,7 +312,8 @@ TEST_F(Panels, ALengthFieldConfirmedUnchangedChangesNothing)
                     if (dialog->isVisible())
                         dialog->reject();
                 });
-                EXPECT_TRUE(DraftWorkspace::askLength(ws.get(), QStringLiteral("Converter em costura"),
+                EXPECT_TRUE(DraftWorkspace::askLength(ws.get(),
+                                                      QStringLiteral("Converter em costura"),
                                                       QStringLiteral("Margem de costura"), length));
                 EXPECT_EQ(length, t.mm);
                 continue;
@@ -350,7 +352,8 @@ TEST_F(Panels, EnterInAPanelFieldGivesTheKeysBackToTheCanvas)
         {"quantity", [this] { return in<QSpinBox>(QStringLiteral("Molde")); }},
         {"edge table cell",
          [this] { return named<QTableWidget>("tabelaArestas")->cellWidget(1, 1); }},
-        {"grid step", [this] { return in<units::LengthSpin>(QStringLiteral("Ímãs (alcance de 8 px)")); }},
+        {"grid step",
+         [this] { return in<units::LengthSpin>(QStringLiteral("Ímãs (alcance de 8 px)")); }},
     };
     for (const auto& [what, find] : fields) {
         SCOPED_TRACE(what);
