@@ -68,7 +68,7 @@ LabelPlacement placeLabel(const std::vector<core::Vec2>& outline, core::Vec2 anc
     const bool places[2] = {rules.centredFirst, !rules.centredFirst};
     double smallest = 1;
     for (const std::vector<std::string>* choice : choices) {
-        for (const double f : {1.0, 0.85, 0.72, 0.6, 0.5, 0.42, 0.35}) {
+        for (const double f : kLabelFontScales) {
             if (f < 1 && f * height < rules.smallest)
                 break;
             smallest = f;
