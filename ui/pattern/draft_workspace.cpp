@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFormLayout>
@@ -135,7 +136,14 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     updateActionStates();
 }
 
-DraftWorkspace::~DraftWorkspace() = default;
+DraftWorkspace::~DraftWorkspace()
+{
+    // Closing the window takes the focus from a field being typed into, after this page's
+    // members are gone: what the field would send then (a name's editing finished) must not
+    // reach the page.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->blockSignals(true);
+}
 
 QWidget* DraftWorkspace::buildSidePanel()
 {

@@ -111,6 +111,15 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
     p.nameRefused->setProperty("role", QStringLiteral("error"));
     p.nameRefused->setWordWrap(true);
     p.nameRefused->hide();
+    // The refusal in the name's own row: a form whose rows wrap gives a row of its own, shown
+    // later, the height of the row below it. First in the group, as the name field was.
+    auto* nameRow = new QWidget(p.piece);
+    auto* nameLines = new QVBoxLayout(nameRow);
+    nameLines->setContentsMargins(0, 0, 0, 0);
+    nameLines->setSpacing(2);
+    nameLines->addWidget(p.name);
+    nameLines->addWidget(p.nameRefused);
+    nameRow->setFocusProxy(p.name);
     p.allowance = allowanceField(p.piece, 100, QStringLiteral("sem margem"));
     p.allowance->setToolTip(
         QStringLiteral("Vale para todas as arestas, menos as que têm margem própria."));
@@ -145,8 +154,7 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
     p.closeFold = new pattern_page::WrappingButton(QStringLiteral("Fechar na dobra (volta à metade)"));
     p.closeFold->setToolTip(QStringLiteral(
         "O molde foi aberto na dobra: volta a ser a metade, com o lado da dobra sem margem."));
-    addFieldRow(form, QStringLiteral("Nome"), p.name);
-    form->addRow(p.nameRefused);
+    addFieldRow(form, QStringLiteral("Nome"), nameRow);
     addFieldRow(form, QStringLiteral("Margem de costura (todas as arestas)"), p.allowance);
     form->addRow(p.noAllowance);
     addFieldRow(form, QStringLiteral("Peças por roupa"), p.quantity);
