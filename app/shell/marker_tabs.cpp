@@ -5,6 +5,7 @@
 #include "app/shell/marker_metrics.h"
 #include "cloud/onedrive.h"
 #include "marker/document.h"
+#include "ui/foundation/focus_return.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/mold_list.h"
@@ -235,6 +236,8 @@ void MarkerTabs::wirePage(MarkerPage& page)
     });
     connect(panel, &SidePanel::labelHeightChanged, canvas, &CanvasWidget::setLabelHeight);
     canvas->setLabelHeight(panel->labelHeight());
+    // A value typed and Enter: the next key is the marker's again (N, the arrows, Delete).
+    focus_return::onEnterInFields(panel, canvas);
     connect(canvas, &CanvasWidget::cursorMoved, this, [this, canvas](double x, double y) {
         if (canvas == currentCanvas_)
             metrics_->showCursor(x, y);

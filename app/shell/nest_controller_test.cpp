@@ -6,6 +6,7 @@
 #include "app/shell/testing/window_fixture.h"
 #include "core/nest/engine_client.h"
 #include "core/units/testing/qt_printers.h"
+#include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
 #include "marker/testing/marker_fixtures.h"
@@ -14,8 +15,10 @@
 #include "ui/foundation/theme.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/testing/widget_lookup.h"
 #include "workflow/nest_job.h"
 
+#include <QAbstractSpinBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -345,6 +348,38 @@ TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
     EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
     EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
     EXPECT_EQ(stopButton->text(), "Parar e ficar com o melhor");
+}
+
+// A width typed into the side panel and Enter: the marker takes the width and the keys go back
+// to the canvas, so that N starts a run. Enter with nothing typed, in inches, leaves the width
+// exactly as it was.
+TEST_F(Nesting, AfterAWidthTypedAndEnterNStartsARun)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(6);
+    Document* d = window->currentDocument();
+    auto* width = testing_support::formField<QAbstractSpinBox>(window->currentSidePanel(),
+                                                               "Largura do tecido");
+    ASSERT_TRUE(width);
+    window->activateWindow();
+    units::setCurrent(units::Unit::Inch);
+    width->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(width, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(d->fabricWidth(), 1500);
+    EXPECT_EQ(window->focusWidget(), window->currentCanvas());
+
+    units::setCurrent(units::Unit::Cm);
+    width->setFocus(Qt::MouseFocusReason);
+    width->selectAll();
+    QTest::keyClicks(width, "140");
+    QTest::keyClick(width, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(d->fabricWidth(), 1400);
+    ASSERT_EQ(window->focusWidget(), window->currentCanvas());
+    QTest::keyClick(window->focusWidget(), Qt::Key_N);
+    EXPECT_TRUE(window->nestRunning());
+    window->nest()->stopAndWait();
 }
 
 // The card, the status message and the status bar give one figure of the marker; after undo

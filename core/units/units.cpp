@@ -122,6 +122,13 @@ QString format(double mm, int decimals, int extraDecimals)
     return toText(mm, decimals, extraDecimals) + suffix();
 }
 
+QString formatArea(double mm2)
+{
+    if (current() == Unit::Inch)
+        return QLocale().toString(mm2 / (25.4 * 25.4), 'f', 2) + QStringLiteral(" pol²");
+    return QLocale().toString(mm2 / 100, 'f', 1) + QStringLiteral(" cm²");
+}
+
 QString exampleText(double mm)
 {
     return QString::number(std::lround(mm / mmPerUnit()));
@@ -157,6 +164,16 @@ std::optional<double> parseLength(const QString& text, const QString& prefix, co
     if (!v)
         return std::nullopt;
     return toMm(*v);
+}
+
+std::optional<double> heldLengthShownAs(double number, std::span<const double> held, int decimals,
+                                        int extraDecimals)
+{
+    for (const double mm : held) {
+        if (parseNumber(numericText(toText(mm, decimals, extraDecimals))) == number)
+            return mm;
+    }
+    return std::nullopt;
 }
 
 Notifier* Notifier::instance()

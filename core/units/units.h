@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 
 namespace units {
 
@@ -58,6 +59,11 @@ QString toText(double mm, int decimals = -1, int extraDecimals = 0);
 // toText followed by suffix(): 125 mm in centimetres gives "12,50 cm".
 QString format(double mm, int decimals = -1, int extraDecimals = 0);
 
+// An area of mm2 square millimetres as pieces' areas are written in the display unit, with its
+// unit: square centimetres with one decimal in centimetres and in millimetres, square inches with
+// two decimals in inches. 293740 mm² gives "2.937,4 cm²" and "455,30 pol²".
+QString formatArea(double mm2);
+
 // mm as the whole number of display units nearest to it, without separators, the way an
 // example of a typed value reads: 500 mm gives "50" in centimetres, "500" in millimetres and
 // "20" in inches; -50 mm gives "-5", "-50" and "-2".
@@ -76,6 +82,14 @@ std::optional<double> parseNumber(const QString& numeric);
 // Typed text in the display unit read as millimetres: numericText, parseNumber, toMm.
 std::optional<double> parseLength(const QString& text, const QString& prefix = QString(),
                                   const QString& suffix = QString());
+
+// Of the lengths `held` (mm), the first whose text toText(mm, decimals, extraDecimals) reads as
+// `number`, a number typed in the display unit; none when no held length shows as it. A number
+// confirmed as a field showed it stands for the exact length the field was written from, not for
+// the rounded number on the screen: 10 mm shows as "0,394" in inches, and 0.394 read back gives
+// 10 mm again, where 0.394 × 25.4 would be 10.0076 mm.
+std::optional<double> heldLengthShownAs(double number, std::span<const double> held,
+                                        int decimals = -1, int extraDecimals = 0);
 
 // Broadcasts changes of the display unit; connect to changed() to refresh what shows lengths.
 // One instance, made on first use (from any thread) and kept until the process ends.

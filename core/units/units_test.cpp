@@ -129,6 +129,28 @@ TEST_F(UnitsTest, FormatsInTheDisplayUnitWithBrazilianSeparators)
 }
 
 // Examples of typed values name a round length in the unit the user types in.
+TEST_F(UnitsTest, AreasOfPiecesInTheDisplayUnitsArea)
+{
+    struct Case
+    {
+        Unit unit;
+        double mm2;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Unit::Cm, 293740, "2.937,4 cm²"},
+        {Unit::Mm, 293740, "2.937,4 cm²"},
+        {Unit::Inch, 293740, "455,30 pol²"},
+        {Unit::Inch, 645.16, "1,00 pol²"},
+        {Unit::Cm, 0, "0,0 cm²"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        units::setCurrent(c.unit);
+        EXPECT_EQ(units::formatArea(c.mm2), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(UnitsTest, ExamplesAreWholeNumbersOfTheDisplayUnit)
 {
     const struct
@@ -192,6 +214,31 @@ TEST_F(UnitsTest, ReadsTypedTextAsMillimetres)
         if (mm) {
             EXPECT_NEAR(*mm, *c.mm, 1e-9);
         }
+    }
+}
+
+TEST_F(UnitsTest, ANumberAsItWasShownReadsAsTheLengthItWasWrittenFrom)
+{
+    struct Case
+    {
+        Unit unit;
+        double number;
+        int decimals;
+        std::optional<double> mm;
+    };
+    const double held[] = {10, 1500};
+    const Case cases[] = {
+        {Unit::Inch, 0.394, -1, 10},    // "0,394" and not 10.0076 mm
+        {Unit::Inch, 59.055, -1, 1500}, // the second held length
+        {Unit::Inch, 59.1, 1, 1500},    // with the decimals it was written with
+        {Unit::Inch, 59.1, -1, std::nullopt}, {Unit::Cm, 1, -1, 10}, {Unit::Mm, 10, -1, 10},
+        {Unit::Inch, 0.4, -1, std::nullopt}, // another number: the caller converts it
+        {Unit::Cm, 150.01, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.unit) << " " << c.number);
+        units::setCurrent(c.unit);
+        EXPECT_EQ(units::heldLengthShownAs(c.number, held, c.decimals), c.mm);
     }
 }
 

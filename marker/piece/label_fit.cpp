@@ -6,9 +6,6 @@
 
 namespace {
 
-// Sizes a label is tried at, of the text height.
-constexpr double kFontScales[] = {1.0, 0.85, 0.72, 0.6, 0.5, 0.42, 0.35};
-
 // a within [-90, 90).
 double upright(double a)
 {
@@ -84,7 +81,7 @@ LabelPlacement placeLabel(const std::vector<core::Vec2>& outline, core::Vec2 anc
     const bool places[2] = {rules.centredFirst, !rules.centredFirst};
     double smallest = 1;
     for (const std::vector<std::string>* choice : choices) {
-        for (const double f : kFontScales) {
+        for (const double f : kLabelFontScales) {
             if (f < 1 && f * height < rules.smallest)
                 break;
             smallest = f;
@@ -158,7 +155,7 @@ std::optional<TurnedLabel> placeLabelTurned(const std::vector<core::Vec2>& outli
             t.push_back({c * dx + s * dy, -s * dx + c * dy});
         }
     }
-    for (const double f : kFontScales) {
+    for (const double f : kLabelFontScales) {
         if (f < 1 && f * height < rules.smallest)
             break;
         const LabelSize size = measure(lines, f);

@@ -42,6 +42,9 @@ using LabelMeasure = std::function<LabelSize(const std::vector<std::string>& lin
 // The smallest first-line height, in pixels, the canvas shrinks a label to.
 inline constexpr double kSmallestLabelPixels = 6;
 
+// The sizes a label is tried at, largest first, as fractions of its text height.
+inline constexpr double kLabelFontScales[] = {1.0, 0.85, 0.72, 0.6, 0.5, 0.42, 0.35};
+
 // What a writer of labels allows the fitting.
 struct LabelRules
 {

@@ -7,8 +7,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
+#include <memory>
 
 #include "core/geometry/geom.h"
 #include "pattern/ops/seam_link.h"
@@ -161,20 +163,38 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
 void DraftCanvas::paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,
                                   const PieceGeometry& g, const QColor& c)
 {
-    QFont nameFont = painter.font();
-    nameFont.setPointSizeF(9.5);
-    nameFont.setBold(true);
-    QFont detailFont = nameFont;
-    detailFont.setPointSizeF(8.5);
-    detailFont.setBold(false);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF detailMetrics(detailFont);
-    const QString name = QString::fromStdString(piece.nome);
+    // The fonts at a scale of the label's size, made once for each scale the placement tries.
+    struct Fonts
+    {
+        QFont name, details;
+        QFontMetricsF nameMetrics, detailsMetrics;
+    };
+    std::vector<std::pair<double, std::unique_ptr<Fonts>>> made;
+    const QFont base = painter.font();
+    const auto fontsAt = [&](double f) -> const Fonts& {
+        for (const auto& [scale, fonts] : made)
+            if (scale == f)
+                return *fonts;
+        QFont name = base;
+        name.setPointSizeF(9.5 * f);
+        name.setBold(true);
+        QFont details = name;
+        details.setPointSizeF(8.5 * f);
+        details.setBold(false);
+        made.emplace_back(f, std::make_unique<Fonts>(Fonts{name, details, QFontMetricsF(name),
+                                                           QFontMetricsF(details)}));
+        return *made.back().second;
+    };
+    drafting::LabelMetrics metrics;
+    metrics.nameAdvance = [&](const QString& t, double f) {
+        return fontsAt(f).nameMetrics.horizontalAdvance(t);
+    };
+    metrics.detailsAdvance = [&](const QString& t, double f) {
+        return fontsAt(f).detailsMetrics.horizontalAdvance(t);
+    };
+    metrics.nameHeight = [&](double f) { return fontsAt(f).nameMetrics.height(); };
+    metrics.detailsHeight = [&](double f) { return fontsAt(f).detailsMetrics.height(); };
     const QString details = drafting::pieceDetailsText(piece, display_.perimeter);
-    const double nameWidth = nameMetrics.horizontalAdvance(name);
-    const QSizeF both(std::max(detailMetrics.horizontalAdvance(details), nameWidth) + 2,
-                      nameMetrics.height() + detailMetrics.height() + 2);
-    const QSizeF nameOnly(nameWidth + 2, nameMetrics.height());
     std::vector<core::Vec2> seam;
     seam.reserve(g.seam.size());
     for (core::Vec2 p : g.seam) {
@@ -182,26 +202,40 @@ void DraftCanvas::paintPieceLabel(QPainter& painter, const pattern::PatternPiece
         seam.push_back({s.x(), s.y()});
     }
     const drafting::LabelPlacement place = drafting::placeLabel(
-        seam, toScreen(piece.fio.a), toScreen(piece.fio.b), both, nameOnly, toScreen(g.labelAt));
+        seam, toScreen(piece.fio.a), toScreen(piece.fio.b), QString::fromStdString(piece.nome),
+        details, toScreen(g.labelAt), metrics);
+    const Fonts& fonts = fontsAt(place.fontScale);
+    painter.save();
     painter.setPen(c);
-    painter.setFont(nameFont);
+    painter.setFont(fonts.name);
+    const QRectF& box = place.box;
     if (place.layout == drafting::LabelLayout::Upright) {
-        painter.save();
-        painter.translate(place.box.center());
+        painter.translate(box.center());
         painter.rotate(-90);
         painter.drawText(
-            QPointF(1 - nameOnly.width() / 2, nameMetrics.ascent() - nameOnly.height() / 2), name);
+            QPointF(1 - box.height() / 2, fonts.nameMetrics.ascent() - box.width() / 2),
+            place.name.front());
         painter.restore();
         return;
     }
-    const QRectF& box = place.box;
-    painter.drawText(QPointF(box.left() + 1, box.top() + nameMetrics.ascent()), name);
-    if (place.layout == drafting::LabelLayout::TwoLines) {
-        painter.setFont(detailFont);
-        painter.drawText(
-            QPointF(box.left() + 1, box.top() + nameMetrics.height() + 2 + detailMetrics.ascent()),
-            details);
+    if (place.clipped) {
+        QPainterPath clip;
+        QPolygonF polygon;
+        for (core::Vec2 p : seam)
+            polygon << QPointF(p.x, p.y);
+        clip.addPolygon(polygon);
+        painter.setClipPath(clip);
     }
+    double top = box.top();
+    for (const QString& line : place.name) {
+        painter.drawText(QPointF(box.left() + 1, top + fonts.nameMetrics.ascent()), line);
+        top += fonts.nameMetrics.height();
+    }
+    if (place.layout == drafting::LabelLayout::TwoLines) {
+        painter.setFont(fonts.details);
+        painter.drawText(QPointF(box.left() + 1, top + 2 + fonts.detailsMetrics.ascent()), details);
+    }
+    painter.restore();
 }
 
 void DraftCanvas::paintSelectedSide(QPainter& painter)

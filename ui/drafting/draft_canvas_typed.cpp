@@ -34,8 +34,12 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    if (!currentTool_->typed(*this, text, error))
+    if (!currentTool_->typed(*this, text, error)) {
+        // Whatever the tool asked for, a number beyond the largest one is refused as that.
+        if (const QString tooLarge = drafting::tooLargeRefusal(text); error && !tooLarge.isEmpty())
+            *error = tooLarge;
         return false;
+    }
     refreshCoordBox();
     // The value was taken but the edit it asked for failed: the value did not do its work, so
     // the box keeps it for another try and the failure's message stays with it.

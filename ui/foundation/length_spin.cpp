@@ -2,6 +2,9 @@
 
 #include "core/units/units.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <algorithm>
 
 namespace units {
@@ -32,6 +35,13 @@ QString LengthSpin::numericText(const QString& text) const
     return units::numericText(text, prefix(), suffix());
 }
 
+std::optional<double> LengthSpin::heldValueShownAs(double number) const
+{
+    const double now = value();
+    const double held[] = {now, valueAtFocusIn_.value_or(now)};
+    return heldLengthShownAs(number, held, -1, extraDecimals_);
+}
+
 QValidator::State LengthSpin::validate(QString& input, int& /*pos*/) const
 {
     if (!specialValueText().isEmpty() && input == specialValueText())
@@ -42,6 +52,9 @@ QValidator::State LengthSpin::validate(QString& input, int& /*pos*/) const
     const std::optional<double> number = parseNumber(numeric);
     if (!number)
         return QValidator::Invalid;
+    // A value in range may show as a number that lies a hair outside it (1 mm is "0,039 pol").
+    if (heldValueShownAs(*number))
+        return QValidator::Acceptable;
     const double mm = toMm(*number);
     if (mm > maximum() + kRangeSlackMm || mm < minimum() - kRangeSlackMm)
         return QValidator::Intermediate;
@@ -62,7 +75,30 @@ double LengthSpin::valueFromText(const QString& text) const
     if (!specialValueText().isEmpty() && text == specialValueText())
         return minimum();
     const std::optional<double> number = parseNumber(numericText(text));
-    return number ? toMm(*number) : value();
+    if (!number)
+        return value();
+    return heldValueShownAs(*number).value_or(toMm(*number));
+}
+
+void LengthSpin::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDoubleSpinBox::keyPressEvent(event);
+        return;
+    }
+    // What QAbstractSpinBox does on Enter, except that it sends valueChanged even for a value
+    // that stayed the same, which every owner would take for an edit.
+    interpretText();
+    selectAll();
+    event->ignore(); // on to the dialog's default button
+    emit editingFinished();
+    emit lineEdit()->returnPressed();
+}
+
+void LengthSpin::focusInEvent(QFocusEvent* event)
+{
+    valueAtFocusIn_ = value();
+    QDoubleSpinBox::focusInEvent(event);
 }
 
 QString LengthSpin::textFromValue(double mm) const

@@ -4,10 +4,16 @@
 // in millimetres stays). The range is left to the code that creates the box.
 //
 // Typed text: "2,5" in a centimetre box gives 25 mm; the locale's group separators are dropped,
-// so "1.234,5" gives 12345 mm and "2.5" gives 250 mm. GUI thread only.
+// so "1.234,5" gives 12345 mm and "2.5" gives 250 mm. A text that still reads as the number the
+// box showed for the value it holds, or held when it took the focus, gives that exact value:
+// Enter in a box nobody typed into, or the shown number typed again, changes nothing, in every
+// unit (10 mm shown as "0,394 pol" stays 10 mm). Enter sends valueChanged only for a value that
+// changed. GUI thread only.
 #pragma once
 
 #include <QDoubleSpinBox>
+
+#include <optional>
 
 namespace units {
 
@@ -28,10 +34,17 @@ class LengthSpin : public QDoubleSpinBox
     double valueFromText(const QString& text) const override;
     QString textFromValue(double mm) const override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
   private:
     QString numericText(const QString& text) const;
+    // The value held now or at focus-in whose shown number is `number`.
+    std::optional<double> heldValueShownAs(double number) const;
 
     int extraDecimals_;
+    std::optional<double> valueAtFocusIn_;
 };
 
 } // namespace units

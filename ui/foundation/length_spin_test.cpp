@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -137,6 +138,83 @@ TEST_F(LengthSpinTest, TypingAValueSetsMillimetres)
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(box.value(), 10000.0);
     EXPECT_EQ(box.text(), QStringLiteral("1.000,00 cm"));
+}
+
+TEST_F(LengthSpinTest, ConfirmingTheShownTextChangesNothing)
+{
+    // A click into the box and Enter: the box keeps the exact millimetres it holds, sends no
+    // change, and calls its text acceptable even where the rounded number lies a hair outside
+    // the range. The number typed again as it was shown ends at the same exact value (on the way
+    // the box follows the keys, as it does for every typed number).
+    struct Case
+    {
+        Unit unit;
+        double mm;
+        const char* typed; // nullptr: Enter without typing
+    };
+    const Case cases[] = {
+        {Unit::Mm, 10, nullptr},     {Unit::Cm, 10, nullptr},   {Unit::Inch, 10, nullptr},
+        {Unit::Inch, 15, nullptr},   {Unit::Inch, 40, nullptr}, {Unit::Inch, 1, nullptr},
+        {Unit::Cm, 12.345, nullptr}, {Unit::Inch, 10, "0,394"}, {Unit::Inch, 10, "0,3940"},
+        {Unit::Cm, 1500, "150,00"},  {Unit::Cm, 1500, "150,0"}, {Unit::Inch, 1500, "59,055"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.unit) << " " << c.mm << " "
+                                        << (c.typed ? c.typed : "(Enter)"));
+        units::setCurrent(c.unit);
+        LengthSpin box;
+        box.setRange(1, 2000);
+        box.setValue(c.mm);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus();
+        QSignalSpy changes(&box, &QDoubleSpinBox::valueChanged);
+        QSignalSpy finished(&box, &QAbstractSpinBox::editingFinished);
+        if (c.typed) {
+            box.selectAll();
+            QTest::keyClicks(&box, QString::fromUtf8(c.typed));
+        }
+        EXPECT_EQ(check(box, box.text()), QValidator::Acceptable);
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(box.value(), c.mm);
+        if (!c.typed) {
+            EXPECT_EQ(changes.count(), 0);
+        }
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+TEST_F(LengthSpinTest, AValueTypedInAnyUnitIsKeptAsTyped)
+{
+    struct Case
+    {
+        Unit unit;
+        const char* typed;
+        double mm;
+    };
+    const Case cases[] = {
+        {Unit::Inch, "0,4", 10.16},   {Unit::Inch, "0,375", 9.525}, {Unit::Inch, "0,3937", 9.99998},
+        {Unit::Cm, "1,5875", 15.875}, {Unit::Cm, "1", 10},          {Unit::Mm, "9,99", 9.99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        units::setCurrent(c.unit);
+        LengthSpin box;
+        box.setRange(0, 200);
+        box.setValue(10);
+        box.show();
+        box.setFocus();
+        QSignalSpy changes(&box, &QDoubleSpinBox::valueChanged);
+        box.selectAll();
+        QTest::keyClicks(&box, QString::fromUtf8(c.typed));
+        QTest::keyClick(&box, Qt::Key_Return);
+        // The box keeps four decimals of a millimetre.
+        EXPECT_NEAR(box.value(), c.mm, 5e-5);
+        EXPECT_EQ(changes.isEmpty(), c.mm == 10);
+        if (!changes.isEmpty()) {
+            EXPECT_EQ(changes.last().at(0).toDouble(), box.value());
+        }
+    }
 }
 
 TEST_F(LengthSpinTest, StepsByTheUnitsStep)

@@ -705,7 +705,7 @@ void SidePanel::refreshSelection()
     const core::geom::Bounds& b = piece->bounds;
     measuresValue_->setText(
         tr("%1 × %2").arg(units::toText(b.maxX - b.minX), units::format(b.maxY - b.minY)));
-    areaValue_->setText(tr("%1 cm²").arg(locale.toString(piece->area / 100, 'f', 1)));
+    areaValue_->setText(units::formatArea(piece->area));
     pointsValue_->setText(QString::number(piece->contour.size()));
 
     QStringList notes;

@@ -26,7 +26,7 @@
 
 namespace width_compare {
 
-std::vector<double> parseWidths(const QString& text)
+std::vector<double> parseWidths(const QString& text, std::span<const double> shown)
 {
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
     const QLocale locale;
@@ -39,7 +39,8 @@ std::vector<double> parseWidths(const QString& text)
                                       &ok);
         if (!ok || !std::isfinite(v))
             continue;
-        const double mm = std::round(units::toMm(v) * 10) / 10;
+        const double mm =
+            units::heldLengthShownAs(v, shown, 1).value_or(std::round(units::toMm(v) * 10) / 10);
         if (mm >= kMinWidthMm && mm <= kMaxWidthMm)
             out.push_back(mm);
     }
@@ -131,8 +132,10 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
     for (const QString& part : stored.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         bool ok = false;
         const double mm = QLocale::c().toDouble(part.trimmed(), &ok);
-        if (ok)
+        if (ok) {
             shown << units::toText(mm, 1);
+            shownWidths.push_back(mm);
+        }
     }
     widthEdit = new QLineEdit(shown.join(QStringLiteral("; ")));
     widthEdit->setToolTip(tr("Larguras úteis em %1, separadas por ponto e vírgula (ex.: %2).")
@@ -225,7 +228,7 @@ void WidthCompareDialog::reject()
 
 void WidthCompareDialog::start()
 {
-    std::vector<double> list = width_compare::parseWidths(widthEdit->text());
+    std::vector<double> list = width_compare::parseWidths(widthEdit->text(), shownWidths);
     if (list.empty() || list.size() > static_cast<size_t>(width_compare::kMaxWidths)) {
         localize::warning(this, windowTitle(),
                           tr("Informe de 1 a 12 larguras entre %1 e %2.")

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/nest/run_records.h"
@@ -38,8 +39,10 @@ inline constexpr int kMaxWidths = 12;
 // The widths typed in the display unit, in mm: parts split at runs of ";" and white space, each
 // read in the default locale or else with "," taken as the decimal point, rounded to 0.1 mm (halves
 // away from zero), kept within 100..5000 mm, sorted, equal ones once. Unreadable and out-of-range
-// parts are dropped; the caller checks the count (1 to 12).
-std::vector<double> parseWidths(const QString& text);
+// parts are dropped; the caller checks the count (1 to 12). A part that reads as the number one of
+// the `shown` widths was written as (one decimal of the display unit) is that width, exactly:
+// 1500 mm shown as "59,1" in inches stays 1500 mm.
+std::vector<double> parseWidths(const QString& text, std::span<const double> shown = {});
 
 // The widths joined by ";" in the shortest form with at most 6 significant digits, "." as the
 // decimal point: 1400;1437.5.
@@ -92,6 +95,7 @@ class WidthCompareDialog : public QDialog
     core::nest::Params params;
     int garments = 0;
     std::vector<double> widths;
+    std::vector<double> shownWidths; // the widths the list was filled with, in mm
     std::vector<core::nest::Result> results;
     std::vector<bool> done;
     core::nest::Params runParams; // the template with the per-width budget

@@ -84,6 +84,31 @@ TEST_F(WidthParsing, TypedListsInTheDisplayUnit)
     EXPECT_EQ(parseWidths("1437,5;1400"), (std::vector<double>{1400, 1437.5}));
 }
 
+TEST_F(WidthParsing, ShownWidthsConfirmedAsTheyWereShownKeepTheirMillimetres)
+{
+    // The list shows the stored widths with one decimal of the display unit; read back as shown,
+    // each gives its own millimetres again, and only a number typed anew is converted.
+    struct Case
+    {
+        units::Unit unit;
+        const char* text;
+        std::vector<double> mm;
+    };
+    const std::vector<double> shown{1400, 1500, 1600};
+    const std::vector<Case> cases{
+        {units::Unit::Inch, "55,1; 59,1; 63,0", {1400, 1500, 1600}}, // not 1399.5, 1501.1, 1600.2
+        {units::Unit::Inch, "59,1; 60", {1500, 1524}},
+        {units::Unit::Cm, "140,0; 150,0; 160,0", {1400, 1500, 1600}},
+        {units::Unit::Mm, "1400,0; 1500", {1400, 1500}},
+        {units::Unit::Inch, "59,10", {1500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        units::setCurrent(c.unit);
+        EXPECT_EQ(parseWidths(QString::fromUtf8(c.text), shown), c.mm);
+    }
+}
+
 TEST_F(WidthParsing, StoredListKeepsWholeMillimetresAndTenths)
 {
     EXPECT_EQ(width_compare::storedWidthList({1400, 1437.5, 1600}), "1400;1437.5;1600");
@@ -265,6 +290,19 @@ TEST_F(WidthCompare, ComparesMarksTheLeastAreaAndHandsTheChosenWidthBack)
     EXPECT_EQ(dialog->chosenParams.seconds,
               5); // the template's budget, not the per-width one
     EXPECT_EQ(dialog->chosenResult.placed, 4);
+}
+
+TEST_F(WidthCompare, ComparingTheListAsShownKeepsTheStoredWidths)
+{
+    for (const units::Unit unit : {units::Unit::Cm, units::Unit::Mm, units::Unit::Inch}) {
+        SCOPED_TRACE(static_cast<int>(unit));
+        units::setCurrent(unit);
+        settings::setValue("larguras/listaMm", "1400;1437.5;1600");
+        open();
+        compareButton->click(); // the list as it was shown, nothing typed
+        EXPECT_EQ(settings::value("larguras/listaMm").toString(), "1400;1437.5;1600");
+        dialog->reject();
+    }
 }
 
 TEST_F(WidthCompare, ConsumptionPerGarmentInMetresAsTheLength)

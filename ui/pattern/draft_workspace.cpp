@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFormLayout>
@@ -26,6 +27,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "ui/foundation/focus_return.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/model/draft_file_rules.h"
@@ -134,7 +136,14 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     updateActionStates();
 }
 
-DraftWorkspace::~DraftWorkspace() = default;
+DraftWorkspace::~DraftWorkspace()
+{
+    // Closing the window takes the focus from a field being typed into, after this page's
+    // members are gone: what the field would send then (a name's editing finished) must not
+    // reach the page.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->blockSignals(true);
+}
 
 QWidget* DraftWorkspace::buildSidePanel()
 {
@@ -159,6 +168,7 @@ QWidget* DraftWorkspace::buildSidePanel()
     statisticsLabel_ = roleLabel(QString(), "note");
     layout->addWidget(statisticsLabel_);
     layout->addStretch();
+    focus_return::onEnterInFields(panel, canvas_);
     return panel;
 }
 

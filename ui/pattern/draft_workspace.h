@@ -380,6 +380,9 @@ class DraftWorkspace : public QWidget
         QCheckBox* newNoAllowance = nullptr;
         QGroupBox* piece = nullptr;
         QLineEdit* name = nullptr;
+        // Says under the name that an empty one was refused, while that piece shows.
+        QLabel* nameRefused = nullptr;
+        std::string nameRefusedFor; // the piece's id, empty when nothing was refused
         units::LengthSpin* allowance = nullptr;
         QCheckBox* noAllowance = nullptr;
         QSpinBox* quantity = nullptr;

@@ -19,6 +19,7 @@
 
 #include "core/units/units.h"
 #include "pattern/piece_geometry.h"
+#include "ui/foundation/focus_return.h"
 #include "ui/foundation/length_spin.h"
 
 namespace {
@@ -142,6 +143,7 @@ void DraftWorkspace::refreshEdgeTable(const pattern::PatternPiece* piece)
                 w->setProperty(kRowProperty, r);
                 w->installEventFilter(this);
             }
+            focus_return::onEnter(allowance, canvas_);
             auto edit = [this, r](const char* label, const QString& mergeKey, auto change) {
                 canvas_->editSelectedPiece(
                     label,

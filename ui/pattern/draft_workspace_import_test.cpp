@@ -81,6 +81,10 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
             QCoreApplication::processEvents(); // the side panel lays out the selected piece
             EXPECT_TRUE(ws->grab().save(
                 testing_support::patternPicturePath(QStringLiteral("importar_camiseta.png"))));
+            // The small pieces close up, each with its label on it.
+            canvas().setZoom(0.55, {2250, 100});
+            EXPECT_TRUE(canvas().grab().save(testing_support::patternPicturePath(
+                QStringLiteral("importar_camiseta_pequenos.png"))));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "core/settings/settings_store.h"
 #include "ui/foundation/length_spin.h"
@@ -51,6 +52,14 @@ class Panels : public WorkspaceTest
         return nullptr;
     }
     bool shown(const QString& title) const { return group(title)->isVisibleTo(ws.get()); }
+    // The piece's name field (the spin boxes of the group have line edits of their own).
+    QLineEdit* nameField() const
+    {
+        for (QLineEdit* e : group(QStringLiteral("Molde"))->findChildren<QLineEdit*>())
+            if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                return e;
+        return nullptr;
+    }
     void key(QWidget* w, int k) { QTest::keyClick(w, static_cast<Qt::Key>(k)); }
     // The canvas's clock, moved by hand.
     void useClock()
@@ -251,6 +260,159 @@ TEST_F(Panels, PieceEditsMergeWithinOnePause)
     static_cast<QDoubleSpinBox*>(table->cellWidget(2, 1))->setValue(25);
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_DOUBLE_EQ(draft().pieces[0].arestas[2].margem, 25);
+}
+
+// Every kind of length field of the page: a spin box of a panel, a cell of the edge table and
+// the field of a dialog, in every unit. A click into the field and Enter, with nothing typed,
+// leaves the draft as it was saved (no undo step, no modified mark, no side with a margin of its
+// own); a number typed is kept as typed.
+TEST_F(Panels, ALengthFieldConfirmedUnchangedChangesNothing)
+{
+    enum class Kind { PieceAllowance, EdgeAllowance, EdgeTableCell, Dialog };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::PieceAllowance, "piece allowance"},
+                                                  {Kind::EdgeAllowance, "edge allowance"},
+                                                  {Kind::EdgeTableCell, "edge table cell"},
+                                                  {Kind::Dialog, "length dialog"}};
+    struct Typed
+    {
+        units::Unit unit;
+        const char* text; // nullptr: Enter without typing
+        double mm;
+    };
+    const Typed typings[] = {
+        {units::Unit::Mm, nullptr, 10},      {units::Unit::Cm, nullptr, 10},
+        {units::Unit::Inch, nullptr, 10},    {units::Unit::Mm, "12,5", 12.5},
+        {units::Unit::Cm, "1,5875", 15.875}, {units::Unit::Inch, "0,4", 10.16},
+    };
+    QTemporaryDir dir;
+    for (const auto& [kind, what] : kinds) {
+        for (const Typed& t : typings) {
+            SCOPED_TRACE(testing::Message() << what << ", unit " << static_cast<int>(t.unit) << ", "
+                                            << (t.text ? t.text : "Enter"));
+            units::setCurrent(t.unit);
+            putPieces(
+                {testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
+            canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
+            ASSERT_TRUE(ws->saveTo(dir.filePath(QStringLiteral("frente.mod"))));
+            const std::size_t steps = undoCount();
+            const auto confirm = [&t](QAbstractSpinBox* field) {
+                QTest::mouseClick(field->findChild<QLineEdit*>(), Qt::LeftButton);
+                if (t.text) {
+                    field->selectAll();
+                    QTest::keyClicks(field, QString::fromUtf8(t.text));
+                }
+                QTest::keyClick(field, Qt::Key_Return);
+            };
+            if (kind == Kind::Dialog) {
+                double length = 10;
+                QTimer::singleShot(0, [&] {
+                    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    ASSERT_TRUE(dialog);
+                    confirm(dialog->findChild<units::LengthSpin*>());
+                    if (dialog->isVisible())
+                        dialog->reject();
+                });
+                EXPECT_TRUE(DraftWorkspace::askLength(ws.get(),
+                                                      QStringLiteral("Converter em costura"),
+                                                      QStringLiteral("Margem de costura"), length));
+                EXPECT_EQ(length, t.mm);
+                continue;
+            }
+            QAbstractSpinBox* field =
+                kind == Kind::PieceAllowance ? in<units::LengthSpin>(QStringLiteral("Molde"))
+                : kind == Kind::EdgeAllowance
+                    ? in<units::LengthSpin>(QStringLiteral("Aresta"))
+                    : static_cast<QAbstractSpinBox*>(
+                          named<QTableWidget>("tabelaArestas")->cellWidget(0, 1));
+            confirm(field);
+            QCoreApplication::processEvents();
+            const pattern::PatternPiece& piece = draft().pieces[0];
+            if (!t.text) {
+                EXPECT_FALSE(ws->isModified());
+                EXPECT_EQ(undoCount(), steps);
+                EXPECT_EQ(piece.margem, 10);
+                EXPECT_EQ(piece.arestas[0].margem, -1); // still follows the piece's allowance
+                continue;
+            }
+            EXPECT_TRUE(ws->isModified());
+            EXPECT_EQ(kind == Kind::PieceAllowance ? piece.margem : piece.arestas[0].margem, t.mm);
+        }
+    }
+}
+
+// Enter in a text field of a panel gives the keys back to the canvas once the field has taken
+// what was typed: the next letter is a shortcut (H: "Comparar medidas"), not part of the name.
+TEST_F(Panels, EnterInAPanelFieldGivesTheKeysBackToTheCanvas)
+{
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
+    canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
+    const std::pair<const char*, std::function<QWidget*()>> fields[] = {
+        {"name", [this] { return nameField(); }},
+        {"piece allowance", [this] { return in<units::LengthSpin>(QStringLiteral("Molde")); }},
+        {"quantity", [this] { return in<QSpinBox>(QStringLiteral("Molde")); }},
+        {"edge table cell",
+         [this] { return named<QTableWidget>("tabelaArestas")->cellWidget(1, 1); }},
+        {"grid step",
+         [this] { return in<units::LengthSpin>(QStringLiteral("Ímãs (alcance de 8 px)")); }},
+    };
+    for (const auto& [what, find] : fields) {
+        SCOPED_TRACE(what);
+        action(ActionId::Select)->trigger();
+        QWidget* field = find();
+        ASSERT_TRUE(field);
+        field->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(canvas().hasFocus());
+    }
+
+    // The name is taken first, and the next key goes to the canvas.
+    QLineEdit* name = nameField();
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("CÓS"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(draft().pieces[0].nome, "CÓS");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+    EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::CompareMeasures);
+    EXPECT_EQ(draft().pieces[0].nome, "CÓS");
+    EXPECT_EQ(name->text(), QStringLiteral("CÓS"));
+}
+
+// An empty name is refused in words under the field, which shows the kept name again; the words
+// go as soon as the name is typed into again or another piece is shown.
+TEST_F(Panels, AnEmptyNameIsRefusedInWords)
+{
+    putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300)),
+               testing_support::namedPiece("Costas", testing_support::box(300, 0, 200, 300))});
+    QLineEdit* name = nameField();
+    QLabel* refusal = named<QLabel>("nomeRecusado");
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
+    const std::size_t steps = undoCount();
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(typed);
+        name->setText(QString::fromUtf8(typed));
+        emit name->editingFinished();
+        EXPECT_EQ(draft().pieces[0].nome, "Frente");
+        EXPECT_EQ(undoCount(), steps);
+        EXPECT_EQ(name->text(), QStringLiteral("Frente"));
+        EXPECT_TRUE(refusal->isVisibleTo(ws.get()));
+        EXPECT_EQ(refusal->text(),
+                  QStringLiteral("O nome não pode ficar vazio: o molde continua “Frente”."));
+        EXPECT_EQ(refusal->property("role").toString(), QStringLiteral("error"));
+    }
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
+
+    name->setText(QString());
+    emit name->editingFinished();
+    ASSERT_TRUE(refusal->isVisibleTo(ws.get()));
+    canvas().selectPiece(QString::fromStdString(draft().pieces[1].id), -1);
+    EXPECT_FALSE(refusal->isVisibleTo(ws.get()));
 }
 
 TEST_F(Panels, PieceRules)

@@ -106,6 +106,20 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
     p.piece = formGroup(QStringLiteral("Molde"), form);
     p.name = new QLineEdit;
     p.name->setMaxLength(80);
+    p.nameRefused = new QLabel;
+    p.nameRefused->setObjectName(QStringLiteral("nomeRecusado"));
+    p.nameRefused->setProperty("role", QStringLiteral("error"));
+    p.nameRefused->setWordWrap(true);
+    p.nameRefused->hide();
+    // The refusal in the name's own row: a form whose rows wrap gives a row of its own, shown
+    // later, the height of the row below it. First in the group, as the name field was.
+    auto* nameRow = new QWidget(p.piece);
+    auto* nameLines = new QVBoxLayout(nameRow);
+    nameLines->setContentsMargins(0, 0, 0, 0);
+    nameLines->setSpacing(2);
+    nameLines->addWidget(p.name);
+    nameLines->addWidget(p.nameRefused);
+    nameRow->setFocusProxy(p.name);
     p.allowance = allowanceField(p.piece, 100, QStringLiteral("sem margem"));
     p.allowance->setToolTip(
         QStringLiteral("Vale para todas as arestas, menos as que têm margem própria."));
@@ -140,7 +154,7 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
     p.closeFold = new pattern_page::WrappingButton(QStringLiteral("Fechar na dobra (volta à metade)"));
     p.closeFold->setToolTip(QStringLiteral(
         "O molde foi aberto na dobra: volta a ser a metade, com o lado da dobra sem margem."));
-    addFieldRow(form, QStringLiteral("Nome"), p.name);
+    addFieldRow(form, QStringLiteral("Nome"), nameRow);
     addFieldRow(form, QStringLiteral("Margem de costura (todas as arestas)"), p.allowance);
     form->addRow(p.noAllowance);
     addFieldRow(form, QStringLiteral("Peças por roupa"), p.quantity);
@@ -160,13 +174,30 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
         const std::string text = piecePanel_.name->text().trimmed().toStdString();
         const pattern::PatternPiece* piece =
             c->draft().findPiece(c->selectedPieceId().toStdString());
-        if (text.empty() || !piece || piece->nome == text)
+        if (!piece)
+            return;
+        if (text.empty()) {
+            // Refused in words, with the name the piece keeps back in the field.
+            PiecePanel& p = piecePanel_;
+            p.nameRefusedFor = piece->id;
+            p.nameRefused->setText(
+                QStringLiteral("O nome não pode ficar vazio: o molde continua “%1”.")
+                    .arg(QString::fromStdString(piece->nome)));
+            p.nameRefused->show();
+            p.name->setText(QString::fromStdString(piece->nome));
+            return;
+        }
+        if (piece->nome == text)
             return;
         // Through the draft, so that the seam links named after the piece follow the name.
         const std::string id = piece->id;
         c->runEdit("Nome do molde", [id, text](pattern::Draft& d, std::string&) {
             return pattern::renamePiece(d, id, text);
         });
+    });
+    connect(p.name, &QLineEdit::textEdited, this, [this] {
+        piecePanel_.nameRefusedFor.clear();
+        piecePanel_.nameRefused->hide();
     });
     connect(p.allowance, &QDoubleSpinBox::valueChanged, this, [c, pieceKey](double mm) {
         c->editSelectedPiece(
@@ -420,11 +451,17 @@ void DraftWorkspace::refreshPieceGroup(const pattern::PatternPiece& piece)
     // A field being typed into keeps its text.
     if (!p.name->hasFocus())
         p.name->setText(QString::fromStdString(piece.nome));
+    if (p.nameRefusedFor != piece.id)
+        p.nameRefusedFor.clear();
+    p.nameRefused->setVisible(!p.nameRefusedFor.empty());
     if (!p.allowance->hasFocus())
         p.allowance->setValue(piece.margem);
     const bool none = pattern_page::showsNoAllowance(piece);
     p.noAllowance->setChecked(none);
-    p.allowance->setEnabled(!none);
+    // Not while it is typed into: an allowance typed in inches starts with "0", which makes the
+    // piece one without allowance until the next key.
+    if (!p.allowance->hasFocus())
+        p.allowance->setEnabled(!none);
     if (!p.quantity->hasFocus())
         p.quantity->setValue(piece.quantidade);
     p.pair->setChecked(piece.par);

@@ -4,7 +4,6 @@
 #include "core/units/units.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cmath>
 
@@ -23,10 +22,10 @@ QString pieceLine(const ImportedPiece& p)
     const geom::Bounds box = geom::bbox(p.outline);
     const double w = box.empty() ? 0.0 : box.maxX - box.minX;
     const double h = box.empty() ? 0.0 : box.maxY - box.minY;
-    const double cm2 = std::abs(geom::signedArea(p.outline)) / 100.0;
-    QString line = QStringLiteral("    – %1%2: %3 × %4, %5 cm²")
-                       .arg(QString::fromStdString(p.name), tags, units::toText(w),
-                            units::format(h), QLocale().toString(cm2, 'f', 1));
+    QString line =
+        QStringLiteral("    – %1%2: %3 × %4, %5")
+            .arg(QString::fromStdString(p.name), tags, units::toText(w), units::format(h),
+                 units::formatArea(std::abs(geom::signedArea(p.outline))));
     if (p.internalCount > 0)
         line += QStringLiteral(", %1 interno(s)").arg(p.internalCount);
     return line;

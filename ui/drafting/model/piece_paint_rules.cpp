@@ -1,8 +1,10 @@
 #include "ui/drafting/model/piece_paint_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/units/units.h"
+#include "marker/piece/label_fit.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 
@@ -59,37 +61,161 @@ QString pieceDetailsText(const pattern::PatternPiece& piece, bool showPerimeter)
     return text;
 }
 
+QStringList wrapLabelName(const QString& name, double width,
+                          const std::function<double(const QString&)>& advance)
+{
+    // The words with what follows them: a space goes, "/" and "-" stay at the end of the line.
+    QStringList words;
+    QString word;
+    for (const QChar c : name) {
+        if (c == QLatin1Char(' ')) {
+            if (!word.isEmpty())
+                words << word;
+            word.clear();
+            continue;
+        }
+        word += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
+            words << word;
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    QStringList lines;
+    QString line;
+    for (const QString& w : words) {
+        const bool glued = line.endsWith(QLatin1Char('/')) || line.endsWith(QLatin1Char('-'));
+        const QString longer =
+            line.isEmpty() ? w : line + (glued ? QString() : QStringLiteral(" ")) + w;
+        if (line.isEmpty() || advance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        lines << line;
+        line = w;
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+namespace {
+
+// The label's boxes at one font scale, measured as the painter draws them.
+struct LabelBoxes
+{
+    const LabelMetrics& metrics;
+    const QString& details;
+    double f;
+
+    QSizeF size(const QStringList& name, bool withDetails) const
+    {
+        double w = withDetails ? metrics.detailsAdvance(details, f) : 0;
+        for (const QString& line : name)
+            w = std::max(w, metrics.nameAdvance(line, f));
+        double h = static_cast<double>(name.size()) * metrics.nameHeight(f);
+        if (withDetails)
+            h += metrics.detailsHeight(f) + 2;
+        return {w + 2, h};
+    }
+};
+
+} // namespace
+
 LabelPlacement placeLabel(const std::vector<core::Vec2>& seamOnScreen, QPointF grainA,
-                          QPointF grainB, QSizeF twoLines, QSizeF nameOnly, QPointF labelAt)
+                          QPointF grainB, const QString& name, const QString& details,
+                          QPointF labelAt, const LabelMetrics& metrics)
 {
     const QPointF c = (grainA + grainB) / 2;
     const QPointF ab = grainB - grainA;
     const double length = std::hypot(ab.x(), ab.y());
     const QPointF u = length > 1e-6 ? ab / length : QPointF(0, 1);
     const QPointF n(-u.y(), u.x());
-    for (const auto& [size, layout] :
-         {std::pair{twoLines, LabelLayout::TwoLines}, std::pair{nameOnly, LabelLayout::NameOnly}}) {
-        // The box keeps 8 px from the grain line on the side it stands.
-        const double d =
-            std::abs(u.y()) * size.width() / 2 + 8 + std::abs(u.x()) * size.height() / 2;
-        for (double t : {0.0, -0.25, 0.25, -0.4, 0.4})
-            for (double sigma : {1.0, -1.0}) {
-                const QRectF box = centredBox(c + t * length * u + sigma * d * n, size);
-                if (boxFits(seamOnScreen, box))
-                    return {layout, box};
-            }
+    double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+    for (const core::Vec2 p : seamOnScreen) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
     }
-    const QSizeF upright(nameOnly.height(), nameOnly.width());
-    for (double t : {0.0, -0.2, 0.2})
-        for (double sigma : {1.0, -1.0, 0.0}) {
-            // Beside the grain line on the screen's horizontal, whatever the grain's direction.
-            const QPointF centre(c.x() + t * length * u.x() + sigma * (upright.width() / 2 + 5),
-                                 c.y() + t * length * u.y());
-            const QRectF box = centredBox(centre, upright);
-            if (boxFits(seamOnScreen, box))
-                return {LabelLayout::Upright, box};
+    const QRectF bounds =
+        seamOnScreen.empty() ? QRectF() : QRectF(left, top, right - left, bottom - top);
+    // Boxes that stick out of the piece's bounds fail without their 15 point tests.
+    const auto fits = [&](const QRectF& box) {
+        return bounds.contains(box) && boxFits(seamOnScreen, box);
+    };
+    const QStringList whole{name};
+    // The room beside a grain line down the middle, and the piece's width.
+    const double wraps[] = {bounds.width() / 2 - 12, bounds.width() - 12};
+
+    double smallest = 1;
+    for (const double f : kLabelFontScales) {
+        if (f < 1 && metrics.nameHeight(f) < kSmallestLabelPixels)
+            break;
+        smallest = f;
+        const LabelBoxes boxes{metrics, details, f};
+        const auto placed = [&](LabelLayout layout, const QRectF& box, const QStringList& lines) {
+            return LabelPlacement{layout, box, f, lines, false};
+        };
+        // The variants beside the grain line, in the order they are tried.
+        std::vector<std::pair<QStringList, bool>> variants{{whole, true}, {whole, false}};
+        std::vector<std::pair<QStringList, bool>> wrapped;
+        for (const double width : wraps) {
+            const QStringList lines = wrapLabelName(
+                name, width, [&](const QString& t) { return metrics.nameAdvance(t, f); });
+            if (lines.size() > 1 && (wrapped.empty() || wrapped.back().first != lines)) {
+                wrapped.push_back({lines, true});
+                wrapped.push_back({lines, false});
+            }
         }
-    return {LabelLayout::Fallback, centredBox(labelAt, nameOnly)};
+        const auto beside = [&](const std::pair<QStringList, bool>& v, LabelPlacement* out) {
+            const QSizeF size = boxes.size(v.first, v.second);
+            // The box keeps 8 px from the grain line on the side it stands.
+            const double d =
+                std::abs(u.y()) * size.width() / 2 + 8 + std::abs(u.x()) * size.height() / 2;
+            for (double t : {0.0, -0.25, 0.25, -0.4, 0.4})
+                for (double sigma : {1.0, -1.0}) {
+                    const QRectF box = centredBox(c + t * length * u + sigma * d * n, size);
+                    if (fits(box)) {
+                        *out = placed(v.second ? LabelLayout::TwoLines : LabelLayout::NameOnly, box,
+                                      v.first);
+                        return true;
+                    }
+                }
+            return false;
+        };
+        LabelPlacement out;
+        for (const auto& v : variants)
+            if (beside(v, &out))
+                return out;
+        const QSizeF upright = boxes.size(whole, false).transposed();
+        for (double t : {0.0, -0.2, 0.2})
+            for (double sigma : {1.0, -1.0, 0.0}) {
+                // Beside the grain line on the screen's horizontal, whatever the grain's direction.
+                const QPointF centre(c.x() + t * length * u.x() + sigma * (upright.width() / 2 + 5),
+                                     c.y() + t * length * u.y());
+                const QRectF box = centredBox(centre, upright);
+                if (fits(box))
+                    return placed(LabelLayout::Upright, box, whole);
+            }
+        for (const auto& v : wrapped)
+            if (beside(v, &out))
+                return out;
+        // On the label point, over the grain line if need be.
+        variants.insert(variants.end(), wrapped.begin(), wrapped.end());
+        for (const auto& [lines, withDetails] : variants) {
+            const QRectF box = centredBox(labelAt, boxes.size(lines, withDetails));
+            if (fits(box))
+                return placed(withDetails ? LabelLayout::TwoLines : LabelLayout::NameOnly, box,
+                              lines);
+        }
+    }
+    const QStringList lines = wrapLabelName(
+        name, wraps[1], [&](const QString& t) { return metrics.nameAdvance(t, smallest); });
+    const LabelBoxes boxes{metrics, details, smallest};
+    return {LabelLayout::Fallback, centredBox(labelAt, boxes.size(lines, false)), smallest, lines,
+            true};
 }
 
 core::Vec2 polylineMidpoint(const std::vector<core::Vec2>& points)

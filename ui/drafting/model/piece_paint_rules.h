@@ -11,8 +11,10 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/geometry/vec2.h"
@@ -37,22 +39,45 @@ enum class LabelLayout {
     TwoLines, // name and details
     NameOnly,
     Upright, // the name turned by −90°; box is the turned text's box (its height the name's width)
-    Fallback, // the name alone on the label point, even where it spills out
+    Fallback, // nothing fits: the name at the smallest size on the label point, cut to the piece
+};
+
+// How the painter measures a label's text at font scale f (1: the 9.5 pt bold name and the 8.5 pt
+// details): the advance of a text in the name's or the details' font, and the height of a line of
+// either. Widget pixels.
+struct LabelMetrics
+{
+    std::function<double(const QString& text, double f)> nameAdvance;
+    std::function<double(const QString& text, double f)> detailsAdvance;
+    std::function<double(double f)> nameHeight;
+    std::function<double(double f)> detailsHeight;
 };
 
 struct LabelPlacement
 {
     LabelLayout layout = LabelLayout::Fallback;
     QRectF box;
+    double fontScale = 1; // of both fonts
+    QStringList name;     // the name's lines: the name whole, or wrapped at its words
+    bool clipped = false; // the fallback: drawn cut to the seam polygon
 };
 
-// Where the label goes, trying boxes beside the grain line from A to B in three passes (both
-// lines, the name only, the name upright) and taking the first whose 15 test points (a 5 × 3
-// lattice over the box, corners included) lie inside the seam polygon; else a name-sized box on
-// labelAt. twoLines and nameOnly are the box sizes of the first two passes; the upright pass
-// uses nameOnly turned. All positions in widget pixels.
+// Where the label of a piece goes so that it stays on the piece, by the marker canvas's rule:
+// where it stands, else smaller, else with fewer lines, and where nothing fits at the smallest
+// size (a first line 6 px high), centred on labelAt and cut to the piece. At each font scale,
+// from the whole size down, the boxes tried are: beside the grain line from A to B in three
+// passes (name and details, the name only, the name upright), the name wrapped at its words to
+// the room beside the grain line and across the piece, then the same boxes centred on labelAt.
+// A box fits when its 15 test points (a 5 × 3 lattice over it, corners included) lie inside the
+// seam polygon; beside the grain line it keeps 8 px from it. All positions in widget pixels.
 LabelPlacement placeLabel(const std::vector<core::Vec2>& seamOnScreen, QPointF grainA,
-                          QPointF grainB, QSizeF twoLines, QSizeF nameOnly, QPointF labelAt);
+                          QPointF grainB, const QString& name, const QString& details,
+                          QPointF labelAt, const LabelMetrics& metrics);
+
+// The name broken into lines no wider than `width` where it can be: at spaces and after "/" and
+// "-"; a word wider than `width` keeps a line of its own. One line when the name fits whole.
+QStringList wrapLabelName(const QString& name, double width,
+                          const std::function<double(const QString&)>& advance);
 
 // The point at half the arc length (the first point when every segment is shorter than
 // 1e-12); never called with an empty polyline.

@@ -56,9 +56,24 @@ std::vector<core::Vec2> rectangle(double x0, double y0, double x1, double y1)
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
+// Text of 6 px per character at the whole size, lines 14 px high, both scaling with the font: a
+// name of 8 characters makes the 50 × 14 box of the name alone, with 13 characters of details the
+// 80 × 30 box of both lines.
+LabelMetrics sixPixelsACharacter()
+{
+    LabelMetrics m;
+    m.nameAdvance = [](const QString& t, double f) { return 6.0 * f * t.size(); };
+    m.detailsAdvance = m.nameAdvance;
+    m.nameHeight = [](double f) { return 14 * f; };
+    m.detailsHeight = m.nameHeight;
+    return m;
+}
+
+const QString kName = QStringLiteral("ABCDEFGH");
+const QString kDetails = QStringLiteral("margem 1,0 cm");
+
 TEST(PieceLabel, PlacementFallsBackPassByPass)
 {
-    const QSizeF both(80, 30), name(50, 14);
     struct Case
     {
         const char* what;
@@ -77,23 +92,94 @@ TEST(PieceLabel, PlacementFallsBackPassByPass)
         // A vertical grain line down the middle; its own 8 px clearance applies.
         const LabelPlacement place =
             placeLabel(c.seam, QPointF(right / 2, bottom * 0.2), QPointF(right / 2, bottom * 0.8),
-                       both, name, QPointF(right / 2, bottom / 2));
+                       kName, kDetails, QPointF(right / 2, bottom / 2), sixPixelsACharacter());
         EXPECT_EQ(place.layout, c.layout);
-        if (c.layout == LabelLayout::Fallback)
+        if (c.layout == LabelLayout::Fallback) {
             EXPECT_EQ(place.box.center(), QPointF(4, 4));
-        else
+        } else {
             EXPECT_TRUE(QRectF(0, 0, right, bottom).contains(place.box));
+            EXPECT_EQ(place.fontScale, 1);
+        }
     }
 }
 
 TEST(PieceLabel, BesideTheGrainLineWithItsClearance)
 {
     const LabelPlacement place =
-        placeLabel(rectangle(0, 0, 400, 400), QPointF(200, 100), QPointF(200, 300), QSizeF(80, 30),
-                   QSizeF(50, 14), QPointF(200, 200));
+        placeLabel(rectangle(0, 0, 400, 400), QPointF(200, 100), QPointF(200, 300), kName, kDetails,
+                   QPointF(200, 200), sixPixelsACharacter());
     ASSERT_EQ(place.layout, LabelLayout::TwoLines);
     // At the grain line's middle, on its first side: 8 px plus half the box away.
     EXPECT_EQ(place.box.center(), QPointF(200 - 48, 200));
+    EXPECT_EQ(place.box.size(), QSizeF(80, 30));
+}
+
+// What does not fit whole wraps at its words, then shrinks, then stands on the label point; only
+// where nothing fits at the smallest size is the name cut to the piece.
+TEST(PieceLabel, ALabelThatDoesNotFitWrapsShrinksOrIsCutToThePiece)
+{
+    const QString longName = QStringLiteral("FRENTE MUITO LONGA ÇÃO/FRENTE MUITO LONGA ÇÃO/FRENTE "
+                                            "MUITO LONGA ÇÃO/FRENTE MUIT");
+    struct Case
+    {
+        const char* what;
+        std::vector<core::Vec2> seam;
+        QString name;
+        LabelLayout layout;
+        bool wrapped;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"a long name on a tall piece wraps beside the grain line", rectangle(0, 0, 150, 400),
+         longName, LabelLayout::NameOnly, true, false},
+        {"on a smaller one it wraps smaller, on the label point", rectangle(0, 0, 90, 80), longName,
+         LabelLayout::TwoLines, true, true},
+        {"a small strip's name shrinks onto it", rectangle(0, 0, 40, 14),
+         QStringLiteral("TEESL BK"), LabelLayout::NameOnly, false, true},
+        {"a tiny piece's name is cut to it", rectangle(0, 0, 8, 8), QStringLiteral("MINI"),
+         LabelLayout::Fallback, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double right = c.seam[1].x, bottom = c.seam[2].y;
+        const LabelPlacement place =
+            placeLabel(c.seam, QPointF(right / 2, bottom * 0.2), QPointF(right / 2, bottom * 0.8),
+                       c.name, kDetails, QPointF(right / 2, bottom / 2), sixPixelsACharacter());
+        EXPECT_EQ(place.layout, c.layout);
+        EXPECT_EQ(place.name.size() > 1, c.wrapped) << place.name.join('|').toStdString();
+        EXPECT_EQ(place.name.join(QString()).remove(' '), QString(c.name).remove(' '));
+        EXPECT_EQ(place.fontScale < 1, c.smaller) << place.fontScale;
+        EXPECT_EQ(place.clipped, c.layout == LabelLayout::Fallback);
+        if (!place.clipped) {
+            EXPECT_TRUE(QRectF(0, 0, right, bottom).contains(place.box));
+        }
+        // Never below the smallest first line of the marker canvas.
+        EXPECT_GE(14 * place.fontScale, 6);
+    }
+}
+
+TEST(PieceLabel, NamesWrapAtTheirWords)
+{
+    const auto advance = [](const QString& t) { return 6.0 * t.size(); };
+    struct Case
+    {
+        const char* name;
+        double width;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"FRENTE", 100, {"FRENTE"}},
+        {"FRENTE MUITO LONGA", 80, {"FRENTE MUITO", "LONGA"}},
+        {"FRENTE MUITO LONGA", 30, {"FRENTE", "MUITO", "LONGA"}}, // a word keeps its line
+        {"CÓS/CINTURA ÚNICO", 60, {"CÓS/", "CINTURA", "ÚNICO"}},  // after the slash
+        {"CÓS/CINTURA", 200, {"CÓS/CINTURA"}},
+        {"MANGA-CURTA  ESQ", 60, {"MANGA-", "CURTA ESQ"}},
+        {"", 50, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wrapLabelName(QString::fromUtf8(c.name), c.width, advance), c.lines);
+    }
 }
 
 TEST(Polylines, Midpoint)

@@ -42,6 +42,24 @@ bool parseNumber(const QString& text, double* value)
     return true;
 }
 
+QString tooLargeRefusal(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('@')))
+        t.remove(0, 1);
+    if (const qsizetype at = t.indexOf(QLatin1Char('<')); at >= 0)
+        t.truncate(at); // an angle is no length
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    for (const QString& part : t.split(separators, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = QString(part).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (ok && std::isfinite(v) && std::abs(v) > kMaxTypedValue)
+            return tr("Medida grande demais: %1. A maior aceita é %2.")
+                .arg(part, units::format(units::toMm(kMaxTypedValue), 0));
+    }
+    return {};
+}
+
 bool parseNumberPair(const QString& text, bool allowComma, double* first, double* second)
 {
     const QString t = text.trimmed();

@@ -32,6 +32,12 @@ inline constexpr double kMaxTypedValue = 10000000.0;
 // magnitude at most kMaxTypedValue.
 [[nodiscard]] bool parseNumber(const QString& text, double* value);
 
+// The refusal of a typed text that holds a length beyond kMaxTypedValue (a part of "x;y", "@dx;dy",
+// "x y" or the length of "len<angle"): "Medida grande demais: %1. A maior aceita é %2." with the
+// part as typed and the largest length in the display unit ("10.000.000 cm"). Empty for any other
+// text: its own refusal says what is wrong.
+QString tooLargeRefusal(const QString& text);
+
 // Two numbers split at ";" (empty parts kept), else at runs of white space; with allowComma, a
 // text with exactly one comma and no point is split at the comma. "100;50", "100 50" and, with
 // allowComma, "100,50" are pairs; "10,5;3" is 10.5 and 3.

@@ -126,6 +126,36 @@ TEST(TypedMeasure, PointsOfTheGrammar)
     EXPECT_EQ(p, (core::Vec2{5000, 300}));
 }
 
+TEST(TypedMeasure, ALengthBeyondTheLargestIsRefusedWithTheLargest)
+{
+    struct Case
+    {
+        units::Unit unit;
+        const char* text;
+        const char* message; // empty: not too large
+    };
+    const Case cases[] = {
+        {units::Unit::Cm, "99999999",
+         "Medida grande demais: 99999999. A maior aceita é 10.000.000 cm."},
+        {units::Unit::Inch, "99999999",
+         "Medida grande demais: 99999999. A maior aceita é 10.000.000 pol."},
+        {units::Unit::Mm, "@5;-1,5e9",
+         "Medida grande demais: -1,5e9. A maior aceita é 10.000.000 mm."},
+        {units::Unit::Cm, "20000000 5",
+         "Medida grande demais: 20000000. A maior aceita é 10.000.000 cm."},
+        {units::Unit::Cm, "10000000", ""},
+        {units::Unit::Cm, "5<99999999", ""}, // an angle
+        {units::Unit::Cm, "abc", ""},
+        {units::Unit::Cm, "1e400", ""}, // no finite number: invalid, not too large
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::useUnit(c.unit);
+        EXPECT_EQ(drafting::tooLargeRefusal(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.message));
+    }
+}
+
 TEST(TypedMeasure, MessagesOfRefusedTexts)
 {
     testing_support::useUnit(units::Unit::Cm);

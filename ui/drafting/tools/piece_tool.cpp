@@ -1,10 +1,10 @@
 // The Piece tool: a click inside a closed region of the drawing's lines makes the region a piece
 // with the new pieces' allowance, or selects the piece already made of it. The region under the
 // pointer is filled before the click.
-#include <QLocale>
 #include <QPainter>
 #include <QPolygonF>
 
+#include "core/units/units.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -49,10 +49,10 @@ class PieceTool final : public DraftingTool
         const QString name = QString::fromStdString(piece->nome);
         const qsizetype sides = static_cast<qsizetype>(piece->arestas.size());
         host.selectPiece(QString::fromStdString(id), -1);
-        host.report(tr("Molde criado: %1 (%2 lados, %3 cm²).")
+        host.report(tr("Molde criado: %1 (%2 lados, %3).")
                         .arg(name)
                         .arg(sides)
-                        .arg(QLocale().toString(face.area / 100, 'f', 1)));
+                        .arg(units::formatArea(face.area)));
     }
     // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
     bool typed(ToolHost& host, const QString& text, QString* error) override

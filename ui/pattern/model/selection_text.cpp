@@ -67,12 +67,12 @@ QString pieceText(const pattern::Draft& draft, const pattern::PatternPiece& piec
     const double w = box.empty() ? 0 : box.maxX - box.minX;
     const double h = box.empty() ? 0 : box.maxY - box.minY;
     QString text = QStringLiteral("<b>%1</b><br>%2 lados · %3 piques<br>Tamanho com margem: %4 × "
-                                  "%5<br>Costura: %6 de volta<br>Área com margem: %7 cm²")
+                                  "%5<br>Costura: %6 de volta<br>Área com margem: %7")
                        // One pass, so that a "%" in the name is never taken for a place.
                        .arg(html(piece.nome), QString::number(piece.arestas.size()),
                             QString::number(piece.piques.size()), units::format(w),
                             units::format(h), units::format(seamLength(piece)),
-                            oneDecimal(std::abs(core::geom::signedArea(g.cut)) / 100));
+                            units::formatArea(std::abs(core::geom::signedArea(g.cut))));
     if (!piece.graduacao.empty() && draft.sizes.size() >= 2) {
         QStringList entries;
         for (const std::string& size : draft.sizes)

@@ -97,6 +97,18 @@ TEST_F(SelectionText, PieceSummary)
     EXPECT_FALSE(t.contains(QStringLiteral("Costura por tamanho")));
     EXPECT_FALSE(t.contains(QStringLiteral("Vínculos")));
 
+    // The area in the display unit's area: square centimetres in cm and mm, square inches in
+    // inches (120 × 70 mm is 8400 mm²).
+    const std::pair<units::Unit, const char*> areas[] = {
+        {units::Unit::Mm, "Área com margem: 84,0 cm²"},
+        {units::Unit::Inch, "Área com margem: 13,02 pol²"},
+    };
+    for (const auto& [unit, area] : areas) {
+        units::setCurrent(unit);
+        EXPECT_TRUE(text(ld.d, s).contains(QString::fromUtf8(area))) << text(ld.d, s).toStdString();
+    }
+    units::setCurrent(units::Unit::Cm);
+
     // Graded, the seam length is given per size in the draft's order.
     gola.graduacao = {{"v3", {{"G", {10, 0}}}}, {"v4", {{"G", {10, 0}}}}};
     EXPECT_TRUE(text(ld.d, s).contains(QStringLiteral("Costura por tamanho: M 30,00 · G 32,00")));
