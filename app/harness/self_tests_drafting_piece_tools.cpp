@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "ui/drafting/tools/walk_piece_tool.h"
+
 namespace harness {
 
 namespace {
@@ -162,23 +164,24 @@ void DraftingTest::cornerDartWalkCompare()
     canvas_->setZoom(0.9, {250, 150});
     const std::string a = pieceAt({100, 150});
     const std::string b = pieceAt({550, 150});
+    drafting::WalkPieceTool* walk = canvas_->tool<drafting::WalkPieceTool>();
     canvas_->setTool(Tool::Dart);
     canvas_->clickAt({200, 300});
-    report(!canvas_->walkStarted() && vertexCount(a) == 4,
+    report(!walk->walking() && vertexCount(a) == 4,
            QStringLiteral("pence no canto: avisa e não faz nada"));
     canvas_->setTool(Tool::WalkPiece);
     canvas_->clickAt({0, 300});
     canvas_->clickAt({600, 300});
-    report(canvas_->walkStarted(), QStringLiteral("caminhar: dois cliques e começa"));
-    canvas_->setWalkDistance(100);
-    report(canvas_->markWalkNotches(), QStringLiteral("pique nos dois a 10 cm"));
-    canvas_->setWalkDistance(150);
+    report(walk->walking(), QStringLiteral("caminhar: dois cliques e começa"));
+    walk->setDistance(100);
+    report(walk->markNotches(), QStringLiteral("pique nos dois a 10 cm"));
+    walk->setDistance(150);
     auto* info = canvas_->findChild<QLabel*>(QStringLiteral("caixaInfo"));
     QCoreApplication::processEvents();
     shotOf(&window_, QStringLiteral("caminhar_031.png"));
     report(info != nullptr && info->text().contains(QStringLiteral("bate")),
            QStringLiteral("a caixa mostra que os piques batem"));
-    report(canvas_->attachWalkedPiece(), QStringLiteral("deixar o molde encostado"));
+    report(walk->attach(), QStringLiteral("deixar o molde encostado"));
     const core::geom::Bounds bb = boxOf(b);
     report(within(bb.minX, -100, 1e-6) && within(bb.minY, 0, 1e-6) && within(bb.maxX, 0, 1e-6) &&
                within(bb.maxY, 300, 1e-6),

@@ -51,15 +51,15 @@
 // the canvas have one file per responsibility too: draft_canvas_piece_paint.cpp (pieces and seam
 // links), draft_canvas_piece_commands.cpp, draft_canvas_marking.cpp (the side edits of the
 // finishing tools, the pleat and inner-dart options and the fan and dart box's Enter),
-// draft_canvas_walk.cpp (the walk's commands), draft_canvas_seam_links.cpp (the comparison
-// groups and seam links), draft_canvas_grading.cpp (point grading and its box),
+// draft_canvas_seam_links.cpp (the comparison groups and seam links), draft_canvas_grading.cpp (point grading and its box),
 // draft_canvas_boxes.cpp (the floating boxes, their drags and keys), draft_canvas_finish_rows.cpp
 // and draft_canvas_piece_box.cpp (the piece box's rows and what the tool shows of it) and
 // draft_canvas_previews.cpp (the tool's preview pass, the cursor tag and the paint benchmark).
 //
 // The tools are objects of their own, in ui/drafting/tools, one file each, listed with their ids
 // in model/draft_tool.h: the canvas is their ToolHost, looks the current one up by its id and
-// hands it its clicks, typed values, keys, pointer moves and paint passes.
+// hands it its clicks, typed values, keys, pointer moves and paint passes. A tool keeps its own
+// step and options; the page reaches them on the tool (tool<T>()).
 //
 // Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
 // "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
@@ -115,7 +115,6 @@
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
-#include "ui/drafting/model/walk_rules.h"
 #include "ui/drafting/tools/drafting_tool.h"
 
 class QFrame;
@@ -146,7 +145,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     using DisplayFlags = drafting::DisplayFlags;
     using PleatOptions = drafting::PleatOptions;
     using InnerDartOptions = drafting::InnerDartOptions;
-    using WalkState = drafting::WalkState;
 
     using RectangleOptions = drafting::RectangleOptions;
     using CircleOptions = drafting::CircleOptions;
@@ -250,6 +248,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
+    // The canvas's tool object of that kind, whose options and commands the page sets and calls
+    // (canvas->tool<drafting::WalkPieceTool>()).
+    template <typename T> T* tool() const { return static_cast<T*>(toolObject(T::kId)); }
     int step() const { return currentTool_->step(); }
     core::Vec2 anchor() const { return currentTool_->anchor(); }
     void setTool(Tool tool);
@@ -383,7 +384,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* pieceBox() const;
     QFrame* gradingBox() const;
     // Shows the piece box's rows and buttons for the tool and step, with their texts.
-    void refreshPieceBox() override;
+    void refreshPieceBox();
     const FanDartOptions& fanDartOptions() const override { return fanDart_; }
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
@@ -396,18 +397,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setNotchInset(double mm);
     void setTextNotchText(const QString& text);
     void saveFinishSettings();
-
-    // ---- walking a piece (draft_canvas_walk.cpp; its clicks and keys are the walk tool's) ----
-    // Walking with both pieces picked: only the walk tool sets the moving piece, and every end
-    // of a step clears it.
-    bool walkStarted() const { return !walk_.movingPiece.isEmpty(); }
-    const WalkState& walkState() const override { return walk_; }
-    void setWalkDistance(double mm) override;
-    void invertWalk() override;
-    bool markWalkNotches() override;
-    bool attachWalkedPiece() override;
-    // The walk's report for a rich-text label (dark theme's colours); empty unless walking.
-    QString walkReport() const override;
 
     // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
@@ -509,6 +498,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
     void report(const QString& text) override;
+    void refresh() override;
     bool pointerInside() const override { return mouseInside_; }
     pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
     void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
@@ -527,7 +517,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
     void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
-    void setWalk(const WalkState& walk) override { walk_ = walk; }
     void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
@@ -599,7 +588,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                           const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void resetPieceToolState(); // the picks of the piece tools
     // The piece of the region, linked to the drawing through the point inside it.
     pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
@@ -611,8 +599,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                        std::vector<pattern::PatternPiece> pieces, QString* firstId) override;
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
-    // The fixed and the moving piece of a walk under way, both null unless walking with both.
-    std::pair<const pattern::PatternPiece*, const pattern::PatternPiece*> walkPieces() const;
 
     // --- the floating boxes ---
     struct Boxes; // their widgets, in ui/drafting/internal/floating_boxes.h
@@ -672,7 +658,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
     InnerDartOptions innerDart_;
-    WalkState walk_;
     ComparePick compare_;
 
     // --- the pieces' options and display ---

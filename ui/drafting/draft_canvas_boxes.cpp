@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/floating_box_rules.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -300,9 +301,10 @@ void DraftCanvas::buildPieceBox()
         layout->addWidget(push);
         return push;
     };
-    b.walkInvert = button(tr("Inverter o sentido (Espaço)"), &DraftCanvas::invertWalk);
-    b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), &DraftCanvas::markWalkNotches);
-    b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), &DraftCanvas::attachWalkedPiece);
+    drafting::WalkPieceTool* walk = tool<drafting::WalkPieceTool>();
+    b.walkInvert = button(tr("Inverter o sentido (Espaço)"), [walk] { walk->invert(); });
+    b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), [walk] { walk->markNotches(); });
+    b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), [walk] { walk->attach(); });
     b.groupToggle = button(QString(), &DraftCanvas::toggleLinkGroup);
     b.link =
         button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &DraftCanvas::createLinkFromGroups);

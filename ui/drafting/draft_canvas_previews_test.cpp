@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
              c.setTool(Tool::WalkPiece);
              c.clickAt({260, 100});
              c.clickAt({340, 0});
-             c.setWalkDistance(-140);
+             c.tool<drafting::WalkPieceTool>()->setDistance(-140);
              c.hoverAt({200, 200});
          }},
         {"preview_comparar",

@@ -10,6 +10,7 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -142,29 +143,30 @@ class Walking : public PieceTools
         canvas->clickAt({250, 0}); // the same piece: refused
         EXPECT_EQ(messages.last(), QString::fromUtf8("Clique no contorno do OUTRO molde."));
         canvas->clickAt({400, 0});
-        ASSERT_TRUE(canvas->walkStarted());
+        ASSERT_TRUE(walk().walking());
     }
     QString info() const { return canvas->findChild<QLabel*>(QStringLiteral("caixaInfo"))->text(); }
+    drafting::WalkPieceTool& walk() const { return *canvas->tool<drafting::WalkPieceTool>(); }
 };
 
 TEST_F(Walking, TheMouseWalksTheShorterWayAndTheKeysByMillimetres)
 {
     start();
-    EXPECT_EQ(canvas->walkState().distance, 0);
-    EXPECT_EQ(canvas->walkState().direction, -1);
+    EXPECT_EQ(walk().walk().distance, 0);
+    EXPECT_EQ(walk().walk().direction, -1);
     canvas->hoverAt({0, 10}); // 990 round the contour: 20 back
-    EXPECT_NEAR(canvas->walkState().distance, -20, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, -20, 1e-9);
     key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_NEAR(canvas->walkState().distance, -10, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, -10, 1e-9);
     key(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_NEAR(canvas->walkState().distance, -10.1, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, -10.1, 1e-9);
     key(Qt::Key_Up);
-    EXPECT_NEAR(canvas->walkState().distance, -9.1, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, -9.1, 1e-9);
     EXPECT_TRUE(info().contains(QStringLiteral("Caminhou")));
     key(Qt::Key_Space);
     key(Qt::Key_Space);
     EXPECT_EQ(messages.last(), QString::fromUtf8("O outro molde anda do lado de fora."));
-    EXPECT_EQ(canvas->walkState().direction, -1);
+    EXPECT_EQ(walk().walk().direction, -1);
     canvas->clickAt({100, 100}); // any click ends the walk
     EXPECT_EQ(canvas->step(), 0);
     EXPECT_EQ(undoCount(), 0u);
@@ -178,25 +180,25 @@ TEST_F(Walking, TheKeysWorkTheWalkAndOnlyThePointerMovesIt)
     start();
     key(Qt::Key_Right, Qt::ShiftModifier);
     canvas->setSnapEnabled(false);
-    EXPECT_NEAR(canvas->walkState().distance, 10, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, 10, 1e-9);
     key(Qt::Key_Insert);
     EXPECT_EQ(lastLabel(), "Pique nos dois");
     key(Qt::Key_Return);
     EXPECT_EQ(lastLabel(), "Encostar molde");
-    EXPECT_FALSE(canvas->walkStarted());
+    EXPECT_FALSE(walk().walking());
     EXPECT_EQ(canvas->step(), 0);
     start();
     canvas->setTool(Tool::Line);
-    EXPECT_FALSE(canvas->walkStarted());
-    EXPECT_FALSE(canvas->markWalkNotches()) << "the walk ended with its tool";
+    EXPECT_FALSE(walk().walking());
+    EXPECT_FALSE(walk().markNotches()) << "the walk ended with its tool";
 }
 
 TEST_F(Walking, NotchesOnBothAndThePieceLeftWhereItWalked)
 {
     units::setCurrent(units::Unit::Mm);
     start();
-    canvas->setWalkDistance(-20);
-    ASSERT_TRUE(canvas->markWalkNotches());
+    walk().setDistance(-20);
+    ASSERT_TRUE(walk().markNotches());
     EXPECT_EQ(lastLabel(), "Pique nos dois");
     EXPECT_EQ(messages.last(),
               QString::fromUtf8("Pique marcado nos dois moldes, a 20,0 mm do começo da costura."));
@@ -209,7 +211,7 @@ TEST_F(Walking, NotchesOnBothAndThePieceLeftWhereItWalked)
     EXPECT_TRUE(info().contains(QStringLiteral("bate"))) << info().toStdString();
 
     const std::string moving = draft().pieces[1].id;
-    ASSERT_TRUE(canvas->attachWalkedPiece());
+    ASSERT_TRUE(walk().attach());
     EXPECT_EQ(lastLabel(), "Encostar molde");
     EXPECT_EQ(canvas->step(), 0);
     const pattern::PatternPiece& moved = *draft().findPiece(moving);
@@ -222,7 +224,7 @@ TEST_F(Walking, NotchesOnBothAndThePieceLeftWhereItWalked)
     canvas->undo();
     EXPECT_NEAR(core::geom::bbox(pattern::pieceOutline(*draft().findPiece(moving), 0.05)).minX, 400,
                 1e-6);
-    EXPECT_FALSE(canvas->attachWalkedPiece()) << "not walking";
+    EXPECT_FALSE(walk().attach()) << "not walking";
 }
 
 } // namespace

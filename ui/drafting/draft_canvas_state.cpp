@@ -20,6 +20,8 @@ DraftCanvas::DraftCanvas(QWidget* parent)
           [this] { return toolCursor(); })
 {
     tools_ = drafting::makeDraftingTools();
+    for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_)
+        tool->bind(*this);
     currentTool_ = toolObject(tool_);
     view_.rules = kDraftViewRules;
     view_.scale = 1.0;

@@ -46,7 +46,7 @@ drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
 void DraftCanvas::cancelStep()
 {
     currentTool_->cancel();
-    resetPieceToolState();
+    fanDart_.lengthTyped = false;
     refreshPieceBox();
     refreshCoordBox();
     hideTypedInput();
@@ -61,6 +61,12 @@ void DraftCanvas::runInPlace(const char* label, const std::function<void(pattern
 void DraftCanvas::report(const QString& text)
 {
     emit measured(text);
+}
+
+void DraftCanvas::refresh()
+{
+    refreshPieceBox();
+    update();
 }
 
 pattern::SnapHit DraftCanvas::hitAtTyped(core::Vec2 point) const

@@ -41,7 +41,7 @@ class CompareMeasuresTool final : public DraftingTool
             pick.vertex >= 0 ? pattern::pieceops::nearestOnContour(*piece, p) : pick.side;
         if (side >= 0 && static_cast<size_t>(side) < piece->arestas.size())
             host.pickCompareSide({piece->id, side});
-        host.refreshPieceBox();
+        host.refresh();
     }
     // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
     bool typed(ToolHost& host, const QString& text, QString* error) override

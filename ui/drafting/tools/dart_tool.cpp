@@ -204,7 +204,7 @@ class DartTool final : public ContourPickTool
             host.forgetTypedDartLength();
         }
         host.selectPiece(pick.piece, -1);
-        host.refreshPieceBox();
+        host.refresh();
         if (mode_ == Creating)
             host.focusPieceBoxField(PieceBoxPart::DartWidth);
     }

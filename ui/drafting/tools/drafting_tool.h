@@ -31,7 +31,6 @@
 #include "ui/foundation/theme.h"
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/tool_hints.h"
-#include "ui/drafting/model/walk_rules.h"
 
 class QPainter;
 
@@ -140,8 +139,9 @@ class ToolHost
     // id goes to *firstId.
     virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
                                std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
-    // The piece box shows the current step afresh (the tool's pieceBox below).
-    virtual void refreshPieceBox() = 0;
+    // The tool's state changed: the piece box shows the step afresh (the tool's pieceBox
+    // below) and the canvas repaints.
+    virtual void refresh() = 0;
     // The command needs the draft's sizes and it has none: the page asks for them.
     virtual void requestSizes() = 0;
 
@@ -159,21 +159,10 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // Walking a piece, comparing measures and grading points: their picks stay with the canvas,
-    // whose commands (the piece box's buttons, the page, the grading box) work on them too.
+    // Comparing measures and grading points: their picks stay with the canvas, whose commands
+    // (the piece box's buttons, the page, the grading box) work on them too.
     // The piece's outlines as the painter draws them.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
-    // The walk's picks and position; setWalk gives them as the walk tool's step has them, and
-    // the canvas clears them whenever a step ends.
-    virtual const WalkState& walkState() const = 0;
-    virtual void setWalk(const WalkState& walk) = 0;
-    // The canvas's walk commands: the walked distance, the other side, notches on both pieces,
-    // the moving piece left where it walked to, and the report of the notches met.
-    virtual void setWalkDistance(double mm) = 0;
-    virtual void invertWalk() = 0;
-    virtual bool markWalkNotches() = 0;
-    virtual bool attachWalkedPiece() = 0;
-    virtual QString walkReport() const = 0;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
     // The two groups of compared sides; a picked side joins the active group (or leaves it),
@@ -216,6 +205,12 @@ class DraftingTool
   public:
     virtual ~DraftingTool() = default;
     virtual DraftTool id() const = 0;
+
+    // The host the tool works on for its life, given once by the canvas that made it: the
+    // commands and options that the page, the boxes and the self tests reach on the tool itself
+    // (canvas->tool<WalkPieceTool>()) go to the canvas through it. The events below are handed
+    // the same host.
+    void bind(ToolHost& host) { host_ = &host; }
 
     // The current step, 0 when nothing is started; cancel abandons the step under way.
     virtual int step() const = 0;
@@ -307,6 +302,9 @@ class DraftingTool
     virtual QString prompt(int step) const { return inputPrompt(id(), step); }
 
   protected:
+    // The bound host; a command called before bind is a fault of the caller.
+    ToolHost& boundHost() const { return *host_; }
+
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
     bool typedPoint(ToolHost& host, const QString& text, QString* error);
@@ -330,6 +328,9 @@ class DraftingTool
             *error = reason;
         return false;
     }
+
+  private:
+    ToolHost* host_ = nullptr;
 };
 
 } // namespace drafting

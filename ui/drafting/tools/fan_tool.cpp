@@ -91,7 +91,7 @@ class FanTool final : public ContourPickTool
     // The box shows the fan's second step, its opening ready to be typed.
     void started(ToolHost& host) override
     {
-        host.refreshPieceBox();
+        host.refresh();
         host.focusPieceBoxField(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
                                                                 : PieceBoxPart::FanAngle);
     }
