@@ -85,15 +85,15 @@ void DraftingTest::grading()
     canvas_->setSizes({"P", "M", "G", "GG"}, "M");
     canvas_->selectGradingPoint(pid, g2);
     canvas_->setTool(Tool::CompareMeasures);
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->clickAt({100, 300});
     QCoreApplication::processEvents();
     auto* info = canvas_->findChild<QLabel*>(QStringLiteral("caixaInfo"));
-    report(within(canvas_->compareGroupLength(0, {}), 200, 1e-6),
+    report(within(compare().linkGroupLength(0, {}), 200, 1e-6),
            QStringLiteral("comparar: lado de cima 20 cm no base"));
     report(info != nullptr && info->text().contains(QStringLiteral("Por tamanho")),
            QStringLiteral("comparar mostra a medida em cada tamanho"));
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->setTool(Tool::Grade);
     QCoreApplication::processEvents();
     shotOf(&window_, QStringLiteral("gradacao_032.png"));

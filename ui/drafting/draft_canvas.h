@@ -103,7 +103,6 @@
 #include "ui/canvas/view_navigator.h"
 #include "pattern/ops/polyline_import.h"
 #include "pattern/piece_outline.h"
-#include "ui/drafting/model/compare_groups.h"
 #include "ui/drafting/model/coord_locks.h"
 #include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/draft_selection.h"
@@ -130,7 +129,6 @@ using PointGrading = drafting::PointGrading;
 using NotchStyle = drafting::NotchStyle;
 using FinishOptions = drafting::FinishOptions;
 using FanDartOptions = drafting::FanDartOptions;
-using ComparePick = drafting::ComparePick;
 using PieceImportStats = pattern::ImportStats;
 
 class DraftCanvas : public QWidget, private drafting::ToolHost
@@ -398,24 +396,15 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setTextNotchText(const QString& text);
     void saveFinishSettings();
 
-    // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
+    // ---- seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
     // True when the link ran without messages; false, without an undo step, for an unknown id.
     bool applySeamLink(const QString& id, QString* message = nullptr);
     bool editSeamLink(const pattern::SeamLink& link, QString* error = nullptr);
     bool removeSeamLink(const QString& id);
-    bool linkFromGroups(pattern::SeamLink& out, QString* error = nullptr) const;
-    // The piece box's link button: the link from the groups, confirmed in the link editor.
+    // The piece box's link button: the link from the comparison tool's groups, confirmed in the
+    // link editor.
     void createLinkFromGroups();
-    void clearLinkGroups();
-    void toggleLinkGroup() override;
-    // Summed length in mm of group 0 or 1 in that size (empty: the base size).
-    double linkGroupLength(int group, const std::string& size) const;
-    double compareGroupLength(int group, const std::string& size) const
-    {
-        return linkGroupLength(group, size);
-    }
-    const ComparePick& comparePick() const override { return compare_; }
 
     // ---- point grading (draft_canvas_grading.cpp) ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
@@ -517,7 +506,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
     void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
-    void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -658,7 +646,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double pleatDepth_ = 15;
     bool pleatBox_ = false;
     InnerDartOptions innerDart_;
-    ComparePick compare_;
 
     // --- the pieces' options and display ---
     DisplayFlags display_;

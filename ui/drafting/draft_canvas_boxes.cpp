@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/floating_box_rules.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
@@ -305,14 +306,15 @@ void DraftCanvas::buildPieceBox()
     b.walkInvert = button(tr("Inverter o sentido (Espaço)"), [walk] { walk->invert(); });
     b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), [walk] { walk->markNotches(); });
     b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), [walk] { walk->attach(); });
-    b.groupToggle = button(QString(), &DraftCanvas::toggleLinkGroup);
+    drafting::CompareMeasuresTool* compare = tool<drafting::CompareMeasuresTool>();
+    b.groupToggle = button(QString(), [compare] { compare->toggleLinkGroup(); });
     b.link =
         button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &DraftCanvas::createLinkFromGroups);
     b.link->setObjectName(QStringLiteral("vincularCostura"));
     b.link->setToolTip(tr("Os lados do grupo 2 passam a acompanhar o comprimento do grupo 1: "
                           "mudou o grupo 1, o molde do grupo 2 se ajusta sozinho (gola ← decote, "
                           "manga ← cava, cós ← cintura, elástico…)"));
-    b.clearGroups = button(tr("Limpar"), &DraftCanvas::clearLinkGroups);
+    b.clearGroups = button(tr("Limpar"), [compare] { compare->clearLinkGroups(); });
 
     // What each field's value does; the fan's two fields also say which of them is given.
     const std::function<void(double)> effects[] = {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ui/drafting/tools/compare_measures_tool.h"
+
 drafting::HintContext DraftCanvas::hintContext() const
 {
     drafting::HintContext c;
@@ -19,7 +21,7 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.rectFixed = rect_.fixed;
     c.circleFixed = circle_.fixed;
     c.dartTransferring = dartMode() == 1;
-    c.compareGroup = compare_.active + 1;
+    c.compareGroup = tool<drafting::CompareMeasuresTool>()->comparePick().active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;
     c.pleatDepth = pleatDepth_;
     c.boxPleat = pleatBox_;

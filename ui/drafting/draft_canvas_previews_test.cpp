@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
@@ -160,9 +161,9 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
         {"preview_comparar",
          [](DraftCanvas& c) {
              c.setTool(Tool::CompareMeasures);
-             c.clearLinkGroups(); // the groups outlive tools and drafts
+             c.tool<drafting::CompareMeasuresTool>()->clearLinkGroups(); // the groups outlive tools and drafts
              c.clickAt({130, 420});
-             c.toggleLinkGroup();
+             c.tool<drafting::CompareMeasuresTool>()->toggleLinkGroup();
              c.clickAt({130, 480});
              c.hoverAt({260, 200});
          }},

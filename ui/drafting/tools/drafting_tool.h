@@ -22,7 +22,6 @@
 #include "pattern/draft.h"
 #include "pattern/faces.h"
 #include "pattern/snap.h"
-#include "ui/drafting/model/compare_groups.h"
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_tool_options.h"
@@ -159,17 +158,12 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // Comparing measures and grading points: their picks stay with the canvas, whose commands
-    // (the piece box's buttons, the page, the grading box) work on them too.
+    // Grading points: the chosen point stays with the canvas, whose commands (the page, the
+    // grading box) work on it too.
     // The piece's outlines as the painter draws them.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
-    // The two groups of compared sides; a picked side joins the active group (or leaves it),
-    // and the other group becomes the active one.
-    virtual const ComparePick& comparePick() const = 0;
-    virtual void pickCompareSide(const CompareSide& side) = 0;
-    virtual void toggleLinkGroup() = 0;
     // The contour point whose grading the grading box edits (-1: none), and choosing one.
     virtual std::pair<QString, int> gradingSelection() const = 0;
     virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
