@@ -406,7 +406,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // link editor.
     void createLinkFromGroups();
 
-    // ---- point grading (draft_canvas_grading.cpp) ----
+    // ---- point grading (draft_canvas_grading.cpp); the point is the grade tool's ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
     bool setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
                          const QString& mergeKey = QString());
@@ -414,16 +414,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
     void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
     void fillGradingByIncrement(int axis, double increment);
-    void selectGradingPoint(const QString& pieceId, int vertex) override;
     void resizeGradingBox(QSize size);
     void refreshGradingBox();
-    QString gradingPiece() const { return gradingPiece_; }
-    int gradingVertex() const { return gradingVertex_; }
-    int gradingPoint() const { return gradingVertex_; }
-    std::pair<QString, int> gradingSelection() const override
-    {
-        return {gradingPiece_, gradingVertex_};
-    }
     const PointGrading& gradingClipboard() const { return gradingClipboard_; }
     QSize gradingBoxSize() const { return gradingBoxSize_; }
 
@@ -496,7 +488,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
     int pieceOfRegion(const pattern::Face& face) override;
-    void requestSizes() override { emit sizesRequested(); }
     void takeParallelDistance(double mm) override;
     void takeCornerRadius(double mm) override;
     LineAtMouse typedBoxLine() const override { return inputLine_; }
@@ -609,6 +600,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void applyNotchControls();
     void syncNotchControls();
     void gradingCellEdited(QTableWidgetItem* item);
+    // setPointGrading of the grade tool's point with what `change` makes of its grading;
+    // nothing without a point.
+    void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
 
     // --- the draft and its history ---
     pattern::Draft draft_;
@@ -655,8 +649,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     FanDartOptions fanDart_;
 
     // --- point grading ---
-    QString gradingPiece_;
-    int gradingVertex_ = -1;
     PointGrading gradingClipboard_;
     bool gradingFilling_ = false;
     QSize gradingBoxSize_; // invalid: the box takes its own size

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/grade_tool.h"
 
 namespace {
 
@@ -74,11 +75,11 @@ TEST_F(PieceClicks, GradeNeedsSizesAndANumberedPoint)
     canvas->clickAt({100, 0}); // a side point, not a vertex
     EXPECT_EQ(messages.last(),
               QString::fromUtf8("Clique num ponto numerado do contorno de um molde."));
-    EXPECT_EQ(canvas->gradingVertex(), -1);
+    EXPECT_EQ(canvas->tool<drafting::GradeTool>()->gradingVertex(), -1);
     canvas->clickAt({201, 99});
-    EXPECT_EQ(canvas->gradingVertex(), 2);
-    EXPECT_EQ(canvas->gradingPiece(), QString::fromStdString(draft().pieces[0].id));
-    EXPECT_EQ(canvas->selectedPieceId(), canvas->gradingPiece());
+    EXPECT_EQ(canvas->tool<drafting::GradeTool>()->gradingVertex(), 2);
+    EXPECT_EQ(canvas->tool<drafting::GradeTool>()->gradingPiece(), QString::fromStdString(draft().pieces[0].id));
+    EXPECT_EQ(canvas->selectedPieceId(), canvas->tool<drafting::GradeTool>()->gradingPiece());
     EXPECT_EQ(canvas->selectedSide(), -1);
 }
 

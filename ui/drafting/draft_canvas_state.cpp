@@ -1,6 +1,7 @@
 // The canvas object: its construction, the edit pipeline every change of the draft goes
 // through, undo and redo, new drafts and tab states, and the restore points.
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 #include "ui/drafting/internal/floating_boxes.h"
 
@@ -22,6 +23,7 @@ DraftCanvas::DraftCanvas(QWidget* parent)
     tools_ = drafting::makeDraftingTools();
     for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_)
         tool->bind(*this);
+    tool<drafting::GradeTool>()->onSizesNeeded = [this] { emit sizesRequested(); };
     currentTool_ = toolObject(tool_);
     view_.rules = kDraftViewRules;
     view_.scale = 1.0;

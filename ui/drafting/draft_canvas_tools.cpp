@@ -66,6 +66,7 @@ void DraftCanvas::report(const QString& text)
 void DraftCanvas::refresh()
 {
     refreshPieceBox();
+    refreshGradingBox();
     update();
 }
 

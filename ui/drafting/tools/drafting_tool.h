@@ -138,11 +138,9 @@ class ToolHost
     // id goes to *firstId.
     virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
                                std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
-    // The tool's state changed: the piece box shows the step afresh (the tool's pieceBox
-    // below) and the canvas repaints.
+    // The tool's state changed: the piece box and the grading box show it afresh (the tool's
+    // pieceBox and showsGradingBox below) and the canvas repaints.
     virtual void refresh() = 0;
-    // The command needs the draft's sizes and it has none: the page asks for them.
-    virtual void requestSizes() = 0;
 
     // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
     // The values of the piece box's fan and dart rows, and the panel's pleat and inner dart.
@@ -158,15 +156,10 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // Grading points: the chosen point stays with the canvas, whose commands (the page, the
-    // grading box) work on it too.
     // The piece's outlines as the painter draws them.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
-    // The contour point whose grading the grading box edits (-1: none), and choosing one.
-    virtual std::pair<QString, int> gradingSelection() const = 0;
-    virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
 
     // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
     // The place on a piece's seam line within the pick radius of `position` where a notch would
