@@ -5,6 +5,61 @@
 
 namespace pattern::pieceops {
 
+namespace {
+
+// The side of that index of the piece, null when either is missing.
+PieceEdge* sideOf(Draft& draft, const std::string& pieceId, int side)
+{
+    PatternPiece* piece = draft.findPiece(pieceId);
+    if (!piece || side < 0 || static_cast<std::size_t>(side) >= piece->arestas.size())
+        return nullptr;
+    return &piece->arestas[static_cast<std::size_t>(side)];
+}
+
+} // namespace
+
+bool hasSide(const Draft& draft, const std::string& pieceId, int side)
+{
+    const PatternPiece* piece = draft.findPiece(pieceId);
+    return piece && side >= 0 && static_cast<std::size_t>(side) < piece->arestas.size();
+}
+
+bool setSideAllowance(Draft& draft, const std::string& pieceId, int side, double allowance,
+                      bool fold)
+{
+    PieceEdge* e = sideOf(draft, pieceId, side);
+    if (!e)
+        return false;
+    e->costura = !fold;
+    e->barraDobras = 0;
+    e->margem = fold ? -1 : allowance;
+    return true;
+}
+
+bool setHem(Draft& draft, const std::string& pieceId, int side, double width, int folds,
+            double turnUnder, bool notchAtFolds)
+{
+    PieceEdge* e = sideOf(draft, pieceId, side);
+    if (!e)
+        return false;
+    e->costura = true;
+    e->margem = width;
+    e->barraDobras = folds;
+    e->barraVirada = turnUnder;
+    e->barraPiques = notchAtFolds;
+    return true;
+}
+
+bool addTextOnSide(Draft& draft, const std::string& pieceId, int side, PieceText text)
+{
+    PieceEdge* e = sideOf(draft, pieceId, side);
+    if (!e)
+        return false;
+    text.aresta = e->id;
+    draft.findPiece(pieceId)->textos.push_back(std::move(text));
+    return true;
+}
+
 bool addNotchOnEdge(Draft& draft, const std::string& pieceId, std::size_t edge, double offset,
                     PieceNotch notch)
 {

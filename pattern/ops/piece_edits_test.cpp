@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 
 #include "pattern/ops/testing/piece_fixture.h"
@@ -16,6 +17,72 @@ Draft draftWith(std::vector<Vec2> corners)
     Draft d;
     d.addPiece(testing::polygonPiece(corners));
     return d;
+}
+
+// What each finishing edit leaves on the side, and that a missing piece or side is refused.
+TEST(PieceEdits, SidesAreFinishedAndMissingOnesRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(Draft&, const std::string&, int)> edit;
+        int side;
+        bool done;
+        bool sewn;
+        double margem;
+        int folds;
+    };
+    const Case cases[] = {
+        {"own allowance", [](Draft& d, const std::string& id,
+                             int s) { return setSideAllowance(d, id, s, 7, false); },
+         1, true, true, 7, 0},
+        {"a fold", [](Draft& d, const std::string& id,
+                      int s) { return setSideAllowance(d, id, s, 7, true); },
+         1, true, false, -1, 0},
+        {"a hem", [](Draft& d, const std::string& id,
+                     int s) { return setHem(d, id, s, 30, 2, 10, true); },
+         2, true, true, 30, 2},
+        {"a side past the last", [](Draft& d, const std::string& id,
+                                    int s) { return setHem(d, id, s, 30, 2, 10, true); },
+         3, false, true, -1, 0},
+        {"a negative side", [](Draft& d, const std::string& id,
+                               int s) { return setSideAllowance(d, id, s, 7, false); },
+         -1, false, true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draft d = draftWith({{0, 0}, {100, 0}, {100, 50}});
+        d.pieces[0].arestas[1].barraDobras = 2; // a hem a side edit takes away
+        const std::string id = d.pieces[0].id;
+        EXPECT_FALSE(c.edit(d, "nenhum", c.side));
+        ASSERT_EQ(c.edit(d, id, c.side), c.done);
+        EXPECT_EQ(hasSide(d, id, c.side), c.done);
+        if (!c.done)
+            continue;
+        const PieceEdge& e = d.pieces[0].arestas[static_cast<size_t>(c.side)];
+        EXPECT_EQ(e.costura, c.sewn);
+        EXPECT_DOUBLE_EQ(e.margem, c.margem);
+        EXPECT_EQ(e.barraDobras, c.folds);
+    }
+    Draft d = draftWith({{0, 0}, {100, 0}, {100, 50}});
+    ASSERT_TRUE(setHem(d, d.pieces[0].id, 0, 30, 1, 12, false));
+    EXPECT_DOUBLE_EQ(d.pieces[0].arestas[0].barraVirada, 12);
+    EXPECT_FALSE(d.pieces[0].arestas[0].barraPiques);
+}
+
+TEST(PieceEdits, ATextGoesOnTheSideItNames)
+{
+    Draft d = draftWith({{0, 0}, {100, 0}, {100, 50}});
+    PieceText text;
+    text.aresta = "outra";
+    text.pos = 20;
+    text.texto = "1 cm";
+    ASSERT_TRUE(addTextOnSide(d, d.pieces[0].id, 2, text));
+    ASSERT_EQ(d.pieces[0].textos.size(), 1u);
+    EXPECT_EQ(d.pieces[0].textos[0].aresta, "a3");
+    EXPECT_EQ(d.pieces[0].textos[0].texto, "1 cm");
+    EXPECT_FALSE(addTextOnSide(d, d.pieces[0].id, 3, text));
+    EXPECT_EQ(d.pieces[0].textos.size(), 1u);
 }
 
 TEST(PieceEdits, ANotchGoesOnTheEdgeAtItsOffsetInTheGivenStyle)

@@ -262,7 +262,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
-    NotchTarget notchTargetAt(core::Vec2 position) override;
+    NotchTarget notchTargetAt(core::Vec2 position);
     const RectangleOptions& rectangleOptions() const override { return rect_; }
     const CircleOptions& circleOptions() const override { return circle_; }
     const ParallelOptions& parallelOptions() const override { return parallel_; }
@@ -359,11 +359,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     const NotchStyle& notchStyle() const override { return notchStyle_; }
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
-    // The side tools' edits; false when the piece or side does not exist (and, for the text,
-    // when the box's text is blank).
-    bool setSideAllowance(const QString& piece, int side) override;
-    bool setHem(const QString& piece, int side) override;
-    bool addTextNotch(const QString& piece, int side, double position) override;
     // The dimension whose measure line passes within 12 px of p, -1 when none.
     int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
@@ -496,7 +491,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void focusPieceBoxField(drafting::PieceBoxPart field) override;
     void readPieceBoxFields() override;
     QString pieceUnder(core::Vec2 p) const override;
-    void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):

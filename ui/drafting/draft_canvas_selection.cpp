@@ -92,5 +92,5 @@ const std::vector<pattern::Face>& DraftCanvas::regions()
 
 int DraftCanvas::pieceOfRegion(const pattern::Face& face)
 {
-    return drafting::pieceOfRegion(draft_, geometryCache_, face);
+    return drafting::pieceOfRegion(draft_, geometryCache_.lookup(), face);
 }

@@ -20,6 +20,13 @@ QPolygonF ToolHost::screenPolygon(const std::vector<core::Vec2>& points) const
     return out;
 }
 
+GeometryOf ToolHost::geometry() const
+{
+    return [this](const pattern::PatternPiece& piece) -> const PieceGeometry& {
+        return pieceGeometry(piece);
+    };
+}
+
 bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* error)
 {
     MeasureContext context;

@@ -156,25 +156,16 @@ class ToolHost
     // The piece whose cut outline holds p, empty for none.
     virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // The piece's outlines as the painter draws them.
+    // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
+    GeometryOf geometry() const;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
 
     // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
-    // The place on a piece's seam line within the pick radius of `position` where a notch would
-    // be put or taken off (an empty piece for none).
-    virtual NotchTarget notchTargetAt(core::Vec2 position) = 0;
     // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
     virtual const NotchStyle& notchStyle() const = 0;
     virtual const FinishOptions& finishOptions() const = 0;
-    // The finishing edits of a piece's side, one undo step each that selects the piece: false
-    // when the piece or side does not exist (and, for the text, when the box's text is blank).
-    virtual bool setSideAllowance(const QString& piece, int side) = 0;
-    virtual bool setHem(const QString& piece, int side) = 0;
-    virtual bool addTextNotch(const QString& piece, int side, double position) = 0;
-    // The cursor sits at `point` until the pointer moves (a place the tool catches itself).
-    virtual void holdCursorAt(core::Vec2 point) = 0;
 
   protected:
     ~ToolHost() = default;
@@ -235,7 +226,12 @@ class DraftingTool
 
     // The pointer moved to `pointer` (the real pointer, also while a typed point holds the
     // mouse position elsewhere): the tool follows what it would act on under it.
-    virtual void hover(ToolHost&, core::Vec2 /*pointer*/) {}
+    // A place it returns is where the cursor sits until the pointer moves (a place the tool
+    // catches itself, such as the seam line under it).
+    virtual std::optional<core::Vec2> hover(ToolHost&, core::Vec2 /*pointer*/)
+    {
+        return std::nullopt;
+    }
 
     // What the tool shows under the drawing's lines (the region or piece it would act on).
     virtual void paintUnderLines(ToolHost&, QPainter&) const {}

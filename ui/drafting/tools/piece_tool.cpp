@@ -60,9 +60,10 @@ class PieceTool final : public DraftingTool
         return typedPoint(host, text, error);
     }
 
-    void hover(ToolHost& host, core::Vec2 pointer) override
+    std::optional<core::Vec2> hover(ToolHost& host, core::Vec2 pointer) override
     {
         region_ = pattern::faceAt(host.regions(), pointer);
+        return std::nullopt;
     }
     void paintUnderLines(ToolHost& host, QPainter& painter) const override
     {

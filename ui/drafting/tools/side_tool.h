@@ -34,7 +34,7 @@ class SideTool : public DraftingTool
         int side = -1;
         double t = 0;
     };
-    // What a click gives the picked side.
+    // What a click gives the picked side (one that exists).
     virtual void apply(ToolHost& host, const SidePick& pick) = 0;
     // What the side under the mouse shows over its orange line: a caption for the cursor tag,
     // and any mark the click would add.
