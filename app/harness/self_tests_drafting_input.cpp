@@ -8,6 +8,7 @@
 #include "app/shell/modes.h"
 #include "app/shell/page_stack.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -30,7 +31,7 @@ void DraftingTest::pageAndStart()
     units::setCurrent(units::Unit::Mm);
     window_.setMode(Mode::Modelagem);
     QCoreApplication::processEvents();
-    canvas_->setRectangleOptions(500, 500, false, false);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(500, 500, false, false);
     QWidget* shown = window_.pages()->stack()->currentWidget();
     const bool onlyBoard = shown != nullptr && workspace_->isVisible() &&
                            (shown == workspace_ || shown->isAncestorOf(workspace_)) &&

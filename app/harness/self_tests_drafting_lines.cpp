@@ -4,6 +4,7 @@
 // sizes, piece to lines, restore points).
 #include "app/harness/self_tests_drafting.h"
 #include "pattern/file/draft_file.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@ void DraftingTest::lineOperations()
 {
     canvas_->setDraft(pattern::Draft());
     canvas_->setTool(Tool::Select);
-    report(canvas_->createRectangle({0, 0}, 400, 600, true),
+    report(canvas_->tool<drafting::RectangleTool>()->createRectangle({0, 0}, 400, 600, true),
            QStringLiteral("retângulo 400×600 com molde"));
     const int nl = lines();
     canvas_->selectAll();

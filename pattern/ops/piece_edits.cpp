@@ -1,7 +1,9 @@
 #include "pattern/ops/piece_edits.h"
 
+#include "pattern/ops/line_construction.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/piece_spread.h"
+#include "pattern/piece_from_faces.h"
 
 namespace pattern::pieceops {
 
@@ -17,6 +19,50 @@ PieceEdge* sideOf(Draft& draft, const std::string& pieceId, int side)
 }
 
 } // namespace
+
+PatternPiece regionPiece(const Face& region, core::Vec2 inside, double allowance)
+{
+    PatternPiece piece = pieceFromFace(region, "", "", allowance);
+    piece.ligado = true;
+    piece.pontoInterno = inside;
+    return piece;
+}
+
+std::string addRegionPiece(Draft& draft, core::Vec2 inside, double allowance)
+{
+    const std::vector<Face> faces = extractFaces(draft, 0.01);
+    const int face = faceAt(faces, inside);
+    if (face < 0)
+        return {};
+    return draft.addPiece(regionPiece(faces[static_cast<std::size_t>(face)], inside, allowance));
+}
+
+bool addRectangleShape(Draft& draft, core::Vec2 corner, double width, double height,
+                       std::optional<double> pieceAllowance, std::string* pieceId)
+{
+    if (addRectangle(draft, corner, width, height).empty())
+        return false;
+    if (pieceAllowance) {
+        const std::string id =
+            addRegionPiece(draft, corner + core::Vec2{width / 2, height / 2}, *pieceAllowance);
+        if (pieceId)
+            *pieceId = id;
+    }
+    return true;
+}
+
+bool addCircleShape(Draft& draft, core::Vec2 centre, double radius,
+                    std::optional<double> pieceAllowance, std::string* pieceId)
+{
+    if (addCircle(draft, centre, radius).empty())
+        return false;
+    if (pieceAllowance) {
+        const std::string id = addRegionPiece(draft, centre, *pieceAllowance);
+        if (pieceId)
+            *pieceId = id;
+    }
+    return true;
+}
 
 bool hasSide(const Draft& draft, const std::string& pieceId, int side)
 {

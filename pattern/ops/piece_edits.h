@@ -1,4 +1,5 @@
-// Edits of a draft's pieces that the drafting tools make: the finishing of a side (its own
+// Edits of a draft's pieces that the drafting tools make: pieces of the drawing's closed regions
+// (a region clicked, a rectangle or a circle drawn as a piece), the finishing of a side (its own
 // allowance or a fold, a hem, a text), a notch put on an edge and a piece moved rigidly (the
 // walking tool's "Pique nos dois" and "Encostar molde").
 //
@@ -8,12 +9,30 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "core/geometry/vec2.h"
 #include "pattern/draft.h"
+#include "pattern/faces.h"
 #include "pattern/ops/piece_frame.h"
 
 namespace pattern::pieceops {
+
+// A piece of the closed region with that seam allowance, following the drawing through the
+// point `inside` it; no id or name yet.
+PatternPiece regionPiece(const Face& region, core::Vec2 inside, double allowance);
+// The smallest closed region of the drawing's lines (at 0.01 mm) holding `inside` becomes such
+// a piece, added with a fresh id: that id, empty when no region holds the point.
+std::string addRegionPiece(Draft& draft, core::Vec2 inside, double allowance);
+// The lines of a rectangle from `corner` (sides signed) or of a circle (addRectangle and
+// addCircle of line_construction.h); with a piece allowance, the region they close around the
+// rectangle's centre or the circle's centre also becomes a piece (addRegionPiece), its id in
+// *pieceId. False, with nothing added, when no line was.
+bool addRectangleShape(Draft& draft, core::Vec2 corner, double width, double height,
+                       std::optional<double> pieceAllowance, std::string* pieceId);
+bool addCircleShape(Draft& draft, core::Vec2 centre, double radius,
+                    std::optional<double> pieceAllowance, std::string* pieceId);
 
 // Whether the draft has that piece with a side (edge) of that index.
 bool hasSide(const Draft& draft, const std::string& pieceId, int side);

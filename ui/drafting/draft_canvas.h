@@ -144,10 +144,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     using PleatOptions = drafting::PleatOptions;
     using InnerDartOptions = drafting::InnerDartOptions;
 
-    using RectangleOptions = drafting::RectangleOptions;
-    using CircleOptions = drafting::CircleOptions;
-    using ParallelOptions = drafting::ParallelOptions;
-
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
 
@@ -254,25 +250,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setTool(Tool tool);
     void cancelStep() override;
     bool commitShape();
-    // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
-    // when the edit fails (its message then goes out through measured).
-    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) override;
-    bool createCircle(core::Vec2 centre, double radius, bool asPiece) override;
     void finishCurve();
     void showMeasure(core::Vec2 a, core::Vec2 b) override;
     QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
     NotchTarget notchTargetAt(core::Vec2 position);
-    const RectangleOptions& rectangleOptions() const override { return rect_; }
-    const CircleOptions& circleOptions() const override { return circle_; }
-    const ParallelOptions& parallelOptions() const override { return parallel_; }
-    double cornerRadius() const override { return cornerRadius_; }
-    double newPieceAllowance() const { return defaultAllowance_; }
-    void setRectangleOptions(double width, double height, bool fixed, bool asPiece);
-    void setCircleOptions(double radius, bool fixed, bool asPiece);
-    void setParallelDistance(double mm);
-    void setParallelAuxiliary(bool auxiliary);
-    void setCornerRadius(double mm);
+    // The seam allowance of the pieces made of the drawing's regions (10 mm at first).
+    double newPieceAllowance() const override { return defaultAllowance_; }
     void setDefaultAllowance(double mm);
 
     // ---- typed values and the coordinate locks (draft_canvas_typed.cpp) ----
@@ -475,16 +459,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
     void report(const QString& text) override;
     void refresh() override;
+    void redraw() override { update(); }
     bool pointerInside() const override { return mouseInside_; }
     pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
     void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
-    void announceShapeAnchored() override { emit shapeAnchored(); }
     void takeFocus() override { setFocus(); }
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    int pieceOfRegion(const pattern::Face& face) override;
-    void takeParallelDistance(double mm) override;
-    void takeCornerRadius(double mm) override;
     LineAtMouse typedBoxLine() const override { return inputLine_; }
     void forgetTypedBoxLine() override { inputLine_.line = -1; }
     void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
@@ -508,9 +489,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- tool helpers ---
     drafting::DraftingTool* toolObject(Tool tool) const;
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void selectNewPiece(const std::string& id);
-    // The closed region holding `inside` as a piece linked to the drawing.
-    std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
 
     // --- line command helpers ---
     bool transformSelectedLines(const char* label, const std::function<core::Vec2(core::Vec2)>& f,
@@ -561,8 +539,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
                           const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    // The piece of the region, linked to the drawing through the point inside it.
-    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
     void replacePiece(const char* label, const std::string& id,
                       pattern::PatternPiece result) override;
@@ -625,10 +601,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // One object of each tool, at the index of its id, and the current one (never null).
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
-    RectangleOptions rect_;
-    CircleOptions circle_;
-    ParallelOptions parallel_;
-    double cornerRadius_ = 0;
     double defaultAllowance_ = 10;
     // The options of the piece tools set from the panel and the picks of those not yet objects.
     double pleatDepth_ = 15;

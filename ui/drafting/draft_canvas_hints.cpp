@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 drafting::HintContext DraftCanvas::hintContext() const
 {
@@ -18,8 +20,8 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.side = sel_.side;
     c.pointSelected = sel_.point >= 0;
     c.lineSelected = sel_.line >= 0;
-    c.rectFixed = rect_.fixed;
-    c.circleFixed = circle_.fixed;
+    c.rectFixed = tool<drafting::RectangleTool>()->options().fixed;
+    c.circleFixed = tool<drafting::CircleTool>()->options().fixed;
     c.dartTransferring = dartMode() == 1;
     c.compareGroup = tool<drafting::CompareMeasuresTool>()->comparePick().active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;

@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
@@ -90,7 +91,7 @@ TEST_F(Previews, DrawingToolCaptions)
          {50, 0},
          "clique: até a próxima linha  ·  digite: quanto esticar"},
     };
-    canvas->setCircleOptions(100, false, false);
+    canvas->tool<drafting::CircleTool>()->setOptions(100, false, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         begin(c.drawing, c.tool, c.clicks);

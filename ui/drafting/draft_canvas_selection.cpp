@@ -89,8 +89,3 @@ const std::vector<pattern::Face>& DraftCanvas::regions()
     }
     return regionCache_;
 }
-
-int DraftCanvas::pieceOfRegion(const pattern::Face& face)
-{
-    return drafting::pieceOfRegion(draft_, geometryCache_.lookup(), face);
-}

@@ -1,4 +1,6 @@
 #include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QSignalSpy>
 
@@ -121,7 +123,8 @@ TEST_F(DrawingTools, EachToolByClicks)
          "Ponto",
          1},
     };
-    canvas->setRectangleOptions(500, 500, false, false); // rectangles by their two corners
+    canvas->tool<drafting::RectangleTool>()->setOptions(500, 500, false,
+                                                        false); // rectangles by their two corners
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         begin(c.drawing, c.tool, c.clicks);
@@ -188,7 +191,7 @@ using Shapes = CanvasTest;
 
 TEST_F(Shapes, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
 {
-    canvas->setRectangleOptions(200, 100, true, true);
+    canvas->tool<drafting::RectangleTool>()->setOptions(200, 100, true, true);
     canvas->setTool(Tool::Rectangle);
     QSignalSpy anchored(canvas.get(), &DraftCanvas::shapeAnchored);
     canvas->clickAt({0, 0});
@@ -204,22 +207,24 @@ TEST_F(Shapes, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
     EXPECT_EQ(canvas->selectedPieceId(), QString::fromStdString(draft().pieces[0].id));
     EXPECT_FALSE(canvas->commitShape()) << "no anchor placed";
     canvas->setDefaultAllowance(7);
-    EXPECT_TRUE(canvas->createCircle({500, 0}, 50, true));
+    EXPECT_TRUE(canvas->tool<drafting::CircleTool>()->createCircle({500, 0}, 50, true));
     EXPECT_EQ(lastLabel(), "Círculo com molde");
     EXPECT_EQ(draft().pieces.back().margem, 7);
 }
 
 TEST_F(Shapes, RefusedSizesAndFailedEditsReportFalse)
 {
-    EXPECT_FALSE(canvas->createRectangle({0, 0}, 1e-10, 50, false));
-    EXPECT_FALSE(canvas->createCircle({0, 0}, 0.01, false));
+    EXPECT_FALSE(
+        canvas->tool<drafting::RectangleTool>()->createRectangle({0, 0}, 1e-10, 50, false));
+    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle({0, 0}, 0.01, false));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(undoCount(), 0u);
     // Sizes that pass the size test but that the drawing refuses: the edit fails, so the
     // result says so and the operation's message goes out once.
-    EXPECT_FALSE(
-        canvas->createRectangle({0, 0}, std::numeric_limits<double>::infinity(), 50, false));
-    EXPECT_FALSE(canvas->createCircle({0, 0}, std::numeric_limits<double>::infinity(), false));
+    EXPECT_FALSE(canvas->tool<drafting::RectangleTool>()->createRectangle(
+        {0, 0}, std::numeric_limits<double>::infinity(), 50, false));
+    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle(
+        {0, 0}, std::numeric_limits<double>::infinity(), false));
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(undoCount(), 0u);
     EXPECT_TRUE(draft().lines.empty());

@@ -74,6 +74,18 @@ void DraftingTool::editHoveredLine(ToolHost& host, const char* label, const QStr
     host.refreshCursor();
 }
 
+bool DraftingTool::editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit)
+{
+    const std::optional<double> allowance =
+        asPiece ? std::optional(host.newPieceAllowance()) : std::nullopt;
+    std::string pieceId;
+    const bool made = host.runEdit(
+        label, [&](pattern::Draft& d, std::string&) { return edit(d, allowance, &pieceId); });
+    if (made && !pieceId.empty() && host.draft().findPiece(pieceId))
+        host.selectPiece(QString::fromStdString(pieceId), -1);
+    return made;
+}
+
 void DraftingTool::paintPickedLine(const ToolHost& host, QPainter& painter,
                                    const pattern::DraftLine& line)
 {

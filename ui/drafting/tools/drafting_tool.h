@@ -22,14 +22,13 @@
 #include "pattern/draft.h"
 #include "pattern/faces.h"
 #include "pattern/snap.h"
-#include "ui/drafting/model/drawing_tool_options.h"
+#include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/hit_tests.h"
-#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/piece_tool_options.h"
+#include "ui/drafting/model/tool_hints.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
-#include "ui/drafting/model/draft_tool.h"
-#include "ui/drafting/model/tool_hints.h"
 
 class QPainter;
 
@@ -52,14 +51,6 @@ class ToolHost
     virtual void cancelStep() = 0;
     // Reports the distance, offsets and angle from a to b, drawn until the next measure.
     virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
-    // The shapes of the panel's size: false, with nothing changed, for a side below 1e-9 mm (a
-    // radius not above 0.01 mm) or when the edit fails.
-    virtual const RectangleOptions& rectangleOptions() const = 0;
-    virtual const CircleOptions& circleOptions() const = 0;
-    virtual bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) = 0;
-    virtual bool createCircle(core::Vec2 centre, double radius, bool asPiece) = 0;
-    // A shape of the panel's size has its first point (the panel takes the focus for its size).
-    virtual void announceShapeAnchored() = 0;
     // The keyboard focus back on the canvas.
     virtual void takeFocus() = 0;
     // Unticks the coordinate box's locks (their values stay).
@@ -90,13 +81,7 @@ class ToolHost
     virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
                                   const std::vector<int>& lines) const = 0;
 
-    // The drawing tools' panel options and what they mark on the drawing.
-    // The Parallel tool's distance and kind, and the Corner tool's radius (0: a sharp corner);
-    // a typed distance or radius becomes the panel's value.
-    virtual const ParallelOptions& parallelOptions() const = 0;
-    virtual void takeParallelDistance(double mm) = 0;
-    virtual double cornerRadius() const = 0;
-    virtual void takeCornerRadius(double mm) = 0;
+    // What the drawing tools mark on the drawing.
     // The line under the pointer and the unsnapped mouse when the typed-value box opened (line
     // -1: none, or already used); forgetTypedBoxLine makes it serve one value only.
     struct LineAtMouse
@@ -116,14 +101,10 @@ class ToolHost
     // The selected point's id, -1 for none.
     virtual int selectedPoint() const = 0;
 
-    // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
-    // made of one: its index in the draft's pieces, -1 for none.
+    // The closed regions of the drawing's lines (rebuilt after an edit), and the seam allowance
+    // of the pieces made of them (by the Piece tool, or a shape drawn as a piece).
     virtual const std::vector<pattern::Face>& regions() = 0;
-    virtual int pieceOfRegion(const pattern::Face& face) = 0;
-    // A new piece of the region with the new pieces' allowance, linked to the drawing through
-    // the point `inside` it.
-    virtual pattern::PatternPiece regionPiece(const pattern::Face& face,
-                                              core::Vec2 inside) const = 0;
+    virtual double newPieceAllowance() const = 0;
     // Selects the piece and its side (-1: the whole piece), as a click of the select tool does.
     virtual void selectPiece(const QString& id, int side) = 0;
 
@@ -139,8 +120,9 @@ class ToolHost
     virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
                                std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
     // The tool's state changed: the piece box and the grading box show it afresh (the tool's
-    // pieceBox and showsGradingBox below) and the canvas repaints.
+    // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
     virtual void refresh() = 0;
+    virtual void redraw() = 0;
 
     // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
     // The values of the piece box's fan and dart rows, and the panel's pleat and inner dart.
@@ -301,6 +283,12 @@ class DraftingTool
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
     static void editHoveredLine(ToolHost& host, const char* label, const QString& missing,
                                 LineClickEdit edit);
+    // A shape's edit as one undo step `label` (a refusal is reported): with `asPiece` it is given
+    // the new pieces' allowance, and the piece it makes of the shape's region, whose id it
+    // writes, becomes the selected piece. The edit's result.
+    using ShapeEdit = std::function<bool(pattern::Draft&, std::optional<double> pieceAllowance,
+                                         std::string* pieceId)>;
+    static bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit);
     // The line a step has picked, drawn thick over the drawing.
     static void paintPickedLine(const ToolHost& host, QPainter& painter,
                                 const pattern::DraftLine& line);
