@@ -8,6 +8,7 @@
 #include "app/shell/modes.h"
 #include "app/shell/page_stack.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/measure_tool.h"
 #include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QApplication>
@@ -132,7 +133,7 @@ void DraftingTest::measure()
     canvas_->setTool(Tool::Measure);
     canvas_->clickAt({0.5, 0.5});
     canvas_->clickAt({499, 299});
-    const QString text = canvas_->measureText();
+    const QString text = canvas_->tool<drafting::MeasureTool>()->measureText();
     report(text.contains(localNumber(std::hypot(500.0, 300.0), 1)),
            QStringLiteral("medir diagonal: ") + text);
 }

@@ -20,6 +20,31 @@ PieceEdge* sideOf(Draft& draft, const std::string& pieceId, int side)
 
 } // namespace
 
+bool replacePiece(Draft& draft, const std::string& pieceId, PatternPiece result)
+{
+    PatternPiece* piece = draft.findPiece(pieceId);
+    if (!piece)
+        return false;
+    result.id = pieceId;
+    *piece = std::move(result);
+    return true;
+}
+
+std::string replacePieces(Draft& draft, const std::vector<std::string>& ids,
+                          std::vector<PatternPiece> pieces)
+{
+    for (const std::string& id : ids)
+        draft.removePiece(id);
+    std::string first;
+    for (PatternPiece& piece : pieces) {
+        piece.id.clear();
+        const std::string id = draft.addPiece(std::move(piece));
+        if (first.empty())
+            first = id;
+    }
+    return first;
+}
+
 PatternPiece regionPiece(const Face& region, core::Vec2 inside, double allowance)
 {
     PatternPiece piece = pieceFromFace(region, "", "", allowance);

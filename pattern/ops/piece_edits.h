@@ -1,4 +1,5 @@
-// Edits of a draft's pieces that the drafting tools make: pieces of the drawing's closed regions
+// Edits of a draft's pieces that the drafting tools make: pieces replaced by what a piece
+// operation made of them, pieces of the drawing's closed regions
 // (a region clicked, a rectangle or a circle drawn as a piece), the finishing of a side (its own
 // allowance or a fold, a hem, a text), a notch put on an edge and a piece moved rigidly (the
 // walking tool's "Pique nos dois" and "Encostar molde").
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/geometry/vec2.h"
 #include "pattern/draft.h"
@@ -18,6 +20,13 @@
 #include "pattern/ops/piece_frame.h"
 
 namespace pattern::pieceops {
+
+// The piece with that id becomes `result`, which takes its id.
+bool replacePiece(Draft& draft, const std::string& pieceId, PatternPiece result);
+// The pieces `ids` (those the draft has) go and `pieces` come in their order with fresh ids:
+// the first new id, empty when `pieces` is.
+std::string replacePieces(Draft& draft, const std::vector<std::string>& ids,
+                          std::vector<PatternPiece> pieces);
 
 // A piece of the closed region with that seam allowance, following the drawing through the
 // point `inside` it; no id or name yet.

@@ -85,6 +85,29 @@ TEST(PieceEdits, ATextGoesOnTheSideItNames)
     EXPECT_EQ(d.pieces[0].textos.size(), 1u);
 }
 
+TEST(PieceEdits, ReplacedPiecesKeepTheirIdOrTakeFreshOnes)
+{
+    Draft d = draftWith({{0, 0}, {100, 0}, {100, 50}});
+    d.addPiece(testing::polygonPiece({{200, 0}, {300, 0}, {300, 50}}));
+    const std::string first = d.pieces[0].id, second = d.pieces[1].id;
+    PatternPiece result = testing::polygonPiece({{0, 0}, {50, 0}, {50, 50}});
+    result.id = "outro";
+    ASSERT_TRUE(replacePiece(d, first, result));
+    EXPECT_EQ(d.pieces[0].id, first);
+    EXPECT_DOUBLE_EQ(d.pieces[0].vertices[1].pos.x, 50);
+    EXPECT_FALSE(replacePiece(d, "nenhum", result));
+
+    PatternPiece half = testing::polygonPiece({{0, 0}, {10, 0}, {10, 10}});
+    half.id = first; // a result keeps its input's id; the draft gives it a fresh one
+    const std::string made = replacePieces(d, {first, "nenhum"}, {half, half});
+    ASSERT_EQ(d.pieces.size(), 3u);
+    EXPECT_EQ(d.pieces[0].id, second);
+    EXPECT_EQ(made, d.pieces[1].id);
+    EXPECT_NE(made, first);
+    EXPECT_NE(d.pieces[2].id, made);
+    EXPECT_TRUE(replacePieces(d, {}, {}).empty());
+}
+
 TEST(PieceEdits, ANotchGoesOnTheEdgeAtItsOffsetInTheGivenStyle)
 {
     Draft d = draftWith({{0, 0}, {100, 0}, {100, 50}});

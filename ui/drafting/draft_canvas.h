@@ -141,8 +141,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // Milliseconds since the epoch; the merge rule and the restore points read it.
     using Clock = std::function<qint64()>;
     using DisplayFlags = drafting::DisplayFlags;
-    using PleatOptions = drafting::PleatOptions;
-    using InnerDartOptions = drafting::InnerDartOptions;
 
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
@@ -251,8 +249,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void cancelStep() override;
     bool commitShape();
     void finishCurve();
-    void showMeasure(core::Vec2 a, core::Vec2 b) override;
-    QString measureText() const { return measureText_; }
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
     NotchTarget notchTargetAt(core::Vec2 position);
     // The seam allowance of the pieces made of the drawing's regions (10 mm at first).
@@ -347,10 +343,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int dimensionAt(core::Vec2 p) const override;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
-    PleatOptions pleatOptions() const override { return {pleatDepth_, pleatBox_}; }
-    void setPleatOptions(double depth, bool boxPleat);
-    const InnerDartOptions& innerDartOptions() const override { return innerDart_; }
-    void setInnerDartOptions(double width, double length, double degrees);
     // 0 none, 1 transferring a dart, 2 creating one
     int dartMode() const { return currentTool_->dartMode(); }
     QString toolPiece() const { return currentTool_->toolPiece(); }
@@ -471,7 +463,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
     void focusPieceBoxField(drafting::PieceBoxPart field) override;
     void readPieceBoxFields() override;
-    QString pieceUnder(core::Vec2 p) const override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -540,12 +531,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
-    void replacePiece(const char* label, const std::string& id,
-                      pattern::PatternPiece result) override;
-    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first
-    // new id goes to *firstId.
-    bool replacePieces(const char* label, const std::vector<std::string>& ids,
-                       std::vector<pattern::PatternPiece> pieces, QString* firstId) override;
+    void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
 
@@ -602,10 +588,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
     double defaultAllowance_ = 10;
-    // The options of the piece tools set from the panel and the picks of those not yet objects.
-    double pleatDepth_ = 15;
-    bool pleatBox_ = false;
-    InnerDartOptions innerDart_;
 
     // --- the pieces' options and display ---
     DisplayFlags display_;
@@ -630,12 +612,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-
-    // --- measure ---
-    QString measureText_;
-    core::Vec2 measureA_;
-    core::Vec2 measureB_;
-    bool measureShown_ = false;
 
     // --- selection and drags ---
     drafting::DraftSelection sel_;

@@ -9,6 +9,7 @@
 
 #include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
 #include "ui/drafting/tools/rectangle_tool.h"
 
 drafting::HintContext DraftCanvas::hintContext() const
@@ -25,8 +26,9 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.dartTransferring = dartMode() == 1;
     c.compareGroup = tool<drafting::CompareMeasuresTool>()->comparePick().active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;
-    c.pleatDepth = pleatDepth_;
-    c.boxPleat = pleatBox_;
+    const drafting::PleatOptions& pleat = tool<drafting::PleatTool>()->options();
+    c.pleatDepth = pleat.depth;
+    c.boxPleat = pleat.box;
     return c;
 }
 

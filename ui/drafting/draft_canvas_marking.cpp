@@ -1,6 +1,5 @@
-// What the marking tools ask of the canvas: the dimension under a point, the options of Pleat
-// and InnerDart and the Enter of the piece box's fan and dart rows, which the current tool
-// takes.
+// What the marking tools ask of the canvas: the dimension under a point and the Enter of the
+// piece box's fan and dart rows, which the current tool takes.
 #include "ui/drafting/draft_canvas.h"
 
 #include "ui/drafting/internal/floating_boxes.h"
@@ -22,17 +21,4 @@ void DraftCanvas::readPieceBoxFields()
     if (boxes_)
         for (QDoubleSpinBox* field : boxes_->fanDartField)
             field->interpretText();
-}
-
-void DraftCanvas::setPleatOptions(double depth, bool boxPleat)
-{
-    pleatDepth_ = depth;
-    pleatBox_ = boxPleat;
-    update();
-}
-
-void DraftCanvas::setInnerDartOptions(double width, double length, double degrees)
-{
-    innerDart_ = {width, length, degrees};
-    update();
 }

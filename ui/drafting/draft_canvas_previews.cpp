@@ -69,10 +69,6 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
             painter.drawLine(r, t);
         }
     }
-    if (measureShown_ && tool_ == Tool::Measure && step() == 0) {
-        painter.setPen(pen(theme::DraftMarked, 1.4));
-        painter.drawLine(toScreen(measureA_), toScreen(measureB_));
-    }
 }
 
 void DraftCanvas::paintCursorTag(QPainter& painter, QSize size)

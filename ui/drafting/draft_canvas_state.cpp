@@ -5,6 +5,7 @@
 #include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/corner_tool.h"
 #include "ui/drafting/tools/grade_tool.h"
+#include "ui/drafting/tools/measure_tool.h"
 #include "ui/drafting/tools/parallel_tool.h"
 #include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -209,8 +210,7 @@ void DraftCanvas::setDraft(pattern::Draft draft)
     sel_.pieceIds.clear();
     // The new draft's link failures are news to the user even when the old one had the same.
     sync_.linkFailures.clear();
-    measureText_.clear();
-    measureShown_ = false;
+    tool<drafting::MeasureTool>()->clearMeasure();
     cancelStep();
     select(-1, -1);
     syncAfterEdit();

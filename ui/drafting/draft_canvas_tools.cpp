@@ -110,19 +110,6 @@ bool DraftCanvas::commitShape()
     return made;
 }
 
-void DraftCanvas::showMeasure(core::Vec2 a, core::Vec2 b)
-{
-    measureA_ = a;
-    measureB_ = b;
-    measureShown_ = true;
-    measureText_ =
-        tr("Distância %1 · ΔX %2 · ΔY %3 · ângulo %4°")
-            .arg(units::format((b - a).length()), units::format(b.x - a.x),
-                 units::format(b.y - a.y), QLocale().toString(pattern::angleDegrees(a, b), 'f', 1));
-    emit measured(measureText_);
-    update();
-}
-
 PiecePick DraftCanvas::pickPiecePoint(core::Vec2 position, const QString& piece) const
 {
     return drafting::pickPiecePoint(draft_, position, pickRadius(), piece);

@@ -1,5 +1,6 @@
 #include "ui/drafting/testing/canvas_fixture.h"
 #include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/measure_tool.h"
 #include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QSignalSpy>
@@ -158,7 +159,7 @@ TEST_F(DrawingTools, TheMeasureIsKeptAndAnnounced)
     clicks({{0, 0}, {30, 40}});
     const QString expected =
         QString::fromUtf8("Distância 5,00 cm · ΔX 3,00 cm · ΔY 4,00 cm · ângulo 53,1°");
-    EXPECT_EQ(canvas->measureText(), expected);
+    EXPECT_EQ(canvas->tool<drafting::MeasureTool>()->measureText(), expected);
     EXPECT_EQ(messages.back(), expected);
 }
 

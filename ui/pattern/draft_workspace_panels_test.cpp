@@ -18,6 +18,7 @@
 
 #include "core/settings/settings_store.h"
 #include "ui/drafting/tools/parallel_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
 #include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
@@ -222,13 +223,13 @@ TEST_F(Panels, StoredValuesAreClampedAndStoredBack)
                          {QStringLiteral("modelagem/piqueTipo"), 2}});
     make();
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/pregaFundo")).toDouble(), 1);
-    EXPECT_DOUBLE_EQ(canvas().pleatOptions().depth, 1);
+    EXPECT_DOUBLE_EQ(canvas().tool<drafting::PleatTool>()->options().depth, 1);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/penceIntAngulo")).toDouble(), 180);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/piqueLargura")).toDouble(), 20);
     EXPECT_DOUBLE_EQ(canvas().notchStyle().width, 20);
     EXPECT_EQ(canvas().notchStyle().type, static_cast<int>(pattern::NotchKind::V));
     in<QComboBox>(QStringLiteral("Prega"))->setCurrentIndex(1);
-    EXPECT_TRUE(canvas().pleatOptions().box);
+    EXPECT_TRUE(canvas().tool<drafting::PleatTool>()->options().box);
     EXPECT_TRUE(settings::value(QStringLiteral("modelagem/pregaMacho")).toBool());
 }
 

@@ -65,7 +65,7 @@ class DartTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
-        host.replacePiece("Transferir pence", id.toStdString(), std::move(result));
+        replacePiece(host, "Transferir pence", id.toStdString(), std::move(result));
         host.cancelStep();
         host.selectPiece(id, -1);
         host.report(tr("Pence transferida (mesmo ângulo, mesmo bico)."));
@@ -221,7 +221,7 @@ class DartTool final : public ContourPickTool
             return false;
         }
         const QString id = piece_;
-        host.replacePiece("Criar pence", id.toStdString(), std::move(result));
+        replacePiece(host, "Criar pence", id.toStdString(), std::move(result));
         host.cancelStep();
         host.selectPiece(id, -1);
         return true;

@@ -5,6 +5,7 @@
 
 #include "core/units/units.h"
 #include "pattern/curve.h"
+#include "pattern/ops/piece_edits.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/model/typed_measure.h"
@@ -72,6 +73,25 @@ void DraftingTool::editHoveredLine(ToolHost& host, const char* label, const QStr
         return edit(d, line, at, &e);
     });
     host.refreshCursor();
+}
+
+void DraftingTool::replacePiece(ToolHost& host, const char* label, const std::string& id,
+                                pattern::PatternPiece result)
+{
+    host.runInPlace(label, [&](pattern::Draft& d) {
+        pattern::pieceops::replacePiece(d, id, std::move(result));
+    });
+}
+
+QString DraftingTool::replacePieces(ToolHost& host, const char* label,
+                                    const std::vector<std::string>& ids,
+                                    std::vector<pattern::PatternPiece> pieces)
+{
+    std::string first;
+    host.runInPlace(label, [&](pattern::Draft& d) {
+        first = pattern::pieceops::replacePieces(d, ids, std::move(pieces));
+    });
+    return QString::fromStdString(first);
 }
 
 bool DraftingTool::editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit)

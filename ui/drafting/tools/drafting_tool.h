@@ -49,8 +49,6 @@ class ToolHost
     virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
-    // Reports the distance, offsets and angle from a to b, drawn until the next measure.
-    virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
     // The keyboard focus back on the canvas.
     virtual void takeFocus() = 0;
     // Unticks the coordinate box's locks (their values stay).
@@ -112,31 +110,20 @@ class ToolHost
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
     virtual PiecePick pickPiecePoint(core::Vec2 position, const QString& piece) const = 0;
-    // One undo step `label` in which the piece with that id becomes `result` (id kept).
-    virtual void replacePiece(const char* label, const std::string& id,
-                              pattern::PatternPiece result) = 0;
-    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first new
-    // id goes to *firstId.
-    virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
-                               std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
     // The tool's state changed: the piece box and the grading box show it afresh (the tool's
     // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
     virtual void refresh() = 0;
     virtual void redraw() = 0;
 
     // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
-    // The values of the piece box's fan and dart rows, and the panel's pleat and inner dart.
+    // The values of the piece box's fan and dart rows.
     virtual const FanDartOptions& fanDartOptions() const = 0;
-    virtual PleatOptions pleatOptions() const = 0;
-    virtual const InnerDartOptions& innerDartOptions() const = 0;
     // A new dart takes its apex from the mouse until a length is typed for it in the box.
     virtual void forgetTypedDartLength() = 0;
     // The keyboard focus on that fan or dart field of the piece box, its text selected.
     virtual void focusPieceBoxField(PieceBoxPart field) = 0;
     // The texts typed in the fan and dart fields become their values.
     virtual void readPieceBoxFields() = 0;
-    // The piece whose cut outline holds p, empty for none.
-    virtual QString pieceUnder(core::Vec2 p) const = 0;
 
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
@@ -283,6 +270,13 @@ class DraftingTool
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
     static void editHoveredLine(ToolHost& host, const char* label, const QString& missing,
                                 LineClickEdit edit);
+    // One undo step `label` in which the piece with that id becomes `result` (id kept), and one
+    // removing the pieces `ids` and adding `pieces` with fresh ids: the first new id.
+    static void replacePiece(ToolHost& host, const char* label, const std::string& id,
+                             pattern::PatternPiece result);
+    static QString replacePieces(ToolHost& host, const char* label,
+                                 const std::vector<std::string>& ids,
+                                 std::vector<pattern::PatternPiece> pieces);
     // A shape's edit as one undo step `label` (a refusal is reported): with `asPiece` it is given
     // the new pieces' allowance, and the piece it makes of the shape's region, whose id it
     // writes, becomes the selected piece. The edit's result.

@@ -42,7 +42,7 @@ class FanTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
-        host.replacePiece("Abrir em leque", id, std::move(result));
+        replacePiece(host, "Abrir em leque", id, std::move(result));
         host.cancelStep();
         host.selectPiece(QString::fromStdString(id), -1);
         host.report(tr("Aberto %1° no corte. Para abrir mais, corte de novo (ou Ctrl+Z e mude a "

@@ -56,8 +56,8 @@ class JoinPiecesTool final : public ContourPickTool
             return;
         }
         joined.nome = pattern::pieceops::joinedName(first.nome, picked->nome);
-        QString made;
-        host.replacePieces("Unir moldes", {first.id, picked->id}, {std::move(joined)}, &made);
+        const QString made =
+            replacePieces(host, "Unir moldes", {first.id, picked->id}, {std::move(joined)});
         host.cancelStep();
         host.selectPiece(made, -1);
         host.report(QString::fromStdString(

@@ -31,8 +31,8 @@ class SplitPieceTool final : public ContourPickTool
             return;
         }
         second.nome = pattern::pieceops::secondPartName(piece->nome);
-        QString made;
-        host.replacePieces("Dividir molde", {id}, {std::move(first), std::move(second)}, &made);
+        const QString made =
+            replacePieces(host, "Dividir molde", {id}, {std::move(first), std::move(second)});
         host.cancelStep();
         host.selectPiece(made, -1);
         host.report(tr("Molde dividido em dois."));
