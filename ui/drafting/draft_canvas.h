@@ -212,7 +212,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoverLine() const { return hoverLine_; }
     // Widget position of a model point and back.
     QPointF toScreen(core::Vec2 model) const override;
-    core::Vec2 toModel(QPointF widget) const override;
+    core::Vec2 toModel(QPointF widget) const;
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
@@ -340,7 +340,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The dimension whose measure line passes within 12 px of p, -1 when none.
-    int dimensionAt(core::Vec2 p) const override;
+    int dimensionAt(core::Vec2 p) const;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
     // 0 none, 1 transferring a dart, 2 creating one
@@ -453,15 +453,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void refresh() override;
     void redraw() override { update(); }
     bool pointerInside() const override { return mouseInside_; }
-    pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
-    void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
-    void takeFocus() override { setFocus(); }
+    // A typed point was placed from `base`: the mouse moves on past it, so that the next plain
+    // length keeps the direction until the pointer moves.
+    void continueTypedDirection(core::Vec2 base, core::Vec2 point);
+    void takeFocus(std::optional<drafting::PieceBoxPart> field) override;
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    LineAtMouse typedBoxLine() const override { return inputLine_; }
-    void forgetTypedBoxLine() override { inputLine_.line = -1; }
     void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
-    void focusPieceBoxField(drafting::PieceBoxPart field) override;
     void readPieceBoxFields() override;
 
     // --- view and input helpers ---
@@ -502,15 +500,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintMultiSelection(QPainter& painter);
     void paintBand(QPainter& painter);
     void paintDimensions(QPainter& painter);
-    void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                       bool highlighted) const override;
     void paintSnapMarker(QPainter& painter);
     void paintRulers(QPainter& painter, QSize size);
     void paintHintBox(QPainter& painter, QSize size);
     void drawTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour,
                  QSize size);
     QPolygonF toScreenPolygon(const std::vector<core::Vec2>& polyline) const;
-    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const override;
     QPainterPath linePath(const pattern::DraftLine& line) const;
     void rebuildLinePaths();
 
@@ -526,8 +521,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,
                          const PieceGeometry& g, const QColor& colour);
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
-    void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                          const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
@@ -630,7 +623,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed values and the coordinate box ---
     QLineEdit* input_ = nullptr;
     QLabel* inputCaption_ = nullptr;
-    LineAtMouse inputLine_; // the line under the pointer when the box opened
+    drafting::LineAtMouse inputLine_; // the line under the pointer when the box opened
     drafting::CoordLocks locks_;
     bool coordShown_ = false;
     bool coordEnabled_ = false;

@@ -378,12 +378,16 @@ void DraftCanvas::setFanByMeasure(bool byOpening)
     update();
 }
 
-void DraftCanvas::focusPieceBoxField(drafting::PieceBoxPart field)
+void DraftCanvas::takeFocus(std::optional<drafting::PieceBoxPart> field)
 {
+    if (!field) {
+        setFocus();
+        return;
+    }
     if (!boxes_)
         return;
     // The fan and dart fields are in the order of their parts.
-    const int index = static_cast<int>(field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
+    const int index = static_cast<int>(*field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
     if (index < Boxes::FanAngle || index > Boxes::DartLength)
         return;
     QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(index)];

@@ -68,17 +68,6 @@ void DraftCanvas::refresh()
     update();
 }
 
-pattern::SnapHit DraftCanvas::hitAtTyped(core::Vec2 point) const
-{
-    pattern::SnapHit hit;
-    hit.pos = point;
-    if (const int id = draft_.nearestPoint(point, 0.01); id >= 0) {
-        hit.kind = pattern::SnapKind::End;
-        hit.pointId = id;
-    }
-    return hit;
-}
-
 void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
 {
     // The mouse moves on 10 mm past the point, so that a following plain length keeps the

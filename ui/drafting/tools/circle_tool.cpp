@@ -58,13 +58,13 @@ bool CircleTool::commit(ToolHost& host)
     return made;
 }
 
-bool CircleTool::typed(ToolHost& host, const QString& text, QString* error)
+bool CircleTool::typed(ToolHost& host, TypedValue& value, QString* error)
 {
     if (step_ != 1)
-        return typedPoint(host, text, error);
+        return typedPoint(host, value, error);
     double v = 0;
     // A radius of 0.01 mm or less draws nothing.
-    if (!parseNumber(text, &v) || v <= 0 || units::toMm(v) <= 0.01) {
+    if (!parseNumber(value.text, &v) || v <= 0 || units::toMm(v) <= 0.01) {
         if (error)
             *error = tr("Digite o raio em %1.").arg(units::unitName(units::current()));
         return false;

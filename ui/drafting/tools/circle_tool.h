@@ -34,7 +34,7 @@ class CircleTool final : public DraftingTool
     bool commit(ToolHost& host) override;
 
     bool acceptsTyped(const ToolHost&) const override { return true; }
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override;
 
     bool snaps() const override { return true; }
 

@@ -32,10 +32,6 @@ class CompareMeasuresTool final : public DraftingTool
     // The side is the one under the unsnapped mouse; on a vertex, the side nearest the mouse,
     // not the one that starts there.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool key(ToolHost& host, int key, Qt::KeyboardModifiers) override;
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer,
                     QString* caption) const override;

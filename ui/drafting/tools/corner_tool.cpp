@@ -51,10 +51,10 @@ void CornerTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
     cancel();
 }
 
-bool CornerTool::typed(ToolHost& host, const QString& text, QString* error)
+bool CornerTool::typed(ToolHost& host, TypedValue& value, QString* error)
 {
     double v = 0;
-    if (!parseNumber(text, &v) || v < 0)
+    if (!parseNumber(value.text, &v) || v < 0)
         return refuse(error, tr("Digite o raio do canto em %1 (0 = canto vivo).")
                                  .arg(units::unitName(units::current())));
     const double radius = units::toMm(v);

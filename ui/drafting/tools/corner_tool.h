@@ -23,7 +23,7 @@ class CornerTool final : public DraftingTool
     std::function<void(double mm)> onRadiusTyped;
 
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override;
     bool acceptsTyped(const ToolHost&) const override { return true; }
     bool picksLines() const override { return true; }
 

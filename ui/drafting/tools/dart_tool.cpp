@@ -70,11 +70,6 @@ class DartTool final : public ContourPickTool
         host.selectPiece(id, -1);
         host.report(tr("Pence transferida (mesmo ângulo, mesmo bico)."));
     }
-    // A typed point clicks where the mouse is; the dart's length is typed in the box.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     // The box's Enter creates the dart with the typed length straight into the piece, or moves
     // the dart to the contour under the mouse.
     void applyPieceBox(ToolHost& host) override
@@ -206,7 +201,7 @@ class DartTool final : public ContourPickTool
         host.selectPiece(pick.piece, -1);
         host.refresh();
         if (mode_ == Creating)
-            host.focusPieceBoxField(PieceBoxPart::DartWidth);
+            host.takeFocus(PieceBoxPart::DartWidth);
     }
 
     // A dart of the box's width from the first point to `apex` as one undo step; a refusal is

@@ -9,6 +9,7 @@
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/model/typed_measure.h"
+#include "ui/drafting/tools/step_points.h"
 
 namespace drafting {
 
@@ -28,7 +29,7 @@ GeometryOf ToolHost::geometry() const
     };
 }
 
-bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* error)
+bool DraftingTool::typedPoint(ToolHost& host, TypedValue& value, QString* error)
 {
     MeasureContext context;
     context.tool = id();
@@ -37,13 +38,13 @@ bool DraftingTool::typedPoint(ToolHost& host, const QString& text, QString* erro
     context.measureA = anchor();
     context.mousePos = host.mousePos();
     core::Vec2 point;
-    if (!tryParseMeasure(context, text, &point, error))
+    if (!tryParseMeasure(context, value.text, &point, error))
         return false;
     const bool fromBase = step() >= 1;
     const core::Vec2 base = anchor();
-    click(host, point, host.hitAtTyped(point));
+    click(host, point, typedHit(host.draft(), point));
     if (fromBase && (point - base).length() > 1e-9)
-        host.continueTypedDirection(base, point);
+        value.placed = {base, point};
     return true;
 }
 
@@ -106,11 +107,26 @@ bool DraftingTool::editShape(ToolHost& host, const char* label, bool asPiece, co
     return made;
 }
 
+void DraftingTool::paintScratchLines(const ToolHost& host, QPainter& painter,
+                                     const pattern::Draft& scratch, const std::vector<int>& lines)
+{
+    painter.setPen(paint::pen(paint::colour(theme::DraftInk, 200), 1.6));
+    std::vector<core::Vec2> points;
+    for (int id : lines)
+        if (const pattern::DraftLine* line = scratch.findLine(id)) {
+            points.clear();
+            scratch.lineToPolyline(*line, points, 0.05);
+            painter.drawPolyline(host.screenPolygon(points));
+        }
+}
+
 void DraftingTool::paintPickedLine(const ToolHost& host, QPainter& painter,
                                    const pattern::DraftLine& line)
 {
+    std::vector<core::Vec2> points;
+    host.draft().lineToPolyline(line, points, 0.05);
     painter.setPen(paint::pen(theme::DraftInk, 2.4));
-    painter.drawPolyline(host.lineScreenPolyline(line));
+    painter.drawPolyline(host.screenPolygon(points));
 }
 
 CursorTag DraftingTool::lengthAngleTag(const ToolHost& host) const

@@ -34,6 +34,25 @@ class QPainter;
 
 namespace drafting {
 
+// A line of the drawing under the pointer and the unsnapped mouse there (line -1: none).
+struct LineAtMouse
+{
+    int line = -1;
+    core::Vec2 mouse;
+};
+
+// A value typed for the tool's step, as the canvas hands it over.
+struct TypedValue
+{
+    QString text;
+    // The line under the pointer when the typed-value box opened: a tool that uses it for the
+    // value sets its line to -1, so that it serves one value only.
+    LineAtMouse boxLine;
+    // Set by a typed point placed from `first` to `second`: the next plain length keeps that
+    // direction until the pointer moves.
+    std::optional<std::pair<core::Vec2, core::Vec2>> placed;
+};
+
 // What a tool may ask of the canvas: the draft and its edit pipeline, the sentence it reports,
 // the cursor and the view's conversions. Model points are in millimetres, y up.
 class ToolHost
@@ -49,8 +68,9 @@ class ToolHost
     virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
-    // The keyboard focus back on the canvas.
-    virtual void takeFocus() = 0;
+    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
+    // with its text selected.
+    virtual void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) = 0;
     // Unticks the coordinate box's locks (their values stay).
     virtual void clearLocks() = 0;
     // The drawing line under the pointer (-1 for none), while the tool picks lines.
@@ -64,38 +84,12 @@ class ToolHost
     virtual core::Vec2 cursorPos() const = 0;
     // Whether the pointer is over the canvas.
     virtual bool pointerInside() const = 0;
-    // The hit on the existing point within 0.01 mm of a typed point, else no snap there.
-    virtual pattern::SnapHit hitAtTyped(core::Vec2 point) const = 0;
-    // A typed point was placed from `base`: the next plain length keeps that direction until
-    // the pointer moves.
-    virtual void continueTypedDirection(core::Vec2 base, core::Vec2 point) = 0;
     // Widget position of a model point and back; the pick radius in millimetres (8 px).
     virtual QPointF toScreen(core::Vec2 model) const = 0;
-    virtual core::Vec2 toModel(QPointF widget) const = 0;
     virtual double pickRadius() const = 0;
     // Pixels per millimetre.
     virtual double scale() const = 0;
-    // Draws those lines of a scratch draft as a preview.
-    virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                                  const std::vector<int>& lines) const = 0;
 
-    // What the drawing tools mark on the drawing.
-    // The line under the pointer and the unsnapped mouse when the typed-value box opened (line
-    // -1: none, or already used); forgetTypedBoxLine makes it serve one value only.
-    struct LineAtMouse
-    {
-        int line = -1;
-        core::Vec2 mouse;
-    };
-    virtual LineAtMouse typedBoxLine() const = 0;
-    virtual void forgetTypedBoxLine() = 0;
-    // The widget polyline of a drawing line, as the canvas draws it.
-    virtual QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const = 0;
-    // The draft's dimension whose measure line passes within 12 px of p (-1: none), and a
-    // dimension from a to b with its measure line `offset` off, drawn as the canvas draws them.
-    virtual int dimensionAt(core::Vec2 p) const = 0;
-    virtual void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                               bool highlighted) const = 0;
     // The selected point's id, -1 for none.
     virtual int selectedPoint() const = 0;
 
@@ -120,8 +114,6 @@ class ToolHost
     virtual const FanDartOptions& fanDartOptions() const = 0;
     // A new dart takes its apex from the mouse until a length is typed for it in the box.
     virtual void forgetTypedDartLength() = 0;
-    // The keyboard focus on that fan or dart field of the piece box, its text selected.
-    virtual void focusPieceBoxField(PieceBoxPart field) = 0;
     // The texts typed in the fan and dart fields become their values.
     virtual void readPieceBoxFields() = 0;
 
@@ -169,9 +161,13 @@ class DraftingTool
     virtual void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) = 0;
     // Whether a typed value means something now, with the canvas as it is (the step, the line
     // under the pointer, the selection), and what it does. typed returns false with the reason
-    // in *error when the text is refused; a failed edit reports through the host.
+    // in *error when the text is refused; a failed edit reports through the host. By default a
+    // typed point clicks where the measure grammar puts it (typedPoint below).
     virtual bool acceptsTyped(const ToolHost&) const { return false; }
-    virtual bool typed(ToolHost& host, const QString& text, QString* error) = 0;
+    virtual bool typed(ToolHost& host, TypedValue& value, QString* error)
+    {
+        return typedPoint(host, value, error);
+    }
     // Enter and the right button: true when the tool took them (ending its step its own way).
     virtual bool enter(ToolHost&) { return false; }
     virtual bool rightButton(ToolHost&) { return false; }
@@ -259,7 +255,7 @@ class DraftingTool
 
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
-    bool typedPoint(ToolHost& host, const QString& text, QString* error);
+    bool typedPoint(ToolHost& host, TypedValue& value, QString* error);
     // The tag of a step measured from anchor(): its length and angle to the cursor while the
     // first segment is drawn with the pointer over the canvas, else none.
     CursorTag lengthAngleTag(const ToolHost& host) const;
@@ -283,6 +279,9 @@ class DraftingTool
     using ShapeEdit = std::function<bool(pattern::Draft&, std::optional<double> pieceAllowance,
                                          std::string* pieceId)>;
     static bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit);
+    // Those lines of a scratch draft, drawn as the preview of what the step makes.
+    static void paintScratchLines(const ToolHost& host, QPainter& painter,
+                                  const pattern::Draft& scratch, const std::vector<int>& lines);
     // The line a step has picked, drawn thick over the drawing.
     static void paintPickedLine(const ToolHost& host, QPainter& painter,
                                 const pattern::DraftLine& line);

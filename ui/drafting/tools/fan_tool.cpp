@@ -49,11 +49,6 @@ class FanTool final : public ContourPickTool
                        "abertura).")
                         .arg(degrees(angle)));
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     // The box's Enter opens the cut at the mouse with the values just typed.
     void applyPieceBox(ToolHost& host) override
     {
@@ -92,8 +87,8 @@ class FanTool final : public ContourPickTool
     void started(ToolHost& host) override
     {
         host.refresh();
-        host.focusPieceBoxField(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
-                                                                : PieceBoxPart::FanAngle);
+        host.takeFocus(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
+                                                       : PieceBoxPart::FanAngle);
     }
     QString pickCaption(bool) const override { return tr("1/2 · ponto fixo"); }
     bool previewsResult() const override { return true; }

@@ -29,10 +29,6 @@ class GradeTool final : public DraftingTool
 
     // The point is the one under the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool showsGradingBox() const override { return true; }
     void paintOnPiece(const ToolHost& host, QPainter& painter,
                       const pattern::PatternPiece& piece) const override;

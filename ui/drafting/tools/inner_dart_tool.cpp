@@ -48,11 +48,6 @@ void InnerDartTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
                     .arg(units::format(dart.width), units::format(dart.length)));
 }
 
-bool InnerDartTool::typed(ToolHost& host, const QString& text, QString* error)
-{
-    return typedPoint(host, text, error);
-}
-
 void InnerDartTool::paintLayer(const ToolHost& host, QPainter& painter, Layer layer, QString*) const
 {
     const core::Vec2 m = host.mousePos();

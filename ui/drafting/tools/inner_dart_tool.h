@@ -22,8 +22,6 @@ class InnerDartTool final : public DraftingTool
 
     // The dart's middle is the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
 
     // The diamond over the dimensions, while the mouse is over a piece.
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer, QString*) const override;

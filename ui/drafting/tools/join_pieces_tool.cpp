@@ -63,11 +63,6 @@ class JoinPiecesTool final : public ContourPickTool
         host.report(QString::fromStdString(
             pattern::pieceops::joinReport(difference, units::format(difference).toStdString())));
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
     QString hint(const HintContext& context) const override
     {

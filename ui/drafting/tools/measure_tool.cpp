@@ -56,11 +56,6 @@ void MeasureTool::click(ToolHost&, core::Vec2 position, const pattern::SnapHit&)
     }
 }
 
-bool MeasureTool::typed(ToolHost& host, const QString& text, QString* error)
-{
-    return typedPoint(host, text, error);
-}
-
 std::optional<core::Vec2> MeasureTool::lockReference() const
 {
     return step_ >= 1 ? std::optional(first_) : std::nullopt;

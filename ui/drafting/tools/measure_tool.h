@@ -24,7 +24,6 @@ class MeasureTool final : public DraftingTool
 
     void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit&) override;
     bool acceptsTyped(const ToolHost&) const override { return true; }
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
 
     bool snaps() const override { return true; }
     bool showsCoordBox(const ToolHost&) const override { return true; }

@@ -49,11 +49,6 @@ class NotchTool final : public DraftingTool
         host.selectPiece(target.piece, target.side);
         target_ = targetAt(host, host.mousePos());
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
     // The cursor sits on the place of the seam line under the pointer.
     std::optional<core::Vec2> hover(ToolHost& host, core::Vec2 pointer) override

@@ -48,12 +48,12 @@ void ParallelTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
     }
 }
 
-bool ParallelTool::typed(ToolHost& host, const QString& text, QString* error)
+bool ParallelTool::typed(ToolHost& host, TypedValue& value, QString* error)
 {
     if (step_ != 1)
-        return typedPoint(host, text, error);
+        return typedPoint(host, value, error);
     double v = 0;
-    if (!parseNumber(text, &v) || v <= 0)
+    if (!parseNumber(value.text, &v) || v <= 0)
         return refuse(error,
                       tr("Digite a distância em %1.").arg(units::unitName(units::current())));
     const double mm = units::toMm(v);

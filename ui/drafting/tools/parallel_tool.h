@@ -26,7 +26,7 @@ class ParallelTool final : public DraftingTool
     std::function<void(double mm)> onDistanceTyped;
 
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override;
     bool acceptsTyped(const ToolHost&) const override { return step_ == 1; }
     bool picksLines() const override { return step_ == 0; }
 

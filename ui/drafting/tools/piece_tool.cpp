@@ -58,11 +58,6 @@ class PieceTool final : public DraftingTool
                         .arg(sides)
                         .arg(units::formatArea(face.area)));
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
     std::optional<core::Vec2> hover(ToolHost& host, core::Vec2 pointer) override
     {

@@ -68,11 +68,6 @@ void PleatTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
                          units::format((pleat.box ? 4 : 2) * pleat.depth)));
 }
 
-bool PleatTool::typed(ToolHost& host, const QString& text, QString* error)
-{
-    return typedPoint(host, text, error);
-}
-
 QString PleatTool::hint(const HintContext& context) const
 {
     if (context.step == 0)

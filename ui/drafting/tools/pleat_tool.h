@@ -20,8 +20,6 @@ class PleatTool final : public ContourPickTool
 
     // The picks are the ones under the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
 
     QString hint(const HintContext& context) const override;
 

@@ -75,12 +75,12 @@ bool RectangleTool::commit(ToolHost& host)
     return made;
 }
 
-bool RectangleTool::typed(ToolHost& host, const QString& text, QString* error)
+bool RectangleTool::typed(ToolHost& host, TypedValue& value, QString* error)
 {
     if (step_ != 1)
-        return typedPoint(host, text, error);
+        return typedPoint(host, value, error);
     double w = 0, h = 0;
-    if (!parseNumberPair(text, true, &w, &h) || std::abs(units::toMm(w)) < 1e-9 ||
+    if (!parseNumberPair(value.text, true, &w, &h) || std::abs(units::toMm(w)) < 1e-9 ||
         std::abs(units::toMm(h)) < 1e-9) {
         if (error)
             *error = tr("Digite largura;altura em %1 (ex.: %2;%3). Negativo vai para o outro "

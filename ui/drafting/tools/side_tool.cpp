@@ -30,11 +30,6 @@ void SideTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
         apply(host, pick);
 }
 
-bool SideTool::typed(ToolHost& host, const QString& text, QString* error)
-{
-    return typedPoint(host, text, error);
-}
-
 void SideTool::paintLayer(const ToolHost& host, QPainter& painter, Layer layer,
                           QString* caption) const
 {

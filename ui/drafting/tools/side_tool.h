@@ -19,8 +19,6 @@ class SideTool : public DraftingTool
 
     // The side is the one nearest the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer,
                     QString* caption) const override;
 

@@ -37,11 +37,6 @@ class SplitPieceTool final : public ContourPickTool
         host.selectPiece(made, -1);
         host.report(tr("Molde dividido em dois."));
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
     QString hint(const HintContext& context) const override
     {

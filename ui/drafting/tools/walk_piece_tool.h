@@ -40,10 +40,6 @@ class WalkPieceTool final : public DraftingTool
 
     // The contour point is the one under the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     // While walking, the walked distance is the fixed contour's point nearest the pointer.
     void pointerMoved(ToolHost& host, core::Vec2 pointer) override;
     bool key(ToolHost& host, int key, Qt::KeyboardModifiers modifiers) override;
