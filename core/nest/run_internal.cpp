@@ -308,6 +308,7 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
         decodeOrder(run.prepared, orders[0], params, params.progress, budget ? 300 : 1000, live);
     std::vector<int> bestOrder = orders[0];
     result.combinations = 1;
+    const Clock::time_point firstLayout = Clock::now();
 
     for (size_t k = 1; k < orders.size() && best.complete; ++k) {
         if (run.stopped() || (budget && Clock::now() >= run.searchDeadline))
@@ -371,7 +372,10 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     result.efficiency = run.efficiency(best);
     result.stopped = run.stopped() || !best.complete;
     result.ok = best.complete;
-    result.seconds = run.elapsed();
+    const Clock::time_point end = Clock::now();
+    result.seconds = std::chrono::duration<double>(end - run.start).count();
+    if (best.complete)
+        result.searchSeconds = std::chrono::duration<double>(end - firstLayout).count();
     if (params.progress)
         params.progress->store(1000);
     return result;

@@ -217,6 +217,34 @@ TEST(RunInternal, StopBeforeTheFirstLayoutKeepsNothing)
     EXPECT_EQ(progress.load(), 1000);
 }
 
+// The search time is what the run spent after its first complete layout: part of the run's
+// time, and none when no layout was finished.
+TEST(RunInternal, SearchTimeIsTheRunAfterItsFirstLayout)
+{
+    const std::vector<Item> items = generatedItems(8);
+    struct Case
+    {
+        const char* what;
+        double seconds;
+        bool stop;
+    } cases[] = {{"one pass", 0, false}, {"short budget", 0.6, false}, {"stopped", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> stop{c.stop};
+        Params params;
+        params.width = 800;
+        params.seconds = c.seconds;
+        params.stop = &stop;
+        const Result r = runInternal(items, params);
+        if (c.stop) {
+            EXPECT_EQ(r.searchSeconds, 0);
+            continue;
+        }
+        EXPECT_GT(r.searchSeconds, 0);
+        EXPECT_LE(r.searchSeconds, r.seconds);
+    }
+}
+
 TEST(RunInternal, StopRequestEndsALongRunWithTheBestCompleteLayout)
 {
     const std::vector<Item> items = generatedItems(12);
