@@ -191,7 +191,9 @@ void NestController::startNest(double seconds, std::function<void()> done)
 
 void NestController::tick()
 {
-    status_->nestProgressBar()->setValue(job_->progress());
+    // Once stopping, the bar stands where the stop found it until the result is in.
+    if (!stopping_)
+        status_->nestProgressBar()->setValue(job_->progress());
     const double elapsed = (QDateTime::currentMSecsSinceEpoch() - startMs_) / 1000.0;
     const double remaining = seconds_ > 0 ? std::max(0.0, seconds_ - elapsed) : 0.0;
     if (SidePanel* panel = tabs_->currentSidePanel())

@@ -22,7 +22,10 @@
 #include <QTest>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include <set>
 
 namespace {
 
@@ -312,7 +315,7 @@ TEST_F(Nesting, OnlyDeletedPiecesAreAskedAboutAndTheClockStartsWithTheRun)
 
 // Clicking "Encaixar" or "Parar" leaves the keys to the window's commands, and the canvas has
 // them again once the result is in; "Parar" reads "Parando…" at once, in the side panel and in
-// the status bar.
+// the status bar, and both progress bars stand still until the result is in.
 TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
 {
     core::nest::setEnginePath(TALVORA_MOTOR_PATH);
@@ -340,7 +343,18 @@ TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
     EXPECT_EQ(statusText(), "Parando…");
     EXPECT_TRUE(panel->stopping());
     EXPECT_FALSE(inPanel());
-    ASSERT_TRUE(testing_support::waitFor([this] { return !window->nestRunning(); }));
+    QProgressBar* statusBar = window->status()->nestProgressBar();
+    auto* panelBar = panel->findChild<QProgressBar*>("nestBar");
+    ASSERT_TRUE(panelBar);
+    const int shown = statusBar->value();
+    EXPECT_EQ(panelBar->value(), shown);
+    std::set<int> whileStopping;
+    ASSERT_TRUE(testing_support::waitFor([&] {
+        whileStopping.insert(statusBar->value());
+        whileStopping.insert(panelBar->value());
+        return !window->nestRunning();
+    }));
+    EXPECT_EQ(whileStopping, std::set<int>{shown});
     EXPECT_EQ(window->focusWidget(), window->currentCanvas());
     EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
     EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
