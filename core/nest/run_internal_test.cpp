@@ -245,6 +245,33 @@ TEST(RunInternal, SearchTimeIsTheRunAfterItsFirstLayout)
     }
 }
 
+// The final compaction seldom needs all the time kept for it: what it leaves goes back to the
+// search, so a run that nothing stops ends at its deadline, not before (a search stage does not
+// start again for the last 50 ms).
+TEST(RunInternal, ARunSearchesUntilItsDeadline)
+{
+    const std::vector<Item> items = generatedItems(12);
+    struct Case
+    {
+        const char* what;
+        double seconds;
+        bool compress;
+    } cases[] = {{"order search", 2.5, false}, {"compression", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Params params;
+        params.width = 600;
+        params.gap = 1;
+        params.seconds = c.seconds;
+        params.compress = c.compress;
+        params.threads = 2;
+        const Result r = runInternal(items, params);
+        EXPECT_TRUE(r.ok);
+        EXPECT_GE(r.seconds, c.seconds - 0.05);
+        EXPECT_EQ(faultsOf(items, r, params), "");
+    }
+}
+
 TEST(RunInternal, StopRequestEndsALongRunWithTheBestCompleteLayout)
 {
     const std::vector<Item> items = generatedItems(12);
