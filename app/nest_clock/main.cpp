@@ -9,8 +9,9 @@
 // pieces the run's items as the window hands them over (sense "duplo", every piece re-nested).
 // An instance file of talvora-motor gives its items, strip height and separation directly.
 // For each input, budget and engine it makes two runs and prints one table row: a whole run,
-// with its wall time, how far that lies beyond the budget and the two figures the result card
-// shows (the run's time and its search time), and the time the marker takes to take the result;
+// with its wall time, how far that lies beyond the budget, the two figures the result card
+// shows (the run's time and its search time), the marker length reached and the time the
+// marker takes to take the result;
 // then a run stopped after --stop-after seconds (default: half the budget), with the time from
 // the stop to the result. The
 // external engine is "motor" (talvora-motor through the dispatcher), the internal one
@@ -159,8 +160,8 @@ int main(int argc, char** argv)
         core::nest::setEnginePath(motor.toStdString());
 
     std::printf("| input | pieces | engine | budget s | run s | beyond budget s | card: run s / "
-                "search s | marker takes it s | stop at s | stop to result s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+                "search s | length m | marker takes it s | stop at s | stop to result s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Input& in : inputs) {
         Document doc;
         std::vector<core::nest::Item> items;
@@ -195,11 +196,12 @@ int main(int argc, char** argv)
                         ? engineName(engine)
                         : std::string(engineName(engine)) + " (fell back: " +
                               whole.result.message + ")";
-                std::printf("| %s | %zu | %s | %.0f | %.2f | %+.2f | %.1f / %.1f | %.3f | %.2f | "
-                            "%.2f |\n",
+                std::printf("| %s | %zu | %s | %.0f | %.2f | %+.2f | %.1f / %.1f | %.3f | %.3f | "
+                            "%.2f | %.2f |\n",
                             qPrintable(in.name), items.size(), used.c_str(), params.seconds,
                             whole.wallSeconds, whole.wallSeconds - params.seconds,
-                            whole.result.seconds, whole.result.searchSeconds, applySeconds,
+                            whole.result.seconds, whole.result.searchSeconds,
+                            whole.result.length / 1000, applySeconds,
                             stopped.stopAt, stopped.stopSeconds);
                 std::fflush(stdout);
             }

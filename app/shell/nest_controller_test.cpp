@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProgressBar>
@@ -129,6 +130,32 @@ TEST_F(Nesting, StopKeepsTheBestLayoutSoon)
     EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
     EXPECT_TRUE(d->lastNest().stopped);
     EXPECT_EQ(d->conflictCount(), 0);
+}
+
+// After "Parar" the result goes in as soon as the engine hands it back: the pieces of the live
+// view still flying are not waited for, as they are at the end of a whole run.
+TEST_F(Nesting, AfterAStopTheResultIsNotHeldForTheFlyingPieces)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(30);
+    ASSERT_TRUE(window->currentSidePanel()->liveView());
+    bool pending = false;
+    bool appliedAtOnce = false;
+    QObject::connect(window->nest(), &NestController::resultPending, window.get(), [&] {
+        pending = true;
+        // The result waits for nothing but the event loop: it is in after two turns of it.
+        QTimer::singleShot(0, window.get(), [&] {
+            QTimer::singleShot(0, window.get(), [&] { appliedAtOnce = !window->nestRunning(); });
+        });
+    });
+    window->startNest(120, {});
+    ASSERT_TRUE(window->nestRunning());
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    window->status()->nestStopButton()->click();
+    ASSERT_TRUE(testing_support::waitFor([&] { return pending && !window->nestRunning(); }));
+    settle(50);
+    EXPECT_TRUE(appliedAtOnce);
+    EXPECT_TRUE(window->currentDocument()->lastNest().stopped);
 }
 
 // While a run is in progress, from its start until its result is applied, every command leaves
