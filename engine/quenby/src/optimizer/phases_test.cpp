@@ -136,8 +136,10 @@ TEST(PhasePlan, PhasesShareWhatTheSetUpLeftOfTheBudget)
     }
 }
 
-// A run whose set-up used up its budget delivers its start layout at once, as after a stop.
-TEST(Phases, SetUpBeyondTheBudgetLeavesNoSearch)
+// The phases and solutions of a run of two items on a 50-wide strip, in the order they come;
+// every solution must keep the start width.
+std::vector<std::string> two_item_events(const varnel::StopFlag& flag, double time_limit,
+                                         Clock::time_point started)
 {
     varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
     p.place_item(0, at(10, 5));
@@ -149,12 +151,19 @@ TEST(Phases, SetUpBeyondTheBudgetLeavesNoSearch)
             events.push_back("solution " + std::to_string(static_cast<int>(kind)));
             EXPECT_EQ(s.strip_width(), 50.0f);
         }};
-    const varnel::StopFlag flag;
     varnel::Rng master(1);
-    (void)run_phases(std::move(p), RunConfig::from_command_line(5.0, 2, 1), master, flag, report,
-                     Clock::now() - std::chrono::seconds(6));
-    EXPECT_EQ(events, (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
-                                                "solution 4"}));
+    (void)run_phases(std::move(p), RunConfig::from_command_line(time_limit, 2, 1), master, flag,
+                     report, started);
+    return events;
+}
+
+// A run whose set-up used up its budget delivers its start layout at once, as after a stop.
+TEST(Phases, SetUpBeyondTheBudgetLeavesNoSearch)
+{
+    const varnel::StopFlag flag;
+    EXPECT_EQ(two_item_events(flag, 5.0, Clock::now() - std::chrono::seconds(6)),
+              (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
+                                        "solution 4"}));
 }
 
 // Ten items start in a row along a long strip: both phases must narrow it, with every reported
@@ -205,23 +214,11 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
 // Phases and solutions arrive in protocol order, the start layout first and the final one twice.
 TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching)
 {
-    varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
-    p.place_item(0, at(10, 5));
-    p.place_item(0, at(30, 5));
-    std::vector<std::string> events;
-    const RunReporter report{
-        [&](Phase phase) { events.push_back(phase == Phase::Explore ? "explore" : "compress"); },
-        [&](ReportKind kind, const varnel::SPSolution& s) {
-            events.push_back("solution " + std::to_string(static_cast<int>(kind)));
-            EXPECT_EQ(s.strip_width(), 50.0f);
-        }};
     varnel::StopFlag flag;
     flag.raise();
-    varnel::Rng master(1);
-    (void)run_phases(std::move(p), RunConfig::from_command_line(60.0, 2, 1), master, flag, report,
-                     Clock::now());
-    EXPECT_EQ(events, (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
-                                                "solution 4"}));
+    EXPECT_EQ(two_item_events(flag, 60.0, Clock::now()),
+              (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
+                                        "solution 4"}));
 }
 
 // A stop request in the middle of the exploration ends both phases at their next check and
