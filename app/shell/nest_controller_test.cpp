@@ -418,6 +418,10 @@ TEST_F(Nesting, AfterAWidthTypedAndEnterNStartsARun)
     settle();
     EXPECT_EQ(d->fabricWidth(), 1400);
     ASSERT_EQ(window->focusWidget(), window->currentCanvas());
+    // The window's shortcuts answer only in the active window, and the tests beside this one
+    // raise windows of their own on the same display.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window->focusWidget(), Qt::Key_N);
     EXPECT_TRUE(window->nestRunning());
     window->nest()->stopAndWait();
