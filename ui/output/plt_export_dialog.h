@@ -80,6 +80,7 @@ class PltExportDialog : public QDialog
     void buildCalibrationGroup(const OutputSettings& s);
     void buildInfoGroup(const PltInfoBlock& block);
     void buildIsoGroup(const IsoProfile& p);
+    void buildDxfGroup();
     void buildFacaGroup(const OutputSettings& s);
     void formatChanged(int format);
     void showFormatParts(int format); // the groups, boxes and hints the format shows
