@@ -143,7 +143,7 @@ class DraftWorkspace : public QWidget
     void setCursorStatus(double xMm, double yMm, const QString& snap);
     void setLiveStatus(const QString& text);
     // The action with that id (tests and the main window).
-    QAction* action(pattern_page::ActionId id) const;
+    QAction* action(pattern_page::PageActionId id) const;
 
     // ---- tool actions (draft_workspace_actions.cpp) ----
     QAction* makeAction(const QString& text, const QKeySequence& shortcut, int icon,
@@ -259,9 +259,9 @@ class DraftWorkspace : public QWidget
     // What each command of the page runs (the tools choose their canvas tool instead); null
     // for an action without one.
     struct CommandSlot;
-    static const CommandSlot* commandSlot(pattern_page::ActionId id);
-    void connectAction(pattern_page::ActionId id, QAction* action);
-    QAction* makeRowAction(pattern_page::ActionId id);
+    static const CommandSlot* commandSlot(pattern_page::PageActionId id);
+    void connectAction(pattern_page::PageActionId id, QAction* action);
+    QAction* makeRowAction(pattern_page::PageActionId id);
     void addToolsToGroup(int firstTool, int lastTool);
     QWidget* buildSidePanel();
     QGroupBox* buildSelectionGroup();
@@ -316,7 +316,7 @@ class DraftWorkspace : public QWidget
     DraftCanvas* canvas_ = nullptr;
 
     // --- actions ---
-    std::vector<QAction*> byId_; // index = ActionId − 1
+    std::vector<QAction*> byId_; // index = PageActionId − 1
     QList<QAction*> actionList_;
     QActionGroup* toolGroup_ = nullptr;
 

@@ -9,7 +9,7 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/icons.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 namespace {
 
@@ -47,7 +47,7 @@ QAction* DraftWorkspace::makeAction(const QString& text, const QKeySequence& sho
     return a;
 }
 
-QAction* DraftWorkspace::makeRowAction(ActionId id)
+QAction* DraftWorkspace::makeRowAction(PageActionId id)
 {
     const pattern_page::ActionRow& row = pattern_page::actionRow(id);
     QAction* a = makeAction(QString::fromUtf8(row.text), pattern_page::shortcutOf(row), row.icon,
@@ -68,7 +68,7 @@ void DraftWorkspace::addToolsToGroup(int firstTool, int lastTool)
 void DraftWorkspace::buildActions()
 {
     for (int i = 1; i <= pattern_page::kConstructorActions; ++i)
-        makeRowAction(static_cast<ActionId>(i));
+        makeRowAction(static_cast<PageActionId>(i));
 
     drafting::DisplayFlags flags;
     for (const DisplaySetting& s : kDisplaySettings)
@@ -77,7 +77,7 @@ void DraftWorkspace::buildActions()
                 .toBool();
     canvas_->setDisplayFlags(flags);
     // Read before the toggle is connected, so nothing is written back at construction.
-    QAction* showSizes = action(ActionId::ShowSizes);
+    QAction* showSizes = action(PageActionId::ShowSizes);
     showSizes->setChecked(settings::value(kShowSizesKey, true).toBool());
     canvas_->setShowSizes(showSizes->isChecked());
     canvas_->update();
@@ -85,16 +85,16 @@ void DraftWorkspace::buildActions()
     toolGroup_ = new QActionGroup(this);
     toolGroup_->setExclusive(true);
     addToolsToGroup(0, 25);
-    action(ActionId::Select)->setChecked(true);
-    action(ActionId::Magnet)->setChecked(true);
+    action(PageActionId::Select)->setChecked(true);
+    action(PageActionId::Magnet)->setChecked(true);
     for (int i = 1; i <= pattern_page::kConstructorActions; ++i)
-        connectAction(static_cast<ActionId>(i), action(static_cast<ActionId>(i)));
+        connectAction(static_cast<PageActionId>(i), action(static_cast<PageActionId>(i)));
 }
 
 // What a command runs: on a trigger, or with the new state of a checkable command.
 struct DraftWorkspace::CommandSlot
 {
-    ActionId id;
+    PageActionId id;
     void (*triggered)(DraftWorkspace&);
     void (*toggled)(DraftWorkspace&, bool) = nullptr;
 };
@@ -110,9 +110,9 @@ template <auto command> void selectThen(DraftWorkspace& w)
 
 } // namespace
 
-const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(ActionId id)
+const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(PageActionId id)
 {
-    using A = ActionId;
+    using A = PageActionId;
     using W = DraftWorkspace;
     // "Lista de moldes" is the piece list's; the tools choose their canvas tool.
     static const CommandSlot table[] = {
@@ -182,7 +182,7 @@ const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(ActionId id)
     return nullptr;
 }
 
-void DraftWorkspace::connectAction(ActionId id, QAction* a)
+void DraftWorkspace::connectAction(PageActionId id, QAction* a)
 {
     DraftCanvas* c = canvas_;
     const int toolId = pattern_page::actionRow(id).tool;
@@ -220,7 +220,7 @@ void DraftWorkspace::runPieceCommand(bool (DraftCanvas::*command)(QString*))
 
 void DraftWorkspace::startLinkPicking()
 {
-    QAction* compare = action(ActionId::CompareMeasures);
+    QAction* compare = action(PageActionId::CompareMeasures);
     if (!compare->isChecked())
         compare->trigger();
     canvas_->clearLinkGroups();

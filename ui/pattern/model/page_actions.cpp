@@ -14,7 +14,7 @@ using enum icons::Id;
 
 constexpr QKeySequence::StandardKey kNone = QKeySequence::UnknownKey;
 
-using A = ActionId;
+using A = PageActionId;
 
 // A command: no tool, not checkable unless said.
 ActionRow command(A id, const char* text, QKeySequence::StandardKey standard, const char* keys,
@@ -184,7 +184,7 @@ const std::vector<ActionRow>& actionRows()
     return rows;
 }
 
-const ActionRow& actionRow(ActionId id)
+const ActionRow& actionRow(PageActionId id)
 {
     return actionRows()[static_cast<std::size_t>(static_cast<int>(id) - 1)];
 }
@@ -196,7 +196,7 @@ QKeySequence shortcutOf(const ActionRow& row)
     return row.keys ? QKeySequence(QString::fromUtf8(row.keys)) : QKeySequence();
 }
 
-ActionId actionOfTool(int toolId)
+PageActionId actionOfTool(int toolId)
 {
     for (const ActionRow& row : actionRows())
         if (row.tool >= 0 && row.tool == toolId)
@@ -260,7 +260,7 @@ Entries sectionEntries(int section)
     }
 }
 
-int sectionOf(ActionId id)
+int sectionOf(PageActionId id)
 {
     for (int s = 0; s < kSectionCount; ++s) {
         const Entries entries = sectionEntries(s);

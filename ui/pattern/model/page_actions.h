@@ -15,7 +15,7 @@
 
 namespace pattern_page {
 
-enum class ActionId : int {
+enum class PageActionId : int {
     NewDraft = 1,
     OpenDraft,
     ImportPieces,
@@ -87,7 +87,7 @@ inline constexpr int kToolCount = 29;
 
 struct ActionRow
 {
-    ActionId id;
+    PageActionId id;
     const char* text;
     // The platform's standard sequence for a role, or else a fixed one ("Shift+C"); neither
     // for a command without a shortcut.
@@ -101,17 +101,17 @@ struct ActionRow
 
 // The 62 rows, in id order.
 const std::vector<ActionRow>& actionRows();
-const ActionRow& actionRow(ActionId id);
+const ActionRow& actionRow(PageActionId id);
 // The shortcut of a row (empty for none).
 QKeySequence shortcutOf(const ActionRow& row);
 // The action of canvas tool t, or Select for a tool without one.
-ActionId actionOfTool(int tool);
+PageActionId actionOfTool(int tool);
 
 // The entries of a section or group: an action, or a separator.
 struct Entry
 {
     bool separator = false;
-    ActionId id = ActionId::Select;
+    PageActionId id = PageActionId::Select;
 };
 using Entries = std::vector<Entry>;
 
@@ -122,7 +122,7 @@ QString sectionTooltip(int section);
 // The actions of section i (empty outside 0 to 4).
 Entries sectionEntries(int section);
 // The first section, from 0 upward, that holds the action; -1 when none does.
-int sectionOf(ActionId id);
+int sectionOf(PageActionId id);
 // The fixed file group (ending in a separator) and edit group (starting with one).
 Entries fileGroup();
 Entries editGroup();

@@ -45,32 +45,32 @@ TEST(PageActions, FixedShortcuts)
 {
     const struct
     {
-        ActionId id;
+        PageActionId id;
         QKeySequence key;
     } cases[] = {
-        {ActionId::Line, QKeySequence(Qt::Key_L)},
-        {ActionId::Arc, QKeySequence(Qt::SHIFT | Qt::Key_C)},
-        {ActionId::Sizes, QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {ActionId::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        {ActionId::ShowMenu, QKeySequence()},
-        {ActionId::ConvertToSeam, QKeySequence()},
+        {PageActionId::Line, QKeySequence(Qt::Key_L)},
+        {PageActionId::Arc, QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {PageActionId::Sizes, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {PageActionId::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {PageActionId::ShowMenu, QKeySequence()},
+        {PageActionId::ConvertToSeam, QKeySequence()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shortcutOf(actionRow(c.id)), c.key) << actionRow(c.id).text;
-    EXPECT_EQ(actionOfTool(99), ActionId::Select);
-    EXPECT_EQ(actionRow(ActionId::Undo).standardKey, QKeySequence::Undo);
+    EXPECT_EQ(actionOfTool(99), PageActionId::Select);
+    EXPECT_EQ(actionRow(PageActionId::Undo).standardKey, QKeySequence::Undo);
 }
 
 TEST(PageActions, SectionsAndGroups)
 {
     const Entries grading = sectionEntries(3);
-    const std::vector<ActionId> expected = {ActionId::Select, ActionId::Grade, ActionId::Sizes,
-                                            ActionId::ShowSizes};
+    const std::vector<PageActionId> expected = {PageActionId::Select, PageActionId::Grade,
+                                                PageActionId::Sizes, PageActionId::ShowSizes};
     ASSERT_EQ(grading.size(), 7u);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(grading[i].id, expected[i]);
     EXPECT_TRUE(grading[4].separator);
-    EXPECT_EQ(grading[6].id, ActionId::SeparateSizes);
+    EXPECT_EQ(grading[6].id, PageActionId::SeparateSizes);
     EXPECT_TRUE(sectionEntries(5).empty());
     EXPECT_TRUE(sectionEntries(-1).empty());
     EXPECT_EQ(fileGroup().size(), 11u);
@@ -85,12 +85,12 @@ TEST(PageActions, SectionsAndGroups)
         for (int s = 0; s < kSectionCount; ++s)
             for (const Entry& e : sectionEntries(s))
                 sections += !e.separator && e.id == row.id;
-        EXPECT_EQ(sections, row.id == ActionId::Select ? kSectionCount : 1) << row.text;
+        EXPECT_EQ(sections, row.id == PageActionId::Select ? kSectionCount : 1) << row.text;
     }
-    EXPECT_EQ(sectionOf(ActionId::SeamAllowance), 2);
-    EXPECT_EQ(sectionOf(ActionId::WalkPiece), 4);
-    EXPECT_EQ(sectionOf(ActionId::SeamLinks), 1);
-    EXPECT_EQ(sectionOf(ActionId::SaveAs), -1);
+    EXPECT_EQ(sectionOf(PageActionId::SeamAllowance), 2);
+    EXPECT_EQ(sectionOf(PageActionId::WalkPiece), 4);
+    EXPECT_EQ(sectionOf(PageActionId::SeamLinks), 1);
+    EXPECT_EQ(sectionOf(PageActionId::SaveAs), -1);
 }
 
 } // namespace
