@@ -102,6 +102,10 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     sideScroll_->setMinimumWidth(270);
     sideScroll_->setWidget(buildSidePanel());
     QWidget* list = buildPieceList();
+    // The tools that the action table does not place come after all of its rows.
+    makeRowActions(static_cast<PageActionId>(static_cast<int>(PageActionId::PieceList) + 1),
+                   static_cast<PageActionId>(pattern_page::actionCount()));
+    addToolsToGroup();
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(list);
     splitter_->addWidget(canvas_);

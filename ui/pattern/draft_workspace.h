@@ -262,7 +262,10 @@ class DraftWorkspace : public QWidget
     static const CommandSlot* commandSlot(pattern_page::PageActionId id);
     void connectAction(pattern_page::PageActionId id, QAction* action);
     QAction* makeRowAction(pattern_page::PageActionId id);
-    void addToolsToGroup(int firstTool, int lastTool);
+    // The actions of the rows first to last, each running its command.
+    void makeRowActions(pattern_page::PageActionId first, pattern_page::PageActionId last);
+    // The tool actions made so far join the tool group, in the order of the tool list.
+    void addToolsToGroup();
     QWidget* buildSidePanel();
     QGroupBox* buildSelectionGroup();
     QGroupBox* buildMeasureGroup();

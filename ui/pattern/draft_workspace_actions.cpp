@@ -54,15 +54,26 @@ QAction* DraftWorkspace::makeRowAction(PageActionId id)
                             QString::fromUtf8(row.help));
     a->setCheckable(row.checkable);
     if (byId_.empty())
-        byId_.resize(pattern_page::kActionCount, nullptr);
+        byId_.resize(static_cast<std::size_t>(pattern_page::actionCount()), nullptr);
     byId_[static_cast<std::size_t>(static_cast<int>(id) - 1)] = a;
     return a;
 }
 
-void DraftWorkspace::addToolsToGroup(int firstTool, int lastTool)
+void DraftWorkspace::makeRowActions(PageActionId first, PageActionId last)
 {
-    for (int t = firstTool; t <= lastTool; ++t)
-        toolGroup_->addAction(action(pattern_page::actionOfTool(t)));
+    for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
+        const auto id = static_cast<PageActionId>(i);
+        connectAction(id, makeRowAction(id));
+    }
+}
+
+void DraftWorkspace::addToolsToGroup()
+{
+    for (const drafting::DraftToolInfo& t : drafting::kDraftTools) {
+        QAction* a = action(pattern_page::actionOfTool(static_cast<int>(t.id)));
+        if (a && a->actionGroup() != toolGroup_)
+            toolGroup_->addAction(a);
+    }
 }
 
 void DraftWorkspace::buildActions()
@@ -84,7 +95,7 @@ void DraftWorkspace::buildActions()
 
     toolGroup_ = new QActionGroup(this);
     toolGroup_->setExclusive(true);
-    addToolsToGroup(0, 25);
+    addToolsToGroup();
     action(PageActionId::Select)->setChecked(true);
     action(PageActionId::Magnet)->setChecked(true);
     for (int i = 1; i <= pattern_page::kConstructorActions; ++i)

@@ -49,7 +49,7 @@ TEST_F(Actions, ToolsAreOneExclusiveGroup)
     int tools = 0;
     for (QAction* a : ws->actions())
         tools += a->actionGroup() != nullptr;
-    EXPECT_EQ(tools, pattern_page::kToolCount);
+    EXPECT_EQ(tools, drafting::kDraftToolCount);
     EXPECT_TRUE(action(PageActionId::Select)->isChecked());
     QTest::keyClick(&canvas(), Qt::Key_C);
     QTest::keyClick(&canvas(), Qt::Key_L);

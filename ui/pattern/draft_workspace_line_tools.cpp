@@ -54,12 +54,8 @@ QPushButton* pushButton(const QString& text, const QString& tip = QString())
 void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
 {
     // 1. and 2. The last three tools and the line clipboard commands.
-    for (PageActionId id : {PageActionId::Pleat, PageActionId::InnerDart, PageActionId::Dimension})
-        connectAction(id, makeRowAction(id));
-    addToolsToGroup(26, 28);
-    for (PageActionId id : {PageActionId::CopyLines, PageActionId::CutLines,
-                            PageActionId::PasteLines, PageActionId::InvertSelection})
-        connectAction(id, makeRowAction(id));
+    makeRowActions(PageActionId::Pleat, PageActionId::InvertSelection);
+    addToolsToGroup();
 
     // 3. "Linhas selecionadas".
     LineTools& l = lineTools_;
@@ -172,11 +168,7 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     l.innerDart->hide();
 
     // 6. The piece and page commands 52 to 61.
-    for (int i = static_cast<int>(PageActionId::ConvertToSeam);
-         i <= static_cast<int>(PageActionId::RemoveDimensions); ++i) {
-        const auto id = static_cast<PageActionId>(i);
-        connectAction(id, makeRowAction(id));
-    }
+    makeRowActions(PageActionId::ConvertToSeam, PageActionId::RemoveDimensions);
 
     // 7.
     for (auto signal : {&DraftCanvas::selectionChanged, &DraftCanvas::changed})

@@ -4,6 +4,7 @@
 
 #include "core/units/testing/qt_printers.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -28,12 +29,12 @@ TEST(PageActions, OneRowPerActionInListOrder)
             EXPECT_EQ(actionOfTool(row.tool), row.id);
         }
     }
-    EXPECT_EQ(static_cast<int>(tools.size()), kToolCount);
+    EXPECT_EQ(static_cast<int>(tools.size()), drafting::kDraftToolCount);
     EXPECT_EQ(*tools.begin(), 0);
-    EXPECT_EQ(*tools.rbegin(), kToolCount - 1);
+    EXPECT_EQ(*tools.rbegin(), drafting::kDraftToolCount - 1);
     // The constructor's rows hold the tools 0 to 25, the line tool rows 26 to 28.
     for (const ActionRow& row : rows) {
-        if (row.tool >= 26) {
+        if (row.tool >= static_cast<int>(drafting::DraftTool::Pleat)) {
             EXPECT_GT(static_cast<int>(row.id), kConstructorActions);
         }
     }
@@ -91,6 +92,48 @@ TEST(PageActions, SectionsAndGroups)
     EXPECT_EQ(sectionOf(PageActionId::WalkPiece), 4);
     EXPECT_EQ(sectionOf(PageActionId::SeamLinks), 1);
     EXPECT_EQ(sectionOf(PageActionId::SaveAs), -1);
+}
+
+// A tool's action shows what its line of the tool list says, and stands in the section the
+// line names (the select tool in all of them).
+TEST(PageActions, ToolRowsAreTheirLinesOfTheToolList)
+{
+    for (const drafting::DraftToolInfo& t : drafting::kDraftTools) {
+        SCOPED_TRACE(t.label);
+        const ActionRow& row = actionRow(actionOfTool(static_cast<int>(t.id)));
+        EXPECT_EQ(row.tool, static_cast<int>(t.id));
+        EXPECT_STREQ(row.text, t.label);
+        EXPECT_EQ(shortcutOf(row), QKeySequence(QString::fromUtf8(t.shortcut)));
+        EXPECT_EQ(row.icon, static_cast<int>(t.icon));
+        EXPECT_STREQ(row.help, t.help);
+        EXPECT_TRUE(row.checkable);
+        for (int s = 0; s < kSectionCount; ++s) {
+            const Entries entries = sectionEntries(s);
+            const bool shown = std::any_of(entries.begin(), entries.end(), [&row](const Entry& e) {
+                return !e.separator && e.id == row.id;
+            });
+            EXPECT_EQ(shown,
+                      t.section == drafting::ToolSection::Every || static_cast<int>(t.section) == s)
+                << sectionName(s).toStdString();
+        }
+    }
+}
+
+// A tool of the list that no row chooses gets a row of its own after the others.
+TEST(PageActions, ToolsTheTableDoesNotPlaceComeLast)
+{
+    std::vector<ActionRow> rows = actionRows();
+    EXPECT_EQ(withEveryTool(rows).size(), rows.size());
+    const auto dimension = static_cast<int>(drafting::DraftTool::Dimension);
+    std::erase_if(rows, [dimension](const ActionRow& r) { return r.tool == dimension; });
+    const std::vector<ActionRow> completed = withEveryTool(rows);
+    ASSERT_EQ(completed.size(), rows.size() + 1);
+    const ActionRow& added = completed.back();
+    EXPECT_EQ(static_cast<int>(added.id), static_cast<int>(completed.size()));
+    EXPECT_EQ(added.tool, dimension);
+    EXPECT_STREQ(added.text, "Cota");
+    EXPECT_EQ(shortcutOf(added), QKeySequence(Qt::SHIFT | Qt::Key_T));
+    EXPECT_TRUE(added.checkable);
 }
 
 } // namespace
