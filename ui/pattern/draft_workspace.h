@@ -146,6 +146,8 @@ class DraftWorkspace : public QWidget
     QAction* action(pattern_page::PageActionId id) const;
 
     // ---- tool actions (draft_workspace_actions.cpp) ----
+    // An action of the page, its tooltip in the page's wording (ui/foundation/command_action.h),
+    // appended to actions().
     QAction* makeAction(const QString& text, const QKeySequence& shortcut, int icon,
                         const QString& help);
     // The seam-link manager's callback for a new link: "Comparar medidas", its groups cleared.

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "core/settings/settings_store.h"
-#include "ui/foundation/icons.h"
+#include "ui/foundation/command_action.h"
 
 using pattern_page::PageActionId;
 
@@ -36,13 +36,11 @@ const DisplaySetting kDisplaySettings[] = {
 QAction* DraftWorkspace::makeAction(const QString& text, const QKeySequence& shortcut, int icon,
                                     const QString& help)
 {
-    auto* a = new QAction(icons::make(static_cast<icons::Id>(icon)), text, this);
-    a->setShortcut(shortcut);
-    const QString tip = help.isEmpty() ? text : help;
-    a->setToolTip(shortcut.isEmpty() ? tip
-                                     : QStringLiteral("%1 (%2)").arg(
-                                           tip, shortcut.toString(QKeySequence::NativeText)));
-    addAction(a);
+    QAction* a = commands::makeAction(this, {.text = text,
+                                             .shortcut = shortcut,
+                                             .help = help,
+                                             .tooltip = commands::TooltipWording::HelpWithShortcut,
+                                             .icon = static_cast<icons::Id>(icon)});
     actionList_ << a;
     return a;
 }
