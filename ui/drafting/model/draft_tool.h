@@ -14,7 +14,7 @@
 namespace drafting {
 
 // The section of the pattern page's tool bar that offers a tool, in the page's order of its
-// sections; Every: the tool stands first in each of them.
+// sections; Every: the tool stands in each of them.
 enum class ToolSection : int { Drafting, Pieces, Finishing, Grading, Checking, Every };
 
 // TOOL(name, label, shortcut, icon, section, help): the text of the tool's action, its key
