@@ -1,7 +1,7 @@
 # The commands a new user types. Each one installs what it needs first.
 #   make run    set up, build and start the program
 #   make test   set up, build and run every test
-#   make bench  build and run the benchmarks (and both engines' comparisons)
+#   make bench  build and run the benchmarks (and both engines' comparisons and clocks)
 #   make asan   the non-GUI libraries, the engine and their tests under ASan+UBSan
 #   make tsan   the engine, the internal nesting engine, the nesting job, their tests under TSan
 #   make fuzz   the file readers under libFuzzer (FUZZ_SECONDS each, default 600)
@@ -18,6 +18,8 @@ BENCH_TEMPO ?= 60
 BENCH_NUCLEOS ?= 8
 BENCH_ENGINE_ARGS ?=
 BENCH_NEST_BUDGETS ?= 10,60
+BENCH_CLOCK_BUDGETS ?= 10,30
+BENCH_CLOCK_NUCLEOS ?= 2
 # Each run starts its search for a free display at its own number, so that runs side by side
 # do not take the same server. The server never resets: between two tests it has no client, and
 # a reset then refuses the next test's connection on a busy machine.
@@ -25,7 +27,7 @@ BENCH_NEST_BUDGETS ?= 10,60
 export CCACHE_BASEDIR := $(CURDIR)
 XVFB = xvfb-run -a -n $$(( 100 + $$$$ % 400 )) -s "-screen 0 1920x1080x24 -noreset"
 
-.PHONY: deps configure build run test bench bench-engine bench-nest asan tsan fuzz clean
+.PHONY: deps configure build run test bench bench-engine bench-nest bench-clock asan tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -47,6 +49,7 @@ bench: build
 	@scripts/bench "$(BUILD)"
 	@$(MAKE) --no-print-directory bench-engine
 	@$(MAKE) --no-print-directory bench-nest
+	@$(MAKE) --no-print-directory bench-clock
 
 bench-engine: build
 	@scripts/bench-engine "$(BUILD)" $(BENCH_TEMPO) $(BENCH_NUCLEOS) $(BENCH_ENGINE_ARGS)
@@ -54,6 +57,11 @@ bench-engine: build
 # The internal nesting engine beside talvora-motor, BENCH_NEST_BUDGETS seconds each.
 bench-nest: build
 	@scripts/bench-nest "$(BUILD)" $(BENCH_NEST_BUDGETS) $(BENCH_NUCLEOS)
+
+# Both engines' runs against their budgets and the time a stop takes, BENCH_CLOCK_BUDGETS seconds
+# on BENCH_CLOCK_NUCLEOS threads.
+bench-clock: build
+	@scripts/bench-clock "$(BUILD)" $(BENCH_CLOCK_BUDGETS) $(BENCH_CLOCK_NUCLEOS)
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

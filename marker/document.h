@@ -123,6 +123,7 @@ struct LastNestInfo
     double length = 0;
     double efficiency = 0; // fraction 0..1
     double seconds = 0;
+    double searchSeconds = 0; // of the seconds, those spent searching; 0: not known (a file's)
     double compactionGain = 0;
     double compressionGain = 0;
     double shrink = 0;

@@ -151,6 +151,7 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
     lastNest_.length = usedLength();
     lastNest_.efficiency = efficiency();
     lastNest_.seconds = result.seconds;
+    lastNest_.searchSeconds = result.searchSeconds;
     lastNest_.placed = result.placed;
     lastNest_.combinations = result.combinations;
     lastNest_.stopped = result.stopped;

@@ -191,7 +191,9 @@ void NestController::startNest(double seconds, std::function<void()> done)
 
 void NestController::tick()
 {
-    status_->nestProgressBar()->setValue(job_->progress());
+    // Once stopping, the bar stands where the stop found it until the result is in.
+    if (!stopping_)
+        status_->nestProgressBar()->setValue(job_->progress());
     const double elapsed = (QDateTime::currentMSecsSinceEpoch() - startMs_) / 1000.0;
     const double remaining = seconds_ > 0 ? std::max(0.0, seconds_ - elapsed) : 0.0;
     if (SidePanel* panel = tabs_->currentSidePanel())
@@ -207,8 +209,10 @@ void NestController::finished()
     const QString text = live_->refresh(false, job_->combinations());
     if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
+    // The last pieces of the live view land before the result goes in, unless the user asked
+    // to stop: then it goes in at once.
     int delay = 0;
-    if (live_->active())
+    if (live_->active() && !stopping_)
         delay = 30 + static_cast<int>(1000 * std::min(live_->remainingSeconds(), 1.0));
     pendingApply_ = [this, result = job_->result(), run = std::move(run_)]() mutable {
         apply(result, std::move(run));

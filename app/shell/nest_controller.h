@@ -79,8 +79,8 @@ class NestController : public QObject
 
   signals:
     void statusMessage(const QString& text, int ms);
-    // The engine has ended; the result is applied next (at once without a live view, else when
-    // the last pieces have landed). The run still counts as running.
+    // The engine has ended; the result is applied next (at once without a live view or after a
+    // stop, else when the last pieces have landed). The run still counts as running.
     void resultPending();
 
   private:

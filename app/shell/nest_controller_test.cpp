@@ -22,10 +22,15 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include <set>
 
 namespace {
 
@@ -129,6 +134,32 @@ TEST_F(Nesting, StopKeepsTheBestLayoutSoon)
     EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
     EXPECT_TRUE(d->lastNest().stopped);
     EXPECT_EQ(d->conflictCount(), 0);
+}
+
+// After "Parar" the result goes in as soon as the engine hands it back: the pieces of the live
+// view still flying are not waited for, as they are at the end of a whole run.
+TEST_F(Nesting, AfterAStopTheResultIsNotHeldForTheFlyingPieces)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    fill(30);
+    ASSERT_TRUE(window->currentSidePanel()->liveView());
+    bool pending = false;
+    bool appliedAtOnce = false;
+    QObject::connect(window->nest(), &NestController::resultPending, window.get(), [&] {
+        pending = true;
+        // The result waits for nothing but the event loop: it is in after two turns of it.
+        QTimer::singleShot(0, window.get(), [&] {
+            QTimer::singleShot(0, window.get(), [&] { appliedAtOnce = !window->nestRunning(); });
+        });
+    });
+    window->startNest(120, {});
+    ASSERT_TRUE(window->nestRunning());
+    testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+    window->status()->nestStopButton()->click();
+    ASSERT_TRUE(testing_support::waitFor([&] { return pending && !window->nestRunning(); }));
+    settle(50);
+    EXPECT_TRUE(appliedAtOnce);
+    EXPECT_TRUE(window->currentDocument()->lastNest().stopped);
 }
 
 // While a run is in progress, from its start until its result is applied, every command leaves
@@ -315,7 +346,7 @@ TEST_F(Nesting, OnlyDeletedPiecesAreAskedAboutAndTheClockStartsWithTheRun)
 
 // Clicking "Encaixar" or "Parar" leaves the keys to the window's commands, and the canvas has
 // them again once the result is in; "Parar" reads "Parando…" at once, in the side panel and in
-// the status bar.
+// the status bar, and both progress bars stand still until the result is in.
 TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
 {
     core::nest::setEnginePath(TALVORA_MOTOR_PATH);
@@ -343,7 +374,18 @@ TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
     EXPECT_EQ(statusText(), "Parando…");
     EXPECT_TRUE(panel->stopping());
     EXPECT_FALSE(inPanel());
-    ASSERT_TRUE(testing_support::waitFor([this] { return !window->nestRunning(); }));
+    QProgressBar* statusBar = window->status()->nestProgressBar();
+    auto* panelBar = panel->findChild<QProgressBar*>("nestBar");
+    ASSERT_TRUE(panelBar);
+    const int shown = statusBar->value();
+    EXPECT_EQ(panelBar->value(), shown);
+    std::set<int> whileStopping;
+    ASSERT_TRUE(testing_support::waitFor([&] {
+        whileStopping.insert(statusBar->value());
+        whileStopping.insert(panelBar->value());
+        return !window->nestRunning();
+    }));
+    EXPECT_EQ(whileStopping, std::set<int>{shown});
     EXPECT_EQ(window->focusWidget(), window->currentCanvas());
     EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
     EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
@@ -377,6 +419,9 @@ TEST_F(Nesting, AfterAWidthTypedAndEnterNStartsARun)
     settle();
     EXPECT_EQ(d->fabricWidth(), 1400);
     ASSERT_EQ(window->focusWidget(), window->currentCanvas());
+    // The window's shortcuts answer only in the active window, and the tests beside this one
+    // raise windows of their own on the same display: the application is told which it is.
+    QApplication::setActiveWindow(window.get());
     QTest::keyClick(window->focusWidget(), Qt::Key_N);
     EXPECT_TRUE(window->nestRunning());
     window->nest()->stopAndWait();

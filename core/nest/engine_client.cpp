@@ -463,6 +463,7 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
     std::string engineError;
     bool stopSent = false;
     bool finished = false;
+    Clock::time_point firstSolution; // the start layout came: the search begins
     const auto handleLine = [&](std::string_view line) {
         constexpr std::string_view kSolution = "SOLUCAO ";
         constexpr std::string_view kError = "ERRO ";
@@ -472,7 +473,8 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
                 return;
             if (accepted > 0 && !(solution.stripWidth <= bestWidth + 1e-6))
                 return;
-            ++accepted;
+            if (++accepted == 1)
+                firstSolution = Clock::now();
             publishSolution(items, totalArea, params, solution, result);
             bestComplete = placesEveryItemOnce(solution, items.size());
             if (params.combinations)
@@ -541,7 +543,9 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
     result.length = length;
     if (params.progress)
         params.progress->store(1000);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Clock::time_point end = Clock::now();
+    result.seconds = std::chrono::duration<double>(end - start).count();
+    result.searchSeconds = std::chrono::duration<double>(end - firstSolution).count();
     result.combinations = accepted;
     result.ok = true;
     result.engine = "Quenby";

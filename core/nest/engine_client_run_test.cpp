@@ -177,6 +177,17 @@ TEST_F(ClientRun, AcceptsEachSolutionNoWiderThanTheBestAndSkipsNoise)
     EXPECT_DOUBLE_EQ(result.length, 4800.0000005);
 }
 
+// The search is timed from the start layout's line to the end of the run: the engine's set-up
+// before it belongs to the run's time only.
+TEST_F(ClientRun, SearchTimeRunsFromTheStartLayoutToTheEnd)
+{
+    ASSERT_TRUE(run("sleep 0.2\n" + printing({"FASE explorar", good}) + "sleep 0.2\n" +
+                    printing({good, "FIM"})))
+        << error;
+    EXPECT_GT(result.searchSeconds, 0);
+    EXPECT_LT(result.searchSeconds, result.seconds);
+}
+
 TEST_F(ClientRun, PiecesLeftInContactAreNamedInTheMessage)
 {
     ASSERT_TRUE(run(printing({solution(160, {{0, 0, 50, 50}, {1, 0, 51, 50}}), "FIM"})));

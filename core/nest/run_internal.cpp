@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,11 @@
 namespace core::nest {
 
 using std::chrono::milliseconds;
+
+namespace {
+// Time left after the final compaction below which no search stage starts again.
+constexpr int kLeftoverMs = 50;
+} // namespace
 
 TimePlan makeTimePlan(const Params& params, int itemCount, int movable)
 {
@@ -173,7 +179,10 @@ void mutate(std::vector<int>& order, std::mt19937& engine, int w)
     }
 }
 
-void searchWorker(const Run& run, SearchState& state, int w)
+// Searches until `untilSeconds` after the run's start (the decodes end at `deadline`, the same
+// moment).
+void searchWorker(const Run& run, SearchState& state, int w, double untilSeconds,
+                  Clock::time_point deadline)
 {
     try {
         std::mt19937 engine(static_cast<uint32_t>(w) * 104729u +
@@ -186,7 +195,7 @@ void searchWorker(const Run& run, SearchState& state, int w)
             return;
         for (;;) {
             const double elapsed = run.elapsed();
-            if (elapsed >= run.plan.searchSeconds || run.stopped())
+            if (elapsed >= untilSeconds || run.stopped())
                 return;
             if (w == 0)
                 run.storeProgress();
@@ -203,7 +212,7 @@ void searchWorker(const Run& run, SearchState& state, int w)
             if (state.counter.load() >= nestTunable("ZQ_NEST_SEARCHN", 1073741824))
                 return;
             RunOut out =
-                decodeOrder(run.prepared, mutated, run.params, nullptr, 0, {}, run.searchDeadline);
+                decodeOrder(run.prepared, mutated, run.params, nullptr, 0, {}, deadline);
             if (!out.complete)
                 return;
             const int c = state.counter.fetch_add(1) + 1;
@@ -239,7 +248,8 @@ struct Stage
     RunOut best;
 };
 
-void compressWorker(const Run& run, const Covers& covers, Stage& stage, int w)
+void compressWorker(const Run& run, const Covers& covers, Stage& stage, int w,
+                    Clock::time_point deadline)
 {
     try {
         RunOut mine;
@@ -249,7 +259,7 @@ void compressWorker(const Run& run, const Covers& covers, Stage& stage, int w)
         }
         std::mt19937 engine(static_cast<uint32_t>(w) * 7907u +
                             static_cast<uint32_t>(run.params.seed) * 31337u + 11u);
-        Compressor compressor(run.prepared, covers, run.params, engine, run.compressionDeadline);
+        Compressor compressor(run.prepared, covers, run.params, engine, deadline);
         const Compressor::Improve improve = [&](const RunOut& layout) {
             if (w == 0)
                 run.storeProgress();
@@ -271,7 +281,7 @@ void compressWorker(const Run& run, const Covers& covers, Stage& stage, int w)
             candidate = stage.best;
             return true;
         };
-        compressor.compress(mine, run.compressionDeadline, improve, share);
+        compressor.compress(mine, deadline, improve, share);
     } catch (...) {
         // This worker ends; the shared best only ever holds complete layouts.
     }
@@ -308,6 +318,7 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
         decodeOrder(run.prepared, orders[0], params, params.progress, budget ? 300 : 1000, live);
     std::vector<int> bestOrder = orders[0];
     result.combinations = 1;
+    const Clock::time_point firstLayout = Clock::now();
 
     for (size_t k = 1; k < orders.size() && best.complete; ++k) {
         if (run.stopped() || (budget && Clock::now() >= run.searchDeadline))
@@ -326,31 +337,48 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     if (params.combinations)
         params.combinations->store(result.combinations);
 
-    if (budget && best.complete && run.movable >= 2 && Clock::now() < run.searchDeadline &&
-        !run.targetReached(best)) {
+    // The order search and the compression, each until the deadline it is given.
+    const auto search = [&](double untilSeconds, Clock::time_point deadline) {
         SearchState state;
         state.best = best;
         state.bestOrder = bestOrder;
         state.counter.store(result.combinations);
-        runWorkers(run.workers(), [&](int w) { searchWorker(run, state, w); });
+        runWorkers(run.workers(),
+                   [&](int w) { searchWorker(run, state, w, untilSeconds, deadline); });
         state.done.store(true);
         best = std::move(state.best);
+        bestOrder = std::move(state.bestOrder);
         result.combinations = state.counter.load();
-    }
-
-    if (run.plan.compressionOn && best.complete &&
-        best.placed == static_cast<int32_t>(items.size()) &&
-        Clock::now() < run.compressionDeadline && !run.stopped() && !run.targetReached(best)) {
-        const Covers covers = buildCovers(run.prepared);
+    };
+    std::optional<Covers> covers;
+    const auto compress = [&](Clock::time_point deadline) {
+        if (!covers)
+            covers = buildCovers(run.prepared);
         Stage stage;
         stage.best = best;
         const double before = best.length;
-        runWorkers(run.workers(), [&](int w) { compressWorker(run, covers, stage, w); });
+        runWorkers(run.workers(),
+                   [&](int w) { compressWorker(run, *covers, stage, w, deadline); });
         best = std::move(stage.best);
-        result.compressionGain = std::max(before - best.length, 0.0);
+        result.compressionGain += std::max(before - best.length, 0.0);
         if (std::getenv("ZQ_DEBUG_COMPRESS"))
             std::fputs(("movimentos: " + std::to_string(moveCounter().load()) + "\n").c_str(),
                        stderr);
+    };
+
+    bool searched = false;
+    if (budget && best.complete && run.movable >= 2 && Clock::now() < run.searchDeadline &&
+        !run.targetReached(best)) {
+        search(run.plan.searchSeconds, run.searchDeadline);
+        searched = true;
+    }
+
+    bool compressed = false;
+    if (run.plan.compressionOn && best.complete &&
+        best.placed == static_cast<int32_t>(items.size()) &&
+        Clock::now() < run.compressionDeadline && !run.stopped() && !run.targetReached(best)) {
+        compress(run.compressionDeadline);
+        compressed = true;
     }
 
     if (params.compact && best.complete && !run.stopped()) {
@@ -363,6 +391,16 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
         }
     }
 
+    // The compaction seldom needs all the time kept for it: what it leaves goes back to the
+    // last search stage, so the run ends at its deadline.
+    if (budget && best.complete && !run.stopped() && !run.targetReached(best) &&
+        Clock::now() + milliseconds(kLeftoverMs) < run.totalDeadline) {
+        if (compressed)
+            compress(run.totalDeadline);
+        else if (searched)
+            search(static_cast<double>(run.plan.totalMs) / 1000, run.totalDeadline);
+    }
+
     result.placements = best.placements;
     for (Placement& p : result.placements)
         p.index = items[static_cast<size_t>(p.index)].index;
@@ -371,7 +409,10 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     result.efficiency = run.efficiency(best);
     result.stopped = run.stopped() || !best.complete;
     result.ok = best.complete;
-    result.seconds = run.elapsed();
+    const Clock::time_point end = Clock::now();
+    result.seconds = std::chrono::duration<double>(end - run.start).count();
+    if (best.complete)
+        result.searchSeconds = std::chrono::duration<double>(end - firstLayout).count();
     if (params.progress)
         params.progress->store(1000);
     return result;

@@ -1,6 +1,8 @@
 // The internal nesting engine: prepares the items, lays them greedily in a few fixed orders
 // (the first one shown live), searches item orders on worker threads, compresses the best
-// layout on worker threads and ends with a compaction pass, all within the time budget.
+// layout on worker threads and ends with a compaction pass, all within the time budget; what the
+// compaction leaves of the time kept for it goes back to the last search stage, so a run that
+// nothing stops ends at its deadline.
 //
 // Millimetres, seconds. runInternal runs on its caller's thread, which also serves as worker 0
 // of each parallel stage; the other workers are standard threads joined before their stage

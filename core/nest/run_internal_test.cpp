@@ -217,6 +217,61 @@ TEST(RunInternal, StopBeforeTheFirstLayoutKeepsNothing)
     EXPECT_EQ(progress.load(), 1000);
 }
 
+// The search time is what the run spent after its first complete layout: part of the run's
+// time, and none when no layout was finished.
+TEST(RunInternal, SearchTimeIsTheRunAfterItsFirstLayout)
+{
+    const std::vector<Item> items = generatedItems(8);
+    struct Case
+    {
+        const char* what;
+        double seconds;
+        bool stop;
+    } cases[] = {{"one pass", 0, false}, {"short budget", 0.6, false}, {"stopped", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> stop{c.stop};
+        Params params;
+        params.width = 800;
+        params.seconds = c.seconds;
+        params.stop = &stop;
+        const Result r = runInternal(items, params);
+        if (c.stop) {
+            EXPECT_EQ(r.searchSeconds, 0);
+            continue;
+        }
+        EXPECT_GT(r.searchSeconds, 0);
+        EXPECT_LE(r.searchSeconds, r.seconds);
+    }
+}
+
+// The final compaction seldom needs all the time kept for it: what it leaves goes back to the
+// search, so a run that nothing stops ends at its deadline, not before (a search stage does not
+// start again for the last 50 ms).
+TEST(RunInternal, ARunSearchesUntilItsDeadline)
+{
+    const std::vector<Item> items = generatedItems(12);
+    struct Case
+    {
+        const char* what;
+        double seconds;
+        bool compress;
+    } cases[] = {{"order search", 2.5, false}, {"compression", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Params params;
+        params.width = 600;
+        params.gap = 1;
+        params.seconds = c.seconds;
+        params.compress = c.compress;
+        params.threads = 2;
+        const Result r = runInternal(items, params);
+        EXPECT_TRUE(r.ok);
+        EXPECT_GE(r.seconds, c.seconds - 0.05);
+        EXPECT_EQ(faultsOf(items, r, params), "");
+    }
+}
+
 TEST(RunInternal, StopRequestEndsALongRunWithTheBestCompleteLayout)
 {
     const std::vector<Item> items = generatedItems(12);

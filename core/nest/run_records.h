@@ -97,6 +97,10 @@ struct Result
     double length = 0;          // largest x reached by a placed true outline (without the gap), mm
     double efficiency = 0;      // placed area / (length x width); 0 when length <= 0
     double seconds = 0;         // time the run took
+    // Of it, the time spent searching for better layouts: from the first complete layout (the
+    // start layout) to the end of the run; the rest went into setting up and building that
+    // first layout. 0 when no complete layout was made.
+    double searchSeconds = 0;
     int32_t combinations = 0;   // complete layouts evaluated
     bool stopped = false;       // stopped by the user, or no complete layout was finished
     bool ok = true;             // a complete layout exists; when false keep the previous marker

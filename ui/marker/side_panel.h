@@ -123,7 +123,7 @@ class SidePanel : public QWidget
     void setRunning(bool running);
     // One progress tick of a run: per mille done, best efficiency per mille (0 while no full
     // layout exists), combinations so far, seconds left (0 when none) and threads. Once the
-    // run is stopping the countdown stays where it was.
+    // run is stopping the countdown and the progress bar stay where they were.
     void showProgress(int progressPermille, int bestPermille, int combinations,
                       double remainingSeconds, int threads);
     // The user asked the running nest to stop: at once the stop button reads "Parando…" and

@@ -155,9 +155,16 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     if (nest.compactionGain > 0.5)
         options += tr(" · compactação \u2212%1 cm").arg(fixed(nest.compactionGain / 10, 1));
     const QString stopped = nest.stopped ? tr(" · interrompido (melhor até então)") : QString();
-    text += QStringLiteral("<div style='color:#8a94a0; margin-top:6px; font-size:11px'>%1 s · "
+    // The run's time, and of it the search's when the record knows it (a file keeps only the
+    // first).
+    const QString seconds =
+        nest.searchSeconds > 0
+            ? tr("duração %1 s · busca %2 s")
+                  .arg(fixed(nest.seconds, 1), fixed(nest.searchSeconds, 1))
+            : QStringLiteral("%1 s").arg(fixed(nest.seconds, 1));
+    text += QStringLiteral("<div style='color:#8a94a0; margin-top:6px; font-size:11px'>%1 · "
                            "%2%3%4</div>")
-                .arg(fixed(nest.seconds, 1), engine, options, stopped);
+                .arg(seconds, engine, options, stopped);
     return text;
 }
 
@@ -264,7 +271,9 @@ void SidePanel::showProgress(int progressPermille, int bestPermille, int combina
     lastCombinations_ = combinations;
     lastRemaining_ = remainingSeconds;
     lastThreads_ = threads;
-    progressBar_->setValue(progressPermille);
+    // While the run stops the bar stands where the stop found it, as the countdown does.
+    if (!stopping_)
+        progressBar_->setValue(progressPermille);
     liveCard_->setStyleSheet(theme::recolor(side_panel::cardStyleSheet(
         liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
     liveCard_->setText(theme::recolor(side_panel::liveCardText(

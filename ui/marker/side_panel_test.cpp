@@ -596,6 +596,12 @@ TEST(SidePanelResult, CardLinesAndFooter)
           "avançada \u22123,0 cm · compactação \u22121,2 cm · interrompido (melhor até "
           "então)</div>"},
          {}},
+        {"the run's time and its search time",
+         [](LastNestInfo& n) { n.searchSeconds = 11.96; },
+         0,
+         {"<div style='color:#8a94a0; margin-top:6px; font-size:11px'>duração 12,5 s · busca "
+          "12,0 s · 1234567 combinações testadas</div>"},
+         {footerStart}},
         {"gains of half a millimetre are not shown",
          [](LastNestInfo& n) {
              n.compressionGain = 0.5;
@@ -794,7 +800,7 @@ TEST_F(SidePanelTest, RunningLookDisablesTheSettingsAndShowsTheLiveCard)
 }
 
 // "Parar e ficar com o melhor" answers at once: the button says "Parando…" and waits, the live
-// card says so and its countdown stands still until the run's result is in.
+// card says so and its countdown and progress bar stand still until the run's result is in.
 TEST_F(SidePanelTest, StoppingShowsAtOnceAndTheCountdownStands)
 {
     makePanel();
@@ -811,9 +817,13 @@ TEST_F(SidePanelTest, StoppingShowsAtOnceAndTheCountdownStands)
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(live->text().contains(QStringLiteral("PARANDO…")));
     EXPECT_TRUE(live->text().contains(QStringLiteral(">00:18</div>")));
+    auto* bar = panel->findChild<QProgressBar*>(QStringLiteral("nestBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 420);
     panel->showProgress(1000, 830, 15, 12.0, 4);
     EXPECT_TRUE(live->text().contains(QStringLiteral(">00:18</div>")));
     EXPECT_TRUE(live->text().contains(QStringLiteral("83,0%")));
+    EXPECT_EQ(bar->value(), 420);
     panel->setRunning(false);
     EXPECT_FALSE(panel->stopping());
     panel->setRunning(true);

@@ -42,6 +42,9 @@ Result<varnel::SPSolution> carried_start(const varnel::SPInstance& instance,
 
 Result<void> run_engine(const std::vector<std::string>& args)
 {
+    // The budget counts from here: reading the instance, building the items and the start
+    // layout take their time out of it.
+    const quenby::Clock::time_point started = quenby::Clock::now();
     VARNEL_TRY(CommandLine cl, parse_command_line(args));
     auto stop = std::make_shared<varnel::StopFlag>();
     start_stop_watcher(stop);
@@ -74,7 +77,7 @@ Result<void> run_engine(const std::vector<std::string>& args)
     }
 
     LineReporter lines;
-    (void)quenby::run_phases(std::move(problem), config, master, *stop, lines.reporter());
+    (void)quenby::run_phases(std::move(problem), config, master, *stop, lines.reporter(), started);
     print_end();
     return varnel::ok();
 }

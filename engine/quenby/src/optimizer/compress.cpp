@@ -74,25 +74,37 @@ varnel::SPSolution compress(Separator& separator, varnel::SPSolution best,
     return best;
 }
 
+PhasePlan plan_phases(const RunConfig& config, Clock::time_point started, Clock::time_point now)
+{
+    const Clock::time_point run_end = started + budget_of(config.time_limit, 1.0f);
+    if (!(now < run_end))
+        return {now, now};
+    const double left = std::chrono::duration<double>(run_end - now).count();
+    return {now + budget_of(left, config.explore_share), run_end};
+}
+
 varnel::SPSolution run_phases(varnel::SPProblem problem, const RunConfig& config,
                               varnel::Rng& master, const varnel::StopFlag& stop,
-                              const RunReporter& report)
+                              const RunReporter& report, Clock::time_point started)
 {
-    const Clock::duration explore_budget = budget_of(config.time_limit, config.explore_share);
-    const Clock::duration compress_budget = budget_of(config.time_limit, config.compress_share);
+    const PhasePlan plan = plan_phases(config, started, Clock::now());
     varnel::SPSolution best;
     {
         report.phase(Phase::Explore);
-        const StopSignal explore_stop{&stop, Clock::now() + explore_budget};
+        const StopSignal explore_stop{&stop, plan.explore_end};
         Separator explorer(std::move(problem), varnel::Rng(master.next_u64()),
                            config.explore_separator);
         varnel::SPSolution explored =
             explore(explorer, config.explore_settings, explore_stop, report.solution);
 
         report.phase(Phase::Compress);
-        const StopSignal compress_stop{&stop, Clock::now() + compress_budget};
+        const StopSignal compress_stop{&stop, plan.run_end};
         Separator compressor(explorer.take_problem(), varnel::Rng(master.next_u64()),
                              config.compress_separator);
+        // The compression has what is left of the budget, however late the exploration ended.
+        const Clock::time_point compress_start = Clock::now();
+        const Clock::duration compress_budget =
+            compress_start < plan.run_end ? plan.run_end - compress_start : Clock::duration{};
         best = compress(compressor, std::move(explored), config.compress_settings, compress_stop,
                         compress_budget, report.solution);
     }

@@ -100,6 +100,72 @@ TEST(CompressRatio, FallsLinearlyOverTheBudget)
     EXPECT_LT(compress_ratio(s, 13.0f, 12.0f), s.min_ratio);
 }
 
+double seconds_between(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The set-up before the phases is part of the budget: the phases share what it left, 80 % to
+// the exploration, and the run ends when the budget does, counted from its start.
+TEST(PhasePlan, PhasesShareWhatTheSetUpLeftOfTheBudget)
+{
+    struct Case
+    {
+        double limit;
+        double setup; // seconds from the start to the phases
+        double explore_end;
+        double run_end; // both seconds after the start
+    };
+    const Case cases[] = {
+        {10, 0, 8, 10},     {10, 1, 1 + 0.8 * 9, 10}, {10, 2.5, 2.5 + 0.8 * 7.5, 10},
+        {60, 0.5, 0.5 + 0.8 * 59.5, 60},
+        {10, 10, 10, 10}, // nothing left
+        {10, 12, 12, 12}, // the set-up took longer than the budget: both phases end at once
+    };
+    const Clock::time_point started = Clock::time_point{} + std::chrono::hours(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " s, set-up " +
+                     std::to_string(c.setup) + " s");
+        const RunConfig config = RunConfig::from_command_line(c.limit, 1, 1);
+        const Clock::time_point now =
+            started + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(c.setup));
+        const PhasePlan plan = plan_phases(config, started, now);
+        EXPECT_NEAR(seconds_between(started, plan.explore_end), c.explore_end, 1e-6);
+        EXPECT_NEAR(seconds_between(started, plan.run_end), c.run_end, 1e-6);
+    }
+}
+
+// The phases and solutions of a run of two items on a 50-wide strip, in the order they come;
+// every solution must keep the start width.
+std::vector<std::string> two_item_events(const varnel::StopFlag& flag, double time_limit,
+                                         Clock::time_point started)
+{
+    varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
+    p.place_item(0, at(10, 5));
+    p.place_item(0, at(30, 5));
+    std::vector<std::string> events;
+    const RunReporter report{
+        [&](Phase phase) { events.push_back(phase == Phase::Explore ? "explore" : "compress"); },
+        [&](ReportKind kind, const varnel::SPSolution& s) {
+            events.push_back("solution " + std::to_string(static_cast<int>(kind)));
+            EXPECT_EQ(s.strip_width(), 50.0f);
+        }};
+    varnel::Rng master(1);
+    (void)run_phases(std::move(p), RunConfig::from_command_line(time_limit, 2, 1), master, flag,
+                     report, started);
+    return events;
+}
+
+// A run whose set-up used up its budget delivers its start layout at once, as after a stop.
+TEST(Phases, SetUpBeyondTheBudgetLeavesNoSearch)
+{
+    const varnel::StopFlag flag;
+    EXPECT_EQ(two_item_events(flag, 5.0, Clock::now() - std::chrono::seconds(6)),
+              (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
+                                        "solution 4"}));
+}
+
 // Ten items start in a row along a long strip: both phases must narrow it, with every reported
 // layout overlap-free and the reported widths strictly decreasing until the final pair.
 TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
@@ -124,7 +190,7 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
         }};
     const varnel::StopFlag flag;
     varnel::Rng master(1);
-    const varnel::SPSolution best = run_phases(std::move(p), config, master, flag, report);
+    const varnel::SPSolution best = run_phases(std::move(p), config, master, flag, report, Clock::now());
 
     ASSERT_GE(reports.size(), 3u);
     EXPECT_EQ(reports.front().kind, ReportKind::Explore);
@@ -148,22 +214,11 @@ TEST(Phases, NarrowTheStripAndReportOnlyFeasibleLayouts)
 // Phases and solutions arrive in protocol order, the start layout first and the final one twice.
 TEST(Phases, RaisedStopDeliversTheStartLayoutWithoutSearching)
 {
-    varnel::SPProblem p = make_problem(50, 10, {{rect_item(0, 4, 4), 2}});
-    p.place_item(0, at(10, 5));
-    p.place_item(0, at(30, 5));
-    std::vector<std::string> events;
-    const RunReporter report{
-        [&](Phase phase) { events.push_back(phase == Phase::Explore ? "explore" : "compress"); },
-        [&](ReportKind kind, const varnel::SPSolution& s) {
-            events.push_back("solution " + std::to_string(static_cast<int>(kind)));
-            EXPECT_EQ(s.strip_width(), 50.0f);
-        }};
     varnel::StopFlag flag;
     flag.raise();
-    varnel::Rng master(1);
-    (void)run_phases(std::move(p), RunConfig::from_command_line(60.0, 2, 1), master, flag, report);
-    EXPECT_EQ(events, (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
-                                                "solution 4"}));
+    EXPECT_EQ(two_item_events(flag, 60.0, Clock::now()),
+              (std::vector<std::string>{"explore", "solution 0", "compress", "solution 4",
+                                        "solution 4"}));
 }
 
 // A stop request in the middle of the exploration ends both phases at their next check and
@@ -190,7 +245,8 @@ TEST(Phases, StopDuringExplorationDeliversTheBestLayout)
     });
     varnel::Rng master(3);
     const varnel::SPSolution best =
-        run_phases(std::move(p), RunConfig::from_command_line(600.0, 2, 3), master, flag, report);
+        run_phases(std::move(p), RunConfig::from_command_line(600.0, 2, 3), master, flag, report,
+                   Clock::now());
     stopper.join();
     ASSERT_GE(reports.size(), 3u);
     EXPECT_EQ(reports[reports.size() - 1], std::make_pair(ReportKind::Final, best.strip_width()));

@@ -140,6 +140,9 @@ SeparationResult Separator::run_separation(const StopSignal& stop)
                 stale += 1;
             }
             raise = totals_.largest;
+            // A stop or the deadline ends the attempt here, not after its last stale iteration.
+            if (stop.reached())
+                break;
         }
         failed_attempts = min_overlap >= 0.98f * start_overlap ? failed_attempts + 1 : 0;
         restore_state(best.solution, &best.tracker);

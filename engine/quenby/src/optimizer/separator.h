@@ -10,8 +10,8 @@
 // Threads: the separator's own pool has `workers` threads; during an iteration the workers run
 // on it while the calling thread waits, reading the separator's snapshot and tracker only. A
 // thread whose worker is done takes evaluations that the others hand out, which leaves every
-// worker's moves as they are. The stop signal is read before each attempt. All other calls run
-// on the caller's thread.
+// worker's moves as they are. The stop signal is read before each attempt and after each
+// iteration. All other calls run on the caller's thread.
 #pragma once
 
 #include <chrono>
@@ -33,7 +33,7 @@ namespace quenby {
 
 using Clock = std::chrono::steady_clock;
 
-// What ends a separator run between attempts: the shared stop flag and an optional deadline.
+// What ends a separator run between iterations: the shared stop flag and an optional deadline.
 struct StopSignal
 {
     const varnel::StopFlag* flag = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/quenby/src/optimizer/lbf.h"
@@ -113,6 +115,29 @@ TEST(Separator, HopelessLayoutEndsAfterItsAttemptsWithTheLeastOverlap)
     EXPECT_LE(r.tracker.total_overlap(), start);
     // At least attempt_limit attempts of stale_limit iterations each.
     EXPECT_GE(sep.iterations(), 2u * 3u);
+    EXPECT_EQ(sep.tracker().total_overlap(), r.tracker.total_overlap());
+    EXPECT_EQ(placements(sep.problem().save()), placements(r.solution));
+}
+
+// A stop that comes in the middle of an attempt ends it at the next iteration, with the least
+// overlap reached so far. The attempt here would last five thousand iterations.
+TEST(Separator, StopDuringAnAttemptEndsItAtTheNextIteration)
+{
+    varnel::SPProblem p = make_problem(30, 10, {{rect_item(0, 8, 8), 12}});
+    for (int k = 0; k < 12; ++k)
+        p.place_item(0, at(15, 5));
+    constexpr std::uint64_t kStale = 5000;
+    Separator sep(std::move(p), varnel::Rng(3), settings(2, kStale, 1));
+    const float start = sep.tracker().total_overlap();
+    varnel::StopFlag flag;
+    std::thread stopper([&flag] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        flag.raise();
+    });
+    SeparationResult r = sep.run_separation(StopSignal{&flag, std::nullopt});
+    stopper.join();
+    EXPECT_LT(sep.iterations(), kStale);
+    EXPECT_LE(r.tracker.total_overlap(), start);
     EXPECT_EQ(sep.tracker().total_overlap(), r.tracker.total_overlap());
     EXPECT_EQ(placements(sep.problem().save()), placements(r.solution));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "engine/varnel/src/util/thread_pool.h"
@@ -260,15 +261,108 @@ Result<Item> build_item(std::uint64_t index, const ExtItem& ext, const ItemBuild
     return item;
 }
 
+namespace {
+
+// What build_item reads of an item, apart from its id: two items with the same key bits build
+// the same values.
+void append_bits(std::vector<std::uint32_t>& key, float f)
+{
+    key.push_back(std::bit_cast<std::uint32_t>(f));
+}
+
+void append_points(std::vector<std::uint32_t>& key, const ExtPointList& points)
+{
+    key.push_back(static_cast<std::uint32_t>(points.size()));
+    for (const ExtPoint& p : points) {
+        append_bits(key, p[0]);
+        append_bits(key, p[1]);
+    }
+}
+
+void append_polygon(std::vector<std::uint32_t>& key, const ExtPolygon& polygon)
+{
+    append_points(key, polygon.outer);
+    key.push_back(static_cast<std::uint32_t>(polygon.inner.size()));
+    for (const ExtPointList& hole : polygon.inner)
+        append_points(key, hole);
+}
+
+std::vector<std::uint32_t> build_key(const ExtItem& item)
+{
+    std::vector<std::uint32_t> key;
+    key.push_back(static_cast<std::uint32_t>(item.shape.type));
+    switch (item.shape.type) {
+    case ExtShape::Type::Rectangle:
+        for (float f : {item.shape.rectangle.x_min, item.shape.rectangle.y_min,
+                        item.shape.rectangle.width, item.shape.rectangle.height})
+            append_bits(key, f);
+        break;
+    case ExtShape::Type::SimplePolygon:
+        append_points(key, item.shape.simple_polygon);
+        break;
+    case ExtShape::Type::Polygon:
+        append_polygon(key, item.shape.polygon);
+        break;
+    case ExtShape::Type::MultiPolygon:
+        key.push_back(static_cast<std::uint32_t>(item.shape.multi_polygon.size()));
+        for (const ExtPolygon& p : item.shape.multi_polygon)
+            append_polygon(key, p);
+        break;
+    }
+    const ExtRotation& r = item.orientation.rotation;
+    key.push_back(static_cast<std::uint32_t>(r.mode));
+    key.push_back(static_cast<std::uint32_t>(r.angles.size()));
+    for (float a : r.angles)
+        append_bits(key, a);
+    append_bits(key, r.step);
+    key.push_back(static_cast<std::uint32_t>(item.orientation.reflection_axes.size()));
+    for (float a : item.orientation.reflection_axes)
+        append_bits(key, a);
+    key.push_back(item.min_quality ? 1u : 0u);
+    if (item.min_quality) {
+        key.push_back(static_cast<std::uint32_t>(*item.min_quality));
+        key.push_back(static_cast<std::uint32_t>(*item.min_quality >> 32));
+    }
+    return key;
+}
+
+} // namespace
+
 Result<std::vector<std::pair<SharedItem, std::uint64_t>>>
 build_items(const std::vector<const ExtItem*>& items, const ItemBuildConfig& config)
 {
-    return parallel_try_map(
-        items.size(), [&](std::size_t i) -> Result<std::pair<SharedItem, std::uint64_t>> {
-            VARNEL_TRY(Item item, build_item(i, *items[i], config));
-            return std::pair<SharedItem, std::uint64_t>(
-                std::make_shared<const Item>(std::move(item)), items[i]->demand);
-        });
+    // The copies of one piece come as items of their own with equal outlines and orientations:
+    // each distinct item is built once, its later equals share what it built. The first item
+    // that fails in input order is always built, so its error is the one returned.
+    std::map<std::vector<std::uint32_t>, std::size_t> seen;
+    std::vector<std::size_t> distinct;      // input positions of the items built
+    std::vector<std::size_t> built_as(items.size()); // position in `distinct` of each item's build
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto [at, added] = seen.emplace(build_key(*items[i]), distinct.size());
+        if (added)
+            distinct.push_back(i);
+        built_as[i] = at->second;
+    }
+    VARNEL_TRY(std::vector<SharedItem> built,
+               parallel_try_map(distinct.size(), [&](std::size_t k) -> Result<SharedItem> {
+                   const std::size_t i = distinct[k];
+                   VARNEL_TRY(Item item, build_item(i, *items[i], config));
+                   return std::make_shared<const Item>(std::move(item));
+               }));
+    std::vector<std::pair<SharedItem, std::uint64_t>> out;
+    out.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SharedItem& first = built[built_as[i]];
+        if (first->id == i) {
+            out.emplace_back(first, items[i]->demand);
+            continue;
+        }
+        Item copy = *first;
+        copy.id = i;
+        copy.external_id = items[i]->id;
+        out.emplace_back(std::make_shared<const Item>(std::move(copy)), items[i]->demand);
+    }
+    return out;
 }
 
 } // namespace varnel

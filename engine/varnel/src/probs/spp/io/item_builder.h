@@ -14,7 +14,9 @@
 //  8-10. shape source, collision shape (prepare_cd_shape) and its surrogate.
 // All arithmetic is 32-bit in the order written, as results are compared exactly.
 //
-// build_items runs build_item for every entry as parallel jobs; the result keeps input order
+// build_items runs build_item for every distinct entry as parallel jobs: entries that read the
+// same (bit-equal outline, orientation and minimum quality, whatever their id and demand) are
+// built once and share the built outline and collision shape. The result keeps input order
 // and, when several items fail, the error of the first failing one in input order, whatever
 // the number of threads.
 #pragma once

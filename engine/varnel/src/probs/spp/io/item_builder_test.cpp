@@ -310,5 +310,41 @@ TEST(BuildItems, SameResultOnAnyThreadCount)
     }
 }
 
+// The client sends every copy of a piece as an item of its own: equal items are built once and
+// share the outline and collision shape, each keeping its own id, external id and demand. Only
+// bit-equal input counts as equal (-0 is not 0), so sharing never changes a built value.
+TEST(BuildItems, EqualItemsShareOneBuild)
+{
+    std::vector<ExtItem> items = {star_item(10, 6), star_item(11, 7), star_item(10, 6),
+                                  square_item(13), square_item(14), star_item(10, 6)};
+    items[2].id = 12;
+    items[2].demand = 2;
+    items[4].shape.simple_polygon[0] = {-0.0f, 0.0f};
+    items[5].id = 15;
+    items[5].orientation = orientation(kDiscrete, {0, 180});
+    std::vector<const ExtItem*> all;
+    for (const ExtItem& e : items)
+        all.push_back(&e);
+    auto built = build_items(all, plain_config());
+    ASSERT_TRUE(built.ok()) << built.error().to_string();
+    ASSERT_EQ(built->size(), items.size());
+    const auto item = [&](std::size_t i) -> const Item& { return *(*built)[i].first; };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item(i).id, i);
+        EXPECT_EQ(item(i).external_id, items[i].id);
+        EXPECT_EQ((*built)[i].second, items[i].demand);
+        auto alone = build_item(i, items[i], plain_config());
+        ASSERT_TRUE(alone.ok());
+        EXPECT_EQ(item(i).shape_cd->vertices, alone->shape_cd->vertices);
+        EXPECT_EQ(item(i).rotations.angles, alone->rotations.angles);
+    }
+    EXPECT_EQ(item(2).shape_cd, item(0).shape_cd);
+    EXPECT_EQ(item(2).shape_source, item(0).shape_source);
+    EXPECT_NE(item(1).shape_cd, item(0).shape_cd);
+    EXPECT_NE(item(4).shape_cd, item(3).shape_cd); // -0 against 0
+    EXPECT_NE(item(5).shape_cd, item(0).shape_cd); // other rotations
+}
+
 } // namespace
 } // namespace varnel
