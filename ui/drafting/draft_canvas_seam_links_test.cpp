@@ -52,36 +52,21 @@ class SeamLinks : public CanvasTest
     }
 };
 
-TEST_F(SeamLinks, SidesArePickedIntoTwoGroupsAndCompared)
+// The picking is the tool's (tools/compare_measures_tool_test.cpp): on the canvas the piece box
+// shows the groups' difference and the link button follows them.
+TEST_F(SeamLinks, TheBoxShowsTheGroupsAndTheLinkButtonFollowsThem)
 {
     units::setCurrent(units::Unit::Mm);
     canvas->clickAt({60, 200});
     canvas->clickAt({240, 200});
-    canvas->clickAt({240, 200}); // again: out
-    canvas->clickAt({240, 200});
-    EXPECT_EQ(compare().comparePick().groups[0].size(), 2u);
     key(Qt::Key_Space);
-    EXPECT_EQ(compare().comparePick().active, 1);
-    key(Qt::Key_Return);
-    EXPECT_EQ(compare().comparePick().active, 0) << "Enter switches the group too";
-    key(Qt::Key_Return);
     canvas->clickAt({75, 300});
-    EXPECT_DOUBLE_EQ(compare().linkGroupLength(0, {}), 200);
-    EXPECT_DOUBLE_EQ(compare().linkGroupLength(1, {}), 150);
     EXPECT_TRUE(info().contains(QStringLiteral("Diferen")));
     EXPECT_TRUE(info().contains(QStringLiteral("-50,0 mm"))) << info().toStdString();
     auto* link = canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"));
     EXPECT_TRUE(link->isEnabled());
-    canvas->clickAt({60, 200}); // a side of group 1 picked in group 2 moves there
-    EXPECT_EQ(compare().comparePick().groups[0].size(), 1u);
-    EXPECT_EQ(compare().comparePick().groups[1].size(), 2u);
-    canvas->clickAt({500, 500});
-    EXPECT_EQ(messages.last(), QString::fromUtf8("Clique num lado de um molde."));
     compare().clearLinkGroups();
-    EXPECT_TRUE(compare().comparePick().groups[1].empty());
-    EXPECT_EQ(compare().comparePick().active, 0);
     EXPECT_FALSE(link->isEnabled());
-    EXPECT_EQ(undoCount(), 0u) << "picking records nothing";
 }
 
 TEST_F(SeamLinks, AddApplyChangeAndRemoveEachOneStep)

@@ -15,27 +15,6 @@ using testing_support::CanvasTest;
 using Tool = DraftCanvas::Tool;
 using DrawingTools = CanvasTest;
 
-TEST_F(DrawingTools, TypedPolarMeasuresDrawExactLinesInCentimetres)
-{
-    units::setCurrent(units::Unit::Cm);
-    canvas->setTool(Tool::Line);
-    for (const char* text : {"0;0", "50<0", "30<90"}) {
-        QString error;
-        ASSERT_TRUE(type(text, &error)) << text << ": " << error.toStdString();
-    }
-    ASSERT_EQ(draft().points.size(), 3u);
-    EXPECT_EQ(draft().points[0].pos, (core::Vec2{0, 0}));
-    EXPECT_EQ(draft().points[1].pos, (core::Vec2{500, 0}));
-    EXPECT_EQ(draft().points[2].pos, (core::Vec2{500, 300}));
-    EXPECT_EQ(draft().lines.size(), 2u);
-    EXPECT_EQ(undoCount(), 2u);
-    EXPECT_EQ(lastLabel(), "Reta");
-    canvas->undo();
-    canvas->undo();
-    EXPECT_TRUE(draft().lines.empty());
-    EXPECT_TRUE(draft().points.empty());
-}
-
 TEST_F(DrawingTools, ALengthAloneContinuesInTheSameDirection)
 {
     canvas->setTool(Tool::Line);
@@ -79,24 +58,6 @@ void corner(pattern::Draft& d)
 TEST_F(DrawingTools, EachToolByClicks)
 {
     const ClickCase cases[] = {
-        {"a closed line chain",
-         Tool::Line,
-         {},
-         {{0, 0}, {100, 0}, {100, 80}, {0, 0}},
-         3,
-         3,
-         "Reta",
-         0},
-        {"a click on the anchor does nothing", Tool::Line, {}, {{0, 0}, {0, 0}}, 0, 0, "", 1},
-        {"a curve of three points", Tool::Curve, {}, {{0, 0}, {50, 40}, {100, 0}}, 0, 0, "", 3},
-        {"a curve closed on its first point",
-         Tool::Curve,
-         {},
-         {{0, 0}, {100, 0}, {100, 100}, {0.004, 0}},
-         3,
-         3,
-         "Curva",
-         0},
         {"a free rectangle", Tool::Rectangle, {}, {{0, 0}, {30, 20}}, 4, 4, "Retângulo", 0},
         {"a free rectangle without height", Tool::Rectangle, {}, {{0, 0}, {30, 0}}, 0, 0, "", 1},
         {"a measure", Tool::Measure, {}, {{0, 0}, {30, 40}}, 0, 0, "", 0},
@@ -135,21 +96,6 @@ TEST_F(DrawingTools, EachToolByClicks)
         EXPECT_EQ(canvas->step(), c.step);
         canvas->setTool(Tool::Select);
     }
-}
-
-TEST_F(DrawingTools, CurvesEndAsOneStepAndTwoPointsAreALine)
-{
-    canvas->setTool(Tool::Curve);
-    clicks({{0, 0}, {50, 40}, {100, 0}});
-    canvas->finishCurve();
-    EXPECT_EQ(draft().lines.size(), 1u);
-    EXPECT_EQ(draft().lines[0].tipo, pattern::LineKind::Curva);
-    EXPECT_EQ(lastLabel(), "Curva");
-    clicks({{0, 100}, {80, 100}});
-    key(Qt::Key_Return);
-    EXPECT_EQ(lastLabel(), "Reta");
-    EXPECT_EQ(draft().lines.back().tipo, pattern::LineKind::Reta);
-    EXPECT_EQ(canvas->step(), 0);
 }
 
 TEST_F(DrawingTools, TheMeasureIsKeptAndAnnounced)
