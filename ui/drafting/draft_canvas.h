@@ -249,10 +249,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void cancelStep() override;
     bool commitShape();
     void finishCurve();
-    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
+    using drafting::ToolHost::pickPiecePoint;
     NotchTarget notchTargetAt(core::Vec2 position);
     // The seam allowance of the pieces made of the drawing's regions (10 mm at first).
-    double newPieceAllowance() const override { return defaultAllowance_; }
+    double newPieceAllowance() const { return boxValues_.newPieceAllowance; }
     void setDefaultAllowance(double mm);
 
     // ---- typed values and the coordinate locks (draft_canvas_typed.cpp) ----
@@ -336,7 +336,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int removeNotches(bool notches, bool textNotches);
     int retypeNotches(); // always a step
     void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
-    const NotchStyle& notchStyle() const override { return notchStyle_; }
+    const NotchStyle& notchStyle() const { return boxValues_.notch; }
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The dimension whose measure line passes within 12 px of p, -1 when none.
@@ -354,12 +354,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* gradingBox() const;
     // Shows the piece box's rows and buttons for the tool and step, with their texts.
     void refreshPieceBox();
-    const FanDartOptions& fanDartOptions() const override { return fanDart_; }
+    const FanDartOptions& fanDartOptions() const { return boxValues_.fanDart; }
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
     void saveFanDartSettings();
-    const FinishOptions& finishOptions() const override { return finish_; }
-    double notchInset() const { return finish_.notchInset; }
+    const FinishOptions& finishOptions() const { return boxValues_.finish; }
+    double notchInset() const { return boxValues_.finish.notchInset; }
     void setAllowanceToolValue(double mm);
     void setAllowanceToolFold(bool fold);
     void setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds);
@@ -445,7 +445,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void commitEdit();
     // Single ids that no longer name anything are dropped.
     void dropStaleSelection(bool alsoPiece);
-    double pickRadius() const override { return 8.0 / view_.scale; }
+    using drafting::ToolHost::pickRadius;
 
     // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
@@ -459,7 +459,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void takeFocus(std::optional<drafting::PieceBoxPart> field) override;
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
+    const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
+    void forgetTypedDartLength() override { boxValues_.fanDart.lengthTyped = false; }
     void readPieceBoxFields() override;
 
     // --- view and input helpers ---
@@ -580,14 +581,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // One object of each tool, at the index of its id, and the current one (never null).
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
-    double defaultAllowance_ = 10;
 
     // --- the pieces' options and display ---
     DisplayFlags display_;
     bool showSizes_ = true;
-    NotchStyle notchStyle_;
-    FinishOptions finish_;
-    FanDartOptions fanDart_;
+    // The piece box's values, and the seam allowance of new pieces, that the tools read.
+    drafting::PieceBoxValues boxValues_;
 
     // --- point grading ---
     PointGrading gradingClipboard_;

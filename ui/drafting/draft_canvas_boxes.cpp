@@ -221,12 +221,12 @@ void DraftCanvas::buildPieceBox()
     const auto stored = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
-    fanDart_.fanAngle = stored("modelagem/lequeGraus", 10);
-    fanDart_.fanOpening = stored("modelagem/lequeAbertura", 50);
-    fanDart_.byMeasure =
+    boxValues_.fanDart.fanAngle = stored("modelagem/lequeGraus", 10);
+    boxValues_.fanDart.fanOpening = stored("modelagem/lequeAbertura", 50);
+    boxValues_.fanDart.byMeasure =
         settings::value(QStringLiteral("modelagem/lequePorMedida"), false).toBool();
-    fanDart_.dartWidth = stored("modelagem/penceAbertura", 20);
-    fanDart_.dartLength = stored("modelagem/penceComprimento", 100);
+    boxValues_.fanDart.dartWidth = stored("modelagem/penceAbertura", 20);
+    boxValues_.fanDart.dartLength = stored("modelagem/penceComprimento", 100);
 
     b.piece = new QFrame(this);
     b.piece->setObjectName(QStringLiteral("CoordBox"));
@@ -247,15 +247,16 @@ void DraftCanvas::buildPieceBox()
     };
     const Field fields[] = {
         {"lequeAngulo", "Abertura (ângulo)",
-         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90, fanDart_.fanAngle},
+         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90,
+         boxValues_.fanDart.fanAngle},
         {"lequeAbertura", "ou abertura no fim",
          "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000,
-         fanDart_.fanOpening},
+         boxValues_.fanDart.fanOpening},
         {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500,
-         fanDart_.dartWidth},
+         boxValues_.fanDart.dartWidth},
         {"penceComprimento", "Comprimento",
          "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000,
-         fanDart_.dartLength},
+         boxValues_.fanDart.dartLength},
     };
     for (int i = 0; i < 4; ++i) {
         const Field& f = fields[i];
@@ -319,17 +320,17 @@ void DraftCanvas::buildPieceBox()
     // What each field's value does; the fan's two fields also say which of them is given.
     const std::function<void(double)> effects[] = {
         [this](double v) {
-            fanDart_.fanAngle = v;
-            fanDart_.byMeasure = false;
+            boxValues_.fanDart.fanAngle = v;
+            boxValues_.fanDart.byMeasure = false;
         },
         [this](double v) {
-            fanDart_.fanOpening = v;
-            fanDart_.byMeasure = true;
+            boxValues_.fanDart.fanOpening = v;
+            boxValues_.fanDart.byMeasure = true;
         },
-        [this](double v) { fanDart_.dartWidth = v; },
+        [this](double v) { boxValues_.fanDart.dartWidth = v; },
         [this](double v) {
-            fanDart_.dartLength = v;
-            fanDart_.lengthTyped = true;
+            boxValues_.fanDart.dartLength = v;
+            boxValues_.fanDart.lengthTyped = true;
         },
     };
     for (int i = 0; i < 4; ++i)
@@ -351,17 +352,18 @@ void DraftCanvas::buildPieceBox()
 
 void DraftCanvas::saveFanDartSettings()
 {
-    settings::setValues({{QStringLiteral("modelagem/lequeGraus"), fanDart_.fanAngle},
-                         {QStringLiteral("modelagem/lequeAbertura"), fanDart_.fanOpening},
-                         {QStringLiteral("modelagem/lequePorMedida"), fanDart_.byMeasure},
-                         {QStringLiteral("modelagem/penceAbertura"), fanDart_.dartWidth},
-                         {QStringLiteral("modelagem/penceComprimento"), fanDart_.dartLength}});
+    settings::setValues(
+        {{QStringLiteral("modelagem/lequeGraus"), boxValues_.fanDart.fanAngle},
+         {QStringLiteral("modelagem/lequeAbertura"), boxValues_.fanDart.fanOpening},
+         {QStringLiteral("modelagem/lequePorMedida"), boxValues_.fanDart.byMeasure},
+         {QStringLiteral("modelagem/penceAbertura"), boxValues_.fanDart.dartWidth},
+         {QStringLiteral("modelagem/penceComprimento"), boxValues_.fanDart.dartLength}});
 }
 
 void DraftCanvas::setFanAngle(double degrees)
 {
-    fanDart_.fanAngle = degrees;
-    fanDart_.byMeasure = false;
+    boxValues_.fanDart.fanAngle = degrees;
+    boxValues_.fanDart.byMeasure = false;
     if (boxes_) {
         boxes_->fanDartUpdating = true;
         boxes_->fanDartField[Boxes::FanAngle]->setValue(degrees);
@@ -373,7 +375,7 @@ void DraftCanvas::setFanAngle(double degrees)
 
 void DraftCanvas::setFanByMeasure(bool byOpening)
 {
-    fanDart_.byMeasure = byOpening;
+    boxValues_.fanDart.byMeasure = byOpening;
     refreshPieceBox();
     update();
 }

@@ -51,7 +51,7 @@ QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
 void DraftCanvas::buildFinishRows(QVBoxLayout*)
 {
     Boxes& b = *boxes_;
-    FinishOptions& f = finish_;
+    FinishOptions& f = boxValues_.finish;
     const auto number = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
@@ -70,7 +70,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     // A length row that keeps its value in the options and the settings.
     auto keep = [this](units::LengthSpin* field, double FinishOptions::*value) {
         connect(field, &QDoubleSpinBox::valueChanged, this, [this, value](double v) {
-            finish_.*value = v;
+            boxValues_.finish.*value = v;
             saveFinishSettings();
             update();
         });
@@ -84,7 +84,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
     b.finishRowOf(PieceBoxPart::Fold) = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
     connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
-        finish_.fold = on;
+        boxValues_.finish.fold = on;
         refreshPieceBox();
     });
 
@@ -106,7 +106,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.finishRowOf(PieceBoxPart::HemFolds) =
         addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
     connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
-        finish_.hemFolds = index + 1;
+        boxValues_.finish.hemFolds = index + 1;
         saved();
         refreshPieceBox();
     });
@@ -128,14 +128,14 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.finishRowOf(PieceBoxPart::HemNotches) =
         addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
     connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
-        finish_.hemNotches = on;
+        boxValues_.finish.hemNotches = on;
         saved();
     });
 
     b.notchShape = new QComboBox;
     b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
                             tr("X — marca dentro"), tr("Botão — círculo dentro")});
-    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
+    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
     b.finishRowOf(PieceBoxPart::NotchShape) =
         addPieceBoxRow(tr("Forma"), b.notchShape, QStringLiteral("fPiqueForma"));
     connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -152,16 +152,16 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
         applyNotchControls();
     });
 
-    b.notchWidth = makeLengthSpin(notchStyle_.width, 0.5, 50);
+    b.notchWidth = makeLengthSpin(boxValues_.notch.width, 0.5, 50);
     b.finishRowOf(PieceBoxPart::NotchWidth) =
         addPieceBoxRow(tr("Largura / diâmetro"), b.notchWidth, QStringLiteral("fPiqueLargura"));
-    b.notchDepth = makeLengthSpin(notchStyle_.depth, 0.5, 50);
+    b.notchDepth = makeLengthSpin(boxValues_.notch.depth, 0.5, 50);
     b.finishRowOf(PieceBoxPart::NotchDepth) =
         addPieceBoxRow(tr("Profundidade"), b.notchDepth, QStringLiteral("fPiqueProf"));
     b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
     b.finishRowOf(PieceBoxPart::NotchDouble) =
         addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
-    b.notchDistance = makeLengthSpin(notchStyle_.distance, 1, 30);
+    b.notchDistance = makeLengthSpin(boxValues_.notch.distance, 1, 30);
     b.finishRowOf(PieceBoxPart::NotchDistance) = addPieceBoxRow(
         tr("Distância entre os dois"), b.notchDistance, QStringLiteral("fPiqueDist"));
     for (QDoubleSpinBox* field :
@@ -193,7 +193,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.finishRowOf(PieceBoxPart::Text) =
         addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
     connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
-        finish_.text = text;
+        boxValues_.finish.text = text;
         saved();
         update();
     });
@@ -209,7 +209,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
 void DraftCanvas::saveFinishSettings()
 {
-    const FinishOptions& f = finish_;
+    const FinishOptions& f = boxValues_.finish;
     settings::setValues({{QStringLiteral("modelagem/fMargem"), f.margin},
                          {QStringLiteral("modelagem/fBarraDobras"), f.hemFolds},
                          {QStringLiteral("modelagem/fBarra"), f.hemWidth},
@@ -227,13 +227,14 @@ void DraftCanvas::applyNotchControls()
         return;
     const Boxes& b = *boxes_;
     const int index = b.notchShape->currentIndex();
-    notchStyle_ = {drafting::notchKindOfShape(index), b.notchWidth->value(), b.notchDepth->value(),
-                   b.notchDouble->isChecked(), b.notchDistance->value()};
+    boxValues_.notch = {drafting::notchKindOfShape(index), b.notchWidth->value(),
+                        b.notchDepth->value(), b.notchDouble->isChecked(),
+                        b.notchDistance->value()};
     settings::setValues({{kNotchType, std::clamp(index, 0, 4)},
-                         {QStringLiteral("modelagem/piqueLargura"), notchStyle_.width},
-                         {QStringLiteral("modelagem/piqueProfundidade"), notchStyle_.depth},
-                         {QStringLiteral("modelagem/piqueDuplo"), notchStyle_.doubled},
-                         {QStringLiteral("modelagem/piqueDistancia"), notchStyle_.distance}});
+                         {QStringLiteral("modelagem/piqueLargura"), boxValues_.notch.width},
+                         {QStringLiteral("modelagem/piqueProfundidade"), boxValues_.notch.depth},
+                         {QStringLiteral("modelagem/piqueDuplo"), boxValues_.notch.doubled},
+                         {QStringLiteral("modelagem/piqueDistancia"), boxValues_.notch.distance}});
     refreshPieceBox();
 }
 
@@ -246,22 +247,22 @@ void DraftCanvas::syncNotchControls()
     {
         const QSignalBlocker shape(b.notchShape), width(b.notchWidth), depth(b.notchDepth),
             distance(b.notchDistance), doubled(b.notchDouble);
-        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
-        b.notchDouble->setChecked(notchStyle_.doubled);
+        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
+        b.notchDouble->setChecked(boxValues_.notch.doubled);
         // A value being typed is not overwritten.
         if (!b.notchWidth->hasFocus())
-            b.notchWidth->setValue(notchStyle_.width);
+            b.notchWidth->setValue(boxValues_.notch.width);
         if (!b.notchDepth->hasFocus())
-            b.notchDepth->setValue(notchStyle_.depth);
+            b.notchDepth->setValue(boxValues_.notch.depth);
         if (!b.notchDistance->hasFocus())
-            b.notchDistance->setValue(notchStyle_.distance);
+            b.notchDistance->setValue(boxValues_.notch.distance);
     }
     b.notchGuard = false;
 }
 
 void DraftCanvas::setAllowanceToolValue(double mm)
 {
-    finish_.margin = mm;
+    boxValues_.finish.margin = mm;
     if (boxes_) {
         const QSignalBlocker block(boxes_->margin);
         boxes_->margin->setValue(mm);
@@ -270,7 +271,7 @@ void DraftCanvas::setAllowanceToolValue(double mm)
 
 void DraftCanvas::setAllowanceToolFold(bool fold)
 {
-    finish_.fold = fold;
+    boxValues_.finish.fold = fold;
     if (boxes_) {
         const QSignalBlocker block(boxes_->fold);
         boxes_->fold->setChecked(fold);
@@ -280,15 +281,15 @@ void DraftCanvas::setAllowanceToolFold(bool fold)
 
 void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds)
 {
-    finish_.hemWidth = width;
-    finish_.hemFolds = drafting::clampedHemFolds(folds);
-    finish_.hemTurn = turnUnder;
-    finish_.hemNotches = notchAtFolds;
+    boxValues_.finish.hemWidth = width;
+    boxValues_.finish.hemFolds = drafting::clampedHemFolds(folds);
+    boxValues_.finish.hemTurn = turnUnder;
+    boxValues_.finish.hemNotches = notchAtFolds;
     if (boxes_) {
         const QSignalBlocker a(boxes_->hemWidth), b(boxes_->hemFolds), c(boxes_->hemTurn),
             d(boxes_->hemNotches);
         boxes_->hemWidth->setValue(width);
-        boxes_->hemFolds->setCurrentIndex(finish_.hemFolds - 1);
+        boxes_->hemFolds->setCurrentIndex(boxValues_.finish.hemFolds - 1);
         boxes_->hemTurn->setValue(turnUnder);
         boxes_->hemNotches->setChecked(notchAtFolds);
     }
@@ -297,7 +298,7 @@ void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool 
 
 void DraftCanvas::setNotchInset(double mm)
 {
-    finish_.notchInset = mm;
+    boxValues_.finish.notchInset = mm;
     if (boxes_) {
         const QSignalBlocker block(boxes_->notchInset);
         boxes_->notchInset->setValue(mm);
@@ -306,7 +307,7 @@ void DraftCanvas::setNotchInset(double mm)
 
 void DraftCanvas::setTextNotchText(const QString& text)
 {
-    finish_.text = text;
+    boxValues_.finish.text = text;
     if (boxes_) {
         const QSignalBlocker block(boxes_->text);
         boxes_->text->setText(text);

@@ -51,10 +51,10 @@ void DraftCanvas::refreshPieceBox()
     if (shown(PieceBoxPart::FanAngle) && b.fanDartUpdating) {
         QDoubleSpinBox* angle = b.fanDartField[Boxes::FanAngle];
         QDoubleSpinBox* opening = b.fanDartField[Boxes::FanOpening];
-        if (!angle->hasFocus() && !fanDart_.byMeasure)
-            angle->setValue(fanDart_.fanAngle);
-        if (!opening->hasFocus() && fanDart_.byMeasure)
-            opening->setValue(fanDart_.fanOpening);
+        if (!angle->hasFocus() && !boxValues_.fanDart.byMeasure)
+            angle->setValue(boxValues_.fanDart.fanAngle);
+        if (!opening->hasFocus() && boxValues_.fanDart.byMeasure)
+            opening->setValue(boxValues_.fanDart.fanOpening);
         b.fanDartUpdating = false;
     }
     fitBoxToContents(b.piece);

@@ -327,7 +327,7 @@ int DraftCanvas::addNotchSeries(int count, double spacing, QString* error)
     const int side = sel_.side;
     const int added = pattern::pieceops::addNotchSeries(
         copy, static_cast<size_t>(side), count, spacing,
-        drafting::styledNotch(notchStyle_, finish_.notchInset, {}, 0));
+        drafting::styledNotch(boxValues_.notch, boxValues_.finish.notchInset, {}, 0));
     if (added == 0)
         return none(error, tr("Não coube nenhum pique nesse lado."));
     const std::string id = piece->id;
@@ -374,7 +374,7 @@ int DraftCanvas::retypeNotches()
             if (pattern::PatternPiece* piece = d.findPiece(id))
                 for (pattern::PieceNotch& n : piece->piques) {
                     const pattern::PieceNotch styled =
-                        drafting::styledNotch(notchStyle_, n.dentro, n.aresta, n.pos);
+                        drafting::styledNotch(boxValues_.notch, n.dentro, n.aresta, n.pos);
                     n.tipo = styled.tipo;
                     n.largura = styled.largura;
                     n.profundidade = styled.profundidade;
@@ -390,5 +390,5 @@ int DraftCanvas::retypeNotches()
 
 void DraftCanvas::setNotchStyle(int type, double width, double depth, bool doubled, double distance)
 {
-    notchStyle_ = {type, width, depth, doubled, distance};
+    boxValues_.notch = {type, width, depth, doubled, distance};
 }

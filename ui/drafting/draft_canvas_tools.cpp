@@ -44,7 +44,7 @@ drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
 void DraftCanvas::cancelStep()
 {
     currentTool_->cancel();
-    fanDart_.lengthTyped = false;
+    boxValues_.fanDart.lengthTyped = false;
     refreshPieceBox();
     refreshCoordBox();
     hideTypedInput();
@@ -99,11 +99,6 @@ bool DraftCanvas::commitShape()
     return made;
 }
 
-PiecePick DraftCanvas::pickPiecePoint(core::Vec2 position, const QString& piece) const
-{
-    return drafting::pickPiecePoint(draft_, position, pickRadius(), piece);
-}
-
 NotchTarget DraftCanvas::notchTargetAt(core::Vec2 position)
 {
     return drafting::notchTargetAt(draft_, geometryCache_, position, pickRadius());
@@ -111,5 +106,5 @@ NotchTarget DraftCanvas::notchTargetAt(core::Vec2 position)
 
 void DraftCanvas::setDefaultAllowance(double mm)
 {
-    defaultAllowance_ = mm;
+    boxValues_.newPieceAllowance = mm;
 }

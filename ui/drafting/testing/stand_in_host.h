@@ -94,10 +94,7 @@ class StandInHost final : public drafting::ToolHost
     void setScale(double pixelsPerMm) { scale_ = pixelsPerMm; }
     int hovered = -1;
     int selected = -1;
-    double pieceAllowance = 10;
-    drafting::FanDartOptions fanDart;
-    drafting::NotchStyle notch;
-    drafting::FinishOptions finish;
+    drafting::PieceBoxValues values;
 
     // --- the host ---
     const pattern::Draft& draft() const override { return draft_; }
@@ -134,7 +131,6 @@ class StandInHost final : public drafting::ToolHost
     {
         return {model.x * scale_, -model.y * scale_};
     }
-    double pickRadius() const override { return 8 / scale_; }
     double scale() const override { return scale_; }
     int selectedPoint() const override { return selected; }
     const std::vector<pattern::Face>& regions() override
@@ -145,27 +141,20 @@ class StandInHost final : public drafting::ToolHost
         }
         return regions_;
     }
-    double newPieceAllowance() const override { return pieceAllowance; }
     void selectPiece(const QString& id, int side) override
     {
         selectedPiece = id;
         selectedSide = id.isEmpty() ? -1 : side;
     }
-    drafting::PiecePick pickPiecePoint(core::Vec2 position, const QString& piece) const override
-    {
-        return drafting::pickPiecePoint(draft_, position, pickRadius(), piece);
-    }
     void refresh() override { ++refreshes; }
     void redraw() override {}
-    const drafting::FanDartOptions& fanDartOptions() const override { return fanDart; }
-    void forgetTypedDartLength() override { fanDart.lengthTyped = false; }
+    const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
+    void forgetTypedDartLength() override { values.fanDart.lengthTyped = false; }
     void readPieceBoxFields() override {}
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {
         return geometry_.get(piece);
     }
-    const drafting::NotchStyle& notchStyle() const override { return notch; }
-    const drafting::FinishOptions& finishOptions() const override { return finish; }
 
   private:
     void pointerAt(core::Vec2 p)

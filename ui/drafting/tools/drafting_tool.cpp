@@ -29,6 +29,11 @@ GeometryOf ToolHost::geometry() const
     };
 }
 
+PiecePick ToolHost::pickPiecePoint(core::Vec2 position, const QString& piece) const
+{
+    return drafting::pickPiecePoint(draft(), position, pickRadius(), piece);
+}
+
 bool DraftingTool::typedPoint(ToolHost& host, TypedValue& value, QString* error)
 {
     MeasureContext context;

@@ -84,34 +84,36 @@ class ToolHost
     virtual core::Vec2 cursorPos() const = 0;
     // Whether the pointer is over the canvas.
     virtual bool pointerInside() const = 0;
-    // Widget position of a model point and back; the pick radius in millimetres (8 px).
+    // Widget position of a model point; pixels per millimetre, and the pick radius in
+    // millimetres (8 px).
     virtual QPointF toScreen(core::Vec2 model) const = 0;
-    virtual double pickRadius() const = 0;
-    // Pixels per millimetre.
     virtual double scale() const = 0;
+    double pickRadius() const { return 8.0 / scale(); }
 
     // The selected point's id, -1 for none.
     virtual int selectedPoint() const = 0;
 
-    // The closed regions of the drawing's lines (rebuilt after an edit), and the seam allowance
-    // of the pieces made of them (by the Piece tool, or a shape drawn as a piece).
+    // The closed regions of the drawing's lines (rebuilt after an edit).
     virtual const std::vector<pattern::Face>& regions() = 0;
-    virtual double newPieceAllowance() const = 0;
     // Selects the piece and its side (-1: the whole piece), as a click of the select tool does.
     virtual void selectPiece(const QString& id, int side) = 0;
 
     // The pieces, for the tools that work on them.
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
-    virtual PiecePick pickPiecePoint(core::Vec2 position, const QString& piece) const = 0;
+    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
     // The tool's state changed: the piece box and the grading box show it afresh (the tool's
     // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
     virtual void refresh() = 0;
     virtual void redraw() = 0;
 
-    // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
-    // The values of the piece box's fan and dart rows.
-    virtual const FanDartOptions& fanDartOptions() const = 0;
+    // What the piece box's rows set: the finishing rows (Notch, TextNotch, SeamAllowance, Hem),
+    // the fan and dart rows of the piece-reshaping tools and the allowance of new pieces.
+    virtual const PieceBoxValues& pieceBoxValues() const = 0;
+    const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
+    const FinishOptions& finishOptions() const { return pieceBoxValues().finish; }
+    const FanDartOptions& fanDartOptions() const { return pieceBoxValues().fanDart; }
+    double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
     // A new dart takes its apex from the mouse until a length is typed for it in the box.
     virtual void forgetTypedDartLength() = 0;
     // The texts typed in the fan and dart fields become their values.
@@ -122,11 +124,6 @@ class ToolHost
     GeometryOf geometry() const;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
-
-    // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
-    // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
-    virtual const NotchStyle& notchStyle() const = 0;
-    virtual const FinishOptions& finishOptions() const = 0;
 
   protected:
     ~ToolHost() = default;
