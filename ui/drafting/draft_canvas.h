@@ -535,8 +535,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void buildCoordBox();
     void buildPieceBox();
     void buildGradingBox();
-    void buildFinishRows(QVBoxLayout* layout);
-    QWidget* addPieceBoxRow(const QString& label, QWidget* control, const QString& objectName);
+    void buildFinishRows();
+    // A row of the piece box shown for `part`: the label (none when empty) and the control.
+    void addPieceBoxRow(drafting::PieceBoxPart part, const QString& label, QWidget* control,
+                        const QString& objectName);
     void placeCoordBox();
     void placePieceBox();
     void placeGradingBox();

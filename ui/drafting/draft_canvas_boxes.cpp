@@ -228,15 +228,11 @@ void DraftCanvas::buildPieceBox()
     boxValues_.fanDart.dartWidth = stored("modelagem/penceAbertura", 20);
     boxValues_.fanDart.dartLength = stored("modelagem/penceComprimento", 100);
 
-    b.piece = new QFrame(this);
-    b.piece->setObjectName(QStringLiteral("CoordBox"));
-    auto* layout = new QVBoxLayout(b.piece);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->setSpacing(4);
+    b.piece = new drafting::PieceBox(this);
     b.pieceHeader = makeHeader(b.piece, this);
     b.pieceHeader->setWordWrap(true);
     b.pieceHeader->setMinimumWidth(250);
-    layout->addWidget(b.pieceHeader);
+    b.piece->addHeader(b.pieceHeader);
 
     struct Field
     {
@@ -282,40 +278,25 @@ void DraftCanvas::buildPieceBox()
         label->setMinimumWidth(130);
         line->addWidget(label);
         line->addWidget(field, 1);
-        layout->addWidget(row);
-        b.fanDartRow[static_cast<size_t>(i)] = row;
+        b.piece->addRow(static_cast<drafting::PieceBoxPart>(
+                            static_cast<int>(drafting::PieceBoxPart::FanAngle) + i),
+                        row);
         b.fanDartField[static_cast<size_t>(i)] = field;
     }
-    buildFinishRows(layout);
+    buildFinishRows();
 
-    b.info = new QLabel(b.piece);
-    b.info->setObjectName(QStringLiteral("caixaInfo"));
-    b.info->setTextFormat(Qt::RichText);
-    b.info->setWordWrap(true);
-    layout->addWidget(b.info);
-    b.apply = new QPushButton(tr("Aplicar (Enter)"), b.piece);
-    connect(b.apply, &QPushButton::clicked, this, &DraftCanvas::applyFanDartBox);
-    layout->addWidget(b.apply);
-    auto button = [&](const QString& text, auto action) {
-        auto* push = new QPushButton(text, b.piece);
-        push->setFocusPolicy(Qt::NoFocus);
-        connect(push, &QPushButton::clicked, this, action);
-        layout->addWidget(push);
-        return push;
-    };
+    b.piece->addTail();
+    connect(b.piece, &drafting::PieceBox::applyClicked, this, &DraftCanvas::applyFanDartBox);
     drafting::WalkPieceTool* walk = tool<drafting::WalkPieceTool>();
-    b.walkInvert = button(tr("Inverter o sentido (Espaço)"), [walk] { walk->invert(); });
-    b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), [walk] { walk->markNotches(); });
-    b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), [walk] { walk->attach(); });
+    connect(b.piece, &drafting::PieceBox::invertWalkClicked, this, [walk] { walk->invert(); });
+    connect(b.piece, &drafting::PieceBox::notchesClicked, this, [walk] { walk->markNotches(); });
+    connect(b.piece, &drafting::PieceBox::attachClicked, this, [walk] { walk->attach(); });
     drafting::CompareMeasuresTool* compare = tool<drafting::CompareMeasuresTool>();
-    b.groupToggle = button(QString(), [compare] { compare->toggleLinkGroup(); });
-    b.link =
-        button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &DraftCanvas::createLinkFromGroups);
-    b.link->setObjectName(QStringLiteral("vincularCostura"));
-    b.link->setToolTip(tr("Os lados do grupo 2 passam a acompanhar o comprimento do grupo 1: "
-                          "mudou o grupo 1, o molde do grupo 2 se ajusta sozinho (gola ← decote, "
-                          "manga ← cava, cós ← cintura, elástico…)"));
-    b.clearGroups = button(tr("Limpar"), [compare] { compare->clearLinkGroups(); });
+    connect(b.piece, &drafting::PieceBox::groupToggleClicked, this,
+            [compare] { compare->toggleLinkGroup(); });
+    connect(b.piece, &drafting::PieceBox::linkClicked, this, &DraftCanvas::createLinkFromGroups);
+    connect(b.piece, &drafting::PieceBox::clearGroupsClicked, this,
+            [compare] { compare->clearLinkGroups(); });
 
     // What each field's value does; the fan's two fields also say which of them is given.
     const std::function<void(double)> effects[] = {

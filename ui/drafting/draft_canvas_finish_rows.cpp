@@ -30,8 +30,8 @@ units::LengthSpin* makeLengthSpin(double value, double min, double max)
 
 } // namespace
 
-QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
-                                     const QString& objectName)
+void DraftCanvas::addPieceBoxRow(drafting::PieceBoxPart part, const QString& label,
+                                 QWidget* control, const QString& objectName)
 {
     auto* row = new QWidget(boxes_->piece);
     auto* line = new QHBoxLayout(row);
@@ -43,12 +43,11 @@ QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
     }
     control->setObjectName(objectName);
     line->addWidget(control, 1);
-    static_cast<QVBoxLayout*>(boxes_->piece->layout())->addWidget(row);
+    boxes_->piece->addRow(part, row);
     row->hide();
-    return row;
 }
 
-void DraftCanvas::buildFinishRows(QVBoxLayout*)
+void DraftCanvas::buildFinishRows()
 {
     Boxes& b = *boxes_;
     FinishOptions& f = boxValues_.finish;
@@ -77,12 +76,11 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     };
 
     b.margin = makeLengthSpin(f.margin, 0, 200);
-    b.finishRowOf(PieceBoxPart::Margin) =
-        addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
+    addPieceBoxRow(PieceBoxPart::Margin, tr("Margem"), b.margin, QStringLiteral("fMargem"));
     keep(b.margin, &FinishOptions::margin);
 
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
-    b.finishRowOf(PieceBoxPart::Fold) = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
+    addPieceBoxRow(PieceBoxPart::Fold, {}, b.fold, QStringLiteral("fDobra"));
     connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
         boxValues_.finish.fold = on;
         refreshPieceBox();
@@ -92,8 +90,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     convert->setFocusPolicy(Qt::NoFocus);
     convert->setToolTip(tr("A linha de corte vira o contorno do molde, que fica sem margem. Piques "
                            "e textos vão junto."));
-    b.finishRowOf(PieceBoxPart::Convert) =
-        addPieceBoxRow({}, convert, QStringLiteral("fConverter"));
+    addPieceBoxRow(PieceBoxPart::Convert, {}, convert, QStringLiteral("fConverter"));
     connect(convert, &QPushButton::clicked, this, [this] {
         QString error;
         if (!allowanceToContour(&error) && !error.isEmpty())
@@ -103,8 +100,8 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.hemFolds = new QComboBox;
     b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
     b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(f.hemFolds) - 1);
-    b.finishRowOf(PieceBoxPart::HemFolds) =
-        addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
+    addPieceBoxRow(PieceBoxPart::HemFolds, tr("Dobras"), b.hemFolds,
+                   QStringLiteral("fBarraDobras"));
     connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
         boxValues_.finish.hemFolds = index + 1;
         saved();
@@ -113,20 +110,19 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.hemWidth = makeLengthSpin(f.hemWidth, 1, 300);
     b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
-    b.finishRowOf(PieceBoxPart::HemWidth) =
-        addPieceBoxRow(tr("Largura da barra"), b.hemWidth, QStringLiteral("fBarra"));
+    addPieceBoxRow(PieceBoxPart::HemWidth, tr("Largura da barra"), b.hemWidth,
+                   QStringLiteral("fBarra"));
     keep(b.hemWidth, &FinishOptions::hemWidth);
 
     b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
     b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
-    b.finishRowOf(PieceBoxPart::HemTurn) =
-        addPieceBoxRow(tr("Virada (2ª dobra)"), b.hemTurn, QStringLiteral("fBarraVirada"));
+    addPieceBoxRow(PieceBoxPart::HemTurn, tr("Virada (2ª dobra)"), b.hemTurn,
+                   QStringLiteral("fBarraVirada"));
     keep(b.hemTurn, &FinishOptions::hemTurn);
 
     b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
     b.hemNotches->setChecked(f.hemNotches);
-    b.finishRowOf(PieceBoxPart::HemNotches) =
-        addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
+    addPieceBoxRow(PieceBoxPart::HemNotches, {}, b.hemNotches, QStringLiteral("fBarraPiques"));
     connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
         boxValues_.finish.hemNotches = on;
         saved();
@@ -136,8 +132,8 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
                             tr("X — marca dentro"), tr("Botão — círculo dentro")});
     b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
-    b.finishRowOf(PieceBoxPart::NotchShape) =
-        addPieceBoxRow(tr("Forma"), b.notchShape, QStringLiteral("fPiqueForma"));
+    addPieceBoxRow(PieceBoxPart::NotchShape, tr("Forma"), b.notchShape,
+                   QStringLiteral("fPiqueForma"));
     connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
         // X and button marks take their own sizes; back on a cut, a mark's size goes.
         {
@@ -153,17 +149,16 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     });
 
     b.notchWidth = makeLengthSpin(boxValues_.notch.width, 0.5, 50);
-    b.finishRowOf(PieceBoxPart::NotchWidth) =
-        addPieceBoxRow(tr("Largura / diâmetro"), b.notchWidth, QStringLiteral("fPiqueLargura"));
+    addPieceBoxRow(PieceBoxPart::NotchWidth, tr("Largura / diâmetro"), b.notchWidth,
+                   QStringLiteral("fPiqueLargura"));
     b.notchDepth = makeLengthSpin(boxValues_.notch.depth, 0.5, 50);
-    b.finishRowOf(PieceBoxPart::NotchDepth) =
-        addPieceBoxRow(tr("Profundidade"), b.notchDepth, QStringLiteral("fPiqueProf"));
+    addPieceBoxRow(PieceBoxPart::NotchDepth, tr("Profundidade"), b.notchDepth,
+                   QStringLiteral("fPiqueProf"));
     b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
-    b.finishRowOf(PieceBoxPart::NotchDouble) =
-        addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
+    addPieceBoxRow(PieceBoxPart::NotchDouble, {}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
     b.notchDistance = makeLengthSpin(boxValues_.notch.distance, 1, 30);
-    b.finishRowOf(PieceBoxPart::NotchDistance) = addPieceBoxRow(
-        tr("Distância entre os dois"), b.notchDistance, QStringLiteral("fPiqueDist"));
+    addPieceBoxRow(PieceBoxPart::NotchDistance, tr("Distância entre os dois"), b.notchDistance,
+                   QStringLiteral("fPiqueDist"));
     for (QDoubleSpinBox* field :
          {static_cast<QDoubleSpinBox*>(b.notchWidth), static_cast<QDoubleSpinBox*>(b.notchDepth),
           static_cast<QDoubleSpinBox*>(b.notchDistance)})
@@ -172,16 +167,15 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.notchInset = makeLengthSpin(f.notchInset, 0, 300);
     b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
-    b.finishRowOf(PieceBoxPart::NotchInset) =
-        addPieceBoxRow(tr("Distância para dentro"), b.notchInset, QStringLiteral("fPiqueDentro"));
+    addPieceBoxRow(PieceBoxPart::NotchInset, tr("Distância para dentro"), b.notchInset,
+                   QStringLiteral("fPiqueDentro"));
     keep(b.notchInset, &FinishOptions::notchInset);
 
     auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setToolTip(tr("Dos moldes selecionados (ou de todos, se nenhum estiver selecionado). "
                          "Ctrl+Z desfaz."));
-    b.finishRowOf(PieceBoxPart::ClearMarks) =
-        addPieceBoxRow({}, clear, QStringLiteral("fApagarPiques"));
+    addPieceBoxRow(PieceBoxPart::ClearMarks, {}, clear, QStringLiteral("fApagarPiques"));
     connect(clear, &QPushButton::clicked, this, [this] {
         const int n = removeNotches(true, true);
         emit measured(n > 0 ? tr("%1 marcação(ões) apagada(s).").arg(n)
@@ -190,20 +184,19 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.text = new QLineEdit(f.text);
     b.text->setMaxLength(80);
-    b.finishRowOf(PieceBoxPart::Text) =
-        addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
+    addPieceBoxRow(PieceBoxPart::Text, tr("Texto"), b.text, QStringLiteral("fTexto"));
     connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
         boxValues_.finish.text = text;
         saved();
         update();
     });
     b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
-    b.finishRowOf(PieceBoxPart::TextHeight) =
-        addPieceBoxRow(tr("Altura das letras"), b.textHeight, QStringLiteral("fTextoAltura"));
+    addPieceBoxRow(PieceBoxPart::TextHeight, tr("Altura das letras"), b.textHeight,
+                   QStringLiteral("fTextoAltura"));
     keep(b.textHeight, &FinishOptions::textHeight);
     b.textInset = makeLengthSpin(f.textInset, 0, 200);
-    b.finishRowOf(PieceBoxPart::TextInset) =
-        addPieceBoxRow(tr("Distância da costura"), b.textInset, QStringLiteral("fTextoDentro"));
+    addPieceBoxRow(PieceBoxPart::TextInset, tr("Distância da costura"), b.textInset,
+                   QStringLiteral("fTextoDentro"));
     keep(b.textInset, &FinishOptions::textInset);
 }
 
