@@ -124,15 +124,15 @@ void NestController::startNest(double seconds, std::function<void()> done)
         return;
     // From here on other commands wait, also while the question below is open.
     running_ = true;
-    core::nest::Params params = panel->params();
+    core::nest::Settings settings = panel->params();
     if (seconds >= 0)
-        params.seconds = seconds;
-    params.repeatLength = doc->stripes().repeatLength;
-    params.repeatWidth = doc->stripes().repeatWidth;
-    params.repeatStartLength = doc->stripes().repeatStartLength;
-    params.repeatStartWidth = doc->stripes().repeatStartWidth;
-    seconds_ = params.seconds;
-    cores_ = params.seconds > 0 ? params.threads : 1;
+        settings.seconds = seconds;
+    settings.repeatLength = doc->stripes().repeatLength;
+    settings.repeatWidth = doc->stripes().repeatWidth;
+    settings.repeatStartLength = doc->stripes().repeatStartLength;
+    settings.repeatStartWidth = doc->stripes().repeatStartWidth;
+    seconds_ = settings.seconds;
+    cores_ = settings.seconds > 0 ? settings.threads : 1;
 
     // Only pieces the user took out are asked about: those the grade leaves out (a quantity of
     // 0, say) stay out without a word.
@@ -161,13 +161,13 @@ void NestController::startNest(double seconds, std::function<void()> done)
     options.liveView = panel->liveView();
     if (options.liveView) {
         const int pieces = std::max<int>(1, static_cast<int>(doc->pieces().size()));
-        params.liveDelayMs = std::clamp(2000 / pieces, 1, 60);
+        options.liveDelayMs = std::clamp(2000 / pieces, 1, 60);
     }
     const size_t count = items.size();
-    run_ = {params, std::move(done), doc};
+    run_ = {settings, std::move(done), doc};
     // The clock starts with the run, not before the question above.
     startMs_ = QDateTime::currentMSecsSinceEpoch();
-    if (!job_->start(std::move(items), params, options)) {
+    if (!job_->start(std::move(items), settings, options)) {
         running_ = false;
         return;
     }
@@ -186,7 +186,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
     status_->nestStopButton()->show();
     progressTimer_->start();
     emit statusMessage(
-        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(params.width)), 0);
+        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)), 0);
 }
 
 void NestController::tick()
@@ -269,13 +269,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
     const bool noLiveLayout = !live_->finish();
     if (result.ok) {
         document->select(-1);
-        core::nest::Params params = run.params;
-        params.stop = nullptr;
-        params.progress = nullptr;
-        params.bestEfficiency = nullptr;
-        params.combinations = nullptr;
-        params.live = nullptr;
-        document->applyNestResult(result, params);
+        document->applyNestResult(result, run.settings);
         running_ = false;
         if (noLiveLayout)
             canvas->zoomToFit();

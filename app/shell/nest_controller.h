@@ -87,7 +87,7 @@ class NestController : public QObject
     // What a run needs when its result comes back.
     struct Run
     {
-        core::nest::Params params;
+        core::nest::Settings settings;
         std::function<void()> done;
         Document* document = nullptr;
     };
