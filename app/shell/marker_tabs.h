@@ -11,7 +11,7 @@
 // ("Encaixe N") is monotonic for the window's lifetime.
 //
 // Signals (all on the GUI thread, from the user's gestures on a page or from the calls below):
-//   nestRequested, stopRequested, piecesDialogRequested: the side panel's buttons;
+//   nestRequested(request), stopRequested, piecesDialogRequested: the side panel's buttons;
 //   moldRequested(document, model, piece, size): a size line of a mould list was clicked;
 //   pieceMenuRequested(global point): the current canvas asked for its context menu;
 //   benchmarkFinished(canvas, summary, average, worst 1 %): a canvas measurement ended;
@@ -33,6 +33,7 @@
 
 #include "app/shell/marker_page.h"
 #include "app/shell/page.h"
+#include "ui/marker/nest_request.h"
 
 class ActionTable;
 class MarkerMetrics;
@@ -187,7 +188,7 @@ class MarkerTabs : public Page
                          const QString& name) override;
 
   signals:
-    void nestRequested();
+    void nestRequested(const NestRequest& request);
     void stopRequested();
     void piecesDialogRequested();
     void moldRequested(Document* document, std::string model, std::string piece, std::string size);

@@ -93,7 +93,8 @@ void NestController::forgetWhenUndone(Document* document, const QString& text)
 void NestController::wireActions(ActionTable& actions)
 {
     actions.wire(ActionId::Nest, this, [this] { startNest(-1, {}); });
-    connect(tabs_, &MarkerTabs::nestRequested, this, [this] { startNest(-1, {}); });
+    connect(tabs_, &MarkerTabs::nestRequested, this,
+            [this](const NestRequest& request) { start(request, {}); });
     connect(tabs_, &MarkerTabs::stopRequested, this, &NestController::stop);
 }
 
@@ -117,6 +118,19 @@ void NestController::finishNow()
 
 void NestController::startNest(double seconds, std::function<void()> done)
 {
+    const SidePanel* panel = tabs_->currentSidePanel();
+    if (!panel)
+        return;
+    NestRequest request = panel->nestRequest();
+    if (seconds >= 0) {
+        request.settings.seconds = seconds;
+        request.askAboutDeleted = false;
+    }
+    start(request, std::move(done));
+}
+
+void NestController::start(const NestRequest& request, std::function<void()> done)
+{
     Document* doc = tabs_->currentDocument();
     SidePanel* panel = tabs_->currentSidePanel();
     CanvasWidget* canvas = tabs_->currentCanvas();
@@ -124,9 +138,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
         return;
     // From here on other commands wait, also while the question below is open.
     running_ = true;
-    core::nest::Settings settings = panel->params();
-    if (seconds >= 0)
-        settings.seconds = seconds;
+    core::nest::Settings settings = request.settings;
     settings.repeatLength = doc->stripes().repeatLength;
     settings.repeatWidth = doc->stripes().repeatWidth;
     settings.repeatStartLength = doc->stripes().repeatStartLength;
@@ -136,7 +148,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
 
     // Only pieces the user took out are asked about: those the grade leaves out (a quantity of
     // 0, say) stay out without a word.
-    const int deleted = seconds < 0 ? doc->deletedCount() : 0;
+    const int deleted = request.askAboutDeleted ? doc->deletedCount() : 0;
     if (deleted > 0) {
         if (localize::question(window_, tr("Peças apagadas"),
                                tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. "
@@ -146,7 +158,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
                                QMessageBox::Yes) == QMessageBox::Yes)
             doc->restoreDeleted();
     }
-    std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
+    std::vector<core::nest::Item> items = doc->nestItems(request.sense, request.pinnedMode);
     if (items.empty()) {
         running_ = false;
         emit statusMessage(tr("Nenhuma peça no tecido para reencaixar."), 6000);
@@ -158,7 +170,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
             movable.insert(item.index);
     }
     workflow::NestJob::Options options;
-    options.liveView = panel->liveView();
+    options.liveView = request.liveView;
     if (options.liveView) {
         const int pieces = std::max<int>(1, static_cast<int>(doc->pieces().size()));
         options.liveDelayMs = std::clamp(2000 / pieces, 1, 60);

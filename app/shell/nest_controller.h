@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "core/nest/run_records.h"
+#include "ui/marker/nest_request.h"
 
 class ActionTable;
 class CanvasWidget;
@@ -46,11 +47,14 @@ class NestController : public QObject
     NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status, QWidget* window);
     ~NestController() override;
 
-    // Starts a run on the current fabric page. seconds < 0: interactive (the side panel's time
-    // budget, and the question about deleted pieces); >= 0: that budget, no question. `done` is
-    // called once the result was applied or rejected; it is dropped when no run starts or the
-    // run's marker was closed.
+    // Starts a run on the current fabric page as its side panel sets it. seconds < 0:
+    // interactive (the side panel's time budget, and the question about deleted pieces); >= 0:
+    // that budget, no question. `done` is called once the result was applied or rejected; it
+    // is dropped when no run starts or the run's marker was closed.
     void startNest(double seconds, std::function<void()> done);
+    // Starts the run the request asks for on the current fabric page (the side panel's button
+    // sends it), as startNest does.
+    void start(const NestRequest& request, std::function<void()> done);
     // The stop request: the engine ends with its best layout. The side panel's stop button
     // and the status bar's "Parar" read "Parando…" at once.
     void stop();
