@@ -65,7 +65,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
-    nest_ = new NestController(markerTabs_, contextToolbar_, status_, this);
+    nest_ = new NestController(markerTabs_, this);
+    followNest();
     const auto busy = [this] { return nest_->running(); };
     const auto mode = [this](int m) { setMode(m); };
     actions_->setBusyTest(busy);
@@ -124,6 +125,22 @@ void MainWindow::buildCloud(const std::function<bool()>& busy)
     cloud_->buildActions();
     topBar_->setCloudButton(cloud_->buildButton(topBar_));
     cloud_->buildBadge();
+}
+
+void MainWindow::followNest()
+{
+    // The status bar first: where its "Parar" hands the focus on to the side panel, the marker
+    // page then takes it from there.
+    connect(nest_, &NestController::started, status_, &StatusBar::nestStarted);
+    connect(nest_, &NestController::progressed, status_, &StatusBar::showNestProgress);
+    connect(nest_, &NestController::stopping, status_, &StatusBar::nestStopping);
+    connect(nest_, &NestController::finished, status_, &StatusBar::nestFinished);
+    connect(nest_, &NestController::messageWithdrawn, status_, &StatusBar::withdrawMessage);
+    connect(status_, &StatusBar::nestStopRequested, nest_, &NestController::stop);
+    connect(nest_, &NestController::started, markerTabs_, &MarkerTabs::runStarted);
+    connect(nest_, &NestController::progressed, markerTabs_, &MarkerTabs::showRunProgress);
+    connect(nest_, &NestController::stopping, markerTabs_, &MarkerTabs::runStopping);
+    connect(nest_, &NestController::finished, markerTabs_, &MarkerTabs::runFinished);
 }
 
 void MainWindow::wireActions()

@@ -210,6 +210,8 @@ class MainWindow : public QMainWindow
 
   private:
     void buildCloud(const std::function<bool()>& busy);
+    // The status bar and the marker page follow the nesting runs.
+    void followNest();
     // Every owner of commands gives its rows of the action table their handlers.
     void wireActions();
 

@@ -473,6 +473,56 @@ void MarkerTabs::setTabsEnabled(bool enabled)
         p.fabricBar->setEnabled(enabled);
 }
 
+void MarkerTabs::releaseFocus()
+{
+    QWidget* focus = window_->focusWidget();
+    if (focus &&
+        (focus == currentCanvas_ || (currentSidePanel_ && currentSidePanel_->isAncestorOf(focus))))
+        focus->clearFocus();
+}
+
+void MarkerTabs::runStarted()
+{
+    releaseFocus();
+    if (currentCanvas_)
+        currentCanvas_->setEnabled(false);
+    runShown_ = true;
+    emit enabledChanged();
+    setTabsEnabled(false);
+    suspendUndo(true);
+    if (currentSidePanel_)
+        currentSidePanel_->setRunning(true);
+}
+
+void MarkerTabs::showRunProgress(int permille, int bestPermille, int combinations,
+                                 double remainingSeconds, int threads)
+{
+    if (currentSidePanel_)
+        currentSidePanel_->showProgress(permille, bestPermille, combinations, remainingSeconds,
+                                        threads);
+}
+
+void MarkerTabs::runStopping()
+{
+    if (currentSidePanel_)
+        currentSidePanel_->setStopping();
+    releaseFocus();
+}
+
+void MarkerTabs::runFinished(const Document* document)
+{
+    setTabsEnabled(true);
+    suspendUndo(false);
+    runShown_ = false;
+    emit enabledChanged();
+    if (currentSidePanel_)
+        currentSidePanel_->setRunning(false);
+    if (document && document == currentDocument_) {
+        currentCanvas_->setEnabled(true);
+        currentCanvas_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void MarkerTabs::showTabMenu(const QPoint& at)
 {
     const int index = tabs_->tabBar()->tabAt(at);
@@ -617,7 +667,7 @@ QList<QAction*> MarkerTabs::contextActions() const
 
 bool MarkerTabs::contextEnabled() const
 {
-    return !busy();
+    return !runShown_;
 }
 
 QList<QWidget*> MarkerTabs::metrics() const

@@ -130,10 +130,23 @@ class MarkerTabs : public Page
     static bool isMarkerPageModified(const MarkerPage& page);
     // The side panel sizes and splitter sizes for a screen of that width.
     void fitToWidth(int screenWidth);
-    // Disables or enables the marker tab bar and the fabric bars (a nesting run).
-    void setTabsEnabled(bool enabled);
-    // While suspended no undo stack is active, so undo and redo do nothing (a nesting run).
-    void suspendUndo(bool suspended);
+
+    // --- a nesting run on the current page -----------------------------------------------------
+    // The page follows a run's announcements. Started: the canvas, the marker tab bar and the
+    // fabric bars are disabled, no undo stack is active (undo and redo do nothing), the side
+    // panel shows the run, and the context toolbar is disabled (contextEnabled); the focus
+    // leaves the canvas and the side panel first, so that the keys go to the window's commands
+    // instead of the next box ("Altura do texto").
+    void runStarted();
+    // The side panel's live card and progress bar.
+    void showRunProgress(int permille, int bestPermille, int combinations, double remainingSeconds,
+                         int threads);
+    // The side panel's stop button reads "Parando…"; the focus leaves the panel.
+    void runStopping();
+    // All back as it was; when `document` is the current one its canvas takes the keys again
+    // (during the run the window may have handed the focus to any button it found first when
+    // it was activated again).
+    void runFinished(const Document* document);
 
     // --- the file's meta ---------------------------------------------------------------------
     QJsonObject markerMeta(const MarkerPage& page) const;
@@ -162,6 +175,7 @@ class MarkerTabs : public Page
     QString title() const override;
     QString contextTitle() const override;
     QList<QAction*> contextActions() const override;
+    // False while a nesting run is shown on the page.
     bool contextEnabled() const override;
     QList<QWidget*> metrics() const override;
     // The tabs with a modified fabric page, in tab order.
@@ -199,6 +213,12 @@ class MarkerTabs : public Page
 
   private:
     void wirePage(MarkerPage& page);
+    // Disables or enables the marker tab bar and the fabric bars (a nesting run).
+    void setTabsEnabled(bool enabled);
+    // While suspended no undo stack is active, so undo and redo do nothing (a nesting run).
+    void suspendUndo(bool suspended);
+    // The focus leaves the current canvas and side panel.
+    void releaseFocus();
     void switchFabric(QWidget* tabPage, int fabricTab);
     void showTabMenu(const QPoint& at);
     bool isCurrent(const Document* document) const { return document == currentDocument_; }
@@ -218,6 +238,7 @@ class MarkerTabs : public Page
     bool active_ = false;
     bool metricsPending_ = false;
     bool undoSuspended_ = false;
+    bool runShown_ = false; // a nesting run is shown on the page (the toolbar is disabled)
     std::function<bool()> busy_;
     std::function<bool()> live_;
     Document* currentDocument_ = nullptr;

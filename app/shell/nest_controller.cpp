@@ -3,11 +3,9 @@
 #include "app/shell/action_table.h"
 #include "app/shell/live_view.h"
 #include "app/shell/marker_tabs.h"
-#include "app/shell/status_bar.h"
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
-#include "ui/foundation/context_toolbar.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
@@ -16,25 +14,19 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <set>
 
-NestController::NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status,
-                               QWidget* window)
-    : QObject(window), tabs_(tabs), toolbar_(toolbar), status_(status), window_(window),
-      live_(new LiveViewAnimator(this)), progressTimer_(new QTimer(this)),
-      job_(new workflow::NestJob(this))
+NestController::NestController(MarkerTabs* tabs, QWidget* window)
+    : QObject(window), tabs_(tabs), window_(window), live_(new LiveViewAnimator(this)),
+      progressTimer_(new QTimer(this)), job_(new workflow::NestJob(this))
 {
     progressTimer_->setInterval(33);
     connect(progressTimer_, &QTimer::timeout, this, &NestController::tick);
-    connect(status_->nestStopButton(), &QPushButton::clicked, this, &NestController::stop);
-    connect(job_, &workflow::NestJob::finished, this, &NestController::finished);
+    connect(job_, &workflow::NestJob::finished, this, &NestController::engineEnded);
 }
 
 NestController::~NestController()
@@ -58,22 +50,8 @@ void NestController::stop()
     if (!running_ || stopping_ || !job_->isRunning())
         return;
     stopping_ = true;
-    SidePanel* panel = tabs_->currentSidePanel();
-    if (panel)
-        panel->setStopping();
-    QPushButton* button = status_->nestStopButton();
-    button->setText(tr("Parando…"));
-    button->setEnabled(false);
-    releaseFocus(tabs_->currentCanvas(), panel);
+    emit stopping();
     emit statusMessage(tr("Parando…"), 0);
-}
-
-void NestController::releaseFocus(CanvasWidget* canvas, SidePanel* panel)
-{
-    QWidget* focus = window_->focusWidget();
-    if (focus && (focus == canvas || (panel && panel->isAncestorOf(focus)) ||
-                  status_->bar()->isAncestorOf(focus)))
-        focus->clearFocus();
 }
 
 void NestController::forgetWhenUndone(Document* document, const QString& text)
@@ -85,8 +63,7 @@ void NestController::forgetWhenUndone(Document* document, const QString& text)
                              if (now == index)
                                  return;
                              QObject::disconnect(undoWatch_);
-                             if (status_->currentMessage() == text)
-                                 emit statusMessage(QString(), 0);
+                             emit messageWithdrawn(text);
                          });
 }
 
@@ -132,8 +109,6 @@ void NestController::startNest(double seconds, std::function<void()> done)
 void NestController::start(const NestRequest& request, std::function<void()> done)
 {
     Document* doc = tabs_->currentDocument();
-    SidePanel* panel = tabs_->currentSidePanel();
-    CanvasWidget* canvas = tabs_->currentCanvas();
     if (running_ || !doc || doc->pieces().empty())
         return;
     // From here on other commands wait, also while the question below is open.
@@ -184,18 +159,10 @@ void NestController::start(const NestRequest& request, std::function<void()> don
         return;
     }
     if (options.liveView)
-        live_->start(doc, canvas, job_->liveView(), movable);
+        live_->start(doc, tabs_->currentCanvas(), job_->liveView(), movable);
 
     stopping_ = false;
-    releaseFocus(canvas, panel);
-    canvas->setEnabled(false);
-    toolbar_->setEnabled(false);
-    tabs_->setTabsEnabled(false);
-    tabs_->suspendUndo(true);
-    panel->setRunning(true);
-    status_->nestProgressBar()->setValue(0);
-    status_->nestProgressBar()->show();
-    status_->nestStopButton()->show();
+    emit started(doc);
     progressTimer_->start();
     emit statusMessage(
         tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)), 0);
@@ -203,20 +170,16 @@ void NestController::start(const NestRequest& request, std::function<void()> don
 
 void NestController::tick()
 {
-    // Once stopping, the bar stands where the stop found it until the result is in.
-    if (!stopping_)
-        status_->nestProgressBar()->setValue(job_->progress());
     const double elapsed = (QDateTime::currentMSecsSinceEpoch() - startMs_) / 1000.0;
     const double remaining = seconds_ > 0 ? std::max(0.0, seconds_ - elapsed) : 0.0;
-    if (SidePanel* panel = tabs_->currentSidePanel())
-        panel->showProgress(job_->progress(), job_->bestEfficiency(), job_->combinations(),
-                            remaining, cores_);
+    emit progressed(job_->progress(), job_->bestEfficiency(), job_->combinations(), remaining,
+                    cores_);
     const QString text = live_->refresh(workerRunning(), job_->combinations());
     if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
 }
 
-void NestController::finished()
+void NestController::engineEnded()
 {
     const QString text = live_->refresh(false, job_->combinations());
     if (!text.isEmpty() && !stopping_)
@@ -240,21 +203,6 @@ void NestController::finished()
     });
 }
 
-void NestController::setIdleWidgets()
-{
-    progressTimer_->stop();
-    stopping_ = false;
-    status_->nestProgressBar()->hide();
-    status_->nestStopButton()->hide();
-    status_->nestStopButton()->setText(tr("Parar"));
-    status_->nestStopButton()->setEnabled(true);
-    tabs_->setTabsEnabled(true);
-    tabs_->suspendUndo(false);
-    toolbar_->setEnabled(true);
-    if (SidePanel* panel = tabs_->currentSidePanel())
-        panel->setRunning(false);
-}
-
 void NestController::apply(const core::nest::Result& result, Run run)
 {
     Document* document = run.document;
@@ -266,18 +214,15 @@ void NestController::apply(const core::nest::Result& result, Run run)
             }
         }
     }
+    progressTimer_->stop();
+    stopping_ = false;
+    emit finished(document);
     if (document != tabs_->currentDocument()) {
         // The run's marker is no longer open: the result goes nowhere.
-        setIdleWidgets();
         running_ = false;
         return;
     }
-    setIdleWidgets();
     CanvasWidget* canvas = tabs_->currentCanvas();
-    canvas->setEnabled(true);
-    // The keys go back to the marker (N, the arrows, Delete): during the run the window may
-    // have handed the focus to any button it found first when it was activated again.
-    canvas->setFocus(Qt::OtherFocusReason);
     const bool noLiveLayout = !live_->finish();
     if (result.ok) {
         document->select(-1);

@@ -9,8 +9,15 @@
 // marker holds a transient layout, so every command that tests running() (saving, exporting,
 // autosave, the piece commands, closing tabs) waits for the applied result.
 //
+// The run is announced, and the widgets that show it follow: started (the status bar shows the
+// progress and "Parar", the marker page disables the run's canvas, its tab bars, its undo and
+// the side panel's settings, and the context toolbar follows the page), progressed on every
+// 33 ms tick, stopping once "Parar" was pressed, finished when the engine's result is in hand
+// and the display goes back to idle (the result is applied right after, and the run counts as
+// running until then).
+//
 // Threads: the run is a workflow::NestJob, which runs core::nest::run on its own thread with its
-// own copies of the items and parameters, owns the stop request, the counters and the live view,
+// own copies of the items and settings, owns the stop request, the counters and the live view,
 // and hands the result back once on the GUI thread. Destroying the controller (the window)
 // sets the stop request and waits for the run.
 #pragma once
@@ -26,15 +33,11 @@
 #include "ui/marker/nest_request.h"
 
 class ActionTable;
-class CanvasWidget;
-class ContextToolbar;
 class Document;
 class LiveViewAnimator;
 class MarkerTabs;
 class QTimer;
 class QWidget;
-class SidePanel;
-class StatusBar;
 namespace workflow {
 class NestJob;
 }
@@ -44,7 +47,7 @@ class NestController : public QObject
     Q_OBJECT
 
   public:
-    NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status, QWidget* window);
+    NestController(MarkerTabs* tabs, QWidget* window);
     ~NestController() override;
 
     // Starts a run on the current fabric page as its side panel sets it. seconds < 0:
@@ -55,8 +58,8 @@ class NestController : public QObject
     // Starts the run the request asks for on the current fabric page (the side panel's button
     // sends it), as startNest does.
     void start(const NestRequest& request, std::function<void()> done);
-    // The stop request: the engine ends with its best layout. The side panel's stop button
-    // and the status bar's "Parar" read "Parando…" at once.
+    // The stop request: the engine ends with its best layout; stopping() at once (the side
+    // panel's stop button and the status bar's "Parar" then read "Parando…").
     void stop();
     // Sets the stop request and waits for the worker without a time limit.
     void stopAndWait();
@@ -83,6 +86,20 @@ class NestController : public QObject
 
   signals:
     void statusMessage(const QString& text, int ms);
+    // The status bar's message goes if it still is `text`.
+    void messageWithdrawn(const QString& text);
+    // A run began on the document (the current one).
+    void started(Document* document);
+    // One tick of the running run: per mille done, best efficiency per mille (0 while no full
+    // layout exists), orders tried, seconds left of the budget (0 when none) and threads.
+    void progressed(int permille, int bestPermille, int combinations, double remainingSeconds,
+                    int threads);
+    // "Parar" was pressed: the engine is ending with its best layout.
+    void stopping();
+    // The run's display goes back to idle, right before its result is applied to the document
+    // (or dropped, when its marker is no longer open; the document is then a dangling address
+    // to compare, not to use).
+    void finished(Document* document);
     // The engine has ended; the result is applied next (at once without a live view or after a
     // stop, else when the last pieces have landed). The run still counts as running.
     void resultPending();
@@ -97,19 +114,13 @@ class NestController : public QObject
     };
 
     void tick();
-    void finished();
+    // The engine has ended: the result goes in at once or after the live view's last pieces.
+    void engineEnded();
     void apply(const core::nest::Result& result, Run run);
-    void setIdleWidgets();
-    // The keys go to the window's commands while a run's buttons come and go: the focus leaves
-    // the canvas (disabled during the run), the side panel and the status bar, which would
-    // otherwise hand it on to the next box ("Altura do texto").
-    void releaseFocus(CanvasWidget* canvas, SidePanel* panel);
     // The result message goes once the marker's undo history moves away from the nest.
     void forgetWhenUndone(Document* document, const QString& text);
 
     MarkerTabs* tabs_;
-    ContextToolbar* toolbar_;
-    StatusBar* status_;
     QWidget* window_;
     LiveViewAnimator* live_;
     QTimer* progressTimer_;

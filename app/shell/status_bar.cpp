@@ -58,6 +58,7 @@ StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->status
     nestStopButton_->setToolTip(
         tr("Para a busca e fica com o melhor encaixe encontrado até agora"));
     nestStopButton_->hide();
+    connect(nestStopButton_, &QPushButton::clicked, this, &StatusBar::nestStopRequested);
     bar_->addWidget(nestProgressBar_);
     bar_->addWidget(nestStopButton_);
 
@@ -173,4 +174,52 @@ void StatusBar::showMessage(const QString& text, int ms)
 QString StatusBar::currentMessage() const
 {
     return message_->text();
+}
+
+void StatusBar::withdrawMessage(const QString& text)
+{
+    if (currentMessage() == text)
+        showMessage(QString(), 0);
+}
+
+// --- a nesting run -----------------------------------------------------------------------------
+
+void StatusBar::releaseFocus()
+{
+    QWidget* focus = bar_->window()->focusWidget();
+    if (focus && bar_->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+void StatusBar::nestStarted()
+{
+    releaseFocus();
+    nestStopping_ = false;
+    nestProgressBar_->setValue(0);
+    nestProgressBar_->show();
+    nestStopButton_->show();
+}
+
+void StatusBar::showNestProgress(int permille)
+{
+    // Once stopping, the bar stands where the stop found it until the result is in.
+    if (!nestStopping_)
+        nestProgressBar_->setValue(permille);
+}
+
+void StatusBar::nestStopping()
+{
+    nestStopping_ = true;
+    nestStopButton_->setText(tr("Parando…"));
+    nestStopButton_->setEnabled(false);
+    releaseFocus();
+}
+
+void StatusBar::nestFinished()
+{
+    nestStopping_ = false;
+    nestProgressBar_->hide();
+    nestStopButton_->hide();
+    nestStopButton_->setText(tr("Parar"));
+    nestStopButton_->setEnabled(true);
 }
