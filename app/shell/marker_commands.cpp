@@ -3,6 +3,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/export_commands.h"
 #include "app/shell/import_commands.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
@@ -155,14 +156,14 @@ void MarkerCommands::splitByFabric(bool ask)
         localize::critical(window_, tr("Separar por tecido"), problem);
         return;
     }
-    const QByteArray copy = doc->toJson(tabs_->markerMeta(*page));
+    const QByteArray copy = doc->toJson(marker_tab_file::markerMeta(*tabs_, *page));
     const QJsonObject meta = QJsonDocument::fromJson(copy).object().value("meta").toObject();
     const int lowest = fabrics.begin()->first;
     for (auto it = std::next(fabrics.begin()); it != fabrics.end(); ++it) {
         MarkerPage* added =
             tabs_->addFabricPage(page->tabPage, page->fabricStack, page->fabricBar, it->first);
         (void)added->document->fromJson(copy, false, nullptr, nullptr);
-        MarkerTabs::applyMarkerMeta(meta, added->sidePanel);
+        marker_tab_file::applyMarkerMeta(meta, added->sidePanel);
         added->document->keepOnlyFabric(it->first);
         added->filePath = page->filePath;
     }

@@ -4,6 +4,7 @@
 #include "app/files/recent_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
 #include "app/startup/file_kinds.h"
@@ -131,7 +132,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         leftOut += pageLeftOut;
         if (const QString grade = marker_file::gradeMismatchText(*page->document); !grade.isEmpty())
             gradeTexts << grade;
-        MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
+        marker_tab_file::applyMarkerMeta(meta, page->sidePanel);
         if (k == 0)
             name = marker_file::markerName(contents.top, meta, path);
         page->filePath = path;
@@ -212,7 +213,7 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
     const bool usersName = tabs_->titleChosenByUser(tab);
     const QString name = usersName ? oldName : QFileInfo(target).completeBaseName();
     tabs_->tabWidget()->setTabText(tab, name);
-    const QByteArray bytes = tabs_->markerFileBytes(tab);
+    const QByteArray bytes = marker_tab_file::markerFileBytes(*tabs_, tab);
     QSaveFile file(target);
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();

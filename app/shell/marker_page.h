@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 
@@ -52,3 +53,24 @@ SplitterSizes splitterSizes(int screenWidth);
 
 // "Tecido" for fabric 0, else "Tecido N".
 QString fabricTabText(int fabric);
+
+// A marker tab's page widget with its fabric stack above its fabric bar (tabs drawn below the
+// stack, hidden until the tab has a second fabric), carrying the tab's serial.
+struct TabPage
+{
+    QWidget* page = nullptr;
+    QStackedWidget* stack = nullptr;
+    QTabBar* bar = nullptr;
+};
+TabPage buildTabPage(quint64 serial);
+// The serial a tab's page widget carries; 0 for none.
+quint64 tabSerialOf(const QWidget* tabPage);
+
+// A fabric page of fabric number `fabric` for the tab whose shared widgets are given: a new
+// Document (a child of `window`, deleted once the tab's page widget has gone, since the
+// widgets show it until their last moment), its canvas with a select/move tool and its own
+// context menu, side panel, mould list and the splitter holding the three (sized for the
+// window's screen), the canvas following the panel's label height and taking the keys back
+// after Enter in a panel field. The page is in no stack, bar or list yet (fabricTab -1).
+MarkerPage buildFabricPage(QWidget* window, QWidget* tabPage, QStackedWidget* stack, QTabBar* bar,
+                           int fabric);

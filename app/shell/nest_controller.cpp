@@ -162,7 +162,7 @@ void NestController::start(const NestRequest& request, std::function<void()> don
         live_->start(doc, tabs_->currentCanvas(), job_->liveView(), movable);
 
     stopping_ = false;
-    emit started(doc);
+    emit started();
     progressTimer_->start();
     emit statusMessage(
         tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)), 0);
@@ -216,8 +216,9 @@ void NestController::apply(const core::nest::Result& result, Run run)
     }
     progressTimer_->stop();
     stopping_ = false;
-    emit finished(document);
-    if (document != tabs_->currentDocument()) {
+    const bool onItsPage = document == tabs_->currentDocument();
+    emit finished(onItsPage);
+    if (!onItsPage) {
         // The run's marker is no longer open: the result goes nowhere.
         running_ = false;
         return;
@@ -255,8 +256,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
                                15000);
         }
     }
-    tabs_->updateMetrics();
-    tabs_->notifyChanged();
+    tabs_->refreshCurrent();
     if (run.done)
         run.done();
 }

@@ -88,18 +88,18 @@ class NestController : public QObject
     void statusMessage(const QString& text, int ms);
     // The status bar's message goes if it still is `text`.
     void messageWithdrawn(const QString& text);
-    // A run began on the document (the current one).
-    void started(Document* document);
+    // A run began on the current fabric page.
+    void started();
     // One tick of the running run: per mille done, best efficiency per mille (0 while no full
     // layout exists), orders tried, seconds left of the budget (0 when none) and threads.
     void progressed(int permille, int bestPermille, int combinations, double remainingSeconds,
                     int threads);
     // "Parar" was pressed: the engine is ending with its best layout.
     void stopping();
-    // The run's display goes back to idle, right before its result is applied to the document
-    // (or dropped, when its marker is no longer open; the document is then a dangling address
-    // to compare, not to use).
-    void finished(Document* document);
+    // The run's display goes back to idle, right before its result is applied. `onItsPage`:
+    // the run's fabric page is the current one again (false when its marker is no longer open
+    // and the result is dropped).
+    void finished(bool onItsPage);
     // The engine has ended; the result is applied next (at once without a live view or after a
     // stop, else when the last pieces have landed). The run still counts as running.
     void resultPending();

@@ -2,6 +2,7 @@
 // the internal engine.
 #include "app/shell/marker_metrics.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/marker_tabs_page.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/testing/window_fixture.h"
 #include "core/nest/engine_client.h"
@@ -11,8 +12,8 @@
 #include "marker/figures.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/drafting/testing/piece_scenes.h"
-#include "ui/marker/canvas_widget.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/testing/widget_lookup.h"
@@ -443,7 +444,7 @@ TEST_F(Nesting, OneFigureEverywhereAndUndoGivesTheOpenedMarkerBack)
     const QString card = window->currentSidePanel()->findChild<QLabel*>("nestCard")->text();
     EXPECT_TRUE(card.contains(efficiency + "%")) << card.toStdString();
     EXPECT_TRUE(card.contains(length + "&nbsp;m")) << card.toStdString();
-    EXPECT_EQ(window->markerTabs()->metricsLabels()->efficiencyLabel->text(),
+    EXPECT_EQ(window->markerTabsPage()->metricsLabels()->efficiencyLabel->text(),
               QStringLiteral("Aproveitamento %1%")
                   .arg(marker_figures::efficiencyPercent(d->efficiency(), 2)));
     EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*page));

@@ -104,12 +104,11 @@ class Page : public QObject
     virtual bool reopenRecovered(const QString& copyPath, const QString& original,
                                  const QString& name) = 0;
 
+    // Whether the two paths, neither empty, name the same file.
+    static bool sameFile(const QString& a, const QString& b);
+
   signals:
     void changed();
     void enabledChanged();
     void saved(const QString& path);
-
-  protected:
-    // Whether the two paths, neither empty, name the same file.
-    static bool sameFile(const QString& a, const QString& b);
 };

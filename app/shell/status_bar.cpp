@@ -1,5 +1,6 @@
 #include "app/shell/status_bar.h"
 
+#include "app/shell/nest_controller.h"
 #include "app/shell/page.h"
 
 #include <QEvent>
@@ -58,7 +59,6 @@ StatusBar::StatusBar(QMainWindow* window) : QObject(window), bar_(window->status
     nestStopButton_->setToolTip(
         tr("Para a busca e fica com o melhor encaixe encontrado até agora"));
     nestStopButton_->hide();
-    connect(nestStopButton_, &QPushButton::clicked, this, &StatusBar::nestStopRequested);
     bar_->addWidget(nestProgressBar_);
     bar_->addWidget(nestStopButton_);
 
@@ -183,6 +183,16 @@ void StatusBar::withdrawMessage(const QString& text)
 }
 
 // --- a nesting run -----------------------------------------------------------------------------
+
+void StatusBar::followNest(NestController* nest)
+{
+    connect(nest, &NestController::started, this, &StatusBar::nestStarted);
+    connect(nest, &NestController::progressed, this, &StatusBar::showNestProgress);
+    connect(nest, &NestController::stopping, this, &StatusBar::nestStopping);
+    connect(nest, &NestController::finished, this, &StatusBar::nestFinished);
+    connect(nest, &NestController::messageWithdrawn, this, &StatusBar::withdrawMessage);
+    connect(nestStopButton_, &QPushButton::clicked, nest, &NestController::stop);
+}
 
 void StatusBar::releaseFocus()
 {

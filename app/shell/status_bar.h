@@ -3,11 +3,10 @@
 // update is announced), then the metric widgets of every page, each shown only while its page
 // is the current one, and the widgets other parts add (the cloud badge). No size grip.
 //
-// A nesting run is followed through the nest... slots below, which the window connects to the
-// run's announcements: the progress bar and "Parar" show while it runs, the bar stands still
-// once it is stopping and "Parar" reads "Parando…"; a press of "Parar" is nestStopRequested.
-// Where a button comes or goes, the focus leaves the bar, so that the keys go to the window's
-// commands instead of the next box.
+// A nesting run is followed (followNest): the progress bar and "Parar" show while it runs, the
+// bar stands still once it is stopping and "Parar" reads "Parando…"; a press of "Parar" asks
+// the run to stop. Where a button comes or goes, the focus leaves the bar, so that the keys go
+// to the window's commands instead of the next box.
 //
 // A message takes the room the figures leave and wraps onto further lines of the bar when it is
 // longer, so it is never cut and never hides the figures; the bar grows for it and shrinks back
@@ -22,6 +21,7 @@
 #include <QObject>
 #include <QString>
 
+class NestController;
 class Page;
 class QLabel;
 class QMainWindow;
@@ -60,19 +60,8 @@ class StatusBar : public QObject
     QProgressBar* nestProgressBar() const { return nestProgressBar_; }
     QPushButton* nestStopButton() const { return nestStopButton_; }
 
-    // --- a nesting run -------------------------------------------------------------------------
-    // The progress bar at 0 and "Parar" shown.
-    void nestStarted();
-    // The bar at `permille`, unless the run is stopping.
-    void showNestProgress(int permille);
-    // "Parando…", disabled; the bar stands.
-    void nestStopping();
-    // The bar and the button hidden, the button "Parar" again.
-    void nestFinished();
-
-  signals:
-    // "Parar" was pressed.
-    void nestStopRequested();
+    // Shows the runs of the controller, and "Parar" stops them.
+    void followNest(NestController* nest);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +73,14 @@ class StatusBar : public QObject
     void fitFigures();
     // The focus leaves the bar (a run's button comes or goes).
     void releaseFocus();
+    // A run: the progress bar at 0 and "Parar" shown.
+    void nestStarted();
+    // The bar at `permille`, unless the run is stopping.
+    void showNestProgress(int permille);
+    // "Parando…", disabled; the bar stands.
+    void nestStopping();
+    // The bar and the button hidden, the button "Parar" again.
+    void nestFinished();
 
     QStatusBar* bar_;
     QLabel* message_ = nullptr;

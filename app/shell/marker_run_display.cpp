@@ -1,0 +1,69 @@
+#include "app/shell/marker_run_display.h"
+
+#include "app/shell/marker_tabs.h"
+#include "app/shell/nest_controller.h"
+#include "ui/marker/canvas_widget.h"
+#include "ui/marker/side_panel.h"
+
+MarkerRunDisplay::MarkerRunDisplay(MarkerTabs* tabs, QWidget* window)
+    : QObject(window), tabs_(tabs), window_(window)
+{
+}
+
+void MarkerRunDisplay::follow(NestController* nest)
+{
+    connect(nest, &NestController::started, this, &MarkerRunDisplay::started);
+    connect(nest, &NestController::progressed, this, &MarkerRunDisplay::progressed);
+    connect(nest, &NestController::stopping, this, &MarkerRunDisplay::stopping);
+    connect(nest, &NestController::finished, this, &MarkerRunDisplay::finished);
+}
+
+void MarkerRunDisplay::releaseFocus()
+{
+    QWidget* focus = window_->focusWidget();
+    const SidePanel* panel = tabs_->currentSidePanel();
+    if (focus && (focus == tabs_->currentCanvas() || (panel && panel->isAncestorOf(focus))))
+        focus->clearFocus();
+}
+
+void MarkerRunDisplay::started()
+{
+    releaseFocus();
+    if (CanvasWidget* canvas = tabs_->currentCanvas())
+        canvas->setEnabled(false);
+    shown_ = true;
+    emit shownChanged();
+    tabs_->setTabsEnabled(false);
+    tabs_->suspendUndo(true);
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->setRunning(true);
+}
+
+void MarkerRunDisplay::progressed(int permille, int bestPermille, int combinations,
+                                  double remainingSeconds, int threads)
+{
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->showProgress(permille, bestPermille, combinations, remainingSeconds, threads);
+}
+
+void MarkerRunDisplay::stopping()
+{
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->setStopping();
+    releaseFocus();
+}
+
+void MarkerRunDisplay::finished(bool onItsPage)
+{
+    tabs_->setTabsEnabled(true);
+    tabs_->suspendUndo(false);
+    shown_ = false;
+    emit shownChanged();
+    if (SidePanel* panel = tabs_->currentSidePanel())
+        panel->setRunning(false);
+    if (onItsPage) {
+        CanvasWidget* canvas = tabs_->currentCanvas();
+        canvas->setEnabled(true);
+        canvas->setFocus(Qt::OtherFocusReason);
+    }
+}
