@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace export_flow {
 
 QString exportBaseName(const QString& tabText, int fabric, const QString& fabricLabel)
@@ -38,26 +40,6 @@ std::vector<MarkerPiece> exportedPieces(const Document& document)
             out.push_back(p);
     }
     return out;
-}
-
-SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension)
-{
-    switch (format) {
-    case 2:
-        return {QStringLiteral("Salvar arquivo de corte"),
-                QStringLiteral("ISO 6983 (*.%1)").arg(isoExtension), isoExtension,
-                QString::fromUtf8(formatName(format))};
-    case 3:
-        return {QStringLiteral("Salvar arquivo de corte"), QStringLiteral("DXF-AAMA (*.dxf)"),
-                QStringLiteral("dxf"), QString::fromUtf8(formatName(format))};
-    case 4:
-        return {QStringLiteral("Salvar arquivo de corte ISO Faca (M14/M15)"),
-                QStringLiteral("ISO Faca (M14/M15) (*.%1)").arg(facaExtension), facaExtension,
-                QString::fromUtf8(formatName(format))};
-    default:
-        return {QStringLiteral("Exportar PLT"), QStringLiteral("HPGL (*.plt)"),
-                QStringLiteral("plt"), QString::fromUtf8(formatName(format))};
-    }
 }
 
 FormatPath pathForFormat(const QString& path, const QString& extension)
@@ -124,13 +106,10 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
     return o;
 }
 
-ExportOutcome writeCutter(const QString& path, const ExportChoice& c,
-                          const std::vector<MarkerPiece>& pieces, double width, double used)
+// A cutter program written as one text: `what` names it in the status bar.
+ExportOutcome writeProgram(const QString& path, const std::string& text, const QString& what,
+                           std::size_t pieces, double used)
 {
-    const std::string name = QFileInfo(path).completeBaseName().toStdString();
-    const bool iso = c.format == 2;
-    const std::string text = iso ? core::iso::write6983(pieces, width, c.iso, c.contents, name)
-                                 : core::dxf::writeAama(pieces, width, c.contents, name);
     std::string error;
     if (!core::writeTextFile(path.toStdWString(), text, error))
         return failed(QStringLiteral("Salvar arquivo de corte"), error);
@@ -138,10 +117,31 @@ ExportOutcome writeCutter(const QString& path, const ExportChoice& c,
     o.ok = true;
     o.files = 1;
     o.status = QStringLiteral("%1 salvo: %2 peças, %3 m de comprimento.")
-                   .arg(iso ? QStringLiteral("Arquivo ISO") : QStringLiteral("DXF-AAMA"))
-                   .arg(pieces.size())
+                   .arg(what)
+                   .arg(pieces)
                    .arg(metres(used));
     return o;
+}
+
+// The program's name: the file's complete base name.
+std::string programName(const QString& path)
+{
+    return QFileInfo(path).completeBaseName().toStdString();
+}
+
+ExportOutcome writeIso6983(const QString& path, const ExportChoice& c,
+                           const std::vector<MarkerPiece>& pieces, double width, double used)
+{
+    return writeProgram(path,
+                        core::iso::write6983(pieces, width, c.iso, c.contents, programName(path)),
+                        QStringLiteral("Arquivo ISO"), pieces.size(), used);
+}
+
+ExportOutcome writeDxfAama(const QString& path, const ExportChoice& c,
+                           const std::vector<MarkerPiece>& pieces, double width, double used)
+{
+    return writeProgram(path, core::dxf::writeAama(pieces, width, c.contents, programName(path)),
+                        QStringLiteral("DXF-AAMA"), pieces.size(), used);
 }
 
 ExportOutcome writePlot(const QString& path, const ExportChoice& c,
@@ -176,21 +176,69 @@ ExportOutcome writePlot(const QString& path, const ExportChoice& c,
     return o;
 }
 
+// The extensions the output dialog lets the user choose.
+struct ChosenExtensions
+{
+    const QString& iso;  // the ISO 6983 profile's
+    const QString& faca; // the ISO Faca options'
+};
+
+// One output format: its save dialog (title, filter with %1 for the extension, the file's
+// extension) and its writer.
+struct ExportFormat
+{
+    int format;
+    const char* title;
+    const char* filter;
+    QString (*extension)(const ChosenExtensions&);
+    ExportOutcome (*write)(const QString& path, const ExportChoice& c,
+                           const std::vector<MarkerPiece>& pieces, double width, double used);
+};
+
+constexpr ExportFormat kExportFormats[] = {
+    {kFormatHpgl, "Exportar PLT", "HPGL (*.%1)",
+     [](const ChosenExtensions&) { return QStringLiteral("plt"); }, writePlot},
+    {kFormatHpgl2, "Exportar PLT", "HPGL (*.%1)",
+     [](const ChosenExtensions&) { return QStringLiteral("plt"); }, writePlot},
+    {kFormatIso6983, "Salvar arquivo de corte", "ISO 6983 (*.%1)",
+     [](const ChosenExtensions& e) { return e.iso; }, writeIso6983},
+    {kFormatDxfAama, "Salvar arquivo de corte", "DXF-AAMA (*.%1)",
+     [](const ChosenExtensions&) { return QStringLiteral("dxf"); }, writeDxfAama},
+    {kFormatIsoFaca, "Salvar arquivo de corte ISO Faca (M14/M15)", "ISO Faca (M14/M15) (*.%1)",
+     [](const ChosenExtensions& e) { return e.faca; }, writeFaca},
+};
+
+constexpr bool inFormatOrder()
+{
+    for (int f = 0; f < kFormatCount; ++f)
+        if (kExportFormats[f].format != f)
+            return false;
+    return true;
+}
+static_assert(std::size(kExportFormats) == kFormatCount && inFormatOrder(),
+              "one row per output format, in the order of the format names");
+
+// The row of a format; a format out of range is written as HP-GL.
+const ExportFormat& exportFormat(int format)
+{
+    return kExportFormats[format >= 0 && format < kFormatCount ? format : kFormatHpgl];
+}
+
 } // namespace
+
+SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension)
+{
+    const ExportFormat& f = exportFormat(format);
+    const QString extension = f.extension({isoExtension, facaExtension});
+    return {QString::fromUtf8(f.title), QString::fromUtf8(f.filter).arg(extension), extension,
+            QString::fromUtf8(formatName(f.format))};
+}
 
 ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
                           const std::vector<MarkerPiece>& pieces, double fabricWidth,
                           double usedLength)
 {
-    switch (choice.format) {
-    case 4:
-        return writeFaca(path, choice, pieces, fabricWidth, usedLength);
-    case 2:
-    case 3:
-        return writeCutter(path, choice, pieces, fabricWidth, usedLength);
-    default:
-        return writePlot(path, choice, pieces, fabricWidth, usedLength);
-    }
+    return exportFormat(choice.format).write(path, choice, pieces, fabricWidth, usedLength);
 }
 
 } // namespace export_flow

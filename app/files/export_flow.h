@@ -3,7 +3,8 @@
 // each format, and the writing through the writers of io/export with the message the status bar
 // shows or the error a message box shows.
 //
-// Formats (the output dialog's order): 0 HP-GL, 1 HP-GL/2, 2 ISO 6983, 3 DXF-AAMA, 4 ISO Faca.
+// Formats by their names (kFormatHpgl .. kFormatIsoFaca, io/export/output_settings.h); each
+// format is one row here, its save dialog and its writer, so that both are one lookup.
 // Millimetres; lengths in messages in metres with two decimals in the default locale (Brazilian
 // Portuguese: "2,35"). GUI thread (the default locale is read); files are written through a
 // temporary file each, so a failed write keeps an older file.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "io/export/output_options.h"
+#include "io/export/output_settings.h"
 #include "marker/piece/marker_piece.h"
 
 class Document;
@@ -41,7 +43,8 @@ struct SaveTarget
     // "ISO Faca (M14/M15)".
     QString formatName;
 };
-// isoExtension and facaExtension: the chosen ISO 6983 profile's and ISO Faca extension.
+// isoExtension and facaExtension: the chosen ISO 6983 profile's and ISO Faca extension. A
+// format out of range is saved as HP-GL.
 SaveTarget saveTarget(int format, const QString& isoExtension, const QString& facaExtension);
 
 // Where a file of a format goes when the user typed `path`.
@@ -60,7 +63,7 @@ FormatPath pathForFormat(const QString& path, const QString& extension);
 // What the output dialog chose.
 struct ExportChoice
 {
-    int format = 0;
+    int format = kFormatHpgl;
     PltOptions plt;       // HP-GL and HP-GL/2, information lines included
     PltContents contents; // the cutter formats' contents
     IsoProfile iso;
@@ -78,8 +81,8 @@ struct ExportOutcome
 };
 
 // Writes the pieces (exportedPieces) of a marker whose used length is usedLength to path in
-// the chosen format. ISO 6983 and DXF-AAMA name the program after the path's complete base
-// name.
+// the chosen format (one out of range as HP-GL). ISO 6983 and DXF-AAMA name the program after
+// the path's complete base name.
 ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
                           const std::vector<MarkerPiece>& pieces, double fabricWidth,
                           double usedLength);

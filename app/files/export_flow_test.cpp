@@ -63,11 +63,11 @@ TEST(ExportFlow, SaveTargets)
         SaveTarget expected;
     };
     const Row rows[] = {
-        {0, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL"}},
-        {1, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL/2"}},
-        {2, {"Salvar arquivo de corte", "ISO 6983 (*.nc)", "nc", "ISO G-code"}},
-        {3, {"Salvar arquivo de corte", "DXF-AAMA (*.dxf)", "dxf", "DXF-AAMA"}},
-        {4,
+        {kFormatHpgl, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL"}},
+        {kFormatHpgl2, {"Exportar PLT", "HPGL (*.plt)", "plt", "PLT HP-GL/2"}},
+        {kFormatIso6983, {"Salvar arquivo de corte", "ISO 6983 (*.nc)", "nc", "ISO G-code"}},
+        {kFormatDxfAama, {"Salvar arquivo de corte", "DXF-AAMA (*.dxf)", "dxf", "DXF-AAMA"}},
+        {kFormatIsoFaca,
          {"Salvar arquivo de corte ISO Faca (M14/M15)", "ISO Faca (M14/M15) (*.cut)", "cut",
           "ISO Faca (M14/M15)"}},
     };
@@ -150,19 +150,21 @@ TEST_F(ExportWrite, EachFormatThroughItsWriter)
         QByteArray start; // the first bytes the writer puts out
     };
     const Row rows[] = {
-        {0, true, "a.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "IN;"},
-        {1, true, "b.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "\x1b%-1BBP"},
-        {2, true, "c.iso", "Arquivo ISO salvo: 2 peças, 2,35 m de comprimento.", "%"},
-        {3, true, "d.dxf", "DXF-AAMA salvo: 2 peças, 2,35 m de comprimento.", "0\nSECTION"},
-        {4, true, "e.txt", "Arquivo ISO Faca salvo: 2 peças, 1 piques, 2,35 m de comprimento.", ""},
-        {4, false, "f.txt", "Arquivo ISO Faca salvo: 2 peças, 0 piques, 2,35 m de comprimento.",
-         ""},
+        {kFormatHpgl, true, "a.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "IN;"},
+        {kFormatHpgl2, true, "b.plt", "PLT salvo: 2 peças, 2,35 m de comprimento.", "\x1b%-1BBP"},
+        {kFormatIso6983, true, "c.iso", "Arquivo ISO salvo: 2 peças, 2,35 m de comprimento.", "%"},
+        {kFormatDxfAama, true, "d.dxf", "DXF-AAMA salvo: 2 peças, 2,35 m de comprimento.",
+         "0\nSECTION"},
+        {kFormatIsoFaca, true, "e.txt",
+         "Arquivo ISO Faca salvo: 2 peças, 1 piques, 2,35 m de comprimento.", ""},
+        {kFormatIsoFaca, false, "f.txt",
+         "Arquivo ISO Faca salvo: 2 peças, 0 piques, 2,35 m de comprimento.", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file.toStdString());
         ExportChoice c;
         c.format = r.format;
-        c.plt.hpgl2 = r.format == 1;
+        c.plt.hpgl2 = r.format == kFormatHpgl2;
         c.faca.notches = r.notches;
         const ExportOutcome o = writeExport(path(r.file), c, pieces, 1600, doc.usedLength());
         EXPECT_TRUE(o.ok) << o.error.toStdString();
@@ -220,7 +222,7 @@ TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.depth);
         ExportChoice c;
-        c.format = 4;
+        c.format = kFormatIsoFaca;
         c.faca.notches = r.notches;
         c.faca.depth = r.depth;
         const ExportOutcome o = writeExport(path("m.txt"), c, marked, 1600, doc.usedLength());
@@ -232,13 +234,13 @@ TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
 TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)
 {
     const QString bad = path("nao/existe/x");
-    for (int format : {0, 2, 4}) {
+    for (int format : {kFormatHpgl, kFormatIso6983, kFormatIsoFaca}) {
         SCOPED_TRACE(format);
         ExportChoice c;
         c.format = format;
         const ExportOutcome o = writeExport(bad, c, pieces, 1600, doc.usedLength());
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.errorTitle, format == 0 ? "Exportar PLT" : "Salvar arquivo de corte");
+        EXPECT_EQ(o.errorTitle, format == kFormatHpgl ? "Exportar PLT" : "Salvar arquivo de corte");
         EXPECT_EQ(o.error, "Não foi possível criar o arquivo.");
     }
 }

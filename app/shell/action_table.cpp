@@ -1,5 +1,6 @@
 #include "app/shell/action_table.h"
 
+#include "ui/foundation/command_action.h"
 #include "ui/foundation/icons.h"
 
 #include <QAction>
@@ -155,25 +156,13 @@ ActionTable::ActionTable(QWidget* window, QUndoGroup* undo)
 QString ActionTable::tooltipFor(const QString& text, const QKeySequence& shortcut,
                                 const QString& help)
 {
-    const QString plain = QString(text).remove(QLatin1Char('&'));
-    QString tip = plain;
-    if (!shortcut.isEmpty())
-        tip = QStringLiteral("%1  (%2)").arg(plain, shortcut.toString(QKeySequence::NativeText));
-    if (!help.isEmpty() && help != plain)
-        tip += QLatin1Char('\n') + help;
-    return tip;
+    return commands::tooltip(commands::TooltipWording::TextShortcutHelp, text, shortcut, help);
 }
 
 QAction* ActionTable::makeAction(const QString& text, const QKeySequence& shortcut,
                                  const QString& help, ActionScope scope)
 {
-    auto* a = new QAction(text, window_);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setToolTip(tooltipFor(text, shortcut, help));
-    window_->addAction(a);
+    QAction* a = commands::makeAction(window_, {.text = text, .shortcut = shortcut, .help = help});
     all_ << a;
     if (scope == ActionScope::MarkerPage)
         markerScoped_ << a;

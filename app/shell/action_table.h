@@ -5,8 +5,9 @@
 //
 // Tooltips read "text  (shortcut)" in the platform's native key text (two blanks before the
 // parenthesis) without "&", then a line break and the help line when it is not empty and
-// differs from the text. Shortcuts have window context: they work anywhere in the main window
-// and nowhere else.
+// differs from the text (the main window's wording of the one factory of command actions,
+// ui/foundation/command_action.h, which makeAction goes through). Shortcuts have window
+// context: they work anywhere in the main window and nowhere else.
 //
 // While a nesting run is in progress the commands that change the marker or its file do
 // nothing (their shortcuts stay live): each row says whether it is one of them, and the

@@ -132,11 +132,11 @@ TEST_F(ImportExport, EachOutputFormatThroughTheDialogs)
         const char* status;
     };
     const Row rows[] = {
-        {0, "plt", "PLT salvo: 2 peças"},
-        {1, "plt", "PLT salvo: 2 peças"},
-        {2, "iso", "Arquivo ISO salvo: 2 peças"},
-        {3, "dxf", "DXF-AAMA salvo: 2 peças"},
-        {4, "txt", "Arquivo ISO Faca salvo: 2 peças"},
+        {kFormatHpgl, "plt", "PLT salvo: 2 peças"},
+        {kFormatHpgl2, "plt", "PLT salvo: 2 peças"},
+        {kFormatIso6983, "iso", "Arquivo ISO salvo: 2 peças"},
+        {kFormatDxfAama, "dxf", "DXF-AAMA salvo: 2 peças"},
+        {kFormatIsoFaca, "txt", "Arquivo ISO Faca salvo: 2 peças"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.format);
@@ -190,10 +190,11 @@ TEST_F(ImportExport, TheFileTakesTheExtensionOfTheFormatChosen)
         QString written;                    // empty: nothing written
     };
     const Row rows[] = {
-        {"no extension", 4, "a", QMessageBox::NoButton, "a.txt"},
-        {"the format's own", 3, "b.DXF", QMessageBox::NoButton, "b.DXF"},
-        {"another format's, saved under the right one", 4, "c.dxf", QMessageBox::Yes, "c.txt"},
-        {"another format's, not saved", 4, "d.dxf", QMessageBox::No, ""},
+        {"no extension", kFormatIsoFaca, "a", QMessageBox::NoButton, "a.txt"},
+        {"the format's own", kFormatDxfAama, "b.DXF", QMessageBox::NoButton, "b.DXF"},
+        {"another format's, saved under the right one", kFormatIsoFaca, "c.dxf", QMessageBox::Yes,
+         "c.txt"},
+        {"another format's, not saved", kFormatIsoFaca, "d.dxf", QMessageBox::No, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -233,7 +234,7 @@ TEST_F(ImportExport, PlotInformationSaysWhatLiesOffTheFabric)
         [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     testing_support::answerNext<PltExportDialog>([](PltExportDialog* dialog) {
         auto* format = dialog->findChild<QComboBox*>("format");
-        format->setCurrentIndex(format->findData(1));
+        format->setCurrentIndex(format->findData(kFormatHpgl2));
         dialog->findChild<QCheckBox*>("infoOn")->setChecked(true);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QFileInfo>
@@ -419,6 +420,9 @@ TEST_F(Nesting, AfterAWidthTypedAndEnterNStartsARun)
     settle();
     EXPECT_EQ(d->fabricWidth(), 1400);
     ASSERT_EQ(window->focusWidget(), window->currentCanvas());
+    // The window's shortcuts answer only in the active window, and the tests beside this one
+    // raise windows of their own on the same display: the application is told which it is.
+    QApplication::setActiveWindow(window.get());
     QTest::keyClick(window->focusWidget(), Qt::Key_N);
     EXPECT_TRUE(window->nestRunning());
     window->nest()->stopAndWait();

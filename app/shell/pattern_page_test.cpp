@@ -36,7 +36,7 @@ namespace {
 
 using testing_support::answerNext;
 using testing_support::WindowTest;
-using A = pattern_page::ActionId;
+using A = pattern_page::PageActionId;
 
 class PatternPageInWindow : public WindowTest
 {

@@ -1,6 +1,7 @@
 // Drives the plotter reader, with its stroke-text recognition, from raw bytes. A read either
-// fails with one of the reader's messages or gives a drawing whose invariants hold: closed
-// contours of three points or more and open lines of two or more, all finite; texts in UTF-8;
+// fails with one of the reader's messages (not a plot, nothing drawn, cut inside its first
+// path) or gives a drawing whose invariants hold: closed contours of three points or more and
+// open lines of two or more, all finite; texts in UTF-8;
 // grade positions within the grade's size count and only on nested outlines; the format remark
 // first; a fabric width only with its remark.
 #include "io/import/plt_reader.h"
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     core::dxf::File f;
     std::string error;
     if (!core::plt::readText(text, f, error)) {
-        if (error != core::plt::kNotPlotter && error != core::plt::kNothingDrawn)
+        if (error != core::plt::kNotPlotter && error != core::plt::kNothingDrawn &&
+            error != core::plt::kCutInTheFirstPath)
             violated("unexpected failure message");
         return 0;
     }

@@ -113,17 +113,9 @@ void push(QPainter& p, double a)
 const QStringList& names()
 {
     static const QStringList list = {
-        "New",        "Open",       "Save",        "Import",     "AutoNest",  "Export",
-        "Print",      "Properties", "SplitFabric", "Park",       "Restore",   "Fit",
-        "Magnet",     "Undo",       "Redo",        "Rotate",     "Mirror",    "PushLeft",
-        "PushRight",  "PushUp",     "PushDown",    "Remove",     "Unused",    "Widths",
-        "Queue",      "Select",     "Line",        "Curve",      "Measure",   "Piece",
-        "Notch",      "Rect",       "Parallel",    "PointOn",    "Perp",      "Arc",
-        "Trim",       "Extend",     "Corner",      "CoordPoint", "Circle",    "SendMarker",
-        "MoldList",   "SplitPiece", "JoinPieces",  "Spread",     "MoveDart",  "WalkPiece",
-        "CompareLen", "Grade",      "Sizes",       "ShowSizes",  "SeamTool",  "HemTool",
-        "TextNotch",  "ShowMenu",   "Opposite",    "Pleat",      "InnerDart", "Dimension",
-        "Paste",      "Copy",       "Cut",         "Photo",
+#define TALVORA_ICON_NAME(NAME) QStringLiteral(#NAME),
+        TALVORA_ICONS(TALVORA_ICON_NAME)
+#undef TALVORA_ICON_NAME
     };
     return list;
 }

@@ -21,8 +21,8 @@ class QPainter;
 
 namespace icons {
 
-// The names of icons 0 to 63 in id order ("New", "Open", ...), under which one image per icon
-// is written; SeamLinks (64) has none.
+// The names of the icon list (icon_ids.h) in id order ("New", "Open", ...), under which one
+// image per icon is written; SeamLinks, after the list, has none.
 const QStringList& names();
 
 // An icon of the set, drawn in a design box of 24.

@@ -46,9 +46,9 @@ class PltExportDialog : public QDialog
     // the HP-GL formats where the settings hold none.
     PltExportDialog(double fabricWidthMm, double defaultLabelMm, QWidget* parent = nullptr);
 
-    int outputFormat() const;        // 0 to 4 (the out/format index)
-    PltContents contents() const;    // for the current format: no grain nor labels for ISO
-    PltOptions pltOptions() const;   // HP-GL writers and strip planner; infoLines empty
+    int outputFormat() const;      // kFormatHpgl .. kFormatIsoFaca (the out/format index)
+    PltContents contents() const;  // for the current format: no grain nor labels for ISO
+    PltOptions pltOptions() const; // HP-GL writers and strip planner; infoLines empty
     // pltOptions() in the plot format used last, HP-GL or HP-GL/2, with that format's contents,
     // whichever format the dialog shows: the plots of the batch queue, whose options are not
     // those of a cutter file written meanwhile.
@@ -80,6 +80,7 @@ class PltExportDialog : public QDialog
     void buildCalibrationGroup(const OutputSettings& s);
     void buildInfoGroup(const PltInfoBlock& block);
     void buildIsoGroup(const IsoProfile& p);
+    void buildDxfGroup();
     void buildFacaGroup(const OutputSettings& s);
     void formatChanged(int format);
     void showFormatParts(int format); // the groups, boxes and hints the format shows

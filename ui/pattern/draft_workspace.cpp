@@ -33,7 +33,7 @@
 #include "ui/pattern/model/draft_file_rules.h"
 #include "ui/pattern/model/page_rules.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 using pattern_page::addFieldRow;
 using pattern_page::formGroup;
@@ -102,6 +102,10 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     sideScroll_->setMinimumWidth(270);
     sideScroll_->setWidget(buildSidePanel());
     QWidget* list = buildPieceList();
+    // The tools that the action table does not place come after all of its rows.
+    makeRowActions(static_cast<PageActionId>(static_cast<int>(PageActionId::PieceList) + 1),
+                   static_cast<PageActionId>(pattern_page::actionCount()));
+    addToolsToGroup();
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(list);
     splitter_->addWidget(canvas_);
@@ -285,7 +289,7 @@ QList<QAction*> DraftWorkspace::actions() const
     return out;
 }
 
-QAction* DraftWorkspace::action(ActionId id) const
+QAction* DraftWorkspace::action(PageActionId id) const
 {
     const auto i = static_cast<std::size_t>(static_cast<int>(id) - 1);
     return i < byId_.size() ? byId_[i] : nullptr;
@@ -328,8 +332,8 @@ void DraftWorkspace::showToolSection()
     for (QAction* a : actionList_) {
         if (!a || !a->isCheckable() || !a->isChecked())
             continue;
-        if (a == action(ActionId::Magnet) || a == action(ActionId::PieceList) ||
-            a == action(ActionId::ShowSizes) || a == action(ActionId::ShowMenu))
+        if (a == action(PageActionId::Magnet) || a == action(PageActionId::PieceList) ||
+            a == action(PageActionId::ShowSizes) || a == action(PageActionId::ShowMenu))
             continue;
         checked = a;
     }
@@ -410,8 +414,8 @@ void DraftWorkspace::showDisplayMenu()
     menu.addSeparator();
     QAction* sizes = menu.addAction(QStringLiteral("Tamanhos da gradação"));
     sizes->setCheckable(true);
-    sizes->setChecked(action(ActionId::ShowSizes)->isChecked());
-    connect(sizes, &QAction::toggled, action(ActionId::ShowSizes), &QAction::setChecked);
+    sizes->setChecked(action(PageActionId::ShowSizes)->isChecked());
+    connect(sizes, &QAction::toggled, action(PageActionId::ShowSizes), &QAction::setChecked);
     menu.exec(QCursor::pos());
 }
 
@@ -445,7 +449,7 @@ void DraftWorkspace::setActive(bool on)
 
 bool DraftWorkspace::isActive() const
 {
-    return action(ActionId::Select)->isEnabled();
+    return action(PageActionId::Select)->isEnabled();
 }
 
 void DraftWorkspace::setModelInfo(std::map<std::string, std::string> info)

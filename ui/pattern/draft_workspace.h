@@ -143,9 +143,11 @@ class DraftWorkspace : public QWidget
     void setCursorStatus(double xMm, double yMm, const QString& snap);
     void setLiveStatus(const QString& text);
     // The action with that id (tests and the main window).
-    QAction* action(pattern_page::ActionId id) const;
+    QAction* action(pattern_page::PageActionId id) const;
 
     // ---- tool actions (draft_workspace_actions.cpp) ----
+    // An action of the page, its tooltip in the page's wording (ui/foundation/command_action.h),
+    // appended to actions().
     QAction* makeAction(const QString& text, const QKeySequence& shortcut, int icon,
                         const QString& help);
     // The seam-link manager's callback for a new link: "Comparar medidas", its groups cleared.
@@ -259,10 +261,13 @@ class DraftWorkspace : public QWidget
     // What each command of the page runs (the tools choose their canvas tool instead); null
     // for an action without one.
     struct CommandSlot;
-    static const CommandSlot* commandSlot(pattern_page::ActionId id);
-    void connectAction(pattern_page::ActionId id, QAction* action);
-    QAction* makeRowAction(pattern_page::ActionId id);
-    void addToolsToGroup(int firstTool, int lastTool);
+    static const CommandSlot* commandSlot(pattern_page::PageActionId id);
+    void connectAction(pattern_page::PageActionId id, QAction* action);
+    QAction* makeRowAction(pattern_page::PageActionId id);
+    // The actions of the rows first to last, each running its command.
+    void makeRowActions(pattern_page::PageActionId first, pattern_page::PageActionId last);
+    // The tool actions made so far join the tool group, in the order of the tool list.
+    void addToolsToGroup();
     QWidget* buildSidePanel();
     QGroupBox* buildSelectionGroup();
     QGroupBox* buildMeasureGroup();
@@ -316,7 +321,7 @@ class DraftWorkspace : public QWidget
     DraftCanvas* canvas_ = nullptr;
 
     // --- actions ---
-    std::vector<QAction*> byId_; // index = ActionId − 1
+    std::vector<QAction*> byId_; // index = PageActionId − 1
     QList<QAction*> actionList_;
     QActionGroup* toolGroup_ = nullptr;
 

@@ -7,9 +7,9 @@
 #include <QLabel>
 
 #include "core/settings/settings_store.h"
-#include "ui/foundation/icons.h"
+#include "ui/foundation/command_action.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 namespace {
 
@@ -36,39 +36,48 @@ const DisplaySetting kDisplaySettings[] = {
 QAction* DraftWorkspace::makeAction(const QString& text, const QKeySequence& shortcut, int icon,
                                     const QString& help)
 {
-    auto* a = new QAction(icons::make(static_cast<icons::Id>(icon)), text, this);
-    a->setShortcut(shortcut);
-    const QString tip = help.isEmpty() ? text : help;
-    a->setToolTip(shortcut.isEmpty() ? tip
-                                     : QStringLiteral("%1 (%2)").arg(
-                                           tip, shortcut.toString(QKeySequence::NativeText)));
-    addAction(a);
+    QAction* a = commands::makeAction(this, {.text = text,
+                                             .shortcut = shortcut,
+                                             .help = help,
+                                             .tooltip = commands::TooltipWording::HelpWithShortcut,
+                                             .icon = static_cast<icons::Id>(icon)});
     actionList_ << a;
     return a;
 }
 
-QAction* DraftWorkspace::makeRowAction(ActionId id)
+QAction* DraftWorkspace::makeRowAction(PageActionId id)
 {
     const pattern_page::ActionRow& row = pattern_page::actionRow(id);
     QAction* a = makeAction(QString::fromUtf8(row.text), pattern_page::shortcutOf(row), row.icon,
                             QString::fromUtf8(row.help));
     a->setCheckable(row.checkable);
     if (byId_.empty())
-        byId_.resize(pattern_page::kActionCount, nullptr);
+        byId_.resize(static_cast<std::size_t>(pattern_page::actionCount()), nullptr);
     byId_[static_cast<std::size_t>(static_cast<int>(id) - 1)] = a;
     return a;
 }
 
-void DraftWorkspace::addToolsToGroup(int firstTool, int lastTool)
+void DraftWorkspace::makeRowActions(PageActionId first, PageActionId last)
 {
-    for (int t = firstTool; t <= lastTool; ++t)
-        toolGroup_->addAction(action(pattern_page::actionOfTool(t)));
+    for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
+        const auto id = static_cast<PageActionId>(i);
+        connectAction(id, makeRowAction(id));
+    }
+}
+
+void DraftWorkspace::addToolsToGroup()
+{
+    for (const drafting::DraftToolInfo& t : drafting::kDraftTools) {
+        QAction* a = action(pattern_page::actionOfTool(static_cast<int>(t.id)));
+        if (a && a->actionGroup() != toolGroup_)
+            toolGroup_->addAction(a);
+    }
 }
 
 void DraftWorkspace::buildActions()
 {
     for (int i = 1; i <= pattern_page::kConstructorActions; ++i)
-        makeRowAction(static_cast<ActionId>(i));
+        makeRowAction(static_cast<PageActionId>(i));
 
     drafting::DisplayFlags flags;
     for (const DisplaySetting& s : kDisplaySettings)
@@ -77,24 +86,24 @@ void DraftWorkspace::buildActions()
                 .toBool();
     canvas_->setDisplayFlags(flags);
     // Read before the toggle is connected, so nothing is written back at construction.
-    QAction* showSizes = action(ActionId::ShowSizes);
+    QAction* showSizes = action(PageActionId::ShowSizes);
     showSizes->setChecked(settings::value(kShowSizesKey, true).toBool());
     canvas_->setShowSizes(showSizes->isChecked());
     canvas_->update();
 
     toolGroup_ = new QActionGroup(this);
     toolGroup_->setExclusive(true);
-    addToolsToGroup(0, 25);
-    action(ActionId::Select)->setChecked(true);
-    action(ActionId::Magnet)->setChecked(true);
+    addToolsToGroup();
+    action(PageActionId::Select)->setChecked(true);
+    action(PageActionId::Magnet)->setChecked(true);
     for (int i = 1; i <= pattern_page::kConstructorActions; ++i)
-        connectAction(static_cast<ActionId>(i), action(static_cast<ActionId>(i)));
+        connectAction(static_cast<PageActionId>(i), action(static_cast<PageActionId>(i)));
 }
 
 // What a command runs: on a trigger, or with the new state of a checkable command.
 struct DraftWorkspace::CommandSlot
 {
-    ActionId id;
+    PageActionId id;
     void (*triggered)(DraftWorkspace&);
     void (*toggled)(DraftWorkspace&, bool) = nullptr;
 };
@@ -110,9 +119,9 @@ template <auto command> void selectThen(DraftWorkspace& w)
 
 } // namespace
 
-const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(ActionId id)
+const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(PageActionId id)
 {
-    using A = ActionId;
+    using A = PageActionId;
     using W = DraftWorkspace;
     // "Lista de moldes" is the piece list's; the tools choose their canvas tool.
     static const CommandSlot table[] = {
@@ -182,7 +191,7 @@ const DraftWorkspace::CommandSlot* DraftWorkspace::commandSlot(ActionId id)
     return nullptr;
 }
 
-void DraftWorkspace::connectAction(ActionId id, QAction* a)
+void DraftWorkspace::connectAction(PageActionId id, QAction* a)
 {
     DraftCanvas* c = canvas_;
     const int toolId = pattern_page::actionRow(id).tool;
@@ -220,7 +229,7 @@ void DraftWorkspace::runPieceCommand(bool (DraftCanvas::*command)(QString*))
 
 void DraftWorkspace::startLinkPicking()
 {
-    QAction* compare = action(ActionId::CompareMeasures);
+    QAction* compare = action(PageActionId::CompareMeasures);
     if (!compare->isChecked())
         compare->trigger();
     canvas_->clearLinkGroups();

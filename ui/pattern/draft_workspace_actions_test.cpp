@@ -12,7 +12,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::WorkspaceTest;
 
 class Actions : public WorkspaceTest
@@ -36,12 +36,12 @@ TEST_F(Actions, EveryActionHasItsTextShortcutAndTooltip)
                 QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText))));
         }
     }
-    EXPECT_EQ(action(ActionId::Sizes)->toolTip().section(QLatin1Char('\n'), 0, 0),
+    EXPECT_EQ(action(PageActionId::Sizes)->toolTip().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("Tamanhos da gradação e o tamanho base (Ctrl+T)"));
-    EXPECT_EQ(action(ActionId::ShowMenu)->toolTip(),
+    EXPECT_EQ(action(PageActionId::ShowMenu)->toolTip(),
               QStringLiteral("Escolha o que aparece nos moldes"));
-    EXPECT_EQ(action(ActionId::Undo)->shortcut(), QKeySequence(QKeySequence::Undo));
-    EXPECT_EQ(action(ActionId::PasteLines)->shortcut(), QKeySequence(QKeySequence::Paste));
+    EXPECT_EQ(action(PageActionId::Undo)->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(action(PageActionId::PasteLines)->shortcut(), QKeySequence(QKeySequence::Paste));
 }
 
 TEST_F(Actions, ToolsAreOneExclusiveGroup)
@@ -49,18 +49,18 @@ TEST_F(Actions, ToolsAreOneExclusiveGroup)
     int tools = 0;
     for (QAction* a : ws->actions())
         tools += a->actionGroup() != nullptr;
-    EXPECT_EQ(tools, pattern_page::kToolCount);
-    EXPECT_TRUE(action(ActionId::Select)->isChecked());
+    EXPECT_EQ(tools, drafting::kDraftToolCount);
+    EXPECT_TRUE(action(PageActionId::Select)->isChecked());
     QTest::keyClick(&canvas(), Qt::Key_C);
     QTest::keyClick(&canvas(), Qt::Key_L);
-    EXPECT_TRUE(action(ActionId::Line)->isChecked());
-    EXPECT_FALSE(action(ActionId::Curve)->isChecked());
+    EXPECT_TRUE(action(PageActionId::Line)->isChecked());
+    EXPECT_FALSE(action(PageActionId::Curve)->isChecked());
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Line);
     // Choosing the checked tool again restarts it: the line under way is dropped.
     canvas().clickAt({0, 0});
     ASSERT_EQ(canvas().step(), 1);
-    action(ActionId::Line)->trigger();
-    EXPECT_TRUE(action(ActionId::Line)->isChecked());
+    action(PageActionId::Line)->trigger();
+    EXPECT_TRUE(action(PageActionId::Line)->isChecked());
     EXPECT_EQ(canvas().step(), 0);
 }
 
@@ -68,11 +68,11 @@ TEST_F(Actions, PasteAndInvertLeaveTheToolFirst)
 {
     canvas().setDraft(testing_support::rectangleOfLines());
     canvas().selectAll();
-    action(ActionId::CopyLines)->trigger();
-    action(ActionId::Line)->trigger();
+    action(PageActionId::CopyLines)->trigger();
+    action(PageActionId::Line)->trigger();
     canvas().clickAt({500, 500});
     ASSERT_EQ(canvas().step(), 1);
-    action(ActionId::PasteLines)->trigger();
+    action(PageActionId::PasteLines)->trigger();
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Select);
     EXPECT_EQ(draft().lines.size(), 8u);
     EXPECT_EQ(canvas().history().undoEntries.back().label, "Colar linhas");
@@ -82,28 +82,28 @@ TEST_F(Actions, CommandsRunTheirCanvasOperations)
 {
     QSignalSpy send(ws.get(), &DraftWorkspace::sendToMarkerRequested);
     putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
-    action(ActionId::SendToMarker)->trigger();
+    action(PageActionId::SendToMarker)->trigger();
     ASSERT_EQ(send.count(), 1);
     EXPECT_FALSE(send.at(0).at(0).toBool()); // always every piece
 
-    action(ActionId::Opposite)->trigger();
+    action(PageActionId::Opposite)->trigger();
     EXPECT_EQ(draft().pieces.size(), 2u);
     EXPECT_EQ(named<QListWidget>("listaMoldes")->count(), 2);
-    action(ActionId::Undo)->trigger();
+    action(PageActionId::Undo)->trigger();
     EXPECT_EQ(draft().pieces.size(), 1u);
-    action(ActionId::Redo)->trigger();
+    action(PageActionId::Redo)->trigger();
     EXPECT_EQ(draft().pieces.size(), 2u);
 
     // Without a selected piece "Converter em costura…" only says so, and asks nothing.
     canvas().selectPiece(QString(), -1);
-    EXPECT_FALSE(action(ActionId::ConvertToSeam)->isEnabled());
+    EXPECT_FALSE(action(PageActionId::ConvertToSeam)->isEnabled());
     EXPECT_TRUE(modalsDuring([this] { ws->convertSelectedToSeam(); }).isEmpty());
     EXPECT_EQ(measureText(), QStringLiteral("Selecione o molde primeiro."));
 
     // Cancelled, it changes nothing, not even the kept allowance.
     canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), -1);
     const std::size_t steps = undoCount();
-    EXPECT_EQ(modalsDuring([this] { action(ActionId::ConvertToSeam)->trigger(); }).size(), 1);
+    EXPECT_EQ(modalsDuring([this] { action(PageActionId::ConvertToSeam)->trigger(); }).size(), 1);
     EXPECT_EQ(undoCount(), steps);
     EXPECT_FALSE(settings::contains(QStringLiteral("modelagem/converterCostura")));
 }
@@ -111,10 +111,10 @@ TEST_F(Actions, CommandsRunTheirCanvasOperations)
 TEST_F(Actions, LinkPickingStartsTheComparison)
 {
     ws->startLinkPicking();
-    EXPECT_TRUE(action(ActionId::CompareMeasures)->isChecked());
+    EXPECT_TRUE(action(PageActionId::CompareMeasures)->isChecked());
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::CompareMeasures);
     EXPECT_TRUE(measureText().startsWith(QStringLiteral("Vincular costura:")));
-    EXPECT_FALSE(action(ActionId::SeamLinks)->icon().isNull());
+    EXPECT_FALSE(action(PageActionId::SeamLinks)->icon().isNull());
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::answerNext;
 using testing_support::namedPiece;
 using testing_support::withText;
@@ -40,7 +40,7 @@ class PageDialogs : public testing_support::WorkspaceTest
     }
     // Triggers the action and returns the title of the modal dialog it opened ("" when none),
     // which is cancelled.
-    QString dialogOf(ActionId id)
+    QString dialogOf(PageActionId id)
     {
         QString title;
         answerNext<QDialog>([&title](QDialog* d) {
@@ -60,18 +60,18 @@ TEST_F(PageDialogs, EachCommandOpensItsDialogAndCancellingChangesNothing)
     const std::size_t steps = undoCount();
     const struct
     {
-        ActionId id;
+        PageActionId id;
         const char* title;
     } cases[] = {
-        {ActionId::Sizes, "Tamanhos da gradação"},
-        {ActionId::GradingRules, "Regras de gradação"},
-        {ActionId::SeamLinks, "Vínculos de costura"},
-        {ActionId::ModelData, "Propriedades do modelo"},
-        {ActionId::RestorePoints, "Pontos de restauração"},
-        {ActionId::NotchSeries, "Piques em série"},
-        {ActionId::ImportPieces, "Importar moldes de outro sistema"},
-        {ActionId::DigitizePhoto, "Digitalizar moldes da foto"},
-        {ActionId::ExportPlt, "Exportar PLT dos moldes"},
+        {PageActionId::Sizes, "Tamanhos da gradação"},
+        {PageActionId::GradingRules, "Regras de gradação"},
+        {PageActionId::SeamLinks, "Vínculos de costura"},
+        {PageActionId::ModelData, "Propriedades do modelo"},
+        {PageActionId::RestorePoints, "Pontos de restauração"},
+        {PageActionId::NotchSeries, "Piques em série"},
+        {PageActionId::ImportPieces, "Importar moldes de outro sistema"},
+        {PageActionId::DigitizePhoto, "Digitalizar moldes da foto"},
+        {PageActionId::ExportPlt, "Exportar PLT dos moldes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -120,9 +120,9 @@ TEST_F(PageDialogs, NewLinkFromTheManagerStartsPickingSides)
     answerNext<QDialog>([](QDialog* d) {
         withText<QPushButton>(d, QString::fromUtf8("Novo vínculo…"))->click();
     });
-    action(ActionId::SeamLinks)->trigger();
+    action(PageActionId::SeamLinks)->trigger();
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::CompareMeasures);
-    EXPECT_TRUE(action(ActionId::CompareMeasures)->isChecked());
+    EXPECT_TRUE(action(PageActionId::CompareMeasures)->isChecked());
 }
 
 TEST_F(PageDialogs, GoingBackToARestorePointRefreshesThePieceList)

@@ -23,7 +23,7 @@
 #include "core/settings/settings_store.h"
 #include "ui/foundation/length_spin.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 using pattern_page::addFieldRow;
 using pattern_page::key;
@@ -54,12 +54,8 @@ QPushButton* pushButton(const QString& text, const QString& tip = QString())
 void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
 {
     // 1. and 2. The last three tools and the line clipboard commands.
-    for (ActionId id : {ActionId::Pleat, ActionId::InnerDart, ActionId::Dimension})
-        connectAction(id, makeRowAction(id));
-    addToolsToGroup(26, 28);
-    for (ActionId id :
-         {ActionId::CopyLines, ActionId::CutLines, ActionId::PasteLines, ActionId::InvertSelection})
-        connectAction(id, makeRowAction(id));
+    makeRowActions(PageActionId::Pleat, PageActionId::InvertSelection);
+    addToolsToGroup();
 
     // 3. "Linhas selecionadas".
     LineTools& l = lineTools_;
@@ -105,8 +101,8 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     row->addWidget(mirrorY);
     box->addLayout(row);
     row = new QHBoxLayout;
-    for (ActionId id : {ActionId::CopyLines, ActionId::CutLines, ActionId::PasteLines,
-                        ActionId::InvertSelection}) {
+    for (PageActionId id : {PageActionId::CopyLines, PageActionId::CutLines,
+                            PageActionId::PasteLines, PageActionId::InvertSelection}) {
         auto* tool = new QToolButton;
         tool->setDefaultAction(action(id));
         tool->setAutoRaise(true);
@@ -172,11 +168,7 @@ void DraftWorkspace::buildLineTools(QVBoxLayout* layout)
     l.innerDart->hide();
 
     // 6. The piece and page commands 52 to 61.
-    for (int i = static_cast<int>(ActionId::ConvertToSeam);
-         i <= static_cast<int>(ActionId::RemoveDimensions); ++i) {
-        const auto id = static_cast<ActionId>(i);
-        connectAction(id, makeRowAction(id));
-    }
+    makeRowActions(PageActionId::ConvertToSeam, PageActionId::RemoveDimensions);
 
     // 7.
     for (auto signal : {&DraftCanvas::selectionChanged, &DraftCanvas::changed})
@@ -238,13 +230,14 @@ void DraftWorkspace::updateLineTools()
     if (!isActive())
         return;
     const bool piece = !canvas_->selectedPieceId().isEmpty();
-    for (ActionId id : {ActionId::ConvertToSeam, ActionId::PieceToLines, ActionId::RetypeNotches})
+    for (PageActionId id :
+         {PageActionId::ConvertToSeam, PageActionId::PieceToLines, PageActionId::RetypeNotches})
         action(id)->setEnabled(piece);
-    action(ActionId::NotchSeries)->setEnabled(piece && canvas_->selectedEdge() >= 0);
-    action(ActionId::SeparateSizes)->setEnabled(piece && canvas_->draft().sizes.size() >= 2);
-    action(ActionId::CopyLines)->setEnabled(lines + points >= 1);
-    action(ActionId::CutLines)->setEnabled(lines + points >= 1);
+    action(PageActionId::NotchSeries)->setEnabled(piece && canvas_->selectedEdge() >= 0);
+    action(PageActionId::SeparateSizes)->setEnabled(piece && canvas_->draft().sizes.size() >= 2);
+    action(PageActionId::CopyLines)->setEnabled(lines + points >= 1);
+    action(PageActionId::CutLines)->setEnabled(lines + points >= 1);
     const pattern::LineClipboard& clip = canvas_->lineClipboard();
-    action(ActionId::PasteLines)->setEnabled(!clip.lines.empty() || !clip.points.empty());
-    action(ActionId::RemoveDimensions)->setEnabled(!canvas_->draft().dimensions.empty());
+    action(PageActionId::PasteLines)->setEnabled(!clip.lines.empty() || !clip.points.empty());
+    action(PageActionId::RemoveDimensions)->setEnabled(!canvas_->draft().dimensions.empty());
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::answerNext;
 using Tool = DraftCanvas::Tool;
 
@@ -117,7 +117,7 @@ class LinkNames : public testing_support::WorkspaceTest
                 name = table->item(0, 1)->text();
             d->reject();
         });
-        action(ActionId::SeamLinks)->trigger();
+        action(PageActionId::SeamLinks)->trigger();
         return name;
     }
     QString inEditor()
@@ -230,7 +230,7 @@ TEST_F(LinkNames, PicturesAfterAJoinAndARename)
             testing_support::patternPicturePath(QStringLiteral("vinculos_depois_de_unir.png"))));
         d->reject();
     });
-    action(ActionId::SeamLinks)->trigger();
+    action(PageActionId::SeamLinks)->trigger();
 }
 
 } // namespace

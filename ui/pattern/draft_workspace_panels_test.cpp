@@ -24,7 +24,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::WorkspaceTest;
 
 class Panels : public WorkspaceTest
@@ -110,10 +110,10 @@ TEST_F(Panels, ShapePanelsStartFromDefaultsAndFollowTheTool)
     EXPECT_DOUBLE_EQ(in<units::LengthSpin>(QStringLiteral("Paralela"))->value(), 10);
     EXPECT_EQ(in<units::LengthSpin>(QStringLiteral("Canto"))->text(), QStringLiteral("canto vivo"));
 
-    action(ActionId::Rectangle)->trigger();
+    action(PageActionId::Rectangle)->trigger();
     EXPECT_TRUE(shown(QStringLiteral("Retângulo")));
     EXPECT_FALSE(shown(QStringLiteral("Círculo")));
-    action(ActionId::Line)->trigger();
+    action(PageActionId::Line)->trigger();
     for (const char* title : {"Retângulo", "Círculo", "Paralela", "Canto"})
         EXPECT_FALSE(shown(QString::fromUtf8(title))) << title;
 
@@ -131,7 +131,7 @@ TEST_F(Panels, ATypedRectangleCommitsOnEnterAndCancelsOnEscape)
     units::setCurrent(units::Unit::Mm);
     auto* width = named<units::LengthSpin>("rectLargura");
     auto* height = named<units::LengthSpin>("rectAltura");
-    action(ActionId::Rectangle)->trigger();
+    action(PageActionId::Rectangle)->trigger();
     canvas().hoverAt({100, 100});
     canvas().clickAt({0, 0});
     ASSERT_EQ(canvas().step(), 1);
@@ -193,7 +193,7 @@ TEST_F(Panels, LineLengthAdjustment)
 TEST_F(Panels, MagnetSettingsAreLoadedWithoutWritingAndKept)
 {
     EXPECT_FALSE(settings::contains(QStringLiteral("modelagem/ima/ponta")));
-    EXPECT_TRUE(action(ActionId::Magnet)->isChecked());
+    EXPECT_TRUE(action(PageActionId::Magnet)->isChecked());
     EXPECT_TRUE(canvas().snapEnabled());
     const QString title = QStringLiteral("Ímãs (alcance de 8 px)");
     check(title, QStringLiteral("Grade"))->setChecked(false);
@@ -203,7 +203,7 @@ TEST_F(Panels, MagnetSettingsAreLoadedWithoutWritingAndKept)
     make();
     EXPECT_FALSE(check(title, QStringLiteral("Grade"))->isChecked());
     EXPECT_TRUE(check(title, QStringLiteral("Ponta"))->isChecked());
-    EXPECT_FALSE(action(ActionId::Magnet)->isChecked());
+    EXPECT_FALSE(action(PageActionId::Magnet)->isChecked());
     EXPECT_FALSE(canvas().snapEnabled());
     EXPECT_FALSE(canvas().snapOptions().grid);
     auto* step = in<units::LengthSpin>(title);
@@ -357,7 +357,7 @@ TEST_F(Panels, EnterInAPanelFieldGivesTheKeysBackToTheCanvas)
     };
     for (const auto& [what, find] : fields) {
         SCOPED_TRACE(what);
-        action(ActionId::Select)->trigger();
+        action(PageActionId::Select)->trigger();
         QWidget* field = find();
         ASSERT_TRUE(field);
         field->setFocus(Qt::MouseFocusReason);
@@ -488,12 +488,12 @@ TEST_F(Panels, PanelsShowForTheSelectionAndTool)
     EXPECT_TRUE(in<QLabel>(QStringLiteral("Girar e espelhar"))
                     ->text()
                     .startsWith(QStringLiteral("<b>2 moldes selecionados</b>")));
-    action(ActionId::Piece)->trigger();
+    action(PageActionId::Piece)->trigger();
     EXPECT_FALSE(shown(QStringLiteral("Girar e espelhar")));
     EXPECT_TRUE(shown(QStringLiteral("Molde novo")));
 
     // A name being typed is not overwritten by a refresh.
-    action(ActionId::Select)->trigger();
+    action(PageActionId::Select)->trigger();
     canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), -1);
     QLineEdit* name = in<QLineEdit>(QStringLiteral("Molde"));
     name->setFocus();
@@ -576,14 +576,14 @@ TEST_F(Panels, LineToolsPanelAndCommands)
     canvas().setDraft(testing_support::rectangleOfLines());
     const QString title = QStringLiteral("Linhas selecionadas");
     EXPECT_FALSE(shown(title));
-    EXPECT_FALSE(action(ActionId::PasteLines)->isEnabled());
+    EXPECT_FALSE(action(PageActionId::PasteLines)->isEnabled());
     canvas().select(draft().lines[0].id, -1);
     ASSERT_TRUE(shown(title));
     EXPECT_EQ(in<QLabel>(title)->text(),
               QStringLiteral("1 linha(s). Mova, gire, dimensione ou espelhe (Ctrl+Z desfaz)."));
-    action(ActionId::Line)->trigger();
+    action(PageActionId::Line)->trigger();
     EXPECT_FALSE(shown(title));
-    action(ActionId::Select)->trigger();
+    action(PageActionId::Select)->trigger();
     canvas().selectInRect({-10, -10}, {410, 10}, true, false);
     EXPECT_TRUE(in<QLabel>(title)->text().startsWith(QStringLiteral("3 linha(s).")));
 
@@ -595,14 +595,14 @@ TEST_F(Panels, LineToolsPanelAndCommands)
             b->click();
     EXPECT_EQ(draft().lines.size(), 7u);
     EXPECT_EQ(undoCount(), steps + 1);
-    action(ActionId::CopyLines)->trigger();
-    EXPECT_TRUE(action(ActionId::PasteLines)->isEnabled());
+    action(PageActionId::CopyLines)->trigger();
+    EXPECT_TRUE(action(PageActionId::PasteLines)->isEnabled());
 
     // "Separar tamanhos" needs two sizes; "Piques em série…" a side.
     putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
-    EXPECT_FALSE(action(ActionId::SeparateSizes)->isEnabled());
-    EXPECT_TRUE(action(ActionId::RetypeNotches)->isEnabled());
-    EXPECT_FALSE(action(ActionId::RemoveDimensions)->isEnabled());
+    EXPECT_FALSE(action(PageActionId::SeparateSizes)->isEnabled());
+    EXPECT_TRUE(action(PageActionId::RetypeNotches)->isEnabled());
+    EXPECT_FALSE(action(PageActionId::RemoveDimensions)->isEnabled());
 }
 
 // The typed move, turn and scale of "Linhas selecionadas" keep their values and the words of
@@ -636,11 +636,11 @@ TEST_F(Panels, FormLabelsStandOnOneLine)
     const struct
     {
         const char* what;
-        ActionId tool;
-    } states[] = {{"an edge of a piece", ActionId::Select},
-                  {"new pieces", ActionId::Piece},
-                  {"rectangle", ActionId::Rectangle},
-                  {"inner dart", ActionId::InnerDart}};
+        PageActionId tool;
+    } states[] = {{"an edge of a piece", PageActionId::Select},
+                  {"new pieces", PageActionId::Piece},
+                  {"rectangle", PageActionId::Rectangle},
+                  {"inner dart", PageActionId::InnerDart}};
     QWidget* panel = ws->findChild<QScrollArea*>()->widget();
     for (const PanelWidth& w : kPanelWidths) {
         SCOPED_TRACE(w.what);
@@ -648,7 +648,7 @@ TEST_F(Panels, FormLabelsStandOnOneLine)
         for (const auto& s : states) {
             SCOPED_TRACE(s.what);
             action(s.tool)->trigger();
-            if (s.tool == ActionId::Select) {
+            if (s.tool == PageActionId::Select) {
                 canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 0);
                 EXPECT_TRUE(shown(QStringLiteral("Aresta")));
             }

@@ -22,7 +22,7 @@
 #include "ui/pattern/model/page_rules.h"
 #include "ui/pattern/model/piece_handoff.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 namespace {
 
@@ -56,13 +56,13 @@ QWidget* DraftWorkspace::buildPieceList()
     pieceList_->setToolTip(QStringLiteral(
         "Clique: seleciona o molde. Duplo clique: mostra só ele. Botão direito: mais opções."));
     layout->addWidget(pieceList_, 1);
-    QAction* send = action(ActionId::SendToMarker);
+    QAction* send = action(PageActionId::SendToMarker);
     sendButton_ =
         new QPushButton(icons::make(icons::Id::SendMarker), QStringLiteral("Enviar ao Encaixe"));
     sendButton_->setToolTip(send->toolTip());
     layout->addWidget(sendButton_);
 
-    QAction* toggle = makeRowAction(ActionId::PieceList);
+    QAction* toggle = makeRowAction(PageActionId::PieceList);
     toggle->setChecked(settings::value(kListKey, true).toBool());
     pieceListPanel_->setVisible(toggle->isChecked());
     connect(toggle, &QAction::toggled, this, [this](bool on) {

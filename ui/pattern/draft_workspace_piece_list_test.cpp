@@ -10,7 +10,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::WorkspaceTest;
 
 class PieceList : public WorkspaceTest
@@ -67,7 +67,7 @@ TEST_F(PieceList, SelectionBothWays)
     EXPECT_FALSE(list()->item(0)->isSelected());
     EXPECT_EQ(list()->currentRow(), 1);
 
-    action(ActionId::Line)->trigger();
+    action(PageActionId::Line)->trigger();
     click(0);
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Select);
     EXPECT_EQ(canvas().selectedPieces(), QStringList{QString::fromStdString(id(0))});
@@ -84,20 +84,20 @@ TEST_F(PieceList, SelectionBothWays)
 
 TEST_F(PieceList, HidingThePaneIsKept)
 {
-    QAction* toggle = action(ActionId::PieceList);
+    QAction* toggle = action(PageActionId::PieceList);
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(list()->isVisible());
     toggle->toggle();
     EXPECT_FALSE(list()->isVisible());
     make();
-    EXPECT_FALSE(action(ActionId::PieceList)->isChecked());
+    EXPECT_FALSE(action(PageActionId::PieceList)->isChecked());
     EXPECT_FALSE(list()->isVisibleTo(ws.get()));
 }
 
 TEST_F(PieceList, OppositeSideNamesItsSourceWhileItExists)
 {
     putPieces({testing_support::namedPiece("Frente", testing_support::box(0, 0, 200, 300))});
-    action(ActionId::Opposite)->trigger();
+    action(PageActionId::Opposite)->trigger();
     ASSERT_EQ(list()->count(), 2);
     EXPECT_TRUE(list()->item(1)->text().endsWith(QStringLiteral("\nlado oposto de Frente")));
     canvas().selectPiece(QString::fromStdString(id(0)), -1);

@@ -395,7 +395,7 @@ void DraftWorkspace::buildTurnGroup(QVBoxLayout* layout)
                           [c] { c->mirrorPiece(false); }));
     box->addLayout(row);
     row = new QHBoxLayout;
-    QAction* opposite = action(pattern_page::ActionId::Opposite);
+    QAction* opposite = action(pattern_page::PageActionId::Opposite);
     QPushButton* oppositeButton = button(QStringLiteral("Lado oposto"), opposite->toolTip(),
                                          [opposite] { opposite->trigger(); });
     oppositeButton->setIcon(icons::make(icons::Id::Opposite));

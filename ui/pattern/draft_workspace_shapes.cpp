@@ -297,7 +297,7 @@ DraftCanvas::SnapOptions snapOptionsOf(const std::vector<QCheckBox*>& checks, do
 
 void DraftWorkspace::loadMagnetSettings()
 {
-    QAction* magnet = action(pattern_page::ActionId::Magnet);
+    QAction* magnet = action(pattern_page::PageActionId::Magnet);
     {
         // Loading must not save: every widget it writes is blocked.
         std::vector<std::unique_ptr<QSignalBlocker>> blocks;
@@ -323,5 +323,5 @@ void DraftWorkspace::saveMagnetSettings()
     for (std::size_t i = 0; i < snapChecks_.size(); ++i)
         store->setValue(magnetKey(kSnapKeys[i]), snapChecks_[i]->isChecked());
     store->setValue(magnetKey("gradeMm"), o.gridStep);
-    store->setValue(magnetKey("ligado"), action(pattern_page::ActionId::Magnet)->isChecked());
+    store->setValue(magnetKey("ligado"), action(pattern_page::PageActionId::Magnet)->isChecked());
 }

@@ -17,7 +17,7 @@
 #include "ui/foundation/localize.h"
 #include "ui/pattern/model/draft_file_rules.h"
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 
 namespace {
 
@@ -386,14 +386,14 @@ void DraftWorkspace::updateActionStates()
 {
     if (!isActive())
         return;
-    action(ActionId::Undo)->setEnabled(canvas_->canUndo());
-    action(ActionId::Redo)->setEnabled(canvas_->canRedo());
+    action(PageActionId::Undo)->setEnabled(canvas_->canUndo());
+    action(PageActionId::Redo)->setEnabled(canvas_->canRedo());
     const bool selection = canvas_->selectedPointId() >= 0 || canvas_->selectedLineId() >= 0 ||
                            !canvas_->selectedPieceId().isEmpty() ||
                            !canvas_->selectedPieces().isEmpty() ||
                            !canvas_->lineSelection().empty() || !canvas_->pointSelection().empty();
-    action(ActionId::Delete)->setEnabled(selection);
+    action(PageActionId::Delete)->setEnabled(selection);
     const bool pieces = !canvas_->draft().pieces.empty();
-    action(ActionId::ExportPlt)->setEnabled(pieces);
-    action(ActionId::SendToMarker)->setEnabled(pieces);
+    action(PageActionId::ExportPlt)->setEnabled(pieces);
+    action(PageActionId::SendToMarker)->setEnabled(pieces);
 }

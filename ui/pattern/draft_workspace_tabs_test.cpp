@@ -93,8 +93,8 @@ TEST_F(Tabs, SaveAsNamesAndTheModifiedMark)
     edit();
     EXPECT_EQ(ws->titleText(), QStringLiteral("Modelagem sem nome *"));
     testing_support::chooseInNextFileDialog(file("camisa"));
-    ASSERT_TRUE(action(pattern_page::ActionId::Save)->isEnabled());
-    action(pattern_page::ActionId::Save)->trigger(); // no file yet: asks for a name
+    ASSERT_TRUE(action(pattern_page::PageActionId::Save)->isEnabled());
+    action(pattern_page::PageActionId::Save)->trigger(); // no file yet: asks for a name
     EXPECT_TRUE(QFile::exists(file("camisa.mod")));
     EXPECT_EQ(ws->currentFile(), file("camisa.mod"));
     EXPECT_EQ(tabText(0), QStringLiteral("camisa"));
@@ -195,9 +195,9 @@ TEST_F(Tabs, ADraftWithOnlyPiecesIsNotEmpty)
     EXPECT_EQ(modalsDuring([this] { ws->closeTab(0); }, QMessageBox::Cancel).size(), 1);
     EXPECT_EQ(draft().pieces.size(), 1u);
     // Not blank either: "Nova modelagem" makes a tab of its own.
-    action(pattern_page::ActionId::NewDraft)->trigger();
+    action(pattern_page::PageActionId::NewDraft)->trigger();
     EXPECT_EQ(ws->draftCount(), 2);
-    action(pattern_page::ActionId::NewDraft)->trigger(); // the new tab is blank
+    action(pattern_page::PageActionId::NewDraft)->trigger(); // the new tab is blank
     EXPECT_EQ(ws->draftCount(), 2);
 }
 

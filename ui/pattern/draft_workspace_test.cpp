@@ -15,7 +15,7 @@
 
 namespace {
 
-using pattern_page::ActionId;
+using pattern_page::PageActionId;
 using testing_support::WorkspaceTest;
 
 class Page : public WorkspaceTest
@@ -54,7 +54,7 @@ TEST_F(Page, SectionFollowsTheChosenTool)
     EXPECT_EQ(ws->section(), 2);
     // A tool the canvas chooses itself checks its action and moves the section too.
     canvas().setTool(DraftCanvas::Tool::WalkPiece);
-    EXPECT_TRUE(action(ActionId::WalkPiece)->isChecked());
+    EXPECT_TRUE(action(PageActionId::WalkPiece)->isChecked());
     EXPECT_EQ(ws->section(), 4);
 }
 
@@ -95,11 +95,11 @@ TEST_F(Page, UndoingAStepTakesItsMessageAway)
     ASSERT_TRUE(fold.startsWith(QStringLiteral("Molde aberto na dobra")));
     canvas().editSelectedPiece(
         "Margem do molde", [](pattern::PatternPiece& p) { p.margem = 20; }, QString());
-    action(ActionId::Undo)->trigger();
+    action(PageActionId::Undo)->trigger();
     EXPECT_EQ(measureText(), fold) << "the fold is still there";
-    action(ActionId::Undo)->trigger();
+    action(PageActionId::Undo)->trigger();
     EXPECT_EQ(measureText(), invitation);
-    action(ActionId::Redo)->trigger();
+    action(PageActionId::Redo)->trigger();
     EXPECT_EQ(measureText(), invitation);
 
     canvas().setTool(DraftCanvas::Tool::Measure);
@@ -108,15 +108,15 @@ TEST_F(Page, UndoingAStepTakesItsMessageAway)
     const QString measurement = measureText();
     ASSERT_TRUE(measurement.startsWith(QStringLiteral("Distância "))) << measurement.toStdString();
     canvas().setTool(DraftCanvas::Tool::Select);
-    action(ActionId::Undo)->trigger();
+    action(PageActionId::Undo)->trigger();
     EXPECT_EQ(measureText(), measurement);
-    action(ActionId::Redo)->trigger();
+    action(PageActionId::Redo)->trigger();
     EXPECT_EQ(measureText(), measurement);
     // Nothing left to redo: the box stays as it is.
-    action(ActionId::Redo)->trigger();
+    action(PageActionId::Redo)->trigger();
     ASSERT_FALSE(canvas().canRedo());
     emit canvas().measured(QStringLiteral("Nenhum pique para apagar."));
-    action(ActionId::Redo)->trigger();
+    action(PageActionId::Redo)->trigger();
     EXPECT_EQ(measureText(), QStringLiteral("Nenhum pique para apagar."));
 }
 
@@ -243,12 +243,12 @@ TEST_F(Page, DisplayTogglesAreKeptAndFollowTheSizesAction)
     toggleInDisplayMenu(*ws, QStringLiteral("Costura de volta (perímetro)"));
     EXPECT_TRUE(canvas().displayFlags().perimeter);
     toggleInDisplayMenu(*ws, QStringLiteral("Tamanhos da gradação"));
-    EXPECT_FALSE(action(ActionId::ShowSizes)->isChecked());
+    EXPECT_FALSE(action(PageActionId::ShowSizes)->isChecked());
     EXPECT_FALSE(canvas().showSizes());
     make();
     EXPECT_TRUE(canvas().displayFlags().perimeter);
     EXPECT_TRUE(canvas().displayFlags().seam);
-    EXPECT_FALSE(action(ActionId::ShowSizes)->isChecked());
+    EXPECT_FALSE(action(PageActionId::ShowSizes)->isChecked());
     EXPECT_FALSE(canvas().showSizes());
 }
 

@@ -5,6 +5,7 @@
 #include "core/sizes/size_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
@@ -78,6 +79,42 @@ std::string joined(const std::vector<std::string>& parts)
     for (const std::string& p : parts)
         out += (out.empty() ? "" : ", ") + p;
     return out;
+}
+
+double width(const geom::Bounds& b)
+{
+    return b.maxX - b.minX;
+}
+double height(const geom::Bounds& b)
+{
+    return b.maxY - b.minY;
+}
+
+bool sameCopy(const ImportedPiece& a, double areaA, const ImportedPiece& b, double areaB,
+              double reference)
+{
+    const geom::Bounds ba = geom::bbox(a.outline);
+    const geom::Bounds bb = geom::bbox(b.outline);
+    return std::abs(areaA - areaB) <= 0.005 * reference && std::abs(width(ba) - width(bb)) < 1.0 &&
+           std::abs(height(ba) - height(bb)) < 1.0;
+}
+
+double areaOf(const ImportedPiece& p)
+{
+    return std::abs(geom::signedArea(p.outline));
+}
+
+// The copies of `s` join those of `first`: its sides turn over where `s` is the mirror image
+// of `first`, and are unknown where either piece's are.
+void addPlottedCopies(ImportedPiece& first, const ImportedPiece& s)
+{
+    if (first.mirroredCopies >= 0 && s.mirroredCopies >= 0)
+        first.mirroredCopies += mirrorImageOf(first.outline, s.outline)
+                                    ? s.quantity - s.mirroredCopies
+                                    : s.mirroredCopies;
+    else
+        first.mirroredCopies = -1;
+    first.quantity += s.quantity;
 }
 
 } // namespace
@@ -166,6 +203,53 @@ std::vector<std::string> splitIntoGarments(std::vector<ImportedPiece>& pieces)
                  joined(std::vector<std::string>(paired.begin(), paired.end()));
     lines.push_back(sides + ".");
     return lines;
+}
+
+bool mergePlottedCopy(std::vector<ImportedPiece>& built, const PiecesByName& byName,
+                      const ImportedPiece& piece)
+{
+    const auto same = byName.find({piece.name, piece.size});
+    if (same == byName.end())
+        return false;
+    const double area = areaOf(piece);
+    for (const std::size_t k : same->second) {
+        ImportedPiece& b = built[k];
+        if (sameCopy(b, areaOf(b), piece, area, area)) {
+            addPlottedCopy(b, piece.outline);
+            return true;
+        }
+    }
+    return false;
+}
+
+int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces)
+{
+    int copies = 0;
+    std::vector<ImportedPiece> kept;
+    std::map<std::string, std::vector<std::size_t>> unsized; // kept pieces without size, by name
+    for (ImportedPiece& s : pieces) {
+        bool merged = false;
+        const auto same = unsized.find(s.name);
+        if (s.size.empty() && !s.name.empty() && s.gradeGroup < 0 && same != unsized.end()) {
+            const double area = areaOf(s);
+            for (const std::size_t k : same->second) {
+                ImportedPiece& kp = kept[k];
+                if (sameCopy(kp, areaOf(kp), s, area, area)) {
+                    addPlottedCopies(kp, s);
+                    ++copies;
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        if (merged)
+            continue;
+        if (s.size.empty())
+            unsized[s.name].push_back(kept.size());
+        kept.push_back(std::move(s));
+    }
+    pieces = std::move(kept);
+    return copies;
 }
 
 } // namespace core::importer

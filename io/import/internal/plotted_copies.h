@@ -1,6 +1,7 @@
 // The copies of a piece that a plot shows: a plotted marker holds every piece once per copy, as
 // it lies on the fabric. Which side each copy shows (the first copy's or its mirror image), and
-// how many garments of each size the copies make, are read back from there.
+// how many garments of each size the copies make, are read back from there; a piece plotted
+// again merges into the first of its copies.
 //
 // Millimetres; outlines as the builder holds them (grain along X). Pure functions.
 #pragma once
@@ -8,7 +9,10 @@
 #include "core/geometry/vec2.h"
 #include "io/import/import_records.h"
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core::importer {
@@ -29,5 +33,17 @@ void addPlottedCopy(ImportedPiece& first, const std::vector<Vec2>& copy);
 // brings `quantity` and `mirroredCopies` to one garment. Returns the report's lines: how the
 // garments were worked out, and the sides read; none when no piece was plotted twice.
 std::vector<std::string> splitIntoGarments(std::vector<ImportedPiece>& pieces);
+
+// Built pieces by name and size, in build order: where a plotted copy looks for its first.
+using PiecesByName = std::map<std::pair<std::string, std::string>, std::vector<std::size_t>>;
+
+// A piece plotted again (same name and size, same area within 0.5 %, same box within
+// 1 mm) adds one to the first such piece already built; true when it was merged.
+bool mergePlottedCopy(std::vector<ImportedPiece>& built, const PiecesByName& byName,
+                      const ImportedPiece& piece);
+
+// Named pieces without size plotted again merge into the first such copy, quantities
+// added; returns how many were merged.
+int mergeUnsizedCopies(std::vector<ImportedPiece>& pieces);
 
 } // namespace core::importer

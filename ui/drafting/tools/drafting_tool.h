@@ -2,9 +2,9 @@
 // does in its steps, what it previews, what it tells the user next and where its coordinate
 // locks start from. A tool keeps the picks of its step under way and changes the draft only
 // through its host, the canvas it works on (ToolHost below), so that each edit is one
-// undo step of the canvas's pipeline. The canvas finds the current tool by its DraftTool id in
-// the tool list (tool_list.h); a tool that is not listed there still goes through the canvas's
-// own handling. GUI thread.
+// undo step of the canvas's pipeline. The canvas holds one object of each tool of the tool
+// list (tool_list.h) and hands the current one, found by its DraftTool id, what the user does
+// in its steps. GUI thread.
 #pragma once
 
 #include <QPointF>

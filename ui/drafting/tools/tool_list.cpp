@@ -5,7 +5,7 @@ namespace drafting {
 std::vector<std::unique_ptr<DraftingTool>> makeDraftingTools()
 {
     std::vector<std::unique_ptr<DraftingTool>> tools(kDraftToolCount);
-#define TALVORA_MAKE_DRAFTING_TOOL(NAME)                                                           \
+#define TALVORA_MAKE_DRAFTING_TOOL(NAME, ...)                                                      \
     {                                                                                              \
         std::unique_ptr<DraftingTool> tool = make##NAME##Tool();                                   \
         const auto index = static_cast<size_t>(tool->id());                                        \

@@ -10,7 +10,7 @@
 
 namespace drafting {
 
-#define TALVORA_DECLARE_DRAFTING_TOOL(NAME) std::unique_ptr<DraftingTool> make##NAME##Tool();
+#define TALVORA_DECLARE_DRAFTING_TOOL(NAME, ...) std::unique_ptr<DraftingTool> make##NAME##Tool();
 TALVORA_DRAFTING_TOOLS(TALVORA_DECLARE_DRAFTING_TOOL)
 #undef TALVORA_DECLARE_DRAFTING_TOOL
 

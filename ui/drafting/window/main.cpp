@@ -16,41 +16,6 @@
 #include "ui/drafting/draft_canvas.h"
 #include "ui/foundation/theme.h"
 
-namespace {
-
-// The tool actions' labels, by tool id.
-const char* const kToolLabels[drafting::kDraftToolCount] = {"Selecionar / mover ponto",
-                                                            "Reta",
-                                                            "Curva",
-                                                            "Medir",
-                                                            "Molde",
-                                                            "Pique",
-                                                            "Retângulo",
-                                                            "Paralela",
-                                                            "Ponto na linha",
-                                                            "Esquadro",
-                                                            "Arco",
-                                                            "Aparar",
-                                                            "Estender",
-                                                            "Canto",
-                                                            "Ponto por coordenada",
-                                                            "Círculo",
-                                                            "Dividir molde",
-                                                            "Unir moldes",
-                                                            "Abrir em leque",
-                                                            "Pence (criar ou transferir)",
-                                                            "Caminhar molde",
-                                                            "Comparar medidas",
-                                                            "Graduar",
-                                                            "Margem de costura",
-                                                            "Barra",
-                                                            "Pique texto",
-                                                            "Prega",
-                                                            "Pence interna",
-                                                            "Cota"};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -73,9 +38,9 @@ int main(int argc, char** argv)
             tools = window.addToolBar(QStringLiteral("Ferramentas"));
             tools->setMovable(false);
         }
-        const auto tool = static_cast<DraftCanvas::Tool>(id);
-        tools->addAction(QString::fromUtf8(kToolLabels[id]), canvas,
-                         [canvas, tool] { canvas->setTool(tool); });
+        const drafting::DraftToolInfo& info = drafting::kDraftTools[id];
+        tools->addAction(QString::fromUtf8(info.label), canvas,
+                         [canvas, tool = info.id] { canvas->setTool(tool); });
     }
     auto addEdit = [&](const char* text, QKeySequence keys, auto slot) {
         auto* action = new QAction(QString::fromUtf8(text), &window);

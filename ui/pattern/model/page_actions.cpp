@@ -14,7 +14,8 @@ using enum icons::Id;
 
 constexpr QKeySequence::StandardKey kNone = QKeySequence::UnknownKey;
 
-using A = ActionId;
+using A = PageActionId;
+using T = drafting::DraftTool;
 
 // A command: no tool, not checkable unless said.
 ActionRow command(A id, const char* text, QKeySequence::StandardKey standard, const char* keys,
@@ -23,15 +24,18 @@ ActionRow command(A id, const char* text, QKeySequence::StandardKey standard, co
     return {id, text, standard, keys, static_cast<int>(iconId), help, -1, checkable};
 }
 
-ActionRow tool(A id, int toolId, const char* text, const char* keys, icons::Id iconId,
-               const char* help)
+// A tool, as its line of the tool list says.
+ActionRow tool(A id, T toolId)
 {
-    return {id, text, kNone, keys, static_cast<int>(iconId), help, toolId, true};
+    const drafting::DraftToolInfo& t = drafting::toolInfo(toolId);
+    const int iconId = static_cast<int>(t.icon);
+    return {id, t.label, kNone, t.shortcut, iconId, t.help, static_cast<int>(toolId), true};
 }
 
-std::vector<ActionRow> makeRows()
+// The table: every command, and where each tool stands among them.
+std::vector<ActionRow> tableRows()
 {
-    std::vector<ActionRow> rows = {
+    return {
         command(A::NewDraft, "Nova modelagem", QKeySequence::New, nullptr, icon::New,
                 "Começar uma modelagem em branco"),
         command(A::OpenDraft, "Abrir modelagem…", QKeySequence::Open, nullptr, icon::Open,
@@ -47,13 +51,10 @@ std::vector<ActionRow> makeRows()
                 "Volta o último passo"),
         command(A::Redo, "Refazer", kNone, "Ctrl+Y", icon::Redo,
                 "Faz de novo o passo que foi desfeito"),
-        tool(A::Select, 0, "Selecionar / mover ponto", "S", icon::Select,
-             "Clique numa linha, ponto ou molde para selecionar; arraste um ponto para mudar de "
-             "lugar"),
-        tool(A::Line, 1, "Reta", "L", icon::Line, "Reta com medida digitada"),
-        tool(A::Curve, 2, "Curva", "C", icon::Curve, "Curva pelos pontos clicados (Enter termina)"),
-        tool(A::Measure, 3, "Medir", "M", icon::Measure,
-             "Medir distância e ângulo entre dois pontos"),
+        tool(A::Select, T::Select),
+        tool(A::Line, T::Line),
+        tool(A::Curve, T::Curve),
+        tool(A::Measure, T::Measure),
         command(A::Delete, "Apagar", QKeySequence::Delete, nullptr, icon::Remove,
                 "Apagar o que está selecionado (linhas, pontos ou moldes)"),
         command(A::SelectAll, "Selecionar todas as linhas", kNone, "Ctrl+A", icon::Select,
@@ -62,74 +63,50 @@ std::vector<ActionRow> makeRows()
         command(A::Fit, "Ajustar à tela", kNone, "F", icon::Fit,
                 "Mostra o desenho inteiro na tela"),
         command(A::Magnet, "Ímã", kNone, "F9", icon::Magnet, "Ligar/desligar todos os ímãs", true),
-        tool(A::Rectangle, 6, "Retângulo", "R", icon::Rect,
-             "Retângulo por medida (largura;altura)"),
-        tool(A::Parallel, 7, "Paralela", "A", icon::Parallel,
-             "Paralela a uma linha, a uma distância"),
-        tool(A::PointOnLine, 8, "Ponto na linha", "O", icon::PointOn,
-             "Ponto a uma distância da ponta, ou dividir em N partes"),
-        tool(A::Square, 9, "Esquadro", "Q", icon::Perp,
-             "Reta perpendicular saindo de um ponto da linha"),
-        tool(A::Arc, 10, "Arco", "Shift+C", icon::Arc, "Arco por 3 pontos ou por raio"),
-        tool(A::Trim, 11, "Aparar", "T", icon::Trim, "Tirar o pedaço da linha entre cruzamentos"),
-        tool(A::Extend, 12, "Estender", "E", icon::Extend,
-             "Esticar a reta até outra linha ou por medida"),
-        tool(A::Corner, 13, "Canto", "K", icon::Corner,
-             "Fechar o canto entre duas retas (vivo ou arredondado)"),
-        tool(A::Circle, 15, "Círculo", "I", icon::Circle, "Círculo pelo centro e raio"),
-        tool(A::SplitPiece, 16, "Dividir molde", "D", icon::SplitPiece,
-             "Corta o molde em dois por uma reta (dois pontos do contorno)"),
-        tool(A::JoinPieces, 17, "Unir moldes", "U", icon::JoinPieces,
-             "Junta dois moldes pelo lado em comum"),
+        tool(A::Rectangle, T::Rectangle),
+        tool(A::Parallel, T::Parallel),
+        tool(A::PointOnLine, T::PointOnLine),
+        tool(A::Square, T::Square),
+        tool(A::Arc, T::Arc),
+        tool(A::Trim, T::Trim),
+        tool(A::Extend, T::Extend),
+        tool(A::Corner, T::Corner),
+        tool(A::Circle, T::Circle),
+        tool(A::SplitPiece, T::SplitPiece),
+        tool(A::JoinPieces, T::JoinPieces),
         command(A::Opposite, "Lado oposto", kNone, "Shift+M", icon::Opposite,
                 "Cria ao lado o molde espelhado (lado esquerdo/direito) que acompanha o original: "
                 "mudou o original, ele muda junto. Molde em par vira os dois moldes à vista."),
-        tool(A::Fan, 18, "Abrir em leque", "G", icon::Spread,
-             "Corta e abre o molde em leque (godê, folga), girando num ponto fixo"),
-        tool(A::WalkPiece, 20, "Caminhar molde", "W", icon::WalkPiece,
-             "Encosta um molde no outro e caminha pela costura: confere piques e medidas"),
-        tool(A::CompareMeasures, 21, "Comparar medidas", "H", icon::CompareLen,
-             "Soma lados de dois grupos e mostra a diferença (ex.: cava × cabeça da manga)"),
+        tool(A::Fan, T::Fan),
+        tool(A::WalkPiece, T::WalkPiece),
+        tool(A::CompareMeasures, T::CompareMeasures),
         command(A::SeamLinks, "Vínculos de costura…", kNone, "Shift+H", icon::SeamLinks,
                 "Um molde acompanha o comprimento de outro (gola ← decote, manga ← cava, cós ← "
                 "cintura, elástico ← perna): mudou a origem, o destino se ajusta sozinho, também "
                 "na gradação"),
-        tool(A::SeamAllowance, 23, "Margem de costura", "J", icon::SeamTool,
-             "Clique nos lados que recebem a margem da caixa (ou viram dobra)"),
-        tool(A::Hem, 24, "Barra", "B", icon::HemTool,
-             "Clique no lado da barra: dobras, largura e piques na caixa"),
-        tool(A::TextNotch, 25, "Pique texto", "Shift+N", icon::TextNotch,
-             "Escreve um texto ao longo do lado do molde (ex.: 1 cm para bainha)"),
+        tool(A::SeamAllowance, T::SeamAllowance),
+        tool(A::Hem, T::Hem),
+        tool(A::TextNotch, T::TextNotch),
         command(A::ShowMenu, "Mostrar…", kNone, nullptr, icon::ShowMenu,
                 "Escolha o que aparece nos moldes"),
-        tool(A::Grade, 22, "Graduar", "Y", icon::Grade,
-             "Diz quanto cada ponto do molde anda em cada tamanho (P, M, G…)"),
+        tool(A::Grade, T::Grade),
         command(A::Sizes, "Tamanhos…", kNone, "Ctrl+T", icon::Sizes,
                 "Tamanhos da gradação e o tamanho base"),
         command(A::ShowSizes, "Mostrar os tamanhos", kNone, "Shift+Y", icon::ShowSizes,
                 "Mostra os contornos de todos os tamanhos em volta do base", true),
-        tool(A::Dart, 19, "Pence (criar ou transferir)", "V", icon::MoveDart,
-             "Clique no contorno para criar uma pence; clique num bico para mudar a pence de "
-             "lugar"),
-        tool(A::PointByCoord, 14, "Ponto por coordenada", "X", icon::CoordPoint,
-             "Ponto a partir de uma referência: ΔX/ΔY ou ângulo e distância"),
-        tool(A::Piece, 4, "Molde", "P", icon::Piece,
-             "Molde: clique numa área fechada pelas linhas"),
-        tool(A::Notch, 5, "Pique", "N", icon::Notch, "Pique na linha de costura do molde"),
+        tool(A::Dart, T::Dart),
+        tool(A::PointByCoord, T::PointByCoord),
+        tool(A::Piece, T::Piece),
+        tool(A::Notch, T::Notch),
         command(A::ExportPlt, "Exportar PLT dos moldes…", kNone, "Ctrl+E", icon::Export,
                 "Grava os moldes num arquivo PLT para plotter ou outro programa"),
         command(A::SendToMarker, "Enviar moldes para o Encaixe", kNone, "Ctrl+Shift+E",
                 icon::SendMarker,
                 "Leva os moldes (margem, piques, fio, quantidade, par e linhas internas) para o "
                 "Encaixe"),
-        tool(A::Pleat, 26, "Prega", "Shift+P", icon::Pleat,
-             "Prega faca ou macho: dois cliques no contorno (a linha da dobra); o molde abre o "
-             "fundo da prega"),
-        tool(A::InnerDart, 27, "Pence interna", "Shift+V", icon::InnerDart,
-             "Pence fechada dentro do molde (losango com furos), num clique"),
-        tool(A::Dimension, 28, "Cota", "Shift+T", icon::Dimension,
-             "Medida que fica no desenho: dois pontos e o lugar do texto. Clique numa cota para "
-             "apagar"),
+        tool(A::Pleat, T::Pleat),
+        tool(A::InnerDart, T::InnerDart),
+        tool(A::Dimension, T::Dimension),
         command(A::CopyLines, "Copiar linhas", QKeySequence::Copy, nullptr, icon::Copy,
                 "Copiar as linhas selecionadas"),
         command(A::CutLines, "Recortar linhas", QKeySequence::Cut, nullptr, icon::Cut,
@@ -166,7 +143,6 @@ std::vector<ActionRow> makeRows()
         command(A::PieceList, "Lista de moldes", kNone, nullptr, icon::MoldList,
                 "Mostrar/esconder a lista de moldes", true),
     };
-    return rows;
 }
 
 Entry act(A id)
@@ -180,13 +156,29 @@ const Entry kSeparator{true, A::Select};
 
 const std::vector<ActionRow>& actionRows()
 {
-    static const std::vector<ActionRow> rows = makeRows();
+    static const std::vector<ActionRow> rows = withEveryTool(tableRows());
     return rows;
 }
 
-const ActionRow& actionRow(ActionId id)
+int actionCount()
+{
+    return static_cast<int>(actionRows().size());
+}
+
+const ActionRow& actionRow(PageActionId id)
 {
     return actionRows()[static_cast<std::size_t>(static_cast<int>(id) - 1)];
+}
+
+std::vector<ActionRow> withEveryTool(std::vector<ActionRow> rows)
+{
+    for (const drafting::DraftToolInfo& t : drafting::kDraftTools) {
+        const int id = static_cast<int>(t.id);
+        if (std::none_of(rows.begin(), rows.end(),
+                         [id](const ActionRow& r) { return r.tool == id; }))
+            rows.push_back(tool(static_cast<A>(static_cast<int>(rows.size()) + 1), t.id));
+    }
+    return rows;
 }
 
 QKeySequence shortcutOf(const ActionRow& row)
@@ -196,7 +188,7 @@ QKeySequence shortcutOf(const ActionRow& row)
     return row.keys ? QKeySequence(QString::fromUtf8(row.keys)) : QKeySequence();
 }
 
-ActionId actionOfTool(int toolId)
+PageActionId actionOfTool(int toolId)
 {
     for (const ActionRow& row : actionRows())
         if (row.tool >= 0 && row.tool == toolId)
@@ -222,7 +214,10 @@ QString sectionTooltip(int section)
     return section >= 0 && section < kSectionCount ? QString::fromUtf8(tips[section]) : QString();
 }
 
-Entries sectionEntries(int section)
+namespace {
+
+// Where the table places its actions in section i.
+Entries sectionLayout(int section)
 {
     switch (section) {
     case 0:
@@ -260,7 +255,24 @@ Entries sectionEntries(int section)
     }
 }
 
-int sectionOf(ActionId id)
+} // namespace
+
+Entries sectionEntries(int section)
+{
+    Entries entries = sectionLayout(section);
+    if (section < 0 || section >= kSectionCount)
+        return entries;
+    // The rows after the table's last (the piece list's) are tools.
+    const std::vector<ActionRow>& rows = actionRows();
+    for (auto row = rows.begin() + static_cast<int>(A::PieceList); row != rows.end(); ++row) {
+        const drafting::ToolSection s = drafting::toolInfo(static_cast<T>(row->tool)).section;
+        if (s == drafting::ToolSection::Every || static_cast<int>(s) == section)
+            entries.push_back(act(row->id));
+    }
+    return entries;
+}
+
+int sectionOf(PageActionId id)
 {
     for (int s = 0; s < kSectionCount; ++s) {
         const Entries entries = sectionEntries(s);

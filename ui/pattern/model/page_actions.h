@@ -3,9 +3,13 @@
 // 29 drafting tools, the canvas tool it chooses; and the five sections that group them in the
 // main window's context toolbar, with the fixed file and edit groups around them.
 //
+// A tool's row is made from its line of the tool list (ui/drafting/model/draft_tool.h): the
+// table only says where in the list of actions and in its section each tool stands. A tool the
+// table does not place comes after the table's rows and at the end of its section.
+//
 // The page makes its actions from these rows in id order (1 to 44 in its constructor, 45 to 61
-// with the line tool panels, 62 with the piece list), so the table, the palette and the
-// shortcuts never disagree. Plain data; any thread.
+// with the line tool panels, 62 with the piece list, then the tools the table does not place),
+// so the table, the palette and the shortcuts never disagree. Plain data; any thread.
 #pragma once
 
 #include <QKeySequence>
@@ -13,9 +17,11 @@
 
 #include <vector>
 
+#include "ui/drafting/model/draft_tool.h"
+
 namespace pattern_page {
 
-enum class ActionId : int {
+enum class PageActionId : int {
     NewDraft = 1,
     OpenDraft,
     ImportPieces,
@@ -80,14 +86,14 @@ enum class ActionId : int {
     PieceList, // 62
 };
 
-inline constexpr int kActionCount = 62;
+// The rows of the table (the tools it does not place follow them).
+inline constexpr int kActionCount = static_cast<int>(PageActionId::PieceList);
 inline constexpr int kConstructorActions = 44; // ids 1 to 44
 inline constexpr int kLineToolActions = 17;    // ids 45 to 61
-inline constexpr int kToolCount = 29;
 
 struct ActionRow
 {
-    ActionId id;
+    PageActionId id;
     const char* text;
     // The platform's standard sequence for a role, or else a fixed one ("Shift+C"); neither
     // for a command without a shortcut.
@@ -99,30 +105,37 @@ struct ActionRow
     bool checkable;
 };
 
-// The 62 rows, in id order.
+// The rows, in id order: the table's, then the tools it does not place; and how many.
 const std::vector<ActionRow>& actionRows();
-const ActionRow& actionRow(ActionId id);
+int actionCount();
+const ActionRow& actionRow(PageActionId id);
+// The rows followed by a row for each tool of the tool list that none of them chooses, in the
+// list's order, with the ids that come next.
+std::vector<ActionRow> withEveryTool(std::vector<ActionRow> rows);
 // The shortcut of a row (empty for none).
 QKeySequence shortcutOf(const ActionRow& row);
 // The action of canvas tool t, or Select for a tool without one.
-ActionId actionOfTool(int tool);
+PageActionId actionOfTool(int tool);
 
 // The entries of a section or group: an action, or a separator.
 struct Entry
 {
     bool separator = false;
-    ActionId id = ActionId::Select;
+    PageActionId id = PageActionId::Select;
 };
 using Entries = std::vector<Entry>;
 
+// In the order of drafting::ToolSection, whose Every stands for all five.
 inline constexpr int kSectionCount = 5;
+static_assert(static_cast<int>(drafting::ToolSection::Every) == kSectionCount);
 // "Traçado", "Moldes", "Acabamento", "Gradação", "Conferir"; their tooltips.
 QString sectionName(int section);
 QString sectionTooltip(int section);
-// The actions of section i (empty outside 0 to 4).
+// The actions of section i (empty outside 0 to 4): those the table places there, then the tools
+// of that section that the table does not place.
 Entries sectionEntries(int section);
 // The first section, from 0 upward, that holds the action; -1 when none does.
-int sectionOf(ActionId id);
+int sectionOf(PageActionId id);
 // The fixed file group (ending in a separator) and edit group (starting with one).
 Entries fileGroup();
 Entries editGroup();

@@ -4,6 +4,7 @@
 
 #include "core/units/testing/qt_printers.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -28,12 +29,12 @@ TEST(PageActions, OneRowPerActionInListOrder)
             EXPECT_EQ(actionOfTool(row.tool), row.id);
         }
     }
-    EXPECT_EQ(static_cast<int>(tools.size()), kToolCount);
+    EXPECT_EQ(static_cast<int>(tools.size()), drafting::kDraftToolCount);
     EXPECT_EQ(*tools.begin(), 0);
-    EXPECT_EQ(*tools.rbegin(), kToolCount - 1);
+    EXPECT_EQ(*tools.rbegin(), drafting::kDraftToolCount - 1);
     // The constructor's rows hold the tools 0 to 25, the line tool rows 26 to 28.
     for (const ActionRow& row : rows) {
-        if (row.tool >= 26) {
+        if (row.tool >= static_cast<int>(drafting::DraftTool::Pleat)) {
             EXPECT_GT(static_cast<int>(row.id), kConstructorActions);
         }
     }
@@ -45,32 +46,32 @@ TEST(PageActions, FixedShortcuts)
 {
     const struct
     {
-        ActionId id;
+        PageActionId id;
         QKeySequence key;
     } cases[] = {
-        {ActionId::Line, QKeySequence(Qt::Key_L)},
-        {ActionId::Arc, QKeySequence(Qt::SHIFT | Qt::Key_C)},
-        {ActionId::Sizes, QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {ActionId::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        {ActionId::ShowMenu, QKeySequence()},
-        {ActionId::ConvertToSeam, QKeySequence()},
+        {PageActionId::Line, QKeySequence(Qt::Key_L)},
+        {PageActionId::Arc, QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {PageActionId::Sizes, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {PageActionId::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {PageActionId::ShowMenu, QKeySequence()},
+        {PageActionId::ConvertToSeam, QKeySequence()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shortcutOf(actionRow(c.id)), c.key) << actionRow(c.id).text;
-    EXPECT_EQ(actionOfTool(99), ActionId::Select);
-    EXPECT_EQ(actionRow(ActionId::Undo).standardKey, QKeySequence::Undo);
+    EXPECT_EQ(actionOfTool(99), PageActionId::Select);
+    EXPECT_EQ(actionRow(PageActionId::Undo).standardKey, QKeySequence::Undo);
 }
 
 TEST(PageActions, SectionsAndGroups)
 {
     const Entries grading = sectionEntries(3);
-    const std::vector<ActionId> expected = {ActionId::Select, ActionId::Grade, ActionId::Sizes,
-                                            ActionId::ShowSizes};
+    const std::vector<PageActionId> expected = {PageActionId::Select, PageActionId::Grade,
+                                                PageActionId::Sizes, PageActionId::ShowSizes};
     ASSERT_EQ(grading.size(), 7u);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(grading[i].id, expected[i]);
     EXPECT_TRUE(grading[4].separator);
-    EXPECT_EQ(grading[6].id, ActionId::SeparateSizes);
+    EXPECT_EQ(grading[6].id, PageActionId::SeparateSizes);
     EXPECT_TRUE(sectionEntries(5).empty());
     EXPECT_TRUE(sectionEntries(-1).empty());
     EXPECT_EQ(fileGroup().size(), 11u);
@@ -85,12 +86,54 @@ TEST(PageActions, SectionsAndGroups)
         for (int s = 0; s < kSectionCount; ++s)
             for (const Entry& e : sectionEntries(s))
                 sections += !e.separator && e.id == row.id;
-        EXPECT_EQ(sections, row.id == ActionId::Select ? kSectionCount : 1) << row.text;
+        EXPECT_EQ(sections, row.id == PageActionId::Select ? kSectionCount : 1) << row.text;
     }
-    EXPECT_EQ(sectionOf(ActionId::SeamAllowance), 2);
-    EXPECT_EQ(sectionOf(ActionId::WalkPiece), 4);
-    EXPECT_EQ(sectionOf(ActionId::SeamLinks), 1);
-    EXPECT_EQ(sectionOf(ActionId::SaveAs), -1);
+    EXPECT_EQ(sectionOf(PageActionId::SeamAllowance), 2);
+    EXPECT_EQ(sectionOf(PageActionId::WalkPiece), 4);
+    EXPECT_EQ(sectionOf(PageActionId::SeamLinks), 1);
+    EXPECT_EQ(sectionOf(PageActionId::SaveAs), -1);
+}
+
+// A tool's action shows what its line of the tool list says, and stands in the section the
+// line names (the select tool in all of them).
+TEST(PageActions, ToolRowsAreTheirLinesOfTheToolList)
+{
+    for (const drafting::DraftToolInfo& t : drafting::kDraftTools) {
+        SCOPED_TRACE(t.label);
+        const ActionRow& row = actionRow(actionOfTool(static_cast<int>(t.id)));
+        EXPECT_EQ(row.tool, static_cast<int>(t.id));
+        EXPECT_STREQ(row.text, t.label);
+        EXPECT_EQ(shortcutOf(row), QKeySequence(QString::fromUtf8(t.shortcut)));
+        EXPECT_EQ(row.icon, static_cast<int>(t.icon));
+        EXPECT_STREQ(row.help, t.help);
+        EXPECT_TRUE(row.checkable);
+        for (int s = 0; s < kSectionCount; ++s) {
+            const Entries entries = sectionEntries(s);
+            const bool shown = std::any_of(entries.begin(), entries.end(), [&row](const Entry& e) {
+                return !e.separator && e.id == row.id;
+            });
+            EXPECT_EQ(shown,
+                      t.section == drafting::ToolSection::Every || static_cast<int>(t.section) == s)
+                << sectionName(s).toStdString();
+        }
+    }
+}
+
+// A tool of the list that no row chooses gets a row of its own after the others.
+TEST(PageActions, ToolsTheTableDoesNotPlaceComeLast)
+{
+    std::vector<ActionRow> rows = actionRows();
+    EXPECT_EQ(withEveryTool(rows).size(), rows.size());
+    const auto dimension = static_cast<int>(drafting::DraftTool::Dimension);
+    std::erase_if(rows, [dimension](const ActionRow& r) { return r.tool == dimension; });
+    const std::vector<ActionRow> completed = withEveryTool(rows);
+    ASSERT_EQ(completed.size(), rows.size() + 1);
+    const ActionRow& added = completed.back();
+    EXPECT_EQ(static_cast<int>(added.id), static_cast<int>(completed.size()));
+    EXPECT_EQ(added.tool, dimension);
+    EXPECT_STREQ(added.text, "Cota");
+    EXPECT_EQ(shortcutOf(added), QKeySequence(Qt::SHIFT | Qt::Key_T));
+    EXPECT_TRUE(added.checkable);
 }
 
 } // namespace

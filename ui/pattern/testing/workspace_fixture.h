@@ -60,7 +60,7 @@ class WorkspaceTest : public ::testing::Test
 
     DraftCanvas& canvas() const { return *ws->canvas(); }
     const pattern::Draft& draft() const { return canvas().draft(); }
-    QAction* action(pattern_page::ActionId id) const { return ws->action(id); }
+    QAction* action(pattern_page::PageActionId id) const { return ws->action(id); }
     QString measureText() const
     {
         return ws->findChild<QLabel*>(QStringLiteral("medidaModelagem"))->text();

@@ -1,0 +1,1 @@
+%-12hhIN;PU-2000,-4000;PD2000,-4000,2000,4000,-2hhÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿPD2000,-4000,2000,4000,-2000,4000,-2000,-400aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaCaaaaaH
