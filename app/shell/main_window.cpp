@@ -8,9 +8,9 @@
 #include "app/shell/marker_documents.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_metrics.h"
+#include "app/shell/marker_page.h"
 #include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
-#include "app/shell/marker_tabs_page.h"
 #include "app/shell/modes.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/page_stack.h"
@@ -61,7 +61,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     const auto busy = [this] { return nest_->running(); };
     const auto mode = [this](int m) { setMode(m); };
-    markerPage_ = new MarkerTabsPage(
+    markerPage_ = new MarkerPage(
         markerTabs_, actions_,
         {busy, mode, [this](const QString& p, QString* error) { return openPatternFile(p, error); },
          [this] { return nest_->liveShown(); }},
@@ -91,7 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sendToMarker_ = new SendToMarkerCommands(markerTabs_, draftWorkspace(), busy, mode, this);
     connect(nest_, &NestController::statusMessage, this, &MainWindow::showStatus);
     connect(pieceCommands_, &PieceCommands::statusMessage, this, &MainWindow::showStatus);
-    connect(markerPage_, &MarkerTabsPage::statusMessage, this, &MainWindow::showStatus);
+    connect(markerPage_, &MarkerPage::statusMessage, this, &MainWindow::showStatus);
     connect(imports_, &ImportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(exports_, &ExportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerCommands_, &MarkerCommands::statusMessage, this, &MainWindow::showStatus);

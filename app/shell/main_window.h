@@ -8,7 +8,7 @@
 //   StatusBar     messages, the nesting progress and the pages' figures;
 //   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
 //                 acts on;
-//   MarkerTabsPage  the marker tabs as a page, with its own commands, figures, file commands
+//   MarkerPage  the marker tabs as a page, with its own commands, figures, file commands
 //                 and open documents;
 //   NestController, PieceCommands, ImportCommands, ExportCommands, MarkerCommands  the
 //                 marker's commands;
@@ -49,7 +49,7 @@ class ImportCommands;
 class MarkerCommands;
 class MarkerFileCommands;
 class MarkerTabs;
-class MarkerTabsPage;
+class MarkerPage;
 class NestController;
 class PageStack;
 class PatternPage;
@@ -86,7 +86,7 @@ class MainWindow : public QMainWindow
     ContextToolbar* contextToolbar() const { return contextToolbar_; }
     CommandPalette* commandPalette() const { return commandPalette_; }
     MarkerTabs* markerTabs() const { return markerTabs_; }
-    MarkerTabsPage* markerTabsPage() const { return markerPage_; }
+    MarkerPage* markerPage() const { return markerPage_; }
     NestController* nest() const { return nest_; }
     MarkerFileCommands* markerFiles() const;
     ImportCommands* imports() const { return imports_; }
@@ -219,7 +219,7 @@ class MainWindow : public QMainWindow
 
     bool firstShowDone_ = false;
     MarkerTabs* markerTabs_ = nullptr;
-    MarkerTabsPage* markerPage_ = nullptr;
+    MarkerPage* markerPage_ = nullptr;
     ContextToolbar* contextToolbar_ = nullptr;
     CommandPalette* commandPalette_ = nullptr;
     ActionTable* actions_ = nullptr;

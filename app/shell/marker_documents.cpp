@@ -15,10 +15,10 @@
 
 namespace {
 
-bool anyModified(const std::vector<MarkerPage*>& pages)
+bool anyModified(const std::vector<FabricPage*>& pages)
 {
     return std::any_of(pages.begin(), pages.end(),
-                       [](const MarkerPage* p) { return MarkerTabs::isMarkerPageModified(*p); });
+                       [](const FabricPage* p) { return marker_tab_file::isModified(*p); });
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void MarkerDocuments::wireActions(ActionTable& actions)
 
 void MarkerDocuments::closeMarkerTab(int index)
 {
-    if (!tabs_->currentMarkerPage(index))
+    if (!tabs_->currentFabricPage(index))
         return;
     if (busy_()) {
         emit statusMessage(tr("Espere o encaixe automático terminar (ou clique em Parar) antes de "
@@ -82,7 +82,7 @@ QList<UnsavedDocument> MarkerDocuments::documents(bool modifiedOnly) const
     QList<UnsavedDocument> out;
     const QTabWidget* tabs = tabs_->tabWidget();
     for (int i = 0; i < tabs->count(); ++i) {
-        const std::vector<MarkerPage*> pages = tabs_->fabricPages(i);
+        const std::vector<FabricPage*> pages = tabs_->fabricPages(i);
         if (modifiedOnly && !anyModified(pages))
             continue;
         UnsavedDocument d;
@@ -111,14 +111,14 @@ QList<UnsavedDocument> MarkerDocuments::openDocuments() const
 
 QString MarkerDocuments::currentFile() const
 {
-    const MarkerPage* page = tabs_->currentRecord();
+    const FabricPage* page = tabs_->currentRecord();
     return page ? page->filePath : QString();
 }
 
 bool MarkerDocuments::holdsFile(const QString& path) const
 {
     const auto& pages = tabs_->records();
-    return std::any_of(pages.begin(), pages.end(), [&path](const MarkerPage& page) {
+    return std::any_of(pages.begin(), pages.end(), [&path](const FabricPage& page) {
         return Page::sameFile(page.filePath, path);
     });
 }
@@ -131,13 +131,13 @@ bool MarkerDocuments::reopenRecovered(const QString& copyPath, const QString& or
     if (!files_->openMarkerFile(copyPath))
         return false;
     const int tab = tabs->count() > before ? tabs->count() - 1 : tabs->currentIndex();
-    for (MarkerPage* page : tabs_->fabricPages(tab)) {
+    for (FabricPage* page : tabs_->fabricPages(tab)) {
         page->filePath = original;
         page->savedHash = 0; // counts as modified: saving asks where, or goes to its own file
     }
     tabs_->setTabTitle(tab, name.isEmpty() ? tr("Recuperado") : name,
                        original.isEmpty() ? tr("Recuperado (ainda não salvo)")
                                           : QDir::toNativeSeparators(original),
-                       !original.isEmpty() && MarkerTabs::isUsersName(name, original));
+                       !original.isEmpty() && marker_tab_file::isUsersName(name, original));
     return true;
 }

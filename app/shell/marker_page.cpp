@@ -1,105 +1,130 @@
 #include "app/shell/marker_page.h"
 
-#include "marker/document.h"
-#include "ui/foundation/focus_return.h"
-#include "ui/marker/canvas_widget.h"
-#include "ui/marker/mold_list.h"
-#include "ui/marker/select_move_tool.h"
-#include "ui/marker/side_panel.h"
+#include "app/shell/marker_documents.h"
+#include "app/shell/marker_metrics.h"
+#include "app/shell/marker_page_commands.h"
+#include "app/shell/marker_run_display.h"
+#include "app/shell/marker_tabs.h"
+#include "cloud/onedrive.h"
 
-#include <QCoreApplication>
-#include <QScreen>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QTabWidget>
 
-#include <algorithm>
-
-namespace {
-
-// The property of a tab's page widget that holds the tab's serial.
-constexpr char kTabSerial[] = "talvoraTabSerial";
-
-} // namespace
-
-SplitterSizes splitterSizes(int screenWidth)
+MarkerPage::MarkerPage(MarkerTabs* tabs, ActionTable* actions, Services services, QWidget* window)
+    : Page(window), tabs_(tabs), actions_(actions),
+      commands_(new MarkerPageCommands(tabs, actions, window)), metrics_(new MarkerMetrics(this)),
+      files_(new MarkerFileCommands(tabs, services.busy, std::move(services.setMode),
+                                    std::move(services.openPattern), window)),
+      documents_(new MarkerDocuments(tabs, files_, std::move(services.busy), window)),
+      runDisplay_(new MarkerRunDisplay(tabs, window))
 {
-    SplitterSizes s;
-    s.left = std::clamp(static_cast<int>(screenWidth * 0.16), 170, 300);
-    s.right = std::clamp(static_cast<int>(screenWidth * 0.22), 270, 360);
-    s.middle = std::max(300, screenWidth - s.left - s.right);
-    s.panelMinimum = screenWidth < 1500 ? 260 : 320;
-    return s;
+    metrics_->follow(tabs, std::move(services.liveShown));
+    connect(tabs, &MarkerTabs::changed, this, &Page::changed);
+    connect(runDisplay_, &MarkerRunDisplay::shownChanged, this, &Page::enabledChanged);
+    connect(files_, &MarkerFileCommands::saved, this, &Page::saved);
+    connect(tabs, &MarkerTabs::statusMessage, this, &MarkerPage::statusMessage);
+    connect(files_, &MarkerFileCommands::statusMessage, this, &MarkerPage::statusMessage);
+    connect(documents_, &MarkerDocuments::statusMessage, this, &MarkerPage::statusMessage);
 }
 
-QString fabricTabText(int fabric)
+void MarkerPage::followNest(NestController* nest)
 {
-    if (fabric < 1)
-        return QCoreApplication::translate("MarkerTabs", "Tecido");
-    return QCoreApplication::translate("MarkerTabs", "Tecido %1").arg(fabric);
+    runDisplay_->follow(nest);
 }
 
-TabPage buildTabPage(quint64 serial)
+void MarkerPage::wireActions()
 {
-    TabPage t;
-    t.page = new QWidget;
-    auto* column = new QVBoxLayout(t.page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    t.stack = new QStackedWidget(t.page);
-    t.bar = new QTabBar(t.page);
-    t.bar->setShape(QTabBar::RoundedSouth);
-    t.bar->setDrawBase(false);
-    t.bar->setExpanding(false);
-    t.bar->setToolTip(QCoreApplication::translate(
-        "MarkerTabs", "Tecidos deste encaixe: cada um é enfestado e encaixado separado"));
-    t.bar->setObjectName(QStringLiteral("tecidos"));
-    t.bar->hide();
-    column->addWidget(t.stack, 1);
-    column->addWidget(t.bar, 0);
-    t.page->setProperty(kTabSerial, serial);
-    return t;
+    commands_->wireActions();
+    documents_->wireActions(*actions_);
+    files_->wireActions(*actions_);
 }
 
-quint64 tabSerialOf(const QWidget* tabPage)
+QWidget* MarkerPage::widget()
 {
-    return tabPage ? tabPage->property(kTabSerial).toULongLong() : 0;
+    return tabs_->tabWidget();
 }
 
-MarkerPage buildFabricPage(QWidget* window, QWidget* tabPage, QStackedWidget* stack, QTabBar* bar,
-                           int fabric)
+QString MarkerPage::title() const
 {
-    MarkerPage p;
-    p.document = new Document(window);
-    p.canvas = new CanvasWidget(p.document);
-    p.canvas->setTool(std::make_unique<SelectMoveTool>());
-    p.canvas->setContextMenuPolicy(Qt::CustomContextMenu);
-    p.sidePanel = new SidePanel(p.document);
-    p.splitter = new QSplitter(Qt::Horizontal);
-    p.moldList = new MoldList(p.document);
-    p.splitter->addWidget(p.moldList);
-    p.splitter->addWidget(p.canvas);
-    p.splitter->addWidget(p.sidePanel);
-    p.splitter->setStretchFactor(0, 0);
-    p.splitter->setStretchFactor(1, 1);
-    p.splitter->setStretchFactor(2, 0);
-    p.splitter->setCollapsible(1, false);
-    const QScreen* screen = window->screen();
-    const SplitterSizes s = splitterSizes(screen ? screen->availableGeometry().width() : 1920);
-    p.splitter->setSizes({s.left, s.middle, s.right});
-    p.sidePanel->setMinimumWidth(s.panelMinimum);
-    p.tabPage = tabPage;
-    p.fabricStack = stack;
-    p.fabricBar = bar;
-    p.fabric = fabric;
-    Document* doc = p.document;
-    QObject::connect(tabPage, &QObject::destroyed, doc, [doc] { delete doc; });
-    QObject::connect(p.sidePanel, &SidePanel::labelHeightChanged, p.canvas,
-                     &CanvasWidget::setLabelHeight);
-    p.canvas->setLabelHeight(p.sidePanel->labelHeight());
-    // A value typed and Enter: the next key is the marker's again (N, the arrows, Delete).
-    focus_return::onEnterInFields(p.sidePanel, p.canvas);
-    return p;
+    return tabs_->title();
+}
+
+QString MarkerPage::contextTitle() const
+{
+    return commands_->contextTitle();
+}
+
+QList<QAction*> MarkerPage::contextActions() const
+{
+    return commands_->contextActions();
+}
+
+bool MarkerPage::contextEnabled() const
+{
+    return !runDisplay_->shown();
+}
+
+QList<QWidget*> MarkerPage::metrics() const
+{
+    return metrics_->widgets();
+}
+
+QList<UnsavedDocument> MarkerPage::unsavedDocuments() const
+{
+    return documents_->unsavedDocuments();
+}
+
+QList<UnsavedDocument> MarkerPage::openDocuments() const
+{
+    return documents_->openDocuments();
+}
+
+bool MarkerPage::confirmCloseAll()
+{
+    return documents_->confirmCloseAll();
+}
+
+void MarkerPage::setActive(bool active)
+{
+    tabs_->setActive(active);
+}
+
+void MarkerPage::updateCommands(bool shown)
+{
+    commands_->updateCommands(shown);
+}
+
+Page::FileKind MarkerPage::fileKind() const
+{
+    return {cloud::markersFolder(), QStringLiteral(".tlx"), tr("encaixe")};
+}
+
+QString MarkerPage::currentFile() const
+{
+    return documents_->currentFile();
+}
+
+QString MarkerPage::copyName(QString*) const
+{
+    return tabs_->title();
+}
+
+bool MarkerPage::saveTo(const QString& path)
+{
+    return files_->saveMarker(false, path);
+}
+
+bool MarkerPage::openPath(const QString& path)
+{
+    return files_->openMarkerFile(path);
+}
+
+bool MarkerPage::holdsFile(const QString& path) const
+{
+    return documents_->holdsFile(path);
+}
+
+bool MarkerPage::reopenRecovered(const QString& copyPath, const QString& original,
+                                 const QString& name)
+{
+    return documents_->reopenRecovered(copyPath, original, name);
 }

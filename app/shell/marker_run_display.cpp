@@ -5,6 +5,9 @@
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 MarkerRunDisplay::MarkerRunDisplay(MarkerTabs* tabs, QWidget* window)
     : QObject(window), tabs_(tabs), window_(window)
 {
@@ -16,6 +19,7 @@ void MarkerRunDisplay::follow(NestController* nest)
     connect(nest, &NestController::progressed, this, &MarkerRunDisplay::progressed);
     connect(nest, &NestController::stopping, this, &MarkerRunDisplay::stopping);
     connect(nest, &NestController::finished, this, &MarkerRunDisplay::finished);
+    connect(nest, &NestController::resultShown, this, &MarkerRunDisplay::resultShown);
 }
 
 void MarkerRunDisplay::releaseFocus()
@@ -26,6 +30,13 @@ void MarkerRunDisplay::releaseFocus()
         focus->clearFocus();
 }
 
+void MarkerRunDisplay::enableTabBars(bool enabled)
+{
+    tabs_->tabWidget()->tabBar()->setEnabled(enabled);
+    for (const FabricPage& p : tabs_->records())
+        p.fabricBar->setEnabled(enabled);
+}
+
 void MarkerRunDisplay::started()
 {
     releaseFocus();
@@ -33,7 +44,7 @@ void MarkerRunDisplay::started()
         canvas->setEnabled(false);
     shown_ = true;
     emit shownChanged();
-    tabs_->setTabsEnabled(false);
+    enableTabBars(false);
     tabs_->suspendUndo(true);
     if (SidePanel* panel = tabs_->currentSidePanel())
         panel->setRunning(true);
@@ -55,7 +66,7 @@ void MarkerRunDisplay::stopping()
 
 void MarkerRunDisplay::finished(bool onItsPage)
 {
-    tabs_->setTabsEnabled(true);
+    enableTabBars(true);
     tabs_->suspendUndo(false);
     shown_ = false;
     emit shownChanged();
@@ -66,4 +77,15 @@ void MarkerRunDisplay::finished(bool onItsPage)
         canvas->setEnabled(true);
         canvas->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void MarkerRunDisplay::resultShown(bool ok, bool liveLayout)
+{
+    CanvasWidget* canvas = tabs_->currentCanvas();
+    if (!ok)
+        canvas->update();
+    else if (liveLayout)
+        canvas->animateToMarker(700);
+    else
+        canvas->zoomToFit();
 }

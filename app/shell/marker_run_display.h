@@ -6,7 +6,7 @@
 // the panel's stop button into "Parando…" (the focus leaves the panel again); when the run
 // finishes all comes back, and the run's canvas, when it is still the current one, takes the
 // keys again (during the run the window may have handed the focus to any button it found
-// first when it was activated again).
+// first when it was activated again). Once the result is in, the canvas shows the marker.
 //
 // GUI thread only.
 #pragma once
@@ -38,8 +38,13 @@ class MarkerRunDisplay : public QObject
                     int threads);
     void stopping();
     void finished(bool onItsPage);
+    // The canvas shows the marker: the whole of a new layout (zooming to it at once, or in
+    // steps after a live view), or the kept one drawn again.
+    void resultShown(bool ok, bool liveLayout);
     // The focus leaves the current canvas and side panel.
     void releaseFocus();
+    // The marker tab bar and the fabric bars.
+    void enableTabBars(bool enabled);
 
     MarkerTabs* tabs_;
     QWidget* window_;

@@ -5,13 +5,14 @@
 #include "marker/document.h"
 #include "ui/marker/side_panel.h"
 
+#include <QFileInfo>
 #include <QTabWidget>
 
 #include <vector>
 
 namespace marker_tab_file {
 
-QJsonObject markerMeta(const MarkerTabs& tabs, const MarkerPage& page)
+QJsonObject markerMeta(const MarkerTabs& tabs, const FabricPage& page)
 {
     marker_file::MarkerFileMeta m;
     const int index = tabs.tabIndexOf(page.tabPage);
@@ -28,7 +29,7 @@ QJsonObject markerMeta(const MarkerTabs& tabs, const MarkerPage& page)
 
 QJsonObject currentMarkerMeta(const MarkerTabs& tabs)
 {
-    const MarkerPage* p = tabs.currentRecord();
+    const FabricPage* p = tabs.currentRecord();
     return p ? markerMeta(tabs, *p) : QJsonObject();
 }
 
@@ -46,11 +47,22 @@ void applyMarkerMeta(const QJsonObject& meta, SidePanel* panel)
 QByteArray markerFileBytes(const MarkerTabs& tabs, int index)
 {
     std::vector<marker_file::FabricContent> contents;
-    for (const MarkerPage* p : tabs.fabricPages(index)) {
+    for (const FabricPage* p : tabs.fabricPages(index)) {
         if (!marker_file::isEmpty(*p->document))
             contents.push_back({p->fabric, p->document, markerMeta(tabs, *p)});
     }
     return marker_file::markerFileBytes(std::move(contents));
+}
+
+bool isModified(const FabricPage& page)
+{
+    return marker_file::isModified(*page.document, page.savedHash);
+}
+
+bool isUsersName(const QString& name, const QString& path)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1String("Encaixe ")) &&
+           name != QFileInfo(path).completeBaseName();
 }
 
 } // namespace marker_tab_file

@@ -1,12 +1,10 @@
 #include "app/shell/marker_tabs.h"
 
-#include "app/files/marker_files.h"
 #include "marker/document.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/mold_list.h"
 #include "ui/marker/side_panel.h"
 
-#include <QFileInfo>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -47,8 +45,7 @@ int MarkerTabs::addMarkerTab(const QString& name)
 {
     const TabPage t = buildTabPage(++tabSerials_);
     QWidget* page = t.page;
-    connect(t.bar, &QTabBar::currentChanged, this,
-            [this, page](int k) { switchFabric(page, k); });
+    connect(t.bar, &QTabBar::currentChanged, this, [this, page](int k) { switchFabric(page, k); });
     addFabricPage(page, t.stack, t.bar, 0);
     const int index = tabs_->addTab(page, name);
     tabs_->setTabToolTip(index, name);
@@ -57,11 +54,11 @@ int MarkerTabs::addMarkerTab(const QString& name)
     return index;
 }
 
-MarkerPage* MarkerTabs::addFabricPage(QWidget* tabPage, QStackedWidget* stack, QTabBar* bar,
+FabricPage* MarkerTabs::addFabricPage(QWidget* tabPage, QStackedWidget* stack, QTabBar* bar,
                                       int fabric)
 {
     pages_.push_back(buildFabricPage(window_, tabPage, stack, bar, fabric));
-    MarkerPage& record = pages_.back();
+    FabricPage& record = pages_.back();
     stack->addWidget(record.splitter);
     {
         const QSignalBlocker block(bar);
@@ -72,13 +69,13 @@ MarkerPage* MarkerTabs::addFabricPage(QWidget* tabPage, QStackedWidget* stack, Q
     return &record;
 }
 
-void MarkerTabs::removeFabricPage(MarkerPage* page)
+void MarkerTabs::removeFabricPage(FabricPage* page)
 {
     if (fabricPages(tabIndexOf(page->tabPage)).size() < 2)
         return;
     const int removed = page->fabricTab;
     QTabBar* bar = page->fabricBar;
-    for (MarkerPage& p : pages_) {
+    for (FabricPage& p : pages_) {
         if (p.tabPage == page->tabPage && p.fabricTab > removed)
             --p.fabricTab;
     }
@@ -105,7 +102,7 @@ void MarkerTabs::removeFabricPage(MarkerPage* page)
     }
 }
 
-void MarkerTabs::relayPage(MarkerPage& page)
+void MarkerTabs::relayPage(FabricPage& page)
 {
     Document* doc = page.document;
     CanvasWidget* canvas = page.canvas;
@@ -149,36 +146,36 @@ void MarkerTabs::relayPage(MarkerPage& page)
             });
 }
 
-MarkerPage* MarkerTabs::currentMarkerPage(int index) const
+FabricPage* MarkerTabs::currentFabricPage(int index) const
 {
-    for (MarkerPage* p : fabricPages(index)) {
+    for (FabricPage* p : fabricPages(index)) {
         if (p->splitter == p->fabricStack->currentWidget())
             return p;
     }
     return nullptr;
 }
 
-std::vector<MarkerPage*> MarkerTabs::fabricPages(int index) const
+std::vector<FabricPage*> MarkerTabs::fabricPages(int index) const
 {
-    std::vector<MarkerPage*> out;
+    std::vector<FabricPage*> out;
     QWidget* page = tabs_->widget(index);
     if (!page)
         return out;
-    for (const MarkerPage& p : pages_) {
+    for (const FabricPage& p : pages_) {
         if (p.tabPage == page)
-            out.push_back(const_cast<MarkerPage*>(&p));
+            out.push_back(const_cast<FabricPage*>(&p));
     }
-    std::stable_sort(out.begin(), out.end(), [](const MarkerPage* a, const MarkerPage* b) {
+    std::stable_sort(out.begin(), out.end(), [](const FabricPage* a, const FabricPage* b) {
         return a->fabric < b->fabric;
     });
     return out;
 }
 
-MarkerPage* MarkerTabs::currentRecord() const
+FabricPage* MarkerTabs::currentRecord() const
 {
-    for (const MarkerPage& p : pages_) {
+    for (const FabricPage& p : pages_) {
         if (p.document == currentDocument_)
-            return const_cast<MarkerPage*>(&p);
+            return const_cast<FabricPage*>(&p);
     }
     return nullptr;
 }
@@ -194,7 +191,7 @@ int MarkerTabs::tabIndexOf(const QWidget* tabPage) const
 
 void MarkerTabs::activateMarkerTab(int index)
 {
-    const MarkerPage* p = currentMarkerPage(index);
+    const FabricPage* p = currentFabricPage(index);
     if (!p)
         return;
     currentDocument_ = p->document;
@@ -250,13 +247,7 @@ bool MarkerTabs::titleChosenByUser(int index) const
     return page && page->property(kUsersName).toBool();
 }
 
-bool MarkerTabs::isUsersName(const QString& name, const QString& path)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1String("Encaixe ")) &&
-           name != QFileInfo(path).completeBaseName();
-}
-
-void MarkerTabs::showRecord(const MarkerPage& page)
+void MarkerTabs::showRecord(const FabricPage& page)
 {
     {
         const QSignalBlocker block(page.fabricBar);
@@ -273,7 +264,7 @@ void MarkerTabs::showRecord(const MarkerPage& page)
 void MarkerTabs::switchFabric(QWidget* tabPage, int fabricTab)
 {
     if (busy()) {
-        for (const MarkerPage& p : pages_) {
+        for (const FabricPage& p : pages_) {
             if (p.tabPage == tabPage && p.document == currentDocument_ &&
                 p.fabricTab != fabricTab) {
                 const QSignalBlocker block(p.fabricBar);
@@ -282,7 +273,7 @@ void MarkerTabs::switchFabric(QWidget* tabPage, int fabricTab)
         }
         return;
     }
-    for (const MarkerPage& p : pages_) {
+    for (const FabricPage& p : pages_) {
         if (p.tabPage == tabPage && p.fabricTab == fabricTab) {
             p.fabricStack->setCurrentWidget(p.splitter);
             break;
@@ -320,27 +311,15 @@ void MarkerTabs::removeMarkerTab(int index)
         activateMarkerTab(tabs_->currentIndex());
 }
 
-bool MarkerTabs::isMarkerPageModified(const MarkerPage& page)
-{
-    return marker_file::isModified(*page.document, page.savedHash);
-}
-
 void MarkerTabs::fitToWidth(int screenWidth)
 {
     const SplitterSizes s = splitterSizes(screenWidth);
-    for (const MarkerPage& p : pages_) {
+    for (const FabricPage& p : pages_) {
         if (!p.splitter)
             continue;
         p.sidePanel->setMinimumWidth(s.panelMinimum);
         p.splitter->setSizes({s.left, s.middle, s.right});
     }
-}
-
-void MarkerTabs::setTabsEnabled(bool enabled)
-{
-    tabs_->tabBar()->setEnabled(enabled);
-    for (const MarkerPage& p : pages_)
-        p.fabricBar->setEnabled(enabled);
 }
 
 void MarkerTabs::setActive(bool active)

@@ -1,8 +1,8 @@
 // The marker workspace of the window (mode Encaixe): a tab widget of marker tabs, each with one
-// or more fabric pages (MarkerPage), the undo group of their documents, and the "current"
+// or more fabric pages (FabricPage), the undo group of their documents, and the "current"
 // fabric page every marker command acts on. It builds tabs and pages, switches tabs and
 // fabrics, takes tabs and pages out, names the tabs, adapts the page splitters to the screen
-// and relays the signals of the current page. MarkerTabsPage is the marker page the window's
+// and relays the signals of the current page. MarkerPage is the marker page the window's
 // page stack shows; MarkerDocuments asks before a tab closes.
 //
 // Records live in a deque in creation order (all pages of all tabs), so a pointer to a record
@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/marker_page.h"
+#include "app/shell/fabric_page.h"
 #include "ui/marker/nest_request.h"
 
 class Document;
@@ -59,9 +59,9 @@ class MarkerTabs : public QObject
     // current; returns its index.
     int addMarkerTab(const QString& name);
     // A page of the given fabric number inside an existing tab; returns its record.
-    MarkerPage* addFabricPage(QWidget* tabPage, QStackedWidget* stack, QTabBar* bar, int fabric);
+    FabricPage* addFabricPage(QWidget* tabPage, QStackedWidget* stack, QTabBar* bar, int fabric);
     // Takes a fabric page out of its tab (not the tab's last one); its widgets and document go.
-    void removeFabricPage(MarkerPage* page);
+    void removeFabricPage(FabricPage* page);
     // Takes tab `index` out with all its pages, without a question; when it was the last, a
     // fresh tab takes its place.
     void removeMarkerTab(int index);
@@ -71,15 +71,15 @@ class MarkerTabs : public QObject
     // moves and never another tab's (autosave names the tab's copy by it); 0 for no tab.
     quint64 tabSerial(int index) const;
     // The shown fabric page of tab `index`, null when none.
-    MarkerPage* currentMarkerPage(int index) const;
+    FabricPage* currentFabricPage(int index) const;
     // The records of tab `index` by ascending fabric number; empty for an invalid index.
-    std::vector<MarkerPage*> fabricPages(int index) const;
+    std::vector<FabricPage*> fabricPages(int index) const;
     // The record whose document is the current one; null when none.
-    MarkerPage* currentRecord() const;
+    FabricPage* currentRecord() const;
     // The tab index whose page widget is tabPage; -1 when none.
     int tabIndexOf(const QWidget* tabPage) const;
-    const std::deque<MarkerPage>& records() const { return pages_; }
-    std::deque<MarkerPage>& records() { return pages_; }
+    const std::deque<FabricPage>& records() const { return pages_; }
+    std::deque<FabricPage>& records() { return pages_; }
 
     // The current tab's text; empty without tabs.
     QString title() const;
@@ -92,15 +92,10 @@ class MarkerTabs : public QObject
     void setTabTitle(int index, const QString& text, const QString& tooltip = QString(),
                      bool chosenByUser = false);
     bool titleChosenByUser(int index) const;
-    // Whether the name read back with a marker file is the user's own: neither a new tab's
-    // "Encaixe N" nor the file's complete base name.
-    static bool isUsersName(const QString& name, const QString& path);
     // Makes the shown fabric page of tab `index` the current one.
     void activateMarkerTab(int index);
     // Shows the fabric page (its fabric tab and stack entry) and makes its tab current.
-    void showRecord(const MarkerPage& page);
-    // Whether a page is modified (marker_file::isModified against its saved hash).
-    static bool isMarkerPageModified(const MarkerPage& page);
+    void showRecord(const FabricPage& page);
     // The side panel sizes and splitter sizes for a screen of that width.
     void fitToWidth(int screenWidth);
     // The page is the shown one: the current document's undo stack is the group's active one.
@@ -112,8 +107,6 @@ class MarkerTabs : public QObject
     SidePanel* currentSidePanel() const { return currentSidePanel_; }
     QSplitter* currentSplitter() const { return currentSplitter_; }
 
-    // Disables or enables the marker tab bar and the fabric bars (a nesting run).
-    void setTabsEnabled(bool enabled);
     // While suspended no undo stack is active, so undo and redo do nothing (a nesting run).
     void suspendUndo(bool suspended);
 
@@ -140,7 +133,7 @@ class MarkerTabs : public QObject
 
   private:
     // The page's signals, relayed while it is the current one.
-    void relayPage(MarkerPage& page);
+    void relayPage(FabricPage& page);
     void switchFabric(QWidget* tabPage, int fabricTab);
     void clearCurrent();
     bool isCurrent(const Document* document) const { return document == currentDocument_; }
@@ -149,7 +142,7 @@ class MarkerTabs : public QObject
     QWidget* window_;
     QTabWidget* tabs_;
     QUndoGroup* undoGroup_;
-    std::deque<MarkerPage> pages_;
+    std::deque<FabricPage> pages_;
     int tabCounter_ = 0;
     quint64 tabSerials_ = 0; // serials given so far
     bool active_ = false;

@@ -7,7 +7,6 @@
 #include "marker/document.h"
 #include "marker/figures.h"
 #include "ui/foundation/localize.h"
-#include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 #include "workflow/nest_job.h"
 
@@ -165,7 +164,8 @@ void NestController::start(const NestRequest& request, std::function<void()> don
     emit started();
     progressTimer_->start();
     emit statusMessage(
-        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)), 0);
+        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)),
+        0);
 }
 
 void NestController::tick()
@@ -207,7 +207,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
 {
     Document* document = run.document;
     if (document != tabs_->currentDocument()) {
-        for (const MarkerPage& p : tabs_->records()) {
+        for (const FabricPage& p : tabs_->records()) {
             if (p.document == document) {
                 tabs_->showRecord(p);
                 break;
@@ -223,16 +223,12 @@ void NestController::apply(const core::nest::Result& result, Run run)
         running_ = false;
         return;
     }
-    CanvasWidget* canvas = tabs_->currentCanvas();
-    const bool noLiveLayout = !live_->finish();
+    const bool liveLayout = live_->finish();
     if (result.ok) {
         document->select(-1);
         document->applyNestResult(result, run.settings);
         running_ = false;
-        if (noLiveLayout)
-            canvas->zoomToFit();
-        else
-            canvas->animateToMarker(700);
+        emit resultShown(true, liveLayout);
         // The marker's figures, as the result card and the status bar show them.
         const LastNestInfo& nest = document->lastNest();
         const QString text = tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
@@ -244,7 +240,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
         forgetWhenUndone(document, text);
     } else {
         running_ = false;
-        canvas->update();
+        emit resultShown(false, liveLayout);
         if (!result.message.empty()) {
             localize::warning(window_, tr("Encaixe automático"),
                               tr("O encaixe não pôde ser calculado (%1). O risco anterior foi "

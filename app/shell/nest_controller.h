@@ -14,7 +14,8 @@
 // the side panel's settings, and the context toolbar follows the page), progressed on every
 // 33 ms tick, stopping once "Parar" was pressed, finished when the engine's result is in hand
 // and the display goes back to idle (the result is applied right after, and the run counts as
-// running until then).
+// running until then), resultShown once it was applied (the page's canvas then shows the
+// marker).
 //
 // Threads: the run is a workflow::NestJob, which runs core::nest::run on its own thread with its
 // own copies of the items and settings, owns the stop request, the counters and the live view,
@@ -100,6 +101,9 @@ class NestController : public QObject
     // the run's fabric page is the current one again (false when its marker is no longer open
     // and the result is dropped).
     void finished(bool onItsPage);
+    // The result is in the run's marker, the current one (`ok`), or the previous marker was
+    // kept; `liveLayout`: the live view left the pieces where the result puts them.
+    void resultShown(bool ok, bool liveLayout);
     // The engine has ended; the result is applied next (at once without a live view or after a
     // stop, else when the last pieces have landed). The run still counts as running.
     void resultPending();
