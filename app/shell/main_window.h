@@ -8,8 +8,8 @@
 //   StatusBar     messages, the nesting progress and the pages' figures;
 //   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
 //                 acts on;
-//   MarkerPage  the marker tabs as a page, with its own commands, figures, file commands
-//                 and open documents;
+//   MarkerPage    the marker tabs as a page, with its own commands, figures, file commands,
+//                 open documents and the display of a nesting run;
 //   NestController, PieceCommands, ImportCommands, ExportCommands, MarkerCommands  the
 //                 marker's commands;
 //   SendToMarkerCommands  the pattern page's pieces sent to a marker;
