@@ -135,7 +135,7 @@ void MainWindow::wireActions()
 {
     // The table applies each row's rule while a nesting run is in progress.
     markerPage_->wireActions();
-    nest_->wireActions(*actions_);
+    nest_->wireButtons();
     pieceCommands_->wireActions();
     imports_->wireActions(*actions_);
     exports_->wireActions(*actions_);
@@ -344,7 +344,8 @@ void MainWindow::openBatch()
 
 void MainWindow::startNest(double seconds, std::function<void()> done)
 {
-    nest_->startNest(seconds, std::move(done));
+    if (const std::optional<NestRequest> request = markerPage_->nestRequest(seconds))
+        nest_->start(*request, std::move(done));
 }
 
 bool MainWindow::nestRunning() const

@@ -29,6 +29,12 @@ MarkerPage::MarkerPage(MarkerTabs* tabs, ActionTable* actions, Services services
 void MarkerPage::followNest(NestController* nest)
 {
     runDisplay_->follow(nest);
+    commands_->wireNest(nest);
+}
+
+std::optional<NestRequest> MarkerPage::nestRequest(double seconds) const
+{
+    return commands_->nestRequest(seconds);
 }
 
 void MarkerPage::wireActions()

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/page.h"
+#include "ui/marker/nest_request.h"
 
 class ActionTable;
 class MarkerDocuments;
@@ -47,8 +49,10 @@ class MarkerPage : public Page
     MarkerFileCommands* files() const { return files_; }
     MarkerDocuments* documents() const { return documents_; }
 
-    // The page shows the runs of the controller.
+    // The page shows the runs of the controller, and its "Encaixar automaticamente" starts one.
     void followNest(NestController* nest);
+    // The current side panel's request for a run (MarkerPageCommands::nestRequest).
+    std::optional<NestRequest> nestRequest(double seconds) const;
 
     // Gives the page's rows of the action table their handlers: new, close, fit and the side
     // panel (with the "+" beside the tabs), open, save, save as and merge.

@@ -2,6 +2,7 @@
 
 #include "app/shell/action_table.h"
 #include "app/shell/marker_tabs.h"
+#include "app/shell/nest_controller.h"
 #include "marker/document.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
@@ -51,6 +52,27 @@ void MarkerPageCommands::wireActions()
         if (SidePanel* panel = tabs_->currentSidePanel())
             panel->setVisible(!panel->isVisible());
     });
+}
+
+void MarkerPageCommands::wireNest(NestController* nest)
+{
+    actions_->wire(ActionId::Nest, this, [this, nest] {
+        if (const std::optional<NestRequest> request = nestRequest(-1))
+            nest->start(*request, {});
+    });
+}
+
+std::optional<NestRequest> MarkerPageCommands::nestRequest(double seconds) const
+{
+    const SidePanel* panel = tabs_->currentSidePanel();
+    if (!panel)
+        return std::nullopt;
+    NestRequest request = panel->nestRequest();
+    if (seconds >= 0) {
+        request.settings.seconds = seconds;
+        request.askAboutDeleted = false;
+    }
+    return request;
 }
 
 void MarkerPageCommands::followMagnet()

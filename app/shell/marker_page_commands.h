@@ -4,7 +4,8 @@
 // checked as the current document has it, the text of "Tirar do encaixe" after a selection
 // ("Suprimir peça", "Suprimir N peças"), the tab bar's menu (a right click on a tab) and double
 // click (the marker's properties), and the handlers of "Novo" (also the "+" beside the tabs),
-// "Ajustar à tela" and "Mostrar/ocultar painel". The commands follow the tabs' current page.
+// "Ajustar à tela", "Mostrar/ocultar painel" and "Encaixar automaticamente" (a run as the
+// current side panel sets it). The commands follow the tabs' current page.
 //
 // GUI thread only.
 #pragma once
@@ -13,8 +14,13 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+#include "ui/marker/nest_request.h"
+
 class ActionTable;
 class MarkerTabs;
+class NestController;
 class QAction;
 class QPoint;
 class QWidget;
@@ -29,6 +35,13 @@ class MarkerPageCommands : public QObject
     // Gives the table's new, fit and side-panel commands their handlers here, and puts the "+"
     // beside the tabs.
     void wireActions();
+    // Gives the table's "Encaixar automaticamente" its handler: a run of the controller as the
+    // current side panel sets it.
+    void wireNest(NestController* nest);
+    // The current side panel's request for a run. seconds < 0: interactive (the panel's time
+    // budget, and the question about deleted pieces); >= 0: that budget, no question. Empty
+    // without a current page.
+    std::optional<NestRequest> nestRequest(double seconds) const;
 
     // "Peça" while the current document has a current piece, else "Encaixe".
     QString contextTitle() const;

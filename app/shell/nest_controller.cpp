@@ -1,13 +1,11 @@
 #include "app/shell/nest_controller.h"
 
-#include "app/shell/action_table.h"
 #include "app/shell/live_view.h"
 #include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
 #include "ui/foundation/localize.h"
-#include "ui/marker/side_panel.h"
 #include "workflow/nest_job.h"
 
 #include <QCoreApplication>
@@ -66,9 +64,8 @@ void NestController::forgetWhenUndone(Document* document, const QString& text)
                          });
 }
 
-void NestController::wireActions(ActionTable& actions)
+void NestController::wireButtons()
 {
-    actions.wire(ActionId::Nest, this, [this] { startNest(-1, {}); });
     connect(tabs_, &MarkerTabs::nestRequested, this,
             [this](const NestRequest& request) { start(request, {}); });
     connect(tabs_, &MarkerTabs::stopRequested, this, &NestController::stop);
@@ -90,19 +87,6 @@ void NestController::finishNow()
         pendingApply_ = nullptr;
         run();
     }
-}
-
-void NestController::startNest(double seconds, std::function<void()> done)
-{
-    const SidePanel* panel = tabs_->currentSidePanel();
-    if (!panel)
-        return;
-    NestRequest request = panel->nestRequest();
-    if (seconds >= 0) {
-        request.settings.seconds = seconds;
-        request.askAboutDeleted = false;
-    }
-    start(request, std::move(done));
 }
 
 void NestController::start(const NestRequest& request, std::function<void()> done)

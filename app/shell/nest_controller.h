@@ -4,7 +4,7 @@
 // the result applied as one undo step "Encaixe automático", or the previous marker kept with a
 // message.
 //
-// A run counts as running from startNest until its result has been applied or dropped, not
+// A run counts as running from start until its result has been applied or dropped, not
 // only while its worker thread lives: between the two the live view's last pieces land and the
 // marker holds a transient layout, so every command that tests running() (saving, exporting,
 // autosave, the piece commands, closing tabs) waits for the applied result.
@@ -33,7 +33,6 @@
 #include "core/nest/run_records.h"
 #include "ui/marker/nest_request.h"
 
-class ActionTable;
 class Document;
 class LiveViewAnimator;
 class MarkerTabs;
@@ -51,13 +50,10 @@ class NestController : public QObject
     NestController(MarkerTabs* tabs, QWidget* window);
     ~NestController() override;
 
-    // Starts a run on the current fabric page as its side panel sets it. seconds < 0:
-    // interactive (the side panel's time budget, and the question about deleted pieces); >= 0:
-    // that budget, no question. `done` is called once the result was applied or rejected; it
-    // is dropped when no run starts or the run's marker was closed.
-    void startNest(double seconds, std::function<void()> done);
-    // Starts the run the request asks for on the current fabric page (the side panel's button
-    // sends it), as startNest does.
+    // Starts the run the request asks for on the current fabric page (the side panel's button,
+    // the page's "Encaixar automaticamente" and the window's timed runs send it). `done` is
+    // called once the result was applied or rejected; it is dropped when no run starts or the
+    // run's marker was closed.
     void start(const NestRequest& request, std::function<void()> done);
     // The stop request: the engine ends with its best layout; stopping() at once (the side
     // panel's stop button and the status bar's "Parar" then read "Parando…").
@@ -67,9 +63,8 @@ class NestController : public QObject
     // stopAndWait, then the result is applied at once instead of after the last pieces landed:
     // the window does this before it asks about unsaved markers.
     void finishNow();
-    // Gives the table's "Encaixar automaticamente" and the side panel's nest and stop buttons
-    // their handlers here.
-    void wireActions(ActionTable& actions);
+    // Gives the side panel's nest and stop buttons their handlers here.
+    void wireButtons();
 
     bool running() const { return running_; }
     // The engine still runs (the result is not back yet).
