@@ -440,7 +440,7 @@ class Document : public QObject
     // the pieces lie there, the figures every other place shows. The caller applies only
     // complete results (ok). The summary and the shrink are part of the undo step (undo gives
     // the former ones back and emits metricsChanged()); the width is not.
-    void applyNestResult(const core::nest::Result& result, const core::nest::Params& params);
+    void applyNestResult(const core::nest::Result& result, const core::nest::Settings& settings);
     // Times 4 x count slides until contact of random pieces (seed 7), in milliseconds: (mean,
     // worst). Nothing moves; (0, 0) without pieces or for a count below 1.
     std::pair<double, double> collisionBenchmark(int count);

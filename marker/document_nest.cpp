@@ -105,14 +105,15 @@ std::vector<core::nest::Item> Document::nestItems(int sense, int pinnedMode) con
     return items;
 }
 
-void Document::applyNestResult(const core::nest::Result& result, const core::nest::Params& params)
+void Document::applyNestResult(const core::nest::Result& result,
+                               const core::nest::Settings& settings)
 {
-    if (std::fabs(params.width - fabricWidth_) > 1e-9)
-        setFabricWidth(params.width);
+    if (std::fabs(settings.width - fabricWidth_) > 1e-9)
+        setFabricWidth(settings.width);
     lengthBound_ = std::max(marker_layout::kMinLengthBound, 1.1 * result.length);
     const LastNestInfo recordBefore = lastNest_;
     const double shrinkBefore = shrink_;
-    shrink_ = std::max(params.shrink, 0.0);
+    shrink_ = std::max(settings.shrink, 0.0);
 
     const QString text = tr("Encaixe automático");
     undoStack_.beginMacro(text);
@@ -144,8 +145,8 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
 
     lastNest_ = LastNestInfo{};
     lastNest_.valid = true;
-    lastNest_.width = params.width;
-    lastNest_.gap = params.gap;
+    lastNest_.width = settings.width;
+    lastNest_.gap = settings.gap;
     // The engine's own length may hold the gap after the last piece, and its efficiency that
     // length: the record keeps the marker's figures.
     lastNest_.length = usedLength();
@@ -160,7 +161,7 @@ void Document::applyNestResult(const core::nest::Result& result, const core::nes
     lastNest_.message = result.message;
     lastNest_.total = static_cast<int32_t>(result.placements.size());
     lastNest_.externalEngine = result.engine == "Quenby";
-    lastNest_.shrink = params.shrink;
+    lastNest_.shrink = settings.shrink;
     undoStack_.push(
         new NestRecordCommand(this, recordBefore, shrinkBefore, lastNest_, shrink_, text));
     undoStack_.endMacro();

@@ -15,16 +15,18 @@ NestJob::~NestJob()
     delete thread_;
 }
 
-bool NestJob::start(std::vector<core::nest::Item> items, core::nest::Params params, Options options)
+bool NestJob::start(std::vector<core::nest::Item> items, core::nest::Settings settings,
+                    Options options)
 {
     return startWork<core::nest::Result>(
         [items = std::move(items)](const core::nest::Params& p) {
             return core::nest::run(items, p);
         },
-        &NestJob::failedRun, std::move(params), options);
+        &NestJob::failedRun, settings, options);
 }
 
-bool NestJob::launch(Body body, core::nest::Params params, Options options, std::any fallback)
+bool NestJob::launch(Body body, const core::nest::Settings& settings, Options options,
+                     std::any fallback)
 {
     if (running_)
         return false;
@@ -35,13 +37,9 @@ bool NestJob::launch(Body body, core::nest::Params params, Options options, std:
     best_.store(0);
     combinations_.store(0);
     live_ = options.liveView ? std::make_shared<core::nest::LiveView>() : nullptr;
-    params.stop = &stop_;
-    params.progress = &progress_;
-    params.bestEfficiency = &best_;
-    params.combinations = &combinations_;
-    params.live = live_.get();
-    if (!live_)
-        params.liveDelayMs = 0;
+    const core::nest::Params params{
+        settings,
+        {&stop_, &progress_, &best_, &combinations_, live_.get(), live_ ? options.liveDelayMs : 0}};
     outcome_ = std::make_shared<Outcome>();
     fallback_ = std::move(fallback);
     value_.reset();

@@ -4,11 +4,12 @@
 // owns the job. The window's runs, the width comparison and the batch queue start their threads
 // here and nowhere else.
 //
-// Channels. The job owns the stop request and the counters the engine writes: progress in per
-// mille (0..1000), best efficiency so far x 1000 (rounded) and orders tried; with
-// Options::liveView also a fresh live view for each run, shared with whoever keeps
-// liveView(). Every start resets them to 0 and puts them into the run's Params in place of
-// whatever pointers the given Params held (without a live view: none, and no pacing delay).
+// Settings and channels. A run is started with its core::nest::Settings; the job owns the
+// run's core::nest::Channels: the stop request and the counters the engine writes (progress in
+// per mille (0..1000), best efficiency so far x 1000 (rounded) and orders tried), with
+// Options::liveView also a fresh live view for each run, shared with whoever keeps liveView(),
+// and its pacing delay. Every start resets them to 0 and hands the engine the settings with
+// these channels as its Params.
 // While the run goes on the owner reads them at any time (the 33 ms tick of a progress bar) and
 // the live view under its mutex (core/nest/run_records.h), and asks for a stop with stop().
 //
@@ -53,7 +54,8 @@ namespace workflow {
 // How a run starts (NestJob::Options).
 struct NestJobOptions
 {
-    bool liveView = false; // a fresh live view for the run; params.liveDelayMs is kept
+    bool liveView = false; // a fresh live view for the run
+    int liveDelayMs = 0;   // with liveView: the engine's pause after each live step, ms
     QThread::Priority priority = QThread::InheritPriority;
 };
 
@@ -67,19 +69,19 @@ class NestJob : public QObject
     explicit NestJob(QObject* parent = nullptr);
     ~NestJob() override;
 
-    // Runs core::nest::run(items, params) with the job's channels. False, and nothing starts,
-    // while a run of this job is in progress.
-    bool start(std::vector<core::nest::Item> items, core::nest::Params params,
+    // Runs core::nest::run(items, params) with the settings and the job's channels. False, and
+    // nothing starts, while a run of this job is in progress.
+    bool start(std::vector<core::nest::Item> items, core::nest::Settings settings,
                Options options = {});
 
-    // Runs work(params) with the job's channels in params, for a flow that calls
-    // core::nest::run inside a longer piece of work; value<T>() holds its value after
+    // Runs work(params) with the settings and the job's channels in params, for a flow that
+    // calls core::nest::run inside a longer piece of work; value<T>() holds its value after
     // finished(). An exception that leaves work becomes fail(failureMessage(exception)).
     // False, and nothing starts, while a run is in progress.
     template <typename T>
     bool startWork(std::function<T(const core::nest::Params&)> work,
-                   std::function<T(const std::string& message)> fail, core::nest::Params params,
-                   Options options = {})
+                   std::function<T(const std::string& message)> fail,
+                   core::nest::Settings settings, Options options = {})
     {
         std::any fallback = fail(failureMessage(std::make_exception_ptr(std::bad_alloc())));
         return launch(
@@ -90,7 +92,7 @@ class NestJob : public QObject
                     return std::any(fail(failureMessage(std::current_exception())));
                 }
             },
-            std::move(params), options, std::move(fallback));
+            settings, options, std::move(fallback));
     }
 
     // Sets the stop request: the engine ends at its next check with its best layout so far.
@@ -129,7 +131,8 @@ class NestJob : public QObject
 
   private:
     using Body = std::function<std::any(const core::nest::Params&)>;
-    bool launch(Body body, core::nest::Params params, Options options, std::any fallback);
+    bool launch(Body body, const core::nest::Settings& settings, Options options,
+                std::any fallback);
     void report(uint64_t run);
 
     QThread* thread_ = nullptr;

@@ -25,7 +25,7 @@ void printFabricPages(MainWindow& window, const QString& label)
     MarkerTabs* tabs = window.markerTabs();
     QTabWidget* widget = tabs->tabWidget();
     const int current = widget->currentIndex();
-    for (const MarkerPage* page : tabs->fabricPages(current)) {
+    for (const FabricPage* page : tabs->fabricPages(current)) {
         QStringList names;
         for (const MarkerPiece& p : page->document->pieces()) {
             const QString name = QString::fromStdString(p.piece);

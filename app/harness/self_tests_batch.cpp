@@ -6,6 +6,7 @@
 #include "app/harness/self_tests.h"
 #include "app/shell/main_window.h"
 #include "app/shell/marker_commands.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
@@ -81,7 +82,7 @@ void testBatchQueue(MainWindow& window, const QString& folder)
 {
     QDir().mkpath(folder);
     Document* d = window.currentDocument();
-    const QByteArray marker = d->toJson(window.markerTabs()->currentMarkerMeta());
+    const QByteArray marker = d->toJson(marker_tab_file::currentMarkerMeta(*window.markerTabs()));
     writeFile(folder + QStringLiteral("/simples.zqd"), marker);
     const QJsonObject parsed = QJsonDocument::fromJson(marker).object();
     QJsonArray fabrics;

@@ -11,8 +11,8 @@
 #include "app/harness/input.h"
 #include "app/harness/probes.h"
 #include "app/harness/report.h"
+#include "app/shell/fabric_page.h"
 #include "app/shell/main_window.h"
-#include "app/shell/marker_page.h"
 #include "app/shell/marker_tabs.h"
 #include "core/geometry/geom.h"
 #include "pattern/draft.h"
@@ -187,7 +187,7 @@ class DraftingTest
     {
         MarkerTabs* tabs = window_.markerTabs();
         const int index = tabs->tabWidget()->currentIndex();
-        for (MarkerPage* page : tabs->fabricPages(index))
+        for (FabricPage* page : tabs->fabricPages(index))
             page->savedHash = marker_file::markerHash(*page->document);
         window_.closeMarkerTab(index);
     }

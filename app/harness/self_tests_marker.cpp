@@ -35,22 +35,22 @@ namespace harness {
 
 namespace {
 
-std::vector<MarkerPage*> currentPages(MainWindow& window)
+std::vector<FabricPage*> currentPages(MainWindow& window)
 {
     MarkerTabs* tabs = window.markerTabs();
     return tabs->fabricPages(tabs->tabWidget()->currentIndex());
 }
 
 // Shows a fabric page through its fabric tab bar, as a click on the tab does.
-void showFabricTab(const MarkerPage& page)
+void showFabricTab(const FabricPage& page)
 {
     if (page.fabricBar)
         page.fabricBar->setCurrentIndex(page.fabricTab);
 }
 
-const MarkerPage* pageOfDocument(MainWindow& window, const Document* d)
+const FabricPage* pageOfDocument(MainWindow& window, const Document* d)
 {
-    for (const MarkerPage* p : currentPages(window)) {
+    for (const FabricPage* p : currentPages(window)) {
         if (p->document == d)
             return p;
     }
@@ -100,7 +100,7 @@ void testExportName(MainWindow& window)
 {
     printLine(QStringLiteral("NOME: %1").arg(window.exportBaseName()));
     window.splitByFabric(false);
-    for (const MarkerPage* page : currentPages(window)) {
+    for (const FabricPage* page : currentPages(window)) {
         showFabricTab(*page);
         printLine(QStringLiteral("NOME: %1").arg(window.exportBaseName()));
     }
@@ -199,7 +199,7 @@ void testFileRoundTrip(MainWindow& window, const QString& folder)
         return;
     QDir().mkpath(folder);
     MarkerTabs* tabs = window.markerTabs();
-    MarkerPage* page = tabs->currentMarkerPage(tabs->tabWidget()->currentIndex());
+    FabricPage* page = tabs->currentFabricPage(tabs->tabWidget()->currentIndex());
     const QString path = folder + QStringLiteral("/teste.zqd");
     Document* saved = window.currentDocument();
     const size_t pieces = saved->pieces().size();
@@ -262,15 +262,15 @@ void testNestSwitch(MainWindow& window)
         d->applyGrade(d->garments(), d->copiesPerGarment(), properties);
     }
     window.splitByFabric(false);
-    const std::vector<MarkerPage*> pages = currentPages(window);
+    const std::vector<FabricPage*> pages = currentPages(window);
     if (pages.size() < 2) {
         printLine(QString::asprintf("TROCA: precisa de 2 tecidos (pecas=%zu tecidos=%zu)",
                                     d->pieces().size(), d->piecesByFabric().size()));
         finishReport(1);
         return;
     }
-    MarkerPage* first = pages[0];
-    MarkerPage* second = pages[1];
+    FabricPage* first = pages[0];
+    FabricPage* second = pages[1];
     showFabricTab(*first);
     const std::vector<core::Vec2> untouched = piecePositions(*second->document);
     MainWindow* w = &window;
@@ -279,7 +279,7 @@ void testNestSwitch(MainWindow& window)
     Document* firstDoc = first->document;
     Document* secondDoc = second->document;
     w->startNest(3, [w, firstFabric, secondFabric, firstDoc, secondDoc, untouched] {
-        const MarkerPage* shown = pageOfDocument(*w, w->currentDocument());
+        const FabricPage* shown = pageOfDocument(*w, w->currentDocument());
         printLine(QString::asprintf(
             "TROCA: tecido %d encaixado %d/%zu | tecido %d intacto=%d | tela no tecido %d",
             firstFabric, placedPieces(*firstDoc), firstDoc->pieces().size(), secondFabric,
@@ -289,7 +289,7 @@ void testNestSwitch(MainWindow& window)
     printLine(QString::asprintf("TROCA: abas de tecido travadas durante o encaixe=%d",
                                 first->fabricBar && !first->fabricBar->isEnabled() ? 1 : 0));
     showFabricTab(*second);
-    const MarkerPage* now = pageOfDocument(window, window.currentDocument());
+    const FabricPage* now = pageOfDocument(window, window.currentDocument());
     printLine(QString::asprintf("TROCA: tela trocada para o tecido %d no meio do encaixe",
                                 now ? now->fabric : -1));
 }
@@ -344,11 +344,11 @@ void testSplitFabrics(MainWindow& window, const QString& folder)
     printFabricPages(window, QStringLiteral("SEPARADO"));
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("tecidos.zqd"));
-    const std::vector<MarkerPage*> pages = currentPages(window);
-    for (MarkerPage* p : pages)
+    const std::vector<FabricPage*> pages = currentPages(window);
+    for (FabricPage* p : pages)
         p->filePath = path;
     const bool saved = window.saveMarker(false);
-    for (MarkerPage* p : currentPages(window))
+    for (FabricPage* p : currentPages(window))
         p->filePath.clear();
     window.addMarkerTab(QStringLiteral("x"));
     const bool opened = window.openMarkerFile(path);

@@ -9,6 +9,7 @@
 #include "app/recovery/recovery.h"
 #include "app/recovery/window/recovery_controller.h"
 #include "app/shell/main_window.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
 #include "app/shell/window_services.h"
@@ -79,10 +80,10 @@ void testRecovery(MainWindow& window, const QString& folder)
           QStringLiteral("sessão que não fechou normal aparece para recuperar"));
 
     const int restored = window.restoreBackups(kept);
-    const MarkerPage* page = tabs->currentRecord();
+    const FabricPage* page = tabs->currentRecord();
     check(failures,
           restored == 1 && page && page->document->toJson(QJsonObject()) == before &&
-              MarkerTabs::isMarkerPageModified(*page),
+              marker_tab_file::isModified(*page),
           QStringLiteral("recuperar abre igual e marcado como não salvo"));
 
     QDir(kept).removeRecursively();

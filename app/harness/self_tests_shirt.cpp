@@ -15,8 +15,8 @@
 #include "app/harness/report.h"
 #include "app/harness/screens.h"
 #include "app/harness/self_tests.h"
+#include "app/shell/fabric_page.h"
 #include "app/shell/main_window.h"
-#include "app/shell/marker_page.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
 #include "core/geometry/geom.h"
@@ -582,7 +582,7 @@ class ShirtGrading : public std::enable_shared_from_this<ShirtGrading>
         }
         fitMarker(window_);
         window_.grab().save(file("e03_malha.png"));
-        const std::vector<MarkerPage*> pages = window_.markerTabs()->fabricPages(tab_);
+        const std::vector<FabricPage*> pages = window_.markerTabs()->fabricPages(tab_);
         if (pages.size() >= 2 && pages[1]->fabricBar)
             pages[1]->fabricBar->setCurrentIndex(pages[1]->fabricTab);
         QCoreApplication::processEvents();

@@ -25,7 +25,7 @@ QString ExportCommands::exportBaseName() const
 {
     const int tab = tabs_->tabWidget()->currentIndex();
     const QString text = tab >= 0 ? tabs_->tabWidget()->tabText(tab) : QString();
-    const MarkerPage* page = tabs_->currentRecord();
+    const FabricPage* page = tabs_->currentRecord();
     if (!page)
         return export_flow::exportBaseName(text, 0, QString());
     const QString label = page->fabricBar ? page->fabricBar->tabText(page->fabricTab) : QString();
@@ -36,7 +36,7 @@ PrintJobInfo ExportCommands::reportInfo() const
 {
     PrintJobInfo info;
     info.markerName = tabs_->title();
-    if (const MarkerPage* page = tabs_->currentRecord())
+    if (const FabricPage* page = tabs_->currentRecord())
         info.filePath = page->filePath;
     if (const SidePanel* panel = tabs_->currentSidePanel()) {
         info.senseText = panel->senseText();

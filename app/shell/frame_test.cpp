@@ -2,6 +2,7 @@
 // pictures of the window in each theme.
 #include "app/shell/action_table.h"
 #include "app/shell/marker_metrics.h"
+#include "app/shell/marker_page.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/page_stack.h"
 #include "app/shell/status_bar.h"
@@ -53,7 +54,7 @@ TEST_F(Frame, StartsOnThePatternPageWithOneEmptyMarkerTab)
     EXPECT_NE(window->currentDocument(), nullptr);
     EXPECT_NE(window->currentCanvas(), nullptr);
     EXPECT_NE(window->currentSidePanel(), nullptr);
-    EXPECT_EQ(window->markerTabs()->metricsLabels()->widthLabel->text(), "Largura 150 cm");
+    EXPECT_EQ(window->markerPage()->metricsLabels()->widthLabel->text(), "Largura 150 cm");
 }
 
 TEST_F(Frame, ContextToolbarFollowsTheSelection)
@@ -61,7 +62,7 @@ TEST_F(Frame, ContextToolbarFollowsTheSelection)
     Document* doc = window->currentDocument();
     marker_testing::place(
         *doc, {marker_testing::square(100, 60, 60), marker_testing::square(100, 200, 60)});
-    MarkerTabs* tabs = window->markerTabs();
+    const MarkerPage* tabs = window->markerPage();
     EXPECT_EQ(tabs->contextTitle(), "Encaixe");
     EXPECT_EQ(tabs->contextActions().size(), 19);
     EXPECT_FALSE(window->actions()->action(ActionId::Rotate)->isEnabled());
@@ -146,7 +147,7 @@ TEST_F(Frame, StatusMessagesKeepTheirRoomAsTheWindowChangesSize)
     window->updateMetrics();
     const QString text = QStringLiteral("107 peça(s) importada(s) de MEN_CLASSIC_TEE.DXF para o "
                                         "encaixe; 2 peça(s) mais altas que o tecido");
-    const QList<QWidget*> figures = window->markerTabs()->metrics();
+    const QList<QWidget*> figures = window->markerPage()->metrics();
     const auto figuresShown = [&] {
         return std::all_of(figures.begin(), figures.end(),
                            [&](QWidget* w) { return w->isVisibleTo(window.get()); });
@@ -202,7 +203,7 @@ TEST_F(Frame, OnANarrowWindowTheFiguresGiveWayFromTheRightAndTheMessageKeepsItsR
 {
     marker_testing::place(*window->currentDocument(), {marker_testing::square(100, 60, 60)});
     window->updateMetrics();
-    const QList<QWidget*> figures = window->markerTabs()->metrics();
+    const QList<QWidget*> figures = window->markerPage()->metrics();
     QLabel* message = window->status()->messageLabel();
     const int room = message->fontMetrics().averageCharWidth() * 30;
     int figuresWidth = 0;

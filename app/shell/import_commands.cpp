@@ -16,6 +16,14 @@
 
 #include <cmath>
 
+struct ImportCommands::Imported
+{
+    std::vector<MarkerPiece> copies;
+    MoldImport molds;
+    QString status; // the side panel's "Última importação"
+    bool append = false;
+};
+
 ImportCommands::ImportCommands(MarkerTabs* tabs, std::function<bool()> busy,
                                std::function<void(int)> setMode,
                                std::function<void()> splitByFabric, QWidget* window)
@@ -28,59 +36,66 @@ bool ImportCommands::importPieces(const QStringList& files, bool interactive,
                                   const std::map<std::string, int>& grade, bool appendToCurrent)
 {
     setMode_(Mode::Encaixe);
-    const QString name = import_flow::importName(files);
-    std::vector<MarkerPiece> copies;
-    MoldImport molds;
-    QString status;
-    bool append = false;
-    if (interactive) {
-        if (busy_())
-            return false;
-        std::vector<core::importer::LoadedDxf> loaded =
-            ImportDialog::loadFilesAsync(files, window_);
-        Document* doc = tabs_->currentDocument();
-        ImportDialog dialog(std::move(loaded), doc->fabricWidth(), !marker_file::isEmpty(*doc),
-                            window_);
-        if (appendToCurrent)
-            dialog.setOpenMode(2);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        if (dialog.openMode() == 0)
-            tabs_->addMarkerTab(name);
-        doc = tabs_->currentDocument();
-        if (std::abs(dialog.fabricWidth() - doc->fabricWidth()) > 0.5)
-            doc->setFabricWidth(dialog.fabricWidth());
-        copies = dialog.pieceCopies();
-        append = dialog.appendToCurrent();
-        status = dialog.statusText();
-        molds = dialog.markerPieces();
-    } else {
-        import_flow::ImportedPieces r = import_flow::readCommandLineImport(files, grade);
-        copies = std::move(r.copies);
-        molds = std::move(r.molds);
-        status = r.status;
-    }
+    return interactive ? importThroughDialog(files, appendToCurrent)
+                       : importFromCommandLine(files, grade);
+}
+
+bool ImportCommands::importThroughDialog(const QStringList& files, bool appendToCurrent)
+{
+    if (busy_())
+        return false;
+    std::vector<core::importer::LoadedDxf> loaded = ImportDialog::loadFilesAsync(files, window_);
     Document* doc = tabs_->currentDocument();
+    ImportDialog dialog(std::move(loaded), doc->fabricWidth(), !marker_file::isEmpty(*doc),
+                        window_);
+    if (appendToCurrent)
+        dialog.setOpenMode(2);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (dialog.openMode() == 0)
+        tabs_->addMarkerTab(import_flow::importName(files));
+    doc = tabs_->currentDocument();
+    if (std::abs(dialog.fabricWidth() - doc->fabricWidth()) > 0.5)
+        doc->setFabricWidth(dialog.fabricWidth());
+    Imported imported{dialog.pieceCopies(), dialog.markerPieces(), dialog.statusText(),
+                      dialog.appendToCurrent()};
+    if (!enterPieces(std::move(imported), files))
+        return false;
+    if (doc->piecesByFabric().size() >= 2)
+        QTimer::singleShot(0, this, [this] { splitByFabric_(); });
+    return true;
+}
+
+bool ImportCommands::importFromCommandLine(const QStringList& files,
+                                           const std::map<std::string, int>& grade)
+{
+    import_flow::ImportedPieces r = import_flow::readCommandLineImport(files, grade);
+    return enterPieces({std::move(r.copies), std::move(r.molds), r.status, false}, files);
+}
+
+bool ImportCommands::enterPieces(Imported imported, const QStringList& files)
+{
+    Document* doc = tabs_->currentDocument();
+    const MoldImport& molds = imported.molds;
     // The moulds go in whatever their copies: a style whose every quantity is 0 is a marker to
     // be given its quantities.
     if (!molds.molds.empty())
         doc->setMolds(molds.molds, molds.garments, molds.copiesPerGarment, molds.properties,
-                      append);
-    tabs_->currentSidePanel()->setImportInfo(status);
-    if (copies.empty() && molds.molds.empty()) {
+                      imported.append);
+    tabs_->currentSidePanel()->setImportInfo(imported.status);
+    if (imported.copies.empty() && molds.molds.empty()) {
         emit statusMessage(tr("Nenhuma peça importada."), 8000);
         return false;
     }
-    if (!append)
-        tabs_->setTabTitle(tabs_->tabWidget()->currentIndex(), name, files.join(QLatin1Char('\n')));
-    const size_t count = copies.size();
-    const int taller = doc->addPieces(std::move(copies), append);
+    if (!imported.append)
+        tabs_->setTabTitle(tabs_->tabWidget()->currentIndex(), import_flow::importName(files),
+                           files.join(QLatin1Char('\n')));
+    const size_t count = imported.copies.size();
+    const int taller = doc->addPieces(std::move(imported.copies), imported.append);
     const std::string without = import_pieces::moldsWithoutCopiesText(molds.molds.size(), count);
     emit statusMessage(without.empty() ? import_flow::importedMessage(count, taller)
                                        : QString::fromStdString(without),
                        10000);
-    if (interactive && doc->piecesByFabric().size() >= 2)
-        QTimer::singleShot(0, this, [this] { splitByFabric_(); });
     return true;
 }
 

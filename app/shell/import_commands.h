@@ -42,6 +42,19 @@ class ImportCommands : public QObject
     void statusMessage(const QString& text, int ms);
 
   private:
+    // What an import brings into the current marker.
+    struct Imported;
+
+    // The import dialog's path: the nest test, the files read, the dialog, the tab and width it
+    // chose; an import of several fabrics then asks about the split.
+    bool importThroughDialog(const QStringList& files, bool appendToCurrent);
+    // The command line's path: the files read with the grade, no dialog, the current marker
+    // replaced.
+    bool importFromCommandLine(const QStringList& files, const std::map<std::string, int>& grade);
+    // The moulds and copies into the current marker, its tab named after the files unless
+    // appending, and the outcome in the status bar; false when nothing came in.
+    bool enterPieces(Imported imported, const QStringList& files);
+
     MarkerTabs* tabs_;
     std::function<bool()> busy_;
     std::function<void(int)> setMode_;

@@ -5,7 +5,11 @@
 #include "app/shell/export_commands.h"
 #include "app/shell/import_commands.h"
 #include "app/shell/marker_commands.h"
+#include "app/shell/marker_documents.h"
 #include "app/shell/marker_file_commands.h"
+#include "app/shell/marker_metrics.h"
+#include "app/shell/marker_page.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
 #include "app/shell/nest_controller.h"
@@ -43,7 +47,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     contextToolbar_ = new ContextToolbar(this);
     commandPalette_ = new CommandPalette(this);
     actions_ = new ActionTable(this, markerTabs_->undoGroup());
-    markerTabs_->setActions(actions_);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -56,7 +59,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     pages_ = new PageStack(this, central, actions_, topBar_, contextToolbar_, status_);
     column->addWidget(pages_->stack(), 1);
     setCentralWidget(central);
-    pages_->setPage(Mode::Encaixe, markerTabs_);
+    const auto busy = [this] { return nest_->running(); };
+    const auto mode = [this](int m) { setMode(m); };
+    markerPage_ = new MarkerPage(
+        markerTabs_, actions_,
+        {busy, mode, [this](const QString& p, QString* error) { return openPatternFile(p, error); },
+         [this] { return nest_->liveShown(); }},
+        this);
+    pages_->setPage(Mode::Encaixe, markerPage_);
     patternPage_ = new PatternPage(this);
     pages_->setPage(Mode::Modelagem, patternPage_);
     sheetPage_ = new SheetPage(draftWorkspace(), markerTabs_, pages_->stack(), this);
@@ -65,18 +75,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
-    nest_ = new NestController(markerTabs_, contextToolbar_, status_, this);
-    const auto busy = [this] { return nest_->running(); };
-    const auto mode = [this](int m) { setMode(m); };
+    nest_ = new NestController(markerTabs_, this);
+    // The status bar first: where its "Parar" hands the focus on to the side panel, the marker
+    // page then takes it from there.
+    status_->followNest(nest_);
+    markerPage_->followNest(nest_);
     actions_->setBusyTest(busy);
     markerTabs_->setBusyTest(busy);
-    markerTabs_->setLiveTest([this] { return nest_->liveShown(); });
     pieceCommands_ = new PieceCommands(markerTabs_, actions_, busy, this);
-    markerFiles_ = new MarkerFileCommands(
-        markerTabs_, busy, mode,
-        [this](const QString& p, QString* error) { return openPatternFile(p, error); }, this);
-    markerTabs_->setFileFlow(markerFiles_);
-    connect(markerFiles_, &MarkerFileCommands::saved, markerTabs_, &Page::saved);
     buildCloud(busy);
     imports_ = new ImportCommands(
         markerTabs_, busy, mode, [this] { splitByFabric(true); }, this);
@@ -85,17 +91,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sendToMarker_ = new SendToMarkerCommands(markerTabs_, draftWorkspace(), busy, mode, this);
     connect(nest_, &NestController::statusMessage, this, &MainWindow::showStatus);
     connect(pieceCommands_, &PieceCommands::statusMessage, this, &MainWindow::showStatus);
-    connect(markerFiles_, &MarkerFileCommands::statusMessage, this, &MainWindow::showStatus);
+    connect(markerPage_, &MarkerPage::statusMessage, this, &MainWindow::showStatus);
     connect(imports_, &ImportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(exports_, &ExportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerCommands_, &MarkerCommands::statusMessage, this, &MainWindow::showStatus);
     connect(sendToMarker_, &SendToMarkerCommands::statusMessage, this, &MainWindow::showStatus);
-    measures_ = new WindowMeasures(markerTabs_, this);
+    measures_ = new WindowMeasures(markerTabs_, markerPage_->metricsLabels(), this);
     connect(measures_, &WindowMeasures::statusMessage, this, &MainWindow::showStatus);
-    connect(markerTabs_, &MarkerTabs::statusMessage, this, &MainWindow::showStatus);
     wireActions();
     drops_ = new WindowDrops(
-        pieceCommands_, markerFiles_, imports_,
+        pieceCommands_, markerFiles(), imports_,
         [this] { return this->mode() == Mode::Modelagem ? draftWorkspace() : nullptr; }, this);
     // A marker file chosen in the pattern page's open dialog opens on the marker page.
     connect(draftWorkspace(), &DraftWorkspace::openMarkerRequested, this,
@@ -129,10 +134,9 @@ void MainWindow::buildCloud(const std::function<bool()>& busy)
 void MainWindow::wireActions()
 {
     // The table applies each row's rule while a nesting run is in progress.
-    markerTabs_->wireActions();
-    nest_->wireActions(*actions_);
+    markerPage_->wireActions();
+    nest_->wireButtons();
     pieceCommands_->wireActions();
-    markerFiles_->wireActions(*actions_);
     imports_->wireActions(*actions_);
     exports_->wireActions(*actions_);
     markerCommands_->wireActions(*actions_);
@@ -161,7 +165,7 @@ void MainWindow::updateContextToolbar()
 
 void MainWindow::updateMetrics()
 {
-    markerTabs_->updateMetrics();
+    markerPage_->metricsLabels()->refresh();
 }
 
 void MainWindow::updateTitle()
@@ -193,6 +197,11 @@ void MainWindow::openCommandPalette()
     list << actions_->action(ActionId::Manual) << services_->autosaveAction()
          << services_->supportAction() << actions_->action(ActionId::Quit);
     commandPalette_->popup(list + topBar_->choiceActions());
+}
+
+MarkerFileCommands* MainWindow::markerFiles() const
+{
+    return markerPage_->files();
 }
 
 DraftWorkspace* MainWindow::draftWorkspace() const
@@ -296,12 +305,12 @@ void MainWindow::activateMarkerTab(int index)
 
 void MainWindow::closeMarkerTab(int index)
 {
-    markerTabs_->closeMarkerTab(index);
+    markerPage_->documents()->closeMarkerTab(index);
 }
 
 bool MainWindow::confirmCloseMarkerTab(int index)
 {
-    return markerTabs_->confirmCloseMarkerTab(index);
+    return markerPage_->documents()->confirmCloseMarkerTab(index);
 }
 
 void MainWindow::setFabricWidth(double mm)
@@ -335,7 +344,8 @@ void MainWindow::openBatch()
 
 void MainWindow::startNest(double seconds, std::function<void()> done)
 {
-    nest_->startNest(seconds, std::move(done));
+    if (const std::optional<NestRequest> request = markerPage_->nestRequest(seconds))
+        nest_->start(*request, std::move(done));
 }
 
 bool MainWindow::nestRunning() const
@@ -366,27 +376,27 @@ void MainWindow::placeManually(const std::string& model, const std::string& piec
 
 bool MainWindow::openMarkerFile(const QString& path, QStringList* messages)
 {
-    return markerFiles_->openMarkerFile(path, messages);
+    return markerFiles()->openMarkerFile(path, messages);
 }
 
 void MainWindow::openMarkerDialog()
 {
-    markerFiles_->openMarkerDialog();
+    markerFiles()->openMarkerDialog();
 }
 
 bool MainWindow::saveMarker(bool saveAs, const QString& path)
 {
-    return markerFiles_->saveMarker(saveAs, path);
+    return markerFiles()->saveMarker(saveAs, path);
 }
 
 void MainWindow::mergeMarker()
 {
-    markerFiles_->mergeMarker();
+    markerFiles()->mergeMarker();
 }
 
 QByteArray MainWindow::markerFileBytes(int tab) const
 {
-    return markerTabs_->markerFileBytes(tab);
+    return marker_tab_file::markerFileBytes(*markerTabs_, tab);
 }
 
 bool MainWindow::openPatternFile(const QString& path, QString* error)

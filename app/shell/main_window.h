@@ -8,8 +8,10 @@
 //   StatusBar     messages, the nesting progress and the pages' figures;
 //   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
 //                 acts on;
-//   NestController, PieceCommands, MarkerFileCommands, ImportCommands, ExportCommands,
-//   MarkerCommands  the marker's commands;
+//   MarkerPage    the marker tabs as a page, with its own commands, figures, file commands,
+//                 open documents and the display of a nesting run;
+//   NestController, PieceCommands, ImportCommands, ExportCommands, MarkerCommands  the
+//                 marker's commands;
 //   SendToMarkerCommands  the pattern page's pieces sent to a marker;
 //   WindowMeasures  the test markers, the canvas and magnet measurements and the picture;
 //   WindowDrops   what a drop of files or moulds on the window does;
@@ -47,6 +49,7 @@ class ImportCommands;
 class MarkerCommands;
 class MarkerFileCommands;
 class MarkerTabs;
+class MarkerPage;
 class NestController;
 class PageStack;
 class PatternPage;
@@ -83,8 +86,9 @@ class MainWindow : public QMainWindow
     ContextToolbar* contextToolbar() const { return contextToolbar_; }
     CommandPalette* commandPalette() const { return commandPalette_; }
     MarkerTabs* markerTabs() const { return markerTabs_; }
+    MarkerPage* markerPage() const { return markerPage_; }
     NestController* nest() const { return nest_; }
-    MarkerFileCommands* markerFiles() const { return markerFiles_; }
+    MarkerFileCommands* markerFiles() const;
     ImportCommands* imports() const { return imports_; }
     ExportCommands* exports() const { return exports_; }
     MarkerCommands* markerCommands() const { return markerCommands_; }
@@ -215,6 +219,7 @@ class MainWindow : public QMainWindow
 
     bool firstShowDone_ = false;
     MarkerTabs* markerTabs_ = nullptr;
+    MarkerPage* markerPage_ = nullptr;
     ContextToolbar* contextToolbar_ = nullptr;
     CommandPalette* commandPalette_ = nullptr;
     ActionTable* actions_ = nullptr;
@@ -223,7 +228,6 @@ class MainWindow : public QMainWindow
     StatusBar* status_ = nullptr;
     NestController* nest_ = nullptr;
     PieceCommands* pieceCommands_ = nullptr;
-    MarkerFileCommands* markerFiles_ = nullptr;
     ImportCommands* imports_ = nullptr;
     ExportCommands* exports_ = nullptr;
     MarkerCommands* markerCommands_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/export_commands.h"
 #include "app/shell/import_commands.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
@@ -127,7 +128,7 @@ void MarkerCommands::printMarker()
 void MarkerCommands::splitByFabric(bool ask)
 {
     Document* doc = tabs_->currentDocument();
-    MarkerPage* page = tabs_->currentRecord();
+    FabricPage* page = tabs_->currentRecord();
     if (!doc || !page || busy_())
         return;
     if (page->fabric >= 1) {
@@ -155,14 +156,14 @@ void MarkerCommands::splitByFabric(bool ask)
         localize::critical(window_, tr("Separar por tecido"), problem);
         return;
     }
-    const QByteArray copy = doc->toJson(tabs_->markerMeta(*page));
+    const QByteArray copy = doc->toJson(marker_tab_file::markerMeta(*tabs_, *page));
     const QJsonObject meta = QJsonDocument::fromJson(copy).object().value("meta").toObject();
     const int lowest = fabrics.begin()->first;
     for (auto it = std::next(fabrics.begin()); it != fabrics.end(); ++it) {
-        MarkerPage* added =
+        FabricPage* added =
             tabs_->addFabricPage(page->tabPage, page->fabricStack, page->fabricBar, it->first);
         (void)added->document->fromJson(copy, false, nullptr, nullptr);
-        MarkerTabs::applyMarkerMeta(meta, added->sidePanel);
+        marker_tab_file::applyMarkerMeta(meta, added->sidePanel);
         added->document->keepOnlyFabric(it->first);
         added->filePath = page->filePath;
     }
@@ -220,7 +221,7 @@ void MarkerCommands::applyWidthChoice(const WidthCompareDialog& dialog)
 bool MarkerCommands::isOpenInTab(const QString& path) const
 {
     const QFileInfo wanted(path);
-    for (const MarkerPage& p : tabs_->records()) {
+    for (const FabricPage& p : tabs_->records()) {
         if (!p.filePath.isEmpty() && QFileInfo(p.filePath) == wanted)
             return true;
     }
@@ -237,7 +238,7 @@ void MarkerCommands::openBatch()
             panel->params(), plotter.lastPltOptions(),
             [this](const QString& p) { return isOpenInTab(p); }, window_);
         batch_->setAttribute(Qt::WA_DeleteOnClose);
-        if (const MarkerPage* page = tabs_->currentRecord(); page && !page->filePath.isEmpty())
+        if (const FabricPage* page = tabs_->currentRecord(); page && !page->filePath.isEmpty())
             batch_->addFiles({page->filePath});
     }
     if (!batch_)

@@ -4,6 +4,7 @@
 #include "app/files/recent_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/file_dialogs.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
 #include "app/startup/file_kinds.h"
@@ -56,7 +57,7 @@ bool MarkerFileCommands::openMarkerFile(const QString& path, QStringList* messag
     if (busy_())
         return false;
     const QFileInfo wanted(path);
-    for (const MarkerPage& p : tabs_->records()) {
+    for (const FabricPage& p : tabs_->records()) {
         if (!p.filePath.isEmpty() && QFileInfo(p.filePath) == wanted) {
             tabs_->tabWidget()->setCurrentIndex(tabs_->tabIndexOf(p.tabPage));
             return true;
@@ -96,11 +97,11 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1)
         tabs_->addMarkerTab(QFileInfo(path).completeBaseName());
     const int tab = tabs_->tabWidget()->currentIndex();
-    MarkerPage* first = tabs_->currentMarkerPage(tab);
+    FabricPage* first = tabs_->currentFabricPage(tab);
     first->fabric = contents.entries.front().fabric;
     if (first->fabric >= 1)
         first->fabricBar->setTabText(first->fabricTab, fabricTabText(first->fabric));
-    std::vector<MarkerPage*> targets{first};
+    std::vector<FabricPage*> targets{first};
     for (size_t k = 1; k < contents.entries.size(); ++k) {
         targets.push_back(tabs_->addFabricPage(first->tabPage, first->fabricStack, first->fabricBar,
                                                contents.entries[k].fabric));
@@ -110,7 +111,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     QStringList leftOut;
     QStringList gradeTexts;
     for (size_t k = 0; k < targets.size(); ++k) {
-        MarkerPage* page = targets[k];
+        FabricPage* page = targets[k];
         QJsonObject meta;
         QString error;
         QStringList pageLeftOut;
@@ -131,7 +132,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         leftOut += pageLeftOut;
         if (const QString grade = marker_file::gradeMismatchText(*page->document); !grade.isEmpty())
             gradeTexts << grade;
-        MarkerTabs::applyMarkerMeta(meta, page->sidePanel);
+        marker_tab_file::applyMarkerMeta(meta, page->sidePanel);
         if (k == 0)
             name = marker_file::markerName(contents.top, meta, path);
         page->filePath = path;
@@ -140,7 +141,7 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     }
 
     tabs_->setTabTitle(tabs_->tabIndexOf(first->tabPage), name, QDir::toNativeSeparators(path),
-                       MarkerTabs::isUsersName(name, path));
+                       marker_tab_file::isUsersName(name, path));
     tabs_->showRecord(*first);
     if (tabs_->currentCanvas())
         tabs_->currentCanvas()->zoomToFit();
@@ -177,15 +178,15 @@ void MarkerFileCommands::openMarkerDialog()
 bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
 {
     const int tab = tabs_->tabWidget()->currentIndex();
-    const std::vector<MarkerPage*> pages = tabs_->fabricPages(tab);
+    const std::vector<FabricPage*> pages = tabs_->fabricPages(tab);
     if (pages.empty() || busy_())
         return false;
     if (std::all_of(pages.begin(), pages.end(),
-                    [](const MarkerPage* p) { return marker_file::isEmpty(*p->document); })) {
+                    [](const FabricPage* p) { return marker_file::isEmpty(*p->document); })) {
         emit statusMessage(tr("Nada para salvar: o encaixe está vazio."), 6000);
         return false;
     }
-    for (const MarkerPage* p : pages) {
+    for (const FabricPage* p : pages) {
         QString problem;
         if (!marker_file::isEmpty(*p->document) && !p->document->checkForSave(&problem)) {
             localize::critical(window_, tr("Salvar encaixe"), problem);
@@ -212,7 +213,7 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
     const bool usersName = tabs_->titleChosenByUser(tab);
     const QString name = usersName ? oldName : QFileInfo(target).completeBaseName();
     tabs_->tabWidget()->setTabText(tab, name);
-    const QByteArray bytes = tabs_->markerFileBytes(tab);
+    const QByteArray bytes = marker_tab_file::markerFileBytes(*tabs_, tab);
     QSaveFile file(target);
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -223,7 +224,7 @@ bool MarkerFileCommands::saveMarker(bool saveAs, const QString& path)
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
         return false;
     }
-    for (MarkerPage* p : pages) {
+    for (FabricPage* p : pages) {
         p->filePath = target;
         p->savedHash = marker_file::markerHash(*p->document);
     }

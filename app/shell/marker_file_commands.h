@@ -9,8 +9,6 @@
 // in the status bar. GUI thread only.
 #pragma once
 
-#include "app/shell/marker_tabs.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -21,7 +19,7 @@ class ActionTable;
 class MarkerTabs;
 class QWidget;
 
-class MarkerFileCommands : public QObject, public MarkerFileFlow
+class MarkerFileCommands : public QObject
 {
     Q_OBJECT
 
@@ -54,10 +52,6 @@ class MarkerFileCommands : public QObject, public MarkerFileFlow
     void saved(const QString& path);
 
   private:
-    // --- MarkerFileFlow ----------------------------------------------------------------------
-    bool openFile(const QString& path) override { return openMarkerFile(path); }
-    bool saveCurrent(const QString& path) override { return saveMarker(false, path); }
-
     bool loadEntries(const QString& path, const QByteArray& bytes, QStringList* messages);
     // A box titled "Abrir encaixe" (critical for a refusal, else a warning), or one more of
     // `messages` when they are collected.

@@ -3,6 +3,7 @@
 #include "app/files/testing/import_fixtures.h"
 #include "app/recovery/recovery.h"
 #include "app/shell/marker_file_commands.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/start_steps.h"
 #include "app/shell/testing/window_fixture.h"
@@ -45,7 +46,7 @@ class MarkerFiles : public WindowTest
     std::vector<size_t> hashes(int tab) const
     {
         std::vector<size_t> h;
-        for (const MarkerPage* p : window->markerTabs()->fabricPages(tab))
+        for (const FabricPage* p : window->markerTabs()->fabricPages(tab))
             h.push_back(marker_file::markerHash(*p->document));
         return h;
     }
@@ -72,8 +73,7 @@ TEST_F(MarkerFiles, SaveCloseReopenGivesTheSameMarkerInBothForms)
     EXPECT_EQ(titles.last(), "Salvar encaixe");
     EXPECT_EQ(suggestions.last(), "/Encaixe 1.tlx");
     EXPECT_EQ(tabs()->tabText(0), "CAMISA");
-    EXPECT_FALSE(
-        window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_FALSE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
     const std::vector<size_t> plain = hashes(0);
     EXPECT_FALSE(
         QJsonDocument::fromJson(read(nextSave.isEmpty() ? dir.filePath("CAMISA.TLX") : nextSave))
@@ -97,12 +97,12 @@ TEST_F(MarkerFiles, SaveCloseReopenGivesTheSameMarkerInBothForms)
     EXPECT_EQ(tabs()->count(), 1); // the empty tab was taken
     EXPECT_EQ(tabs()->tabText(0), "CAMISA");
     EXPECT_EQ(hashes(0), split);
-    const std::vector<MarkerPage*> pages = window->markerTabs()->fabricPages(0);
+    const std::vector<FabricPage*> pages = window->markerTabs()->fabricPages(0);
     QTabBar* bar = pages.front()->fabricBar;
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->tabText(pages[1]->fabricTab), "Tecido 2");
-    for (const MarkerPage* p : pages) {
-        EXPECT_FALSE(MarkerTabs::isMarkerPageModified(*p));
+    for (const FabricPage* p : pages) {
+        EXPECT_FALSE(marker_tab_file::isModified(*p));
         EXPECT_EQ(p->sidePanel->params().gap, 3); // every page carries the split page's settings
         EXPECT_FALSE(p->sidePanel->params().compact);
     }
@@ -192,10 +192,10 @@ TEST_F(MarkerFiles, APartlyReadContainerKeepsNoPath)
     EXPECT_EQ(error,
               "O encaixe foi salvo por uma versão mais nova do Talvora. Atualize o programa.");
     ASSERT_EQ(window->markerTabs()->fabricPages(0).size(), 1u); // the unread fabric's page went
-    const MarkerPage* first = window->markerTabs()->fabricPages(0).front();
+    const FabricPage* first = window->markerTabs()->fabricPages(0).front();
     EXPECT_EQ(first->document->pieces().size(), 2u);
     EXPECT_TRUE(first->filePath.isEmpty());
-    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*first));
+    EXPECT_TRUE(marker_tab_file::isModified(*first));
     nextSave.clear();
     EXPECT_FALSE(window->saveMarker(false)); // asks for a name; cancelled
     EXPECT_EQ(titles.last(), "Salvar encaixe");
@@ -332,8 +332,7 @@ TEST_F(MarkerFiles, AGradeThatDoesNotMatchThePiecesIsToldOnOpen)
         EXPECT_EQ(d->garments().at("TEE").at("48"), c.grade);
         EXPECT_EQ(d->madeGarmentCount(), 4);
         EXPECT_DOUBLE_EQ(d->consumptionPerGarment(), d->spreadLength() / 4);
-        EXPECT_FALSE(
-            window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+        EXPECT_FALSE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
     }
 }
 
@@ -390,7 +389,7 @@ TEST_F(MarkerFiles, MergeAddsAfterTheEndAndLeavesThePageChanged)
     EXPECT_EQ(statusText(),
               "3 peça(s) de outro.tlx entraram depois do fim deste encaixe. Encaixe de novo para "
               "misturar os dois.");
-    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_TRUE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
     EXPECT_EQ(window->markerTabs()->currentRecord()->filePath, dir.filePath("meu.tlx"));
 
     // A file beyond the open's limit is refused with the open's message (nothing is read).
@@ -431,7 +430,7 @@ TEST_F(MarkerFiles, SplitByFabricAndItsMessages)
         << question.toStdString();
     EXPECT_EQ(window->markerTabs()->fabricPages(1).size(), 1u);
     window->splitByFabric(false);
-    const std::vector<MarkerPage*> pages = window->markerTabs()->fabricPages(1);
+    const std::vector<FabricPage*> pages = window->markerTabs()->fabricPages(1);
     ASSERT_EQ(pages.size(), 3u);
     const size_t counts[] = {2, 1, 1};
     for (size_t k = 0; k < 3; ++k) {
@@ -481,7 +480,7 @@ TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
     EXPECT_TRUE(enabled);
     ASSERT_EQ(tabs()->count(), 2);
     EXPECT_EQ(moulds(*window->currentDocument()), zeros);
-    EXPECT_TRUE(window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_TRUE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
 
     // The autosave copies both tabs.
     EXPECT_EQ(window->writeBackups(), 2);
@@ -500,8 +499,7 @@ TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
     // Saved and reopened with its moulds and their quantities.
     nextSave = dir.filePath("camisa.tlx");
     ASSERT_TRUE(window->saveMarker(false));
-    EXPECT_FALSE(
-        window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_FALSE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
     window->closeMarkerTab(1); // saved: no question
     ASSERT_EQ(tabs()->count(), 1);
     window->actions()->action(ActionId::New)->trigger();
@@ -531,7 +529,7 @@ TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
     EXPECT_EQ(window->restoreBackups(left), 2);
     ASSERT_EQ(tabs()->count(), before + 2);
     EXPECT_EQ(moulds(*window->currentDocument()), zeros);
-    EXPECT_TRUE(window->markerTabs()->isMarkerPageModified(*window->markerTabs()->currentRecord()));
+    EXPECT_TRUE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/shell/marker_metrics.h"
 
+#include "app/shell/marker_tabs.h"
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -55,6 +57,34 @@ QList<QWidget*> MarkerMetrics::widgets() const
 {
     return {efficiencyLabel,  placedLabel, lengthLabel, widthLabel, areaLabel,
             consumptionLabel, cursorLabel, zoomLabel,   frameLabel};
+}
+
+void MarkerMetrics::follow(MarkerTabs* tabs, std::function<bool()> liveShown)
+{
+    tabs_ = tabs;
+    liveShown_ = std::move(liveShown);
+    connect(tabs, &MarkerTabs::currentChanged, this, &MarkerMetrics::refresh);
+    connect(tabs, &MarkerTabs::currentMetricsChanged, this, &MarkerMetrics::requestRefresh);
+    connect(tabs, &MarkerTabs::currentFrameStats, this, &MarkerMetrics::showFrameTime);
+    connect(tabs, &MarkerTabs::currentCursorMoved, this, &MarkerMetrics::showCursor);
+    connect(tabs, &MarkerTabs::currentZoomChanged, this, &MarkerMetrics::showZoom);
+}
+
+void MarkerMetrics::refresh()
+{
+    if (const Document* d = tabs_ ? tabs_->currentDocument() : nullptr)
+        update(*d, liveShown_ && liveShown_());
+}
+
+void MarkerMetrics::requestRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        refresh();
+    });
 }
 
 void MarkerMetrics::update(const Document& document, bool liveShown)

@@ -1,6 +1,7 @@
 // The status-bar figures of the marker page: efficiency, pieces placed, used length, fabric
 // width, piece area and consumption per garment of the current fabric page, the cursor
-// position, the zoom and the canvas's frame time.
+// position, the zoom and the canvas's frame time, following the current page of the marker
+// tabs.
 //
 // Numbers follow the default locale (Brazilian Portuguese: decimal comma) in fixed notation;
 // the six metric labels never shrink once they grew, so the bar does not jump while numbers
@@ -11,7 +12,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Document;
+class MarkerTabs;
 class QLabel;
 class QWidget;
 struct RenderStats;
@@ -43,6 +47,16 @@ class MarkerMetrics : public QObject
     // The nine labels in status-bar order (they get a parent when added to the bar).
     QList<QWidget*> widgets() const;
 
+    // Follows the tabs' current page: the six figures when a page becomes current and, once
+    // per pass of the event loop, after its document's figures changed; the cursor, zoom and
+    // frame time of its canvas. liveShown tells whether a nesting run's live view is shown.
+    void follow(MarkerTabs* tabs, std::function<bool()> liveShown);
+    // The six figures of the followed tabs' current document, now.
+    void refresh();
+    // refresh once the current event is handled: a burst of document signals (a nesting run's
+    // live view moves every piece) refreshes the figures once.
+    void requestRefresh();
+
     void update(const Document& document, bool liveShown);
     // "X 12,50  Y 3,00 cm": x without and y with the display unit.
     void showCursor(double xMm, double yMm);
@@ -60,4 +74,9 @@ class MarkerMetrics : public QObject
     QLabel* cursorLabel = nullptr;
     QLabel* zoomLabel = nullptr;
     QLabel* frameLabel = nullptr;
+
+  private:
+    MarkerTabs* tabs_ = nullptr;
+    std::function<bool()> liveShown_;
+    bool refreshPending_ = false;
 };

@@ -1,54 +1,102 @@
-// One fabric page of a marker tab: the record that ties a Document to the widgets that show and
-// edit it (canvas, side panel, mould list, the splitter holding them), the shared widgets of its
-// tab (page, fabric stack, fabric bar), its fabric number and where it was last saved.
+// The marker page in the window's page stack (mode Encaixe): the marker tabs behind the Page
+// interface, beside the pattern-making page and the technical sheet. It forwards: the widget,
+// the title and the runs to the tabs (MarkerTabs); the context toolbar and the selection
+// commands to MarkerPageCommands; the status-bar figures to MarkerMetrics, which follows the
+// current page; saving and opening to the page's own marker file commands (.tlx marker files);
+// the unsaved documents, the close questions and the recovered copies to MarkerDocuments.
 //
-// Fabric numbers: 0 for the one page of a marker never split by fabric; 1, 2, ... for the pages
-// of a split marker (tab texts "Tecido N"). The splitter is the widget shown in the fabric
-// stack; a tab's shown page is the record whose splitter is the stack's current widget.
+// A nesting run is shown by the page's MarkerRunDisplay (followNest), and the context toolbar is
+// disabled while it is. The tabs' changed() is the page's; the file commands' saved(path) is
+// the page's. statusMessage gathers the status texts of its parts.
 //
-// GUI thread only. The document is a child of the window; the widgets belong to the tab page.
+// GUI thread only. The page lives as long as the window; the tabs are the window's.
 #pragma once
 
-#include <QString>
+#include <functional>
+#include <optional>
 
-#include <cstddef>
+#include "app/shell/marker_file_commands.h"
+#include "app/shell/page.h"
+#include "ui/marker/nest_request.h"
 
-class CanvasWidget;
-class Document;
-class MoldList;
-class QSplitter;
-class QStackedWidget;
-class QTabBar;
-class QWidget;
-class SidePanel;
+class ActionTable;
+class MarkerDocuments;
+class MarkerMetrics;
+class MarkerPageCommands;
+class MarkerRunDisplay;
+class MarkerTabs;
+class NestController;
 
-struct MarkerPage
+class MarkerPage : public Page
 {
-    Document* document = nullptr;
-    CanvasWidget* canvas = nullptr;
-    SidePanel* sidePanel = nullptr;
-    QSplitter* splitter = nullptr;
-    MoldList* moldList = nullptr;
-    QWidget* tabPage = nullptr;
-    QStackedWidget* fabricStack = nullptr;
-    QTabBar* fabricBar = nullptr;
-    int fabric = 0;
-    int fabricTab = -1;   // index of the page's tab in fabricBar
-    QString filePath;     // the file it was opened from or last saved to; empty: never saved
-    size_t savedHash = 0; // marker_file::markerHash at that open or save; 0 for a new page
-};
+    Q_OBJECT
 
-// The page splitter's sizes on a screen `screenWidth` pixels wide: the mould list 16 % and the
-// side panel 22 % of it (truncated, clamped to 170..300 and 270..360), the canvas the rest (at
-// least 300); the side panel's minimum width is 260 below 1500 pixels, else 320.
-struct SplitterSizes
-{
-    int left = 0;
-    int middle = 0;
-    int right = 0;
-    int panelMinimum = 0;
-};
-SplitterSizes splitterSizes(int screenWidth);
+  public:
+    // What the page's parts ask of the window.
+    struct Services
+    {
+        std::function<bool()> busy;                  // a nesting run is in progress
+        std::function<void(int)> setMode;            // the window's mode switch
+        MarkerFileCommands::OpenPattern openPattern; // a pattern file to the pattern page
+        std::function<bool()> liveShown;             // a run's live view is shown
+    };
 
-// "Tecido" for fabric 0, else "Tecido N".
-QString fabricTabText(int fabric);
+    MarkerPage(MarkerTabs* tabs, ActionTable* actions, Services services, QWidget* window);
+
+    MarkerTabs* tabs() const { return tabs_; }
+    MarkerPageCommands* commands() const { return commands_; }
+    MarkerMetrics* metricsLabels() const { return metrics_; }
+    MarkerFileCommands* files() const { return files_; }
+    MarkerDocuments* documents() const { return documents_; }
+
+    // The page shows the runs of the controller, and its "Encaixar automaticamente" starts one.
+    void followNest(NestController* nest);
+    // The current side panel's request for a run (MarkerPageCommands::nestRequest).
+    std::optional<NestRequest> nestRequest(double seconds) const;
+
+    // Gives the page's rows of the action table their handlers: new, close, fit and the side
+    // panel (with the "+" beside the tabs), open, save, save as and merge.
+    void wireActions();
+
+    QWidget* widget() override;
+    QString title() const override;
+    QString contextTitle() const override;
+    QList<QAction*> contextActions() const override;
+    // False while a nesting run is shown on the page.
+    bool contextEnabled() const override;
+    QList<QWidget*> metrics() const override;
+    // The tabs with a modified fabric page, in tab order.
+    QList<UnsavedDocument> unsavedDocuments() const override;
+    // Every tab, in tab order.
+    QList<UnsavedDocument> openDocuments() const override;
+    bool confirmCloseAll() override;
+    void setActive(bool active) override;
+    // The eight selection commands follow the current piece while the page is shown.
+    void updateCommands(bool shown) override;
+
+    FileKind fileKind() const override;
+    // The current fabric page's file.
+    QString currentFile() const override;
+    // The current tab's text.
+    QString copyName(QString* whyNot) const override;
+    // The current tab, to path.
+    bool saveTo(const QString& path) override;
+    bool openPath(const QString& path) override;
+    bool holdsFile(const QString& path) const override;
+    // In the tab the file opens in, titled `name` (or "Recuperado"), its pages modified and
+    // carrying original as their file.
+    bool reopenRecovered(const QString& copyPath, const QString& original,
+                         const QString& name) override;
+
+  signals:
+    void statusMessage(const QString& text, int ms);
+
+  private:
+    MarkerTabs* tabs_;
+    ActionTable* actions_;
+    MarkerPageCommands* commands_;
+    MarkerMetrics* metrics_;
+    MarkerFileCommands* files_;
+    MarkerDocuments* documents_;
+    MarkerRunDisplay* runDisplay_;
+};

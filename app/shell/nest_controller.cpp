@@ -1,40 +1,29 @@
 #include "app/shell/nest_controller.h"
 
-#include "app/shell/action_table.h"
 #include "app/shell/live_view.h"
 #include "app/shell/marker_tabs.h"
-#include "app/shell/status_bar.h"
 #include "core/units/units.h"
 #include "marker/document.h"
 #include "marker/figures.h"
-#include "ui/foundation/context_toolbar.h"
 #include "ui/foundation/localize.h"
-#include "ui/marker/canvas_widget.h"
-#include "ui/marker/side_panel.h"
 #include "workflow/nest_job.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <set>
 
-NestController::NestController(MarkerTabs* tabs, ContextToolbar* toolbar, StatusBar* status,
-                               QWidget* window)
-    : QObject(window), tabs_(tabs), toolbar_(toolbar), status_(status), window_(window),
-      live_(new LiveViewAnimator(this)), progressTimer_(new QTimer(this)),
-      job_(new workflow::NestJob(this))
+NestController::NestController(MarkerTabs* tabs, QWidget* window)
+    : QObject(window), tabs_(tabs), window_(window), live_(new LiveViewAnimator(this)),
+      progressTimer_(new QTimer(this)), job_(new workflow::NestJob(this))
 {
     progressTimer_->setInterval(33);
     connect(progressTimer_, &QTimer::timeout, this, &NestController::tick);
-    connect(status_->nestStopButton(), &QPushButton::clicked, this, &NestController::stop);
-    connect(job_, &workflow::NestJob::finished, this, &NestController::finished);
+    connect(job_, &workflow::NestJob::finished, this, &NestController::engineEnded);
 }
 
 NestController::~NestController()
@@ -58,22 +47,8 @@ void NestController::stop()
     if (!running_ || stopping_ || !job_->isRunning())
         return;
     stopping_ = true;
-    SidePanel* panel = tabs_->currentSidePanel();
-    if (panel)
-        panel->setStopping();
-    QPushButton* button = status_->nestStopButton();
-    button->setText(tr("Parando…"));
-    button->setEnabled(false);
-    releaseFocus(tabs_->currentCanvas(), panel);
+    emit stopping();
     emit statusMessage(tr("Parando…"), 0);
-}
-
-void NestController::releaseFocus(CanvasWidget* canvas, SidePanel* panel)
-{
-    QWidget* focus = window_->focusWidget();
-    if (focus && (focus == canvas || (panel && panel->isAncestorOf(focus)) ||
-                  status_->bar()->isAncestorOf(focus)))
-        focus->clearFocus();
 }
 
 void NestController::forgetWhenUndone(Document* document, const QString& text)
@@ -85,15 +60,14 @@ void NestController::forgetWhenUndone(Document* document, const QString& text)
                              if (now == index)
                                  return;
                              QObject::disconnect(undoWatch_);
-                             if (status_->currentMessage() == text)
-                                 emit statusMessage(QString(), 0);
+                             emit messageWithdrawn(text);
                          });
 }
 
-void NestController::wireActions(ActionTable& actions)
+void NestController::wireButtons()
 {
-    actions.wire(ActionId::Nest, this, [this] { startNest(-1, {}); });
-    connect(tabs_, &MarkerTabs::nestRequested, this, [this] { startNest(-1, {}); });
+    connect(tabs_, &MarkerTabs::nestRequested, this,
+            [this](const NestRequest& request) { start(request, {}); });
     connect(tabs_, &MarkerTabs::stopRequested, this, &NestController::stop);
 }
 
@@ -115,28 +89,24 @@ void NestController::finishNow()
     }
 }
 
-void NestController::startNest(double seconds, std::function<void()> done)
+void NestController::start(const NestRequest& request, std::function<void()> done)
 {
     Document* doc = tabs_->currentDocument();
-    SidePanel* panel = tabs_->currentSidePanel();
-    CanvasWidget* canvas = tabs_->currentCanvas();
     if (running_ || !doc || doc->pieces().empty())
         return;
     // From here on other commands wait, also while the question below is open.
     running_ = true;
-    core::nest::Params params = panel->params();
-    if (seconds >= 0)
-        params.seconds = seconds;
-    params.repeatLength = doc->stripes().repeatLength;
-    params.repeatWidth = doc->stripes().repeatWidth;
-    params.repeatStartLength = doc->stripes().repeatStartLength;
-    params.repeatStartWidth = doc->stripes().repeatStartWidth;
-    seconds_ = params.seconds;
-    cores_ = params.seconds > 0 ? params.threads : 1;
+    core::nest::Settings settings = request.settings;
+    settings.repeatLength = doc->stripes().repeatLength;
+    settings.repeatWidth = doc->stripes().repeatWidth;
+    settings.repeatStartLength = doc->stripes().repeatStartLength;
+    settings.repeatStartWidth = doc->stripes().repeatStartWidth;
+    seconds_ = settings.seconds;
+    cores_ = settings.seconds > 0 ? settings.threads : 1;
 
     // Only pieces the user took out are asked about: those the grade leaves out (a quantity of
     // 0, say) stay out without a word.
-    const int deleted = seconds < 0 ? doc->deletedCount() : 0;
+    const int deleted = request.askAboutDeleted ? doc->deletedCount() : 0;
     if (deleted > 0) {
         if (localize::question(window_, tr("Peças apagadas"),
                                tr("%1 peça(s) deste encaixe foram apagadas e estão fora dele. "
@@ -146,7 +116,7 @@ void NestController::startNest(double seconds, std::function<void()> done)
                                QMessageBox::Yes) == QMessageBox::Yes)
             doc->restoreDeleted();
     }
-    std::vector<core::nest::Item> items = doc->nestItems(panel->sense(), panel->pinnedMode());
+    std::vector<core::nest::Item> items = doc->nestItems(request.sense, request.pinnedMode);
     if (items.empty()) {
         running_ = false;
         emit statusMessage(tr("Nenhuma peça no tecido para reencaixar."), 6000);
@@ -158,53 +128,42 @@ void NestController::startNest(double seconds, std::function<void()> done)
             movable.insert(item.index);
     }
     workflow::NestJob::Options options;
-    options.liveView = panel->liveView();
+    options.liveView = request.liveView;
     if (options.liveView) {
         const int pieces = std::max<int>(1, static_cast<int>(doc->pieces().size()));
-        params.liveDelayMs = std::clamp(2000 / pieces, 1, 60);
+        options.liveDelayMs = std::clamp(2000 / pieces, 1, 60);
     }
     const size_t count = items.size();
-    run_ = {params, std::move(done), doc};
+    run_ = {settings, std::move(done), doc};
     // The clock starts with the run, not before the question above.
     startMs_ = QDateTime::currentMSecsSinceEpoch();
-    if (!job_->start(std::move(items), params, options)) {
+    if (!job_->start(std::move(items), settings, options)) {
         running_ = false;
         return;
     }
     if (options.liveView)
-        live_->start(doc, canvas, job_->liveView(), movable);
+        live_->start(doc, tabs_->currentCanvas(), job_->liveView(), movable);
 
     stopping_ = false;
-    releaseFocus(canvas, panel);
-    canvas->setEnabled(false);
-    toolbar_->setEnabled(false);
-    tabs_->setTabsEnabled(false);
-    tabs_->suspendUndo(true);
-    panel->setRunning(true);
-    status_->nestProgressBar()->setValue(0);
-    status_->nestProgressBar()->show();
-    status_->nestStopButton()->show();
+    emit started();
     progressTimer_->start();
     emit statusMessage(
-        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(params.width)), 0);
+        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)),
+        0);
 }
 
 void NestController::tick()
 {
-    // Once stopping, the bar stands where the stop found it until the result is in.
-    if (!stopping_)
-        status_->nestProgressBar()->setValue(job_->progress());
     const double elapsed = (QDateTime::currentMSecsSinceEpoch() - startMs_) / 1000.0;
     const double remaining = seconds_ > 0 ? std::max(0.0, seconds_ - elapsed) : 0.0;
-    if (SidePanel* panel = tabs_->currentSidePanel())
-        panel->showProgress(job_->progress(), job_->bestEfficiency(), job_->combinations(),
-                            remaining, cores_);
+    emit progressed(job_->progress(), job_->bestEfficiency(), job_->combinations(), remaining,
+                    cores_);
     const QString text = live_->refresh(workerRunning(), job_->combinations());
     if (!text.isEmpty() && !stopping_)
         emit statusMessage(text, 0);
 }
 
-void NestController::finished()
+void NestController::engineEnded()
 {
     const QString text = live_->refresh(false, job_->combinations());
     if (!text.isEmpty() && !stopping_)
@@ -228,59 +187,32 @@ void NestController::finished()
     });
 }
 
-void NestController::setIdleWidgets()
-{
-    progressTimer_->stop();
-    stopping_ = false;
-    status_->nestProgressBar()->hide();
-    status_->nestStopButton()->hide();
-    status_->nestStopButton()->setText(tr("Parar"));
-    status_->nestStopButton()->setEnabled(true);
-    tabs_->setTabsEnabled(true);
-    tabs_->suspendUndo(false);
-    toolbar_->setEnabled(true);
-    if (SidePanel* panel = tabs_->currentSidePanel())
-        panel->setRunning(false);
-}
-
 void NestController::apply(const core::nest::Result& result, Run run)
 {
     Document* document = run.document;
     if (document != tabs_->currentDocument()) {
-        for (const MarkerPage& p : tabs_->records()) {
+        for (const FabricPage& p : tabs_->records()) {
             if (p.document == document) {
                 tabs_->showRecord(p);
                 break;
             }
         }
     }
-    if (document != tabs_->currentDocument()) {
+    progressTimer_->stop();
+    stopping_ = false;
+    const bool onItsPage = document == tabs_->currentDocument();
+    emit finished(onItsPage);
+    if (!onItsPage) {
         // The run's marker is no longer open: the result goes nowhere.
-        setIdleWidgets();
         running_ = false;
         return;
     }
-    setIdleWidgets();
-    CanvasWidget* canvas = tabs_->currentCanvas();
-    canvas->setEnabled(true);
-    // The keys go back to the marker (N, the arrows, Delete): during the run the window may
-    // have handed the focus to any button it found first when it was activated again.
-    canvas->setFocus(Qt::OtherFocusReason);
-    const bool noLiveLayout = !live_->finish();
+    const bool liveLayout = live_->finish();
     if (result.ok) {
         document->select(-1);
-        core::nest::Params params = run.params;
-        params.stop = nullptr;
-        params.progress = nullptr;
-        params.bestEfficiency = nullptr;
-        params.combinations = nullptr;
-        params.live = nullptr;
-        document->applyNestResult(result, params);
+        document->applyNestResult(result, run.settings);
         running_ = false;
-        if (noLiveLayout)
-            canvas->zoomToFit();
-        else
-            canvas->animateToMarker(700);
+        emit resultShown(true, liveLayout);
         // The marker's figures, as the result card and the status bar show them.
         const LastNestInfo& nest = document->lastNest();
         const QString text = tr("Encaixe: aproveitamento %1% · comprimento %2 m · %3 de %4 peças")
@@ -292,7 +224,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
         forgetWhenUndone(document, text);
     } else {
         running_ = false;
-        canvas->update();
+        emit resultShown(false, liveLayout);
         if (!result.message.empty()) {
             localize::warning(window_, tr("Encaixe automático"),
                               tr("O encaixe não pôde ser calculado (%1). O risco anterior foi "
@@ -304,8 +236,7 @@ void NestController::apply(const core::nest::Result& result, Run run)
                                15000);
         }
     }
-    tabs_->updateMetrics();
-    tabs_->notifyChanged();
+    tabs_->refreshCurrent();
     if (run.done)
         run.done();
 }

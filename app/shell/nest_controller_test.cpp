@@ -1,6 +1,8 @@
 // Automatic nesting runs of the real window, with talvora-motor built in this tree and with
 // the internal engine.
 #include "app/shell/marker_metrics.h"
+#include "app/shell/marker_page.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
 #include "app/shell/testing/window_fixture.h"
@@ -11,8 +13,8 @@
 #include "marker/figures.h"
 #include "marker/testing/marker_fixtures.h"
 #include "ui/drafting/testing/piece_scenes.h"
-#include "ui/marker/canvas_widget.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/testing/widget_lookup.h"
@@ -435,8 +437,8 @@ TEST_F(Nesting, OneFigureEverywhereAndUndoGivesTheOpenedMarkerBack)
     ASSERT_TRUE(window->openMarkerFile(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx")));
     Document* d = window->currentDocument();
     const LastNestInfo opened = d->lastNest();
-    const MarkerPage* page = window->markerTabs()->currentRecord();
-    ASSERT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    const FabricPage* page = window->markerTabs()->currentRecord();
+    ASSERT_FALSE(marker_tab_file::isModified(*page));
     window->currentSidePanel()->setNestOptions(2, 0, true); // a gap of 2 mm
     ASSERT_TRUE(nestAndWait(3));
     const QString efficiency = marker_figures::efficiencyPercent(d->efficiency(), 1);
@@ -447,15 +449,15 @@ TEST_F(Nesting, OneFigureEverywhereAndUndoGivesTheOpenedMarkerBack)
     const QString card = window->currentSidePanel()->findChild<QLabel*>("nestCard")->text();
     EXPECT_TRUE(card.contains(efficiency + "%")) << card.toStdString();
     EXPECT_TRUE(card.contains(length + "&nbsp;m")) << card.toStdString();
-    EXPECT_EQ(window->markerTabs()->metricsLabels()->efficiencyLabel->text(),
+    EXPECT_EQ(window->markerPage()->metricsLabels()->efficiencyLabel->text(),
               QStringLiteral("Aproveitamento %1%")
                   .arg(marker_figures::efficiencyPercent(d->efficiency(), 2)));
-    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*page));
+    EXPECT_TRUE(marker_tab_file::isModified(*page));
 
     window->actions()->action(ActionId::Undo)->trigger();
     EXPECT_EQ(statusText(), QString());
     EXPECT_EQ(d->lastNest(), opened);
-    EXPECT_FALSE(MarkerTabs::isMarkerPageModified(*page));
+    EXPECT_FALSE(marker_tab_file::isModified(*page));
     EXPECT_EQ(window->currentSidePanel()->findChild<QLabel*>("nestCard")->text(),
               theme::recolor(side_panel::resultCardText(opened, d->garmentCount(),
                                                         d->consumptionPerGarment(),

@@ -8,10 +8,11 @@
 // (currentFile, saveTo, copyName) and for its open ones (holdsFile); openPath and
 // reopenRecovered open a file as the page's own or a recovered copy as an unsaved document.
 //
-// Signals: changed() whenever the page's title, context title or actions, or whether its
-// context toolbar is usable, changed (the frame then refreshes the toolbar and the title);
-// saved(path) after the page wrote one of its documents to path, so that the cloud uploads it
-// when it lies in the cloud folder (a page whose file flow uploads by itself sends none).
+// Signals: changed() whenever the page's title, context title or actions changed (the frame
+// then refreshes the toolbar and the title); enabledChanged() when contextEnabled() changed (the
+// frame then enables or disables the toolbar while the page is shown); saved(path) after the page
+// wrote one of its documents to path, so that the cloud uploads it when it lies in the cloud folder
+// (a page whose file flow uploads by itself sends none).
 //
 // GUI thread only. A page lives as long as the window.
 #pragma once
@@ -103,11 +104,11 @@ class Page : public QObject
     virtual bool reopenRecovered(const QString& copyPath, const QString& original,
                                  const QString& name) = 0;
 
-  signals:
-    void changed();
-    void saved(const QString& path);
-
-  protected:
     // Whether the two paths, neither empty, name the same file.
     static bool sameFile(const QString& a, const QString& b);
+
+  signals:
+    void changed();
+    void enabledChanged();
+    void saved(const QString& path);
 };

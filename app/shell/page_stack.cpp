@@ -46,6 +46,10 @@ void PageStack::setPage(int mode, Page* page)
             updateTitle();
         }
     });
+    connect(page, &Page::enabledChanged, this, [this, page] {
+        if (page == currentPage())
+            toolbar_->setEnabled(page->contextEnabled());
+    });
 }
 
 Page* PageStack::page(int mode) const

@@ -5,7 +5,8 @@
 //
 // setMode shows the page, checks its mode button, enables the commands by scope, makes the
 // page's undo stack the active one, shows its status-bar figures, and refreshes the context
-// toolbar and the window title. The current page's changed() refreshes the toolbar and title.
+// toolbar and the window title. The current page's changed() refreshes the toolbar and title,
+// its enabledChanged() the toolbar's enabled state.
 //
 // GUI thread only.
 #pragma once

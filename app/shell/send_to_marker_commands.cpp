@@ -137,11 +137,11 @@ int SendToMarkerCommands::sendPiecesToMarker(bool selectedOnly, int placement,
         doc = tabs_->currentDocument();
     }
 
-    send_to_marker::ModelPieces pieces = send_to_marker::buildModelPieces(
-        model, base, grade,
-        [this, selectedOnly](const std::string& size) {
-            return workspace_->markerPiecesOfSize(selectedOnly, size);
-        });
+    send_to_marker::SizedPieces graded;
+    for (const std::string& size : send_to_marker::gradedSizes(grade))
+        graded[size] = workspace_->markerPiecesOfSize(selectedOnly, size);
+    send_to_marker::ModelPieces pieces =
+        send_to_marker::buildModelPieces(model, base, grade, graded);
     const int copies =
         doc->replaceModel(model, std::move(pieces.pieces), pieces.molds, pieces.copiesPerGarment,
                           pieces.properties, &pieces.grade);

@@ -174,7 +174,7 @@ TEST_F(SendToMarkerWindow, AMarkerWithPiecesAsksWhereTheyGo)
         EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.asked))) << asked.toStdString();
         EXPECT_EQ(offered, QString::fromUtf8(c.offered));
         ASSERT_EQ(tabs()->count(), c.tabs);
-        const std::vector<MarkerPage*> first = window->markerTabs()->fabricPages(0);
+        const std::vector<FabricPage*> first = window->markerTabs()->fabricPages(0);
         EXPECT_EQ(first[0]->document->pieces().size(), c.firstTabPieces);
         EXPECT_EQ(labels(*first[0]->document, "saia"), (std::vector<std::string>{"BOLSO"}));
     }

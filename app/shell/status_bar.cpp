@@ -1,5 +1,6 @@
 #include "app/shell/status_bar.h"
 
+#include "app/shell/nest_controller.h"
 #include "app/shell/page.h"
 
 #include <QEvent>
@@ -173,4 +174,62 @@ void StatusBar::showMessage(const QString& text, int ms)
 QString StatusBar::currentMessage() const
 {
     return message_->text();
+}
+
+void StatusBar::withdrawMessage(const QString& text)
+{
+    if (currentMessage() == text)
+        showMessage(QString(), 0);
+}
+
+// --- a nesting run -----------------------------------------------------------------------------
+
+void StatusBar::followNest(NestController* nest)
+{
+    connect(nest, &NestController::started, this, &StatusBar::nestStarted);
+    connect(nest, &NestController::progressed, this, &StatusBar::showNestProgress);
+    connect(nest, &NestController::stopping, this, &StatusBar::nestStopping);
+    connect(nest, &NestController::finished, this, &StatusBar::nestFinished);
+    connect(nest, &NestController::messageWithdrawn, this, &StatusBar::withdrawMessage);
+    connect(nestStopButton_, &QPushButton::clicked, nest, &NestController::stop);
+}
+
+void StatusBar::releaseFocus()
+{
+    QWidget* focus = bar_->window()->focusWidget();
+    if (focus && bar_->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+void StatusBar::nestStarted()
+{
+    releaseFocus();
+    nestStopping_ = false;
+    nestProgressBar_->setValue(0);
+    nestProgressBar_->show();
+    nestStopButton_->show();
+}
+
+void StatusBar::showNestProgress(int permille)
+{
+    // Once stopping, the bar stands where the stop found it until the result is in.
+    if (!nestStopping_)
+        nestProgressBar_->setValue(permille);
+}
+
+void StatusBar::nestStopping()
+{
+    nestStopping_ = true;
+    nestStopButton_->setText(tr("Parando…"));
+    nestStopButton_->setEnabled(false);
+    releaseFocus();
+}
+
+void StatusBar::nestFinished()
+{
+    nestStopping_ = false;
+    nestProgressBar_->hide();
+    nestStopButton_->hide();
+    nestStopButton_->setText(tr("Parar"));
+    nestStopButton_->setEnabled(true);
 }

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <utility>
 
-WindowMeasures::WindowMeasures(MarkerTabs* tabs, QWidget* window)
-    : QObject(window), tabs_(tabs), window_(window)
+WindowMeasures::WindowMeasures(MarkerTabs* tabs, MarkerMetrics* metrics, QWidget* window)
+    : QObject(window), tabs_(tabs), metrics_(metrics), window_(window)
 {
 }
 
@@ -123,8 +123,7 @@ void WindowMeasures::prepareScreenshot(const QString& path, bool overlapDemo, do
         v.centerX = canvas->width() * 0.5 / zoom;
         v.centerY = doc->fabricWidth() * 0.5;
         canvas->setView(v);
-        tabs_->metricsLabels()->zoomLabel->setText(
-            tr("Zoom %1 px/mm").arg(QLocale().toString(zoom, 'f', 3)));
+        metrics_->showZoom(zoom);
     }
     if (doc && overlapDemo && doc->pieces().size() > 12) {
         const MarkerPiece& anchor = doc->pieces()[3];

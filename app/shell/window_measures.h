@@ -12,6 +12,7 @@
 
 class ActionTable;
 class CanvasWidget;
+class MarkerMetrics;
 class MarkerTabs;
 class QWidget;
 
@@ -20,8 +21,9 @@ class WindowMeasures : public QObject
     Q_OBJECT
 
   public:
-    // window: the window whose picture is taken.
-    WindowMeasures(MarkerTabs* tabs, QWidget* window);
+    // metrics: the marker page's figures (the picture's zoom); window: the window whose picture
+    // is taken.
+    WindowMeasures(MarkerTabs* tabs, MarkerMetrics* metrics, QWidget* window);
 
     // Gives the table's test-marker and measuring commands, and the canvases' finished
     // measurements, their handlers here.
@@ -48,6 +50,7 @@ class WindowMeasures : public QObject
     void prepareScreenshot(const QString& path, bool overlapDemo, double zoom);
 
     MarkerTabs* tabs_;
+    MarkerMetrics* metrics_;
     QWidget* window_;
     bool benchmarkMode_ = false;
     QString runLog_;

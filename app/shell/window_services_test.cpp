@@ -1,6 +1,7 @@
 // Autosave, recovery, help and the update button through the real window.
 #include "app/files/marker_files.h"
 #include "app/recovery/recovery.h"
+#include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/testing/window_fixture.h"
 #include "app/shell/top_bar.h"
@@ -125,10 +126,10 @@ TEST_F(Services, AutosaveCopiesModifiedMarkersAndRecoveryReopensThem)
     ASSERT_EQ(tabs()->count(), 2);
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Camisa"));
     EXPECT_EQ(tabs()->tabToolTip(1), QDir::toNativeSeparators("/encaixes/camisa.tlx"));
-    const std::vector<MarkerPage*> pages = window->markerTabs()->fabricPages(1);
+    const std::vector<FabricPage*> pages = window->markerTabs()->fabricPages(1);
     ASSERT_EQ(pages.size(), 1U);
     EXPECT_EQ(pages[0]->filePath, QStringLiteral("/encaixes/camisa.tlx"));
-    EXPECT_TRUE(MarkerTabs::isMarkerPageModified(*pages[0]));
+    EXPECT_TRUE(marker_tab_file::isModified(*pages[0]));
     EXPECT_EQ(pages[0]->document->pieces().size(), 1U);
     EXPECT_EQ(QDir(left).entryList(QDir::Files, QDir::Name),
               (QStringList{"indice.json", "modelagem_1.mod"}));
@@ -189,7 +190,7 @@ TEST_F(Services, InstallerThatDoesNotStartKeepsTheProgramOpen)
                                            "continua aberto."));
 
     // Nothing unsaved, but no installer there: the window comes back with a warning.
-    MarkerPage* page = window->markerTabs()->fabricPages(0)[0];
+    FabricPage* page = window->markerTabs()->fabricPages(0)[0];
     page->savedHash = marker_file::markerHash(*page->document); // as if just saved
     QString warning;
     testing_support::answerNextBox(QMessageBox::Ok, &warning);

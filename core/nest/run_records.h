@@ -1,7 +1,8 @@
 // The records every nesting run exchanges with its caller: the piece copies to lay (Item), the
-// settings with the channels back to the user interface (Params), the answer (Result with one
-// Placement per item), the live view of the layout being built (LiveView), and the internal
-// engine's own layout record (RunOut) from which the live view is filled.
+// settings (Settings) with the channels back to the user interface (Channels), both in Params,
+// the answer (Result with one Placement per item), the live view of the layout being built
+// (LiveView), and the internal engine's own layout record (RunOut) from which the live view is
+// filled.
 //
 // Units: millimetres and degrees. The strip runs along x from 0 towards +infinity (the length,
 // which nesting minimises) and across y from 0 to Params::width. A placed item's outline is its
@@ -48,9 +49,9 @@ struct Item
 
 struct LiveView;
 
-// Settings of one run and its channels to the user interface. The pointers refer to objects
-// the caller owns and keeps alive until the run has returned; each may be null.
-struct Params
+// What a run is asked to do: the settings the user gave (width, gap, time, threads, target,
+// tilt, compaction, shrink) and the fabric's stripe grid. A plain value, copied freely.
+struct Settings
 {
     double width = 1500;          // fabric width, the strip's extent in y, mm
     double gap = 0;               // minimum distance between pieces, mm
@@ -66,6 +67,13 @@ struct Params
     double repeatWidth = 0;       // stripe repeat along y, active above 0.5 mm
     double repeatStartLength = 0; // origin of the stripe grid in x
     double repeatStartWidth = 0;  // origin of the stripe grid in y
+};
+
+// A run's channels to the user interface. The pointers refer to objects the caller owns
+// (workflow::NestJob for the program's runs) and keeps alive until the run has returned; each
+// may be null.
+struct Channels
+{
     std::atomic<bool>* stop = nullptr;          // stop request, written by the user interface
     std::atomic<int>* progress = nullptr;       // per mille, 0..1000
     std::atomic<int>* bestEfficiency = nullptr; // best efficiency x 1000, rounded
@@ -75,6 +83,11 @@ struct Params
 
     // Whether the stop request is set.
     bool stopRequested() const { return stop && stop->load(); }
+};
+
+// What the engines run with: the settings and the channels of one run.
+struct Params : Settings, Channels
+{
 };
 
 // The outcome for one item.

@@ -98,8 +98,12 @@ void fillMarker(Document& marker, const pattern::Draft& draft)
         return pattern_page::markerPiecesOfSize(draft, size, nullptr, cache.fn());
     };
     const std::map<std::string, int> grade = {{"P", 1}, {"M", 2}, {"G", 1}};
+    const std::vector<MarkerPieceSpec> base = ofSize("");
+    send_to_marker::SizedPieces graded;
+    for (const std::string& size : send_to_marker::gradedSizes(grade))
+        graded[size] = ofSize(size);
     send_to_marker::ModelPieces model =
-        send_to_marker::buildModelPieces("Camisa", ofSize(""), grade, ofSize);
+        send_to_marker::buildModelPieces("Camisa", base, grade, graded);
     marker.setFabricWidth(1500);
     marker.replaceModel("Camisa", std::move(model.pieces), model.molds, model.copiesPerGarment,
                         model.properties, &model.grade);

@@ -525,7 +525,8 @@ void SidePanel::connectControls()
         settings::setValue(QStringLiteral("label/heightMm"), value);
         emit labelHeightChanged(value);
     });
-    connect(nestButton_, &QPushButton::clicked, this, &SidePanel::nestRequested);
+    connect(nestButton_, &QPushButton::clicked, this,
+            [this] { emit nestRequested(nestRequest()); });
     connect(stopButton_, &QPushButton::clicked, this, &SidePanel::stopRequested);
     connect(piecesButton_, &QPushButton::clicked, this, &SidePanel::piecesDialogRequested);
     connect(xSpin_, &QDoubleSpinBox::valueChanged, this, [this] { applyTypedPosition(Axis::X); });
@@ -588,6 +589,16 @@ core::nest::Params SidePanel::params() const
     p.shrink = shrinkSpin_->value();
     p.compress = compressCheck_->isChecked();
     return p;
+}
+
+NestRequest SidePanel::nestRequest() const
+{
+    NestRequest request;
+    request.settings = params();
+    request.sense = sense();
+    request.pinnedMode = pinnedMode();
+    request.liveView = liveView();
+    return request;
 }
 
 void SidePanel::setRunning(bool running)

@@ -5,9 +5,8 @@
 // performance lines.
 //
 // The main window makes one panel per fabric page with that page's Document (which outlives
-// the panel), wires its signals and reads the settings of a run as one core::nest::Params
-// (params) plus the sense of the fabric and the handling of pieces already placed. The panel
-// starts nothing itself: it asks (nestRequested, stopRequested) and shows what it is told
+// the panel) and wires its signals. The panel starts nothing itself: it asks (nestRequested,
+// which carries the run as the controls set it, and stopRequested) and shows what it is told
 // (setRunning, showProgress) and what the Document reports.
 //
 // The nesting settings are read from the settings store ("nest/...", "label/heightMm") once, at
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "core/nest/run_records.h"
+#include "ui/marker/nest_request.h"
 
 class Document;
 struct LastNestInfo;
@@ -100,6 +100,9 @@ class SidePanel : public QWidget
     bool liveView() const;
     // 0 every piece nested again, 1 fixed pieces stay, 2 only those on the fabric.
     int pinnedMode() const;
+    // The run the controls set: params, sense, pinnedMode and liveView, asking about deleted
+    // pieces.
+    NestRequest nestRequest() const;
 
     // Select the entry carrying the value (stored like a user change); no match, no change.
     void setSense(int value);
@@ -132,7 +135,8 @@ class SidePanel : public QWidget
     bool stopping() const { return stopping_; }
 
   signals:
-    void nestRequested();
+    // The nest button: the run as the controls set it (nestRequest).
+    void nestRequested(const NestRequest& request);
     void labelHeightChanged(double mm);
     void stopRequested();
     void piecesDialogRequested();

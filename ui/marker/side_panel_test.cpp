@@ -182,6 +182,32 @@ TEST_F(SidePanelTest, EveryControlMapsToItsParameter)
     EXPECT_FALSE(panel->liveView());
 }
 
+// The nest button asks for the run as the controls set it: the settings, the sense, the pieces
+// already placed and the live view travel with the request.
+TEST_F(SidePanelTest, TheNestButtonAsksForTheRunTheControlsSet)
+{
+    makePanel();
+    field<QDoubleSpinBox>("Espaçamento")->setValue(2.5);
+    field<QComboBox>("Otimizar por")->setCurrentIndex(0);
+    field<QComboBox>("Sentido do tecido")->setCurrentIndex(1);
+    field<QComboBox>("Peças já encaixadas")->setCurrentIndex(2);
+    check("Mostrar o encaixe sendo montado")->setChecked(false);
+    std::vector<NestRequest> heard;
+    QObject::connect(panel.get(), &SidePanel::nestRequested,
+                     [&](const NestRequest& r) { heard.push_back(r); });
+    button("Encaixar automaticamente (N)")->click();
+    ASSERT_EQ(heard.size(), 1u);
+    const NestRequest& r = heard.front();
+    EXPECT_EQ(r.settings.gap, 2.5);
+    EXPECT_EQ(r.settings.seconds, 0);
+    EXPECT_EQ(r.settings.width, 1500);
+    EXPECT_EQ(r.sense, panel->sense());
+    EXPECT_EQ(r.sense, 1);
+    EXPECT_EQ(r.pinnedMode, 2);
+    EXPECT_FALSE(r.liveView);
+    EXPECT_TRUE(r.askAboutDeleted);
+}
+
 TEST_F(SidePanelTest, SettingsAreStoredAtOnceAndReadByTheNextPanel)
 {
     makePanel();

@@ -158,9 +158,7 @@ QString nestFabric(const FabricEntry& entry, bool container, const core::nest::P
     const core::nest::Result result = core::nest::run(items, params);
     if (!result.ok)
         return QStringLiteral("interrompido antes do primeiro encaixe");
-    core::nest::Params applied = params;
-    applied.stop = nullptr;
-    doc.applyNestResult(result, applied);
+    doc.applyNestResult(result, params);
 
     meta["programa"] = QStringLiteral("Talvora ") + QCoreApplication::applicationVersion();
     if (std::getenv("ZQ_DEBUG_FILA"))

@@ -44,18 +44,29 @@ std::string copyLabel(const std::string& name, const std::string& size, int copy
     return label;
 }
 
-ModelPieces buildModelPieces(
-    const std::string& model, const std::vector<MarkerPieceSpec>& base,
-    const std::map<std::string, int>& grade,
-    const std::function<std::vector<MarkerPieceSpec>(const std::string& size)>& specsOfSize)
+std::vector<std::string> gradedSizes(const std::map<std::string, int>& grade)
+{
+    std::vector<std::string> sizes;
+    for (const auto& [size, garments] : grade) {
+        if (garments > 0 && !size.empty())
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
+ModelPieces buildModelPieces(const std::string& model, const std::vector<MarkerPieceSpec>& base,
+                             const std::map<std::string, int>& grade, const SizedPieces& graded)
 {
     ModelPieces out;
     const std::vector<std::string> names = uniqueNames(base);
+    const std::vector<MarkerPieceSpec> none;
     for (const auto& [size, garments] : grade) {
         if (garments <= 0)
             continue;
         out.grade[size] = garments;
-        const std::vector<MarkerPieceSpec> specs = size.empty() ? base : specsOfSize(size);
+        const auto sized = graded.find(size);
+        const std::vector<MarkerPieceSpec>& specs =
+            size.empty() ? base : (sized != graded.end() ? sized->second : none);
         for (std::size_t k = 0; k < specs.size() && k < names.size(); ++k) {
             const MarkerPieceSpec& spec = specs[k];
             const std::string& name = names[k];

@@ -21,7 +21,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,13 +53,18 @@ struct ModelPieces
     std::map<std::string, int> grade; // sizes with garments only
 };
 
+// The graded pieces of a draft: size name -> the pieces of that size, in the base list's order.
+using SizedPieces = std::map<std::string, std::vector<MarkerPieceSpec>>;
+
+// The sizes of the grade whose pieces buildModelPieces takes from SizedPieces: those with
+// garments and a name, in byte order.
+std::vector<std::string> gradedSizes(const std::map<std::string, int>& grade);
+
 // The pieces of `model` for the grade (size -> garments; sizes with 0 or fewer are skipped,
-// in byte order of the names). specsOfSize gives the pieces of a named size; an empty size
-// name takes the base list.
-ModelPieces buildModelPieces(
-    const std::string& model, const std::vector<MarkerPieceSpec>& base,
-    const std::map<std::string, int>& grade,
-    const std::function<std::vector<MarkerPieceSpec>(const std::string& size)>& specsOfSize);
+// in byte order of the names). `graded` holds the pieces of the named sizes (a size it lacks
+// sends no piece); an empty size name takes the base list.
+ModelPieces buildModelPieces(const std::string& model, const std::vector<MarkerPieceSpec>& base,
+                             const std::map<std::string, int>& grade, const SizedPieces& graded);
 
 // The grade the dialog starts from: each size with its remembered garments (default 1).
 std::map<std::string, int> rememberedGrade(const std::vector<std::string>& sizes);

@@ -42,17 +42,18 @@ TEST(SendToMarker, EverySizeWithGarmentsGetsItsCopies)
 {
     // Sizes P, M, G with 2, 0 and 1 garments; the paired sleeve counts 2 per garment.
     const std::vector<MarkerPieceSpec> base{spec("MANGA", 100, 2, true), spec("FORRO FRENTE", 80)};
-    std::vector<std::string> asked;
-    const auto ofSize = [&](const std::string& size) {
-        asked.push_back(size);
+    const std::map<std::string, int> grade{{"P", 2}, {"M", 0}, {"G", 1}};
+    const std::vector<std::string> asked = send_to_marker::gradedSizes(grade);
+    EXPECT_EQ(asked, (std::vector<std::string>{"G", "P"}));
+    send_to_marker::SizedPieces graded;
+    for (const std::string& size : asked) {
         std::vector<MarkerPieceSpec> specs{spec("MANGA", size == "P" ? 90 : 110, 2, true),
                                            spec("FORRO FRENTE", 80)};
         specs[1].turn180 = false;
-        return specs;
-    };
+        graded[size] = specs;
+    }
     const send_to_marker::ModelPieces out =
-        send_to_marker::buildModelPieces("Camisa", base, {{"P", 2}, {"M", 0}, {"G", 1}}, ofSize);
-    EXPECT_EQ(asked, (std::vector<std::string>{"G", "P"}));
+        send_to_marker::buildModelPieces("Camisa", base, grade, graded);
     EXPECT_EQ(out.grade, (std::map<std::string, int>{{"G", 1}, {"P", 2}}));
     EXPECT_EQ(labels(out.pieces),
               (std::vector<std::string>{"MANGA G (1/2)", "MANGA G (2/2) esp", "FORRO FRENTE G",
@@ -88,11 +89,8 @@ TEST(SendToMarker, DraftWithoutSizesSendsTheBaseSizeOnce)
 {
     const std::vector<MarkerPieceSpec> base{spec("", 50, 2, true), spec("", 40)};
     const send_to_marker::ModelPieces out =
-        send_to_marker::buildModelPieces("Modelagem", base, send_to_marker::baseSizeGrade(),
-                                         [](const std::string&) -> std::vector<MarkerPieceSpec> {
-                                             ADD_FAILURE() << "no size to ask for";
-                                             return {};
-                                         });
+        send_to_marker::buildModelPieces("Modelagem", base, send_to_marker::baseSizeGrade(), {});
+    EXPECT_TRUE(send_to_marker::gradedSizes(send_to_marker::baseSizeGrade()).empty());
     EXPECT_EQ(labels(out.pieces),
               (std::vector<std::string>{"MOLDE (1/2)", "MOLDE (2/2) esp", "MOLDE (2)"}));
     EXPECT_EQ(out.grade, (std::map<std::string, int>{{"", 1}}));
@@ -107,20 +105,22 @@ TEST(SendToMarker, DraftWithoutSizesSendsTheBaseSizeOnce)
 TEST(SendToMarker, ASizeWithFewerPiecesSendsFewer)
 {
     const std::vector<MarkerPieceSpec> base{spec("A", 10), spec("B", 10), spec("C", 10)};
-    const send_to_marker::ModelPieces out =
-        send_to_marker::buildModelPieces("M", base, {{"G", 1}}, [](const std::string&) {
-            return std::vector<MarkerPieceSpec>{spec("A", 12), spec("B", 12)};
-        });
+    const send_to_marker::ModelPieces out = send_to_marker::buildModelPieces(
+        "M", base, {{"G", 1}}, {{"G", {spec("A", 12), spec("B", 12)}}});
     EXPECT_EQ(labels(out.pieces), (std::vector<std::string>{"A G", "B G"}));
+    // A size without pieces of its own sends none, and keeps its garments in the grade.
+    const send_to_marker::ModelPieces without =
+        send_to_marker::buildModelPieces("M", base, {{"G", 1}, {"P", 2}}, {{"G", {spec("A", 12)}}});
+    EXPECT_EQ(labels(without.pieces), (std::vector<std::string>{"A G"}));
+    EXPECT_EQ(without.grade, (std::map<std::string, int>{{"G", 1}, {"P", 2}}));
 }
 
 TEST(SendToMarker, APieceOpenedOnItsFoldCarriesItsCentreLine)
 {
     MarkerPieceSpec front = spec("FRENTE", 100);
     front.centreLine = {{-50, 0}, {50, 0}};
-    const send_to_marker::ModelPieces out = send_to_marker::buildModelPieces(
-        "Saia", {front}, send_to_marker::baseSizeGrade(),
-        [](const std::string&) { return std::vector<MarkerPieceSpec>{}; });
+    const send_to_marker::ModelPieces out =
+        send_to_marker::buildModelPieces("Saia", {front}, send_to_marker::baseSizeGrade(), {});
     ASSERT_EQ(out.pieces.size(), 1U);
     const std::vector<std::vector<core::Vec2>> lines{front.innerLines[0], front.centreLine};
     EXPECT_EQ(out.pieces[0].internals, lines);

@@ -1,4 +1,4 @@
-#include "app/shell/marker_page.h"
+#include "app/shell/fabric_page.h"
 
 #include "core/units/testing/qt_printers.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(MarkerPage, SplitterSizesFollowTheScreen)
+TEST(FabricPage, SplitterSizesFollowTheScreen)
 {
     struct Row
     {
