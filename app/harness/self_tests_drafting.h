@@ -19,6 +19,9 @@
 #include "pattern/ops/line_construction.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/grade_tool.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/pattern/draft_workspace.h"
 
@@ -60,6 +63,13 @@ class DraftingTest
 
     // --- reading the draft -----------------------------------------------------------------------
     const pattern::Draft& draft() const { return canvas_->draft(); }
+    // The canvas's tools whose commands the test calls.
+    drafting::WalkPieceTool& walk() const { return *canvas_->tool<drafting::WalkPieceTool>(); }
+    drafting::CompareMeasuresTool& compare() const
+    {
+        return *canvas_->tool<drafting::CompareMeasuresTool>();
+    }
+    drafting::GradeTool& grade() const { return *canvas_->tool<drafting::GradeTool>(); }
     int points() const { return static_cast<int>(draft().points.size()); }
     int lines() const { return static_cast<int>(draft().lines.size()); }
     int pieces() const { return static_cast<int>(draft().pieces.size()); }

@@ -58,7 +58,7 @@ void DraftingTest::grading()
            QStringLiteral("tamanhos P M G GG, base M"));
     canvas_->setTool(Tool::Grade);
     canvas_->clickAt({200, 300});
-    const int g1 = canvas_->gradingPoint();
+    const int g1 = grade().gradingVertex();
     report(g1 >= 0, QStringLiteral("graduar: clicar no ponto escolhe o ponto"));
     canvas_->fillGradingByIncrement(2, 10);
     const PointGrading filled = canvas_->pointGrading(pid, g1);
@@ -76,24 +76,24 @@ void DraftingTest::grading()
            QStringLiteral("digitar na tabela muda o ponto (P ΔX = −5)"));
     canvas_->copyPointGrading();
     canvas_->clickAt({0, 300});
-    const int g2 = canvas_->gradingPoint();
+    const int g2 = grade().gradingVertex();
     canvas_->pastePointGrading(2);
     canvas_->negatePointGrading(0);
     report(g2 != g1 && offsetIs(canvas_->pointGrading(pid, g2), "G", {-10, 10}),
            QStringLiteral("copiar, colar e inverter X no outro canto"));
     gradingBoxLayout(pid, g1, table);
     canvas_->setSizes({"P", "M", "G", "GG"}, "M");
-    canvas_->selectGradingPoint(pid, g2);
+    grade().selectGradingPoint(pid, g2);
     canvas_->setTool(Tool::CompareMeasures);
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->clickAt({100, 300});
     QCoreApplication::processEvents();
     auto* info = canvas_->findChild<QLabel*>(QStringLiteral("caixaInfo"));
-    report(within(canvas_->compareGroupLength(0, {}), 200, 1e-6),
+    report(within(compare().linkGroupLength(0, {}), 200, 1e-6),
            QStringLiteral("comparar: lado de cima 20 cm no base"));
     report(info != nullptr && info->text().contains(QStringLiteral("Por tamanho")),
            QStringLiteral("comparar mostra a medida em cada tamanho"));
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->setTool(Tool::Grade);
     QCoreApplication::processEvents();
     shotOf(&window_, QStringLiteral("gradacao_032.png"));
@@ -105,7 +105,7 @@ void DraftingTest::grading()
 void DraftingTest::gradingBoxLayout(const QString& pid, int g1, QTableWidget* table)
 {
     canvas_->setSizes({"PP", "P", "M", "G", "GG", "XG", "SG"}, "M");
-    canvas_->selectGradingPoint(pid, g1);
+    grade().selectGradingPoint(pid, g1);
     QCoreApplication::processEvents();
     const int total = table != nullptr ? rowsHeight(table) : 0;
     auto* increment = canvas_->findChild<QDoubleSpinBox*>(QStringLiteral("gradeIncremento"));

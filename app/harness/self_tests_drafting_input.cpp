@@ -8,6 +8,8 @@
 #include "app/shell/modes.h"
 #include "app/shell/page_stack.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/measure_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -30,7 +32,7 @@ void DraftingTest::pageAndStart()
     units::setCurrent(units::Unit::Mm);
     window_.setMode(Mode::Modelagem);
     QCoreApplication::processEvents();
-    canvas_->setRectangleOptions(500, 500, false, false);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(500, 500, false, false);
     QWidget* shown = window_.pages()->stack()->currentWidget();
     const bool onlyBoard = shown != nullptr && workspace_->isVisible() &&
                            (shown == workspace_ || shown->isAncestorOf(workspace_)) &&
@@ -131,7 +133,7 @@ void DraftingTest::measure()
     canvas_->setTool(Tool::Measure);
     canvas_->clickAt({0.5, 0.5});
     canvas_->clickAt({499, 299});
-    const QString text = canvas_->measureText();
+    const QString text = canvas_->tool<drafting::MeasureTool>()->measureText();
     report(text.contains(localNumber(std::hypot(500.0, 300.0), 1)),
            QStringLiteral("medir diagonal: ") + text);
 }

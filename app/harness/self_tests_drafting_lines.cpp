@@ -4,6 +4,9 @@
 // sizes, piece to lines, restore points).
 #include "app/harness/self_tests_drafting.h"
 #include "pattern/file/draft_file.h"
+#include "ui/drafting/tools/inner_dart_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +18,7 @@ void DraftingTest::lineOperations()
 {
     canvas_->setDraft(pattern::Draft());
     canvas_->setTool(Tool::Select);
-    report(canvas_->createRectangle({0, 0}, 400, 600, true),
+    report(canvas_->tool<drafting::RectangleTool>()->createRectangle({0, 0}, 400, 600, true),
            QStringLiteral("retângulo 400×600 com molde"));
     const int nl = lines();
     canvas_->selectAll();
@@ -65,7 +68,7 @@ void DraftingTest::pleatsDartsAndPieceCommands()
     canvas_->selectPieces({});
     const std::string q = draft().pieces.empty() ? std::string() : draft().pieces.front().id;
     const double a1 = area(q, 0.05);
-    canvas_->setPleatOptions(15, false);
+    canvas_->tool<drafting::PleatTool>()->setOptions(15, false);
     canvas_->update();
     canvas_->setTool(Tool::Pleat);
     canvas_->clickAt({200, 600});
@@ -75,14 +78,14 @@ void DraftingTest::pleatsDartsAndPieceCommands()
                .arg(area(q, 0.05), 0, 'g', -1)
                .arg(a1 + 18000, 0, 'g', -1));
     canvas_->undo();
-    canvas_->setPleatOptions(15, true);
+    canvas_->tool<drafting::PleatTool>()->setOptions(15, true);
     canvas_->update();
     canvas_->clickAt({200, 600});
     canvas_->clickAt({200, 0});
     report(piece(q) != nullptr && within(area(q, 0.05), a1 + 36000, 1),
            QStringLiteral("prega macho abre 4× o fundo"));
     canvas_->undo();
-    canvas_->setInnerDartOptions(30, 140, 90);
+    canvas_->tool<drafting::InnerDartTool>()->setOptions(30, 140, 90);
     canvas_->setTool(Tool::InnerDart);
     canvas_->clickAt({200, 300});
     report(marksOf(q) > 0 && within(area(q, 0.05), a1, 1e-6),

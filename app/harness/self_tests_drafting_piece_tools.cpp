@@ -164,21 +164,21 @@ void DraftingTest::cornerDartWalkCompare()
     const std::string b = pieceAt({550, 150});
     canvas_->setTool(Tool::Dart);
     canvas_->clickAt({200, 300});
-    report(!canvas_->walkStarted() && vertexCount(a) == 4,
+    report(!walk().walking() && vertexCount(a) == 4,
            QStringLiteral("pence no canto: avisa e não faz nada"));
     canvas_->setTool(Tool::WalkPiece);
     canvas_->clickAt({0, 300});
     canvas_->clickAt({600, 300});
-    report(canvas_->walkStarted(), QStringLiteral("caminhar: dois cliques e começa"));
-    canvas_->setWalkDistance(100);
-    report(canvas_->markWalkNotches(), QStringLiteral("pique nos dois a 10 cm"));
-    canvas_->setWalkDistance(150);
+    report(walk().walking(), QStringLiteral("caminhar: dois cliques e começa"));
+    walk().setDistance(100);
+    report(walk().markNotches(), QStringLiteral("pique nos dois a 10 cm"));
+    walk().setDistance(150);
     auto* info = canvas_->findChild<QLabel*>(QStringLiteral("caixaInfo"));
     QCoreApplication::processEvents();
     shotOf(&window_, QStringLiteral("caminhar_031.png"));
     report(info != nullptr && info->text().contains(QStringLiteral("bate")),
            QStringLiteral("a caixa mostra que os piques batem"));
-    report(canvas_->attachWalkedPiece(), QStringLiteral("deixar o molde encostado"));
+    report(walk().attach(), QStringLiteral("deixar o molde encostado"));
     const core::geom::Bounds bb = boxOf(b);
     report(within(bb.minX, -100, 1e-6) && within(bb.minY, 0, 1e-6) && within(bb.maxX, 0, 1e-6) &&
                within(bb.maxY, 300, 1e-6),
@@ -189,20 +189,20 @@ void DraftingTest::cornerDartWalkCompare()
     };
     report(notches(a) == 1 && notches(b) == 1, QStringLiteral("um pique em cada molde"));
     canvas_->setTool(Tool::CompareMeasures);
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->clickAt({100, 0});
     canvas_->clickAt({200, 150});
-    canvas_->toggleLinkGroup();
+    compare().toggleLinkGroup();
     canvas_->clickAt({-50, 300});
-    report(within(canvas_->compareGroupLength(0, {}), 500, 1e-6) &&
-               within(canvas_->compareGroupLength(1, {}), 100, 1e-6),
+    report(within(compare().linkGroupLength(0, {}), 500, 1e-6) &&
+               within(compare().linkGroupLength(1, {}), 100, 1e-6),
            QStringLiteral("comparar: grupo 1 = 50 cm, grupo 2 = 10 cm"));
     report(info != nullptr && info->text().contains(QStringLiteral("Diferen")),
            QStringLiteral("a caixa mostra a diferença"));
     canvas_->clickAt({-50, 300});
     QCoreApplication::processEvents();
     canvas_->setTool(Tool::Select);
-    report(within(canvas_->compareGroupLength(1, {}), 0, 1e-6),
+    report(within(compare().linkGroupLength(1, {}), 0, 1e-6),
            QStringLiteral("clicar de novo tira o lado do grupo"));
 }
 

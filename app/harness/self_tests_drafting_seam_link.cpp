@@ -57,9 +57,9 @@ void DraftingTest::seamLinkNeckToCollar()
     if (neck >= 0)
         canvas_->editSelectedPiece("Pique", notchEdgeMiddle(neck), QStringLiteral("t"));
     canvas_->setTool(Tool::CompareMeasures);
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->clickAt({100, 300});
-    canvas_->toggleLinkGroup();
+    compare().toggleLinkGroup();
     canvas_->clickAt({550, 0});
     auto* linkButton = canvas_->findChild<QPushButton*>(QStringLiteral("vincularCostura"));
     QCoreApplication::processEvents();
@@ -68,7 +68,7 @@ void DraftingTest::seamLinkNeckToCollar()
            QStringLiteral("comparar: o botão Vincular aparece com os dois grupos"));
     pattern::SeamLink link;
     QString m;
-    const bool built = canvas_->linkFromGroups(link, &m);
+    const bool built = compare().linkFromGroups(link, &m);
     report(built && link.destinoMolde == collar && link.origem.size() == 1,
            QStringLiteral("vínculo montado pelo Comparar: ") + m);
     const QString folder = folder_;
@@ -99,7 +99,7 @@ void DraftingTest::seamLinkNeckToCollar()
 void DraftingTest::linkPanelAndNeckLength(const std::string& collar, const pattern::SeamLink& link,
                                           const QString& linkId)
 {
-    canvas_->clearLinkGroups();
+    compare().clearLinkGroups();
     canvas_->setTool(Tool::Select);
     canvas_->selectPiece(QString(), -1);
     canvas_->selectPiece(QString::fromStdString(collar), -1);

@@ -4,6 +4,8 @@
 #include "app/harness/self_tests_drafting.h"
 #include "core/units/units.h"
 #include "pattern/grain_line.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -55,7 +57,7 @@ void DraftingTest::rectanglesAndCircles()
 void DraftingTest::rectangleWithPiece()
 {
     canvas_->setDefaultAllowance(10);
-    canvas_->setRectangleOptions(500, 500, true, true);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(500, 500, true, true);
     canvas_->setTool(Tool::Rectangle);
     canvas_->clickAt({1000, 0});
     const bool first = draft().lines.empty() || !hasPoint(1500, 500);
@@ -96,7 +98,7 @@ void DraftingTest::rectangleWithPiece()
 void DraftingTest::rectangleDirections()
 {
     canvas_->setDraft(pattern::Draft());
-    canvas_->setRectangleOptions(300, 200, true, false);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(300, 200, true, false);
     canvas_->setTool(Tool::Rectangle);
     canvas_->clickAt({0, 0});
     canvas_->hoverAt({-40, -40});
@@ -135,7 +137,7 @@ void DraftingTest::rectangleDirections()
 void DraftingTest::circles()
 {
     canvas_->setDraft(pattern::Draft());
-    canvas_->setCircleOptions(100, true, true);
+    canvas_->tool<drafting::CircleTool>()->setOptions(100, true, true);
     canvas_->setTool(Tool::Circle);
     canvas_->clickAt({500, 500});
     canvas_->commitShape();
@@ -149,7 +151,7 @@ void DraftingTest::circles()
                .arg(perimeter, 0, 'f', 2));
     report(!last.empty() && isLinked(last) && std::abs(a - 31415.9265358979) < 60,
            QStringLiteral("molde do círculo ligado ao desenho, área %1 mm²").arg(a, 0, 'f', 0));
-    canvas_->setCircleOptions(100, false, false);
+    canvas_->tool<drafting::CircleTool>()->setOptions(100, false, false);
     canvas_->clickAt({2000, 0});
     canvas_->clickAt({2050, 0});
     report(hasPoint(2000, -50), QStringLiteral("círculo sem raio fixo: o raio vai até o clique"));
@@ -201,7 +203,7 @@ void DraftingTest::rightButton()
     rightClickAt(canvas_, {150, 0});
     report(ok1 && canvas_->tool() == Tool::Select,
            QStringLiteral("Reta: 1º botão direito termina a sequência, 2º solta a ferramenta"));
-    canvas_->setRectangleOptions(300, 200, true, false);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(300, 200, true, false);
     canvas_->setTool(Tool::Rectangle);
     canvas_->clickAt({500, 500});
     rightClickAt(canvas_, {520, 520});
@@ -210,7 +212,7 @@ void DraftingTest::rightButton()
     report(ok2 && canvas_->tool() == Tool::Select,
            QStringLiteral("Retângulo com ponto inicial: 1º botão direito desmarca o ponto, 2º "
                           "solta a ferramenta"));
-    canvas_->setRectangleOptions(500, 500, false, false);
+    canvas_->tool<drafting::RectangleTool>()->setOptions(500, 500, false, false);
     giveBack(kept);
 }
 

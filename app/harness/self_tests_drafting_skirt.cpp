@@ -2,6 +2,8 @@
 // lines, a squared side, curved waists, trimmed lines and two pieces, its area and waist
 // length, then a pocket with a rounded corner and its facing line.
 #include "app/harness/self_tests_drafting.h"
+#include "ui/drafting/tools/corner_tool.h"
+#include "ui/drafting/tools/parallel_tool.h"
 
 #include <QApplication>
 
@@ -160,7 +162,7 @@ void DraftingTest::pocket()
     canvas_->setTool(Tool::Rectangle);
     type(QStringLiteral("700;300"));
     type(QStringLiteral("160;180"));
-    canvas_->setCornerRadius(20);
+    canvas_->tool<drafting::CornerTool>()->setRadius(20);
     canvas_->setTool(Tool::Corner);
     hoverAndClick({760, 300});
     hoverAndClick({700, 400});
@@ -172,7 +174,7 @@ void DraftingTest::pocket()
            QStringLiteral("bolso: canto de baixo arredondado (raio 20)"));
     canvas_->setTool(Tool::Parallel);
     hoverAndClick({780, 480});
-    canvas_->setParallelDistance(25);
+    canvas_->tool<drafting::ParallelTool>()->setDistance(25);
     canvas_->repaint();
     canvas_->clickAt({780, 470});
     const bool facing = lastLine([this](const pattern::DraftLine& l) {

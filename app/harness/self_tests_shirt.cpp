@@ -25,6 +25,7 @@
 #include "pattern/file/draft_file.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/model/grading_rules.h"
@@ -462,7 +463,7 @@ class ShirtGrading : public std::enable_shared_from_this<ShirtGrading>
         canvas_->update();
         canvas_->setTool(Tool::Grade);
         if (findDraftPiece(draft(), backId_))
-            canvas_->selectGradingPoint(backId_, backShoulder());
+            canvas_->tool<drafting::GradeTool>()->selectGradingPoint(backId_, backShoulder());
         shot(QStringLiteral("g02_graduar_ombro"), 2, {290, 590});
         canvas_->setTool(Tool::Select);
         canvas_->selectPiece(QString(), -1);
@@ -482,7 +483,7 @@ class ShirtGrading : public std::enable_shared_from_this<ShirtGrading>
         pattern_page::saveGradingRules(rules);
         if (findDraftPiece(draft(), backId_)) {
             canvas_->setTool(Tool::Grade);
-            canvas_->selectGradingPoint(backId_, backShoulder());
+            canvas_->tool<drafting::GradeTool>()->selectGradingPoint(backId_, backShoulder());
         }
         const QString folder = folder_;
         onNextModalDialog([folder](QDialog* dialog) {

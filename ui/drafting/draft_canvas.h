@@ -51,15 +51,15 @@
 // the canvas have one file per responsibility too: draft_canvas_piece_paint.cpp (pieces and seam
 // links), draft_canvas_piece_commands.cpp, draft_canvas_marking.cpp (the side edits of the
 // finishing tools, the pleat and inner-dart options and the fan and dart box's Enter),
-// draft_canvas_walk.cpp (the walk's commands), draft_canvas_seam_links.cpp (the comparison
-// groups and seam links), draft_canvas_grading.cpp (point grading and its box),
+// draft_canvas_seam_links.cpp (the comparison groups and seam links), draft_canvas_grading.cpp (point grading and its box),
 // draft_canvas_boxes.cpp (the floating boxes, their drags and keys), draft_canvas_finish_rows.cpp
 // and draft_canvas_piece_box.cpp (the piece box's rows and what the tool shows of it) and
 // draft_canvas_previews.cpp (the tool's preview pass, the cursor tag and the paint benchmark).
 //
 // The tools are objects of their own, in ui/drafting/tools, one file each, listed with their ids
 // in model/draft_tool.h: the canvas is their ToolHost, looks the current one up by its id and
-// hands it its clicks, typed values, keys, pointer moves and paint passes.
+// hands it its clicks, typed values, keys, pointer moves and paint passes. A tool keeps its own
+// step and options; the page reaches them on the tool (tool<T>()).
 //
 // Undo labels of the piece tools and commands: "Molde", "Pique", "Tirar pique", "Margem do lado",
 // "Lado em dobra", "Barra", "Pique texto", "Prega faca", "Prega macho", "Pence interna", "Cota",
@@ -103,7 +103,6 @@
 #include "ui/canvas/view_navigator.h"
 #include "pattern/ops/polyline_import.h"
 #include "pattern/piece_outline.h"
-#include "ui/drafting/model/compare_groups.h"
 #include "ui/drafting/model/coord_locks.h"
 #include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/draft_selection.h"
@@ -115,7 +114,6 @@
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
-#include "ui/drafting/model/walk_rules.h"
 #include "ui/drafting/tools/drafting_tool.h"
 
 class QFrame;
@@ -131,7 +129,6 @@ using PointGrading = drafting::PointGrading;
 using NotchStyle = drafting::NotchStyle;
 using FinishOptions = drafting::FinishOptions;
 using FanDartOptions = drafting::FanDartOptions;
-using ComparePick = drafting::ComparePick;
 using PieceImportStats = pattern::ImportStats;
 
 class DraftCanvas : public QWidget, private drafting::ToolHost
@@ -144,13 +141,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // Milliseconds since the epoch; the merge rule and the restore points read it.
     using Clock = std::function<qint64()>;
     using DisplayFlags = drafting::DisplayFlags;
-    using PleatOptions = drafting::PleatOptions;
-    using InnerDartOptions = drafting::InnerDartOptions;
-    using WalkState = drafting::WalkState;
-
-    using RectangleOptions = drafting::RectangleOptions;
-    using CircleOptions = drafting::CircleOptions;
-    using ParallelOptions = drafting::ParallelOptions;
 
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
@@ -222,7 +212,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoverLine() const { return hoverLine_; }
     // Widget position of a model point and back.
     QPointF toScreen(core::Vec2 model) const override;
-    core::Vec2 toModel(QPointF widget) const override;
+    core::Vec2 toModel(QPointF widget) const;
 
     // ---- selection and hit tests (draft_canvas_selection.cpp) ----
     void select(int lineId, int pointId);
@@ -250,30 +240,19 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- tools and the click dispatcher (draft_canvas_tools.cpp) ----
     Tool tool() const { return tool_; }
+    // The canvas's tool object of that kind, whose options and commands the page sets and calls
+    // (canvas->tool<drafting::WalkPieceTool>()).
+    template <typename T> T* tool() const { return static_cast<T*>(toolObject(T::kId)); }
     int step() const { return currentTool_->step(); }
     core::Vec2 anchor() const { return currentTool_->anchor(); }
     void setTool(Tool tool);
     void cancelStep() override;
     bool commitShape();
-    // False, with nothing changed, for a side below 1e-9 mm (a radius not above 0.01 mm) or
-    // when the edit fails (its message then goes out through measured).
-    bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) override;
-    bool createCircle(core::Vec2 centre, double radius, bool asPiece) override;
     void finishCurve();
-    void showMeasure(core::Vec2 a, core::Vec2 b) override;
-    QString measureText() const { return measureText_; }
-    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const override;
-    NotchTarget notchTargetAt(core::Vec2 position) override;
-    const RectangleOptions& rectangleOptions() const override { return rect_; }
-    const CircleOptions& circleOptions() const override { return circle_; }
-    const ParallelOptions& parallelOptions() const override { return parallel_; }
-    double cornerRadius() const override { return cornerRadius_; }
-    double newPieceAllowance() const { return defaultAllowance_; }
-    void setRectangleOptions(double width, double height, bool fixed, bool asPiece);
-    void setCircleOptions(double radius, bool fixed, bool asPiece);
-    void setParallelDistance(double mm);
-    void setParallelAuxiliary(bool auxiliary);
-    void setCornerRadius(double mm);
+    using drafting::ToolHost::pickPiecePoint;
+    NotchTarget notchTargetAt(core::Vec2 position);
+    // The seam allowance of the pieces made of the drawing's regions (10 mm at first).
+    double newPieceAllowance() const { return boxValues_.newPieceAllowance; }
     void setDefaultAllowance(double mm);
 
     // ---- typed values and the coordinate locks (draft_canvas_typed.cpp) ----
@@ -357,22 +336,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int removeNotches(bool notches, bool textNotches);
     int retypeNotches(); // always a step
     void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
-    const NotchStyle& notchStyle() const override { return notchStyle_; }
+    const NotchStyle& notchStyle() const { return boxValues_.notch; }
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
-    // The side tools' edits; false when the piece or side does not exist (and, for the text,
-    // when the box's text is blank).
-    bool setSideAllowance(const QString& piece, int side) override;
-    bool setHem(const QString& piece, int side) override;
-    bool addTextNotch(const QString& piece, int side, double position) override;
     // The dimension whose measure line passes within 12 px of p, -1 when none.
-    int dimensionAt(core::Vec2 p) const override;
+    int dimensionAt(core::Vec2 p) const;
     // Enter in the fan and dart rows, or their "Aplicar (Enter)".
     void applyFanDartBox();
-    PleatOptions pleatOptions() const override { return {pleatDepth_, pleatBox_}; }
-    void setPleatOptions(double depth, bool boxPleat);
-    const InnerDartOptions& innerDartOptions() const override { return innerDart_; }
-    void setInnerDartOptions(double width, double length, double degrees);
     // 0 none, 1 transferring a dart, 2 creating one
     int dartMode() const { return currentTool_->dartMode(); }
     QString toolPiece() const { return currentTool_->toolPiece(); }
@@ -383,13 +353,13 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* pieceBox() const;
     QFrame* gradingBox() const;
     // Shows the piece box's rows and buttons for the tool and step, with their texts.
-    void refreshPieceBox() override;
-    const FanDartOptions& fanDartOptions() const override { return fanDart_; }
+    void refreshPieceBox();
+    const FanDartOptions& fanDartOptions() const { return boxValues_.fanDart; }
     void setFanAngle(double degrees);
     void setFanByMeasure(bool byOpening);
     void saveFanDartSettings();
-    const FinishOptions& finishOptions() const override { return finish_; }
-    double notchInset() const { return finish_.notchInset; }
+    const FinishOptions& finishOptions() const { return boxValues_.finish; }
+    double notchInset() const { return boxValues_.finish.notchInset; }
     void setAllowanceToolValue(double mm);
     void setAllowanceToolFold(bool fold);
     void setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds);
@@ -397,38 +367,17 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void setTextNotchText(const QString& text);
     void saveFinishSettings();
 
-    // ---- walking a piece (draft_canvas_walk.cpp; its clicks and keys are the walk tool's) ----
-    // Walking with both pieces picked: only the walk tool sets the moving piece, and every end
-    // of a step clears it.
-    bool walkStarted() const { return !walk_.movingPiece.isEmpty(); }
-    const WalkState& walkState() const override { return walk_; }
-    void setWalkDistance(double mm) override;
-    void invertWalk() override;
-    bool markWalkNotches() override;
-    bool attachWalkedPiece() override;
-    // The walk's report for a rich-text label (dark theme's colours); empty unless walking.
-    QString walkReport() const override;
-
-    // ---- measure comparison and seam links (draft_canvas_seam_links.cpp) ----
+    // ---- seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
     // True when the link ran without messages; false, without an undo step, for an unknown id.
     bool applySeamLink(const QString& id, QString* message = nullptr);
     bool editSeamLink(const pattern::SeamLink& link, QString* error = nullptr);
     bool removeSeamLink(const QString& id);
-    bool linkFromGroups(pattern::SeamLink& out, QString* error = nullptr) const;
-    // The piece box's link button: the link from the groups, confirmed in the link editor.
+    // The piece box's link button: the link from the comparison tool's groups, confirmed in the
+    // link editor.
     void createLinkFromGroups();
-    void clearLinkGroups();
-    void toggleLinkGroup() override;
-    // Summed length in mm of group 0 or 1 in that size (empty: the base size).
-    double linkGroupLength(int group, const std::string& size) const;
-    double compareGroupLength(int group, const std::string& size) const
-    {
-        return linkGroupLength(group, size);
-    }
-    const ComparePick& comparePick() const override { return compare_; }
 
-    // ---- point grading (draft_canvas_grading.cpp) ----
+    // ---- point grading (draft_canvas_grading.cpp); the point is the grade tool's ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
     bool setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
                          const QString& mergeKey = QString());
@@ -436,16 +385,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
     void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
     void fillGradingByIncrement(int axis, double increment);
-    void selectGradingPoint(const QString& pieceId, int vertex) override;
     void resizeGradingBox(QSize size);
     void refreshGradingBox();
-    QString gradingPiece() const { return gradingPiece_; }
-    int gradingVertex() const { return gradingVertex_; }
-    int gradingPoint() const { return gradingVertex_; }
-    std::pair<QString, int> gradingSelection() const override
-    {
-        return {gradingPiece_, gradingVertex_};
-    }
     const PointGrading& gradingClipboard() const { return gradingClipboard_; }
     QSize gradingBoxSize() const { return gradingBoxSize_; }
 
@@ -504,31 +445,23 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void commitEdit();
     // Single ids that no longer name anything are dropped.
     void dropStaleSelection(bool alsoPiece);
-    double pickRadius() const override { return 8.0 / view_.scale; }
+    using drafting::ToolHost::pickRadius;
 
     // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
     void report(const QString& text) override;
+    void refresh() override;
+    void redraw() override { update(); }
     bool pointerInside() const override { return mouseInside_; }
-    pattern::SnapHit hitAtTyped(core::Vec2 point) const override;
-    void continueTypedDirection(core::Vec2 base, core::Vec2 point) override;
-    void announceShapeAnchored() override { emit shapeAnchored(); }
-    void takeFocus() override { setFocus(); }
+    // A typed point was placed from `base`: the mouse moves on past it, so that the next plain
+    // length keeps the direction until the pointer moves.
+    void continueTypedDirection(core::Vec2 base, core::Vec2 point);
+    void takeFocus(std::optional<drafting::PieceBoxPart> field) override;
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    int pieceOfRegion(const pattern::Face& face) override;
-    void requestSizes() override { emit sizesRequested(); }
-    void takeParallelDistance(double mm) override;
-    void takeCornerRadius(double mm) override;
-    LineAtMouse typedBoxLine() const override { return inputLine_; }
-    void forgetTypedBoxLine() override { inputLine_.line = -1; }
-    void forgetTypedDartLength() override { fanDart_.lengthTyped = false; }
-    void focusPieceBoxField(drafting::PieceBoxPart field) override;
+    const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
+    void forgetTypedDartLength() override { boxValues_.fanDart.lengthTyped = false; }
     void readPieceBoxFields() override;
-    QString pieceUnder(core::Vec2 p) const override;
-    void holdCursorAt(core::Vec2 point) override { cursorPos_ = point; } // the finishing tools
-    void setWalk(const WalkState& walk) override { walk_ = walk; }
-    void pickCompareSide(const drafting::CompareSide& side) override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -546,9 +479,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- tool helpers ---
     drafting::DraftingTool* toolObject(Tool tool) const;
     void placeImpl(core::Vec2 position, const pattern::SnapHit& hit);
-    void selectNewPiece(const std::string& id);
-    // The closed region holding `inside` as a piece linked to the drawing.
-    std::string addRegionPiece(pattern::Draft& d, core::Vec2 inside) const;
 
     // --- line command helpers ---
     bool transformSelectedLines(const char* label, const std::function<core::Vec2(core::Vec2)>& f,
@@ -571,15 +501,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintMultiSelection(QPainter& painter);
     void paintBand(QPainter& painter);
     void paintDimensions(QPainter& painter);
-    void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                       bool highlighted) const override;
     void paintSnapMarker(QPainter& painter);
     void paintRulers(QPainter& painter, QSize size);
     void paintHintBox(QPainter& painter, QSize size);
     void drawTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour,
                  QSize size);
     QPolygonF toScreenPolygon(const std::vector<core::Vec2>& polyline) const;
-    QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const override;
     QPainterPath linePath(const pattern::DraftLine& line) const;
     void rebuildLinePaths();
 
@@ -595,24 +522,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void paintPieceLabel(QPainter& painter, const pattern::PatternPiece& piece,
                          const PieceGeometry& g, const QColor& colour);
     void drawLinkMark(QPainter& painter, QPointF at, const QColor& colour, double k);
-    void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                          const std::vector<int>& lines) const override;
 
     // --- the pieces on the canvas: clicks and keys of the piece tools ---
-    void resetPieceToolState(); // the picks of the piece tools
-    // The piece of the region, linked to the drawing through the point inside it.
-    pattern::PatternPiece regionPiece(const pattern::Face& face, core::Vec2 inside) const override;
     // One undo step `label` in which the piece with that id becomes `result` (id kept).
-    void replacePiece(const char* label, const std::string& id,
-                      pattern::PatternPiece result) override;
-    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first
-    // new id goes to *firstId.
-    bool replacePieces(const char* label, const std::vector<std::string>& ids,
-                       std::vector<pattern::PatternPiece> pieces, QString* firstId) override;
+    void replacePiece(const char* label, const std::string& id, pattern::PatternPiece result);
     // The selected piece (nullptr when none) with its id.
     const pattern::PatternPiece* selectedPieceRecord() const;
-    // The fixed and the moving piece of a walk under way, both null unless walking with both.
-    std::pair<const pattern::PatternPiece*, const pattern::PatternPiece*> walkPieces() const;
 
     // --- the floating boxes ---
     struct Boxes; // their widgets, in ui/drafting/internal/floating_boxes.h
@@ -620,8 +535,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void buildCoordBox();
     void buildPieceBox();
     void buildGradingBox();
-    void buildFinishRows(QVBoxLayout* layout);
-    QWidget* addPieceBoxRow(const QString& label, QWidget* control, const QString& objectName);
+    void buildFinishRows();
+    // A row of the piece box shown for `part`: the label (none when empty) and the control.
+    void addPieceBoxRow(drafting::PieceBoxPart part, const QString& label, QWidget* control,
+                        const QString& objectName);
     void placeCoordBox();
     void placePieceBox();
     void placeGradingBox();
@@ -635,6 +552,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void applyNotchControls();
     void syncNotchControls();
     void gradingCellEdited(QTableWidgetItem* item);
+    // setPointGrading of the grade tool's point with what `change` makes of its grading;
+    // nothing without a point.
+    void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
 
     // --- the draft and its history ---
     pattern::Draft draft_;
@@ -663,28 +583,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // One object of each tool, at the index of its id, and the current one (never null).
     std::vector<std::unique_ptr<drafting::DraftingTool>> tools_;
     drafting::DraftingTool* currentTool_ = nullptr;
-    RectangleOptions rect_;
-    CircleOptions circle_;
-    ParallelOptions parallel_;
-    double cornerRadius_ = 0;
-    double defaultAllowance_ = 10;
-    // The options of the piece tools set from the panel and the picks of those not yet objects.
-    double pleatDepth_ = 15;
-    bool pleatBox_ = false;
-    InnerDartOptions innerDart_;
-    WalkState walk_;
-    ComparePick compare_;
 
     // --- the pieces' options and display ---
     DisplayFlags display_;
     bool showSizes_ = true;
-    NotchStyle notchStyle_;
-    FinishOptions finish_;
-    FanDartOptions fanDart_;
+    // The piece box's values, and the seam allowance of new pieces, that the tools read.
+    drafting::PieceBoxValues boxValues_;
 
     // --- point grading ---
-    QString gradingPiece_;
-    int gradingVertex_ = -1;
     PointGrading gradingClipboard_;
     bool gradingFilling_ = false;
     QSize gradingBoxSize_; // invalid: the box takes its own size
@@ -700,12 +606,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     pattern::SnapHit snapHit_;
     bool mouseInside_ = false;
     int hoverLine_ = -1;
-
-    // --- measure ---
-    QString measureText_;
-    core::Vec2 measureA_;
-    core::Vec2 measureB_;
-    bool measureShown_ = false;
 
     // --- selection and drags ---
     drafting::DraftSelection sel_;
@@ -724,7 +624,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- typed values and the coordinate box ---
     QLineEdit* input_ = nullptr;
     QLabel* inputCaption_ = nullptr;
-    LineAtMouse inputLine_; // the line under the pointer when the box opened
+    drafting::LineAtMouse inputLine_; // the line under the pointer when the box opened
     drafting::CoordLocks locks_;
     bool coordShown_ = false;
     bool coordEnabled_ = false;

@@ -20,6 +20,7 @@
 #include "pattern/testing/sheet_draft.h"
 #include "ui/drafting/draft_canvas.h"
 #include "ui/drafting/testing/piece_scenes.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 #include "ui/testing/gui_app.h"
 
 namespace {
@@ -161,7 +162,7 @@ void BM_WalkStep(benchmark::State& state)
         canvas.hoverAt(core::Vec2{std::cos(angle), std::sin(angle) * 1.4} * 150.0);
         canvas.render(&image);
     }
-    state.counters["walked"] = canvas.walkStarted() ? 1 : 0;
+    state.counters["walked"] = canvas.tool<drafting::WalkPieceTool>()->walking() ? 1 : 0;
 }
 BENCHMARK(BM_WalkStep)->Unit(benchmark::kMillisecond);
 

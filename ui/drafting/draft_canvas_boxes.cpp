@@ -20,6 +20,8 @@
 #include "core/units/units.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/floating_box_rules.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -219,22 +221,18 @@ void DraftCanvas::buildPieceBox()
     const auto stored = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
-    fanDart_.fanAngle = stored("modelagem/lequeGraus", 10);
-    fanDart_.fanOpening = stored("modelagem/lequeAbertura", 50);
-    fanDart_.byMeasure =
+    boxValues_.fanDart.fanAngle = stored("modelagem/lequeGraus", 10);
+    boxValues_.fanDart.fanOpening = stored("modelagem/lequeAbertura", 50);
+    boxValues_.fanDart.byMeasure =
         settings::value(QStringLiteral("modelagem/lequePorMedida"), false).toBool();
-    fanDart_.dartWidth = stored("modelagem/penceAbertura", 20);
-    fanDart_.dartLength = stored("modelagem/penceComprimento", 100);
+    boxValues_.fanDart.dartWidth = stored("modelagem/penceAbertura", 20);
+    boxValues_.fanDart.dartLength = stored("modelagem/penceComprimento", 100);
 
-    b.piece = new QFrame(this);
-    b.piece->setObjectName(QStringLiteral("CoordBox"));
-    auto* layout = new QVBoxLayout(b.piece);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->setSpacing(4);
+    b.piece = new drafting::PieceBox(this);
     b.pieceHeader = makeHeader(b.piece, this);
     b.pieceHeader->setWordWrap(true);
     b.pieceHeader->setMinimumWidth(250);
-    layout->addWidget(b.pieceHeader);
+    b.piece->addHeader(b.pieceHeader);
 
     struct Field
     {
@@ -245,15 +243,16 @@ void DraftCanvas::buildPieceBox()
     };
     const Field fields[] = {
         {"lequeAngulo", "Abertura (ângulo)",
-         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90, fanDart_.fanAngle},
+         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90,
+         boxValues_.fanDart.fanAngle},
         {"lequeAbertura", "ou abertura no fim",
          "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000,
-         fanDart_.fanOpening},
+         boxValues_.fanDart.fanOpening},
         {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500,
-         fanDart_.dartWidth},
+         boxValues_.fanDart.dartWidth},
         {"penceComprimento", "Comprimento",
          "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000,
-         fanDart_.dartLength},
+         boxValues_.fanDart.dartLength},
     };
     for (int i = 0; i < 4; ++i) {
         const Field& f = fields[i];
@@ -279,53 +278,40 @@ void DraftCanvas::buildPieceBox()
         label->setMinimumWidth(130);
         line->addWidget(label);
         line->addWidget(field, 1);
-        layout->addWidget(row);
-        b.fanDartRow[static_cast<size_t>(i)] = row;
+        b.piece->addRow(static_cast<drafting::PieceBoxPart>(
+                            static_cast<int>(drafting::PieceBoxPart::FanAngle) + i),
+                        row);
         b.fanDartField[static_cast<size_t>(i)] = field;
     }
-    buildFinishRows(layout);
+    buildFinishRows();
 
-    b.info = new QLabel(b.piece);
-    b.info->setObjectName(QStringLiteral("caixaInfo"));
-    b.info->setTextFormat(Qt::RichText);
-    b.info->setWordWrap(true);
-    layout->addWidget(b.info);
-    b.apply = new QPushButton(tr("Aplicar (Enter)"), b.piece);
-    connect(b.apply, &QPushButton::clicked, this, &DraftCanvas::applyFanDartBox);
-    layout->addWidget(b.apply);
-    auto button = [&](const QString& text, auto action) {
-        auto* push = new QPushButton(text, b.piece);
-        push->setFocusPolicy(Qt::NoFocus);
-        connect(push, &QPushButton::clicked, this, action);
-        layout->addWidget(push);
-        return push;
-    };
-    b.walkInvert = button(tr("Inverter o sentido (Espaço)"), &DraftCanvas::invertWalk);
-    b.walkNotch = button(tr("Pique aqui nos dois (Insert)"), &DraftCanvas::markWalkNotches);
-    b.walkAttach = button(tr("Deixar o molde aqui (Enter)"), &DraftCanvas::attachWalkedPiece);
-    b.groupToggle = button(QString(), &DraftCanvas::toggleLinkGroup);
-    b.link =
-        button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &DraftCanvas::createLinkFromGroups);
-    b.link->setObjectName(QStringLiteral("vincularCostura"));
-    b.link->setToolTip(tr("Os lados do grupo 2 passam a acompanhar o comprimento do grupo 1: "
-                          "mudou o grupo 1, o molde do grupo 2 se ajusta sozinho (gola ← decote, "
-                          "manga ← cava, cós ← cintura, elástico…)"));
-    b.clearGroups = button(tr("Limpar"), &DraftCanvas::clearLinkGroups);
+    b.piece->addTail();
+    connect(b.piece, &drafting::PieceBox::applyClicked, this, &DraftCanvas::applyFanDartBox);
+    drafting::WalkPieceTool* walk = tool<drafting::WalkPieceTool>();
+    connect(b.piece, &drafting::PieceBox::invertWalkClicked, this, [walk] { walk->invert(); });
+    connect(b.piece, &drafting::PieceBox::notchesClicked, this, [walk] { walk->markNotches(); });
+    connect(b.piece, &drafting::PieceBox::attachClicked, this, [walk] { walk->attach(); });
+    drafting::CompareMeasuresTool* compare = tool<drafting::CompareMeasuresTool>();
+    connect(b.piece, &drafting::PieceBox::groupToggleClicked, this,
+            [compare] { compare->toggleLinkGroup(); });
+    connect(b.piece, &drafting::PieceBox::linkClicked, this, &DraftCanvas::createLinkFromGroups);
+    connect(b.piece, &drafting::PieceBox::clearGroupsClicked, this,
+            [compare] { compare->clearLinkGroups(); });
 
     // What each field's value does; the fan's two fields also say which of them is given.
     const std::function<void(double)> effects[] = {
         [this](double v) {
-            fanDart_.fanAngle = v;
-            fanDart_.byMeasure = false;
+            boxValues_.fanDart.fanAngle = v;
+            boxValues_.fanDart.byMeasure = false;
         },
         [this](double v) {
-            fanDart_.fanOpening = v;
-            fanDart_.byMeasure = true;
+            boxValues_.fanDart.fanOpening = v;
+            boxValues_.fanDart.byMeasure = true;
         },
-        [this](double v) { fanDart_.dartWidth = v; },
+        [this](double v) { boxValues_.fanDart.dartWidth = v; },
         [this](double v) {
-            fanDart_.dartLength = v;
-            fanDart_.lengthTyped = true;
+            boxValues_.fanDart.dartLength = v;
+            boxValues_.fanDart.lengthTyped = true;
         },
     };
     for (int i = 0; i < 4; ++i)
@@ -347,17 +333,18 @@ void DraftCanvas::buildPieceBox()
 
 void DraftCanvas::saveFanDartSettings()
 {
-    settings::setValues({{QStringLiteral("modelagem/lequeGraus"), fanDart_.fanAngle},
-                         {QStringLiteral("modelagem/lequeAbertura"), fanDart_.fanOpening},
-                         {QStringLiteral("modelagem/lequePorMedida"), fanDart_.byMeasure},
-                         {QStringLiteral("modelagem/penceAbertura"), fanDart_.dartWidth},
-                         {QStringLiteral("modelagem/penceComprimento"), fanDart_.dartLength}});
+    settings::setValues(
+        {{QStringLiteral("modelagem/lequeGraus"), boxValues_.fanDart.fanAngle},
+         {QStringLiteral("modelagem/lequeAbertura"), boxValues_.fanDart.fanOpening},
+         {QStringLiteral("modelagem/lequePorMedida"), boxValues_.fanDart.byMeasure},
+         {QStringLiteral("modelagem/penceAbertura"), boxValues_.fanDart.dartWidth},
+         {QStringLiteral("modelagem/penceComprimento"), boxValues_.fanDart.dartLength}});
 }
 
 void DraftCanvas::setFanAngle(double degrees)
 {
-    fanDart_.fanAngle = degrees;
-    fanDart_.byMeasure = false;
+    boxValues_.fanDart.fanAngle = degrees;
+    boxValues_.fanDart.byMeasure = false;
     if (boxes_) {
         boxes_->fanDartUpdating = true;
         boxes_->fanDartField[Boxes::FanAngle]->setValue(degrees);
@@ -369,17 +356,21 @@ void DraftCanvas::setFanAngle(double degrees)
 
 void DraftCanvas::setFanByMeasure(bool byOpening)
 {
-    fanDart_.byMeasure = byOpening;
+    boxValues_.fanDart.byMeasure = byOpening;
     refreshPieceBox();
     update();
 }
 
-void DraftCanvas::focusPieceBoxField(drafting::PieceBoxPart field)
+void DraftCanvas::takeFocus(std::optional<drafting::PieceBoxPart> field)
 {
+    if (!field) {
+        setFocus();
+        return;
+    }
     if (!boxes_)
         return;
     // The fan and dart fields are in the order of their parts.
-    const int index = static_cast<int>(field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
+    const int index = static_cast<int>(*field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
     if (index < Boxes::FanAngle || index > Boxes::DartLength)
         return;
     QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(index)];

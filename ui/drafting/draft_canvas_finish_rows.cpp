@@ -30,8 +30,8 @@ units::LengthSpin* makeLengthSpin(double value, double min, double max)
 
 } // namespace
 
-QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
-                                     const QString& objectName)
+void DraftCanvas::addPieceBoxRow(drafting::PieceBoxPart part, const QString& label,
+                                 QWidget* control, const QString& objectName)
 {
     auto* row = new QWidget(boxes_->piece);
     auto* line = new QHBoxLayout(row);
@@ -43,15 +43,14 @@ QWidget* DraftCanvas::addPieceBoxRow(const QString& label, QWidget* control,
     }
     control->setObjectName(objectName);
     line->addWidget(control, 1);
-    static_cast<QVBoxLayout*>(boxes_->piece->layout())->addWidget(row);
+    boxes_->piece->addRow(part, row);
     row->hide();
-    return row;
 }
 
-void DraftCanvas::buildFinishRows(QVBoxLayout*)
+void DraftCanvas::buildFinishRows()
 {
     Boxes& b = *boxes_;
-    FinishOptions& f = finish_;
+    FinishOptions& f = boxValues_.finish;
     const auto number = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
@@ -70,21 +69,20 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     // A length row that keeps its value in the options and the settings.
     auto keep = [this](units::LengthSpin* field, double FinishOptions::*value) {
         connect(field, &QDoubleSpinBox::valueChanged, this, [this, value](double v) {
-            finish_.*value = v;
+            boxValues_.finish.*value = v;
             saveFinishSettings();
             update();
         });
     };
 
     b.margin = makeLengthSpin(f.margin, 0, 200);
-    b.finishRowOf(PieceBoxPart::Margin) =
-        addPieceBoxRow(tr("Margem"), b.margin, QStringLiteral("fMargem"));
+    addPieceBoxRow(PieceBoxPart::Margin, tr("Margem"), b.margin, QStringLiteral("fMargem"));
     keep(b.margin, &FinishOptions::margin);
 
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
-    b.finishRowOf(PieceBoxPart::Fold) = addPieceBoxRow({}, b.fold, QStringLiteral("fDobra"));
+    addPieceBoxRow(PieceBoxPart::Fold, {}, b.fold, QStringLiteral("fDobra"));
     connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
-        finish_.fold = on;
+        boxValues_.finish.fold = on;
         refreshPieceBox();
     });
 
@@ -92,8 +90,7 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     convert->setFocusPolicy(Qt::NoFocus);
     convert->setToolTip(tr("A linha de corte vira o contorno do molde, que fica sem margem. Piques "
                            "e textos vão junto."));
-    b.finishRowOf(PieceBoxPart::Convert) =
-        addPieceBoxRow({}, convert, QStringLiteral("fConverter"));
+    addPieceBoxRow(PieceBoxPart::Convert, {}, convert, QStringLiteral("fConverter"));
     connect(convert, &QPushButton::clicked, this, [this] {
         QString error;
         if (!allowanceToContour(&error) && !error.isEmpty())
@@ -103,41 +100,40 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
     b.hemFolds = new QComboBox;
     b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
     b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(f.hemFolds) - 1);
-    b.finishRowOf(PieceBoxPart::HemFolds) =
-        addPieceBoxRow(tr("Dobras"), b.hemFolds, QStringLiteral("fBarraDobras"));
+    addPieceBoxRow(PieceBoxPart::HemFolds, tr("Dobras"), b.hemFolds,
+                   QStringLiteral("fBarraDobras"));
     connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
-        finish_.hemFolds = index + 1;
+        boxValues_.finish.hemFolds = index + 1;
         saved();
         refreshPieceBox();
     });
 
     b.hemWidth = makeLengthSpin(f.hemWidth, 1, 300);
     b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
-    b.finishRowOf(PieceBoxPart::HemWidth) =
-        addPieceBoxRow(tr("Largura da barra"), b.hemWidth, QStringLiteral("fBarra"));
+    addPieceBoxRow(PieceBoxPart::HemWidth, tr("Largura da barra"), b.hemWidth,
+                   QStringLiteral("fBarra"));
     keep(b.hemWidth, &FinishOptions::hemWidth);
 
     b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
     b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
-    b.finishRowOf(PieceBoxPart::HemTurn) =
-        addPieceBoxRow(tr("Virada (2ª dobra)"), b.hemTurn, QStringLiteral("fBarraVirada"));
+    addPieceBoxRow(PieceBoxPart::HemTurn, tr("Virada (2ª dobra)"), b.hemTurn,
+                   QStringLiteral("fBarraVirada"));
     keep(b.hemTurn, &FinishOptions::hemTurn);
 
     b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
     b.hemNotches->setChecked(f.hemNotches);
-    b.finishRowOf(PieceBoxPart::HemNotches) =
-        addPieceBoxRow({}, b.hemNotches, QStringLiteral("fBarraPiques"));
+    addPieceBoxRow(PieceBoxPart::HemNotches, {}, b.hemNotches, QStringLiteral("fBarraPiques"));
     connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
-        finish_.hemNotches = on;
+        boxValues_.finish.hemNotches = on;
         saved();
     });
 
     b.notchShape = new QComboBox;
     b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
                             tr("X — marca dentro"), tr("Botão — círculo dentro")});
-    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
-    b.finishRowOf(PieceBoxPart::NotchShape) =
-        addPieceBoxRow(tr("Forma"), b.notchShape, QStringLiteral("fPiqueForma"));
+    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
+    addPieceBoxRow(PieceBoxPart::NotchShape, tr("Forma"), b.notchShape,
+                   QStringLiteral("fPiqueForma"));
     connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
         // X and button marks take their own sizes; back on a cut, a mark's size goes.
         {
@@ -152,18 +148,17 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
         applyNotchControls();
     });
 
-    b.notchWidth = makeLengthSpin(notchStyle_.width, 0.5, 50);
-    b.finishRowOf(PieceBoxPart::NotchWidth) =
-        addPieceBoxRow(tr("Largura / diâmetro"), b.notchWidth, QStringLiteral("fPiqueLargura"));
-    b.notchDepth = makeLengthSpin(notchStyle_.depth, 0.5, 50);
-    b.finishRowOf(PieceBoxPart::NotchDepth) =
-        addPieceBoxRow(tr("Profundidade"), b.notchDepth, QStringLiteral("fPiqueProf"));
+    b.notchWidth = makeLengthSpin(boxValues_.notch.width, 0.5, 50);
+    addPieceBoxRow(PieceBoxPart::NotchWidth, tr("Largura / diâmetro"), b.notchWidth,
+                   QStringLiteral("fPiqueLargura"));
+    b.notchDepth = makeLengthSpin(boxValues_.notch.depth, 0.5, 50);
+    addPieceBoxRow(PieceBoxPart::NotchDepth, tr("Profundidade"), b.notchDepth,
+                   QStringLiteral("fPiqueProf"));
     b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
-    b.finishRowOf(PieceBoxPart::NotchDouble) =
-        addPieceBoxRow({}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
-    b.notchDistance = makeLengthSpin(notchStyle_.distance, 1, 30);
-    b.finishRowOf(PieceBoxPart::NotchDistance) = addPieceBoxRow(
-        tr("Distância entre os dois"), b.notchDistance, QStringLiteral("fPiqueDist"));
+    addPieceBoxRow(PieceBoxPart::NotchDouble, {}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
+    b.notchDistance = makeLengthSpin(boxValues_.notch.distance, 1, 30);
+    addPieceBoxRow(PieceBoxPart::NotchDistance, tr("Distância entre os dois"), b.notchDistance,
+                   QStringLiteral("fPiqueDist"));
     for (QDoubleSpinBox* field :
          {static_cast<QDoubleSpinBox*>(b.notchWidth), static_cast<QDoubleSpinBox*>(b.notchDepth),
           static_cast<QDoubleSpinBox*>(b.notchDistance)})
@@ -172,16 +167,15 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.notchInset = makeLengthSpin(f.notchInset, 0, 300);
     b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
-    b.finishRowOf(PieceBoxPart::NotchInset) =
-        addPieceBoxRow(tr("Distância para dentro"), b.notchInset, QStringLiteral("fPiqueDentro"));
+    addPieceBoxRow(PieceBoxPart::NotchInset, tr("Distância para dentro"), b.notchInset,
+                   QStringLiteral("fPiqueDentro"));
     keep(b.notchInset, &FinishOptions::notchInset);
 
     auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setToolTip(tr("Dos moldes selecionados (ou de todos, se nenhum estiver selecionado). "
                          "Ctrl+Z desfaz."));
-    b.finishRowOf(PieceBoxPart::ClearMarks) =
-        addPieceBoxRow({}, clear, QStringLiteral("fApagarPiques"));
+    addPieceBoxRow(PieceBoxPart::ClearMarks, {}, clear, QStringLiteral("fApagarPiques"));
     connect(clear, &QPushButton::clicked, this, [this] {
         const int n = removeNotches(true, true);
         emit measured(n > 0 ? tr("%1 marcação(ões) apagada(s).").arg(n)
@@ -190,26 +184,25 @@ void DraftCanvas::buildFinishRows(QVBoxLayout*)
 
     b.text = new QLineEdit(f.text);
     b.text->setMaxLength(80);
-    b.finishRowOf(PieceBoxPart::Text) =
-        addPieceBoxRow(tr("Texto"), b.text, QStringLiteral("fTexto"));
+    addPieceBoxRow(PieceBoxPart::Text, tr("Texto"), b.text, QStringLiteral("fTexto"));
     connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
-        finish_.text = text;
+        boxValues_.finish.text = text;
         saved();
         update();
     });
     b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
-    b.finishRowOf(PieceBoxPart::TextHeight) =
-        addPieceBoxRow(tr("Altura das letras"), b.textHeight, QStringLiteral("fTextoAltura"));
+    addPieceBoxRow(PieceBoxPart::TextHeight, tr("Altura das letras"), b.textHeight,
+                   QStringLiteral("fTextoAltura"));
     keep(b.textHeight, &FinishOptions::textHeight);
     b.textInset = makeLengthSpin(f.textInset, 0, 200);
-    b.finishRowOf(PieceBoxPart::TextInset) =
-        addPieceBoxRow(tr("Distância da costura"), b.textInset, QStringLiteral("fTextoDentro"));
+    addPieceBoxRow(PieceBoxPart::TextInset, tr("Distância da costura"), b.textInset,
+                   QStringLiteral("fTextoDentro"));
     keep(b.textInset, &FinishOptions::textInset);
 }
 
 void DraftCanvas::saveFinishSettings()
 {
-    const FinishOptions& f = finish_;
+    const FinishOptions& f = boxValues_.finish;
     settings::setValues({{QStringLiteral("modelagem/fMargem"), f.margin},
                          {QStringLiteral("modelagem/fBarraDobras"), f.hemFolds},
                          {QStringLiteral("modelagem/fBarra"), f.hemWidth},
@@ -227,13 +220,14 @@ void DraftCanvas::applyNotchControls()
         return;
     const Boxes& b = *boxes_;
     const int index = b.notchShape->currentIndex();
-    notchStyle_ = {drafting::notchKindOfShape(index), b.notchWidth->value(), b.notchDepth->value(),
-                   b.notchDouble->isChecked(), b.notchDistance->value()};
+    boxValues_.notch = {drafting::notchKindOfShape(index), b.notchWidth->value(),
+                        b.notchDepth->value(), b.notchDouble->isChecked(),
+                        b.notchDistance->value()};
     settings::setValues({{kNotchType, std::clamp(index, 0, 4)},
-                         {QStringLiteral("modelagem/piqueLargura"), notchStyle_.width},
-                         {QStringLiteral("modelagem/piqueProfundidade"), notchStyle_.depth},
-                         {QStringLiteral("modelagem/piqueDuplo"), notchStyle_.doubled},
-                         {QStringLiteral("modelagem/piqueDistancia"), notchStyle_.distance}});
+                         {QStringLiteral("modelagem/piqueLargura"), boxValues_.notch.width},
+                         {QStringLiteral("modelagem/piqueProfundidade"), boxValues_.notch.depth},
+                         {QStringLiteral("modelagem/piqueDuplo"), boxValues_.notch.doubled},
+                         {QStringLiteral("modelagem/piqueDistancia"), boxValues_.notch.distance}});
     refreshPieceBox();
 }
 
@@ -246,22 +240,22 @@ void DraftCanvas::syncNotchControls()
     {
         const QSignalBlocker shape(b.notchShape), width(b.notchWidth), depth(b.notchDepth),
             distance(b.notchDistance), doubled(b.notchDouble);
-        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(notchStyle_.type));
-        b.notchDouble->setChecked(notchStyle_.doubled);
+        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
+        b.notchDouble->setChecked(boxValues_.notch.doubled);
         // A value being typed is not overwritten.
         if (!b.notchWidth->hasFocus())
-            b.notchWidth->setValue(notchStyle_.width);
+            b.notchWidth->setValue(boxValues_.notch.width);
         if (!b.notchDepth->hasFocus())
-            b.notchDepth->setValue(notchStyle_.depth);
+            b.notchDepth->setValue(boxValues_.notch.depth);
         if (!b.notchDistance->hasFocus())
-            b.notchDistance->setValue(notchStyle_.distance);
+            b.notchDistance->setValue(boxValues_.notch.distance);
     }
     b.notchGuard = false;
 }
 
 void DraftCanvas::setAllowanceToolValue(double mm)
 {
-    finish_.margin = mm;
+    boxValues_.finish.margin = mm;
     if (boxes_) {
         const QSignalBlocker block(boxes_->margin);
         boxes_->margin->setValue(mm);
@@ -270,7 +264,7 @@ void DraftCanvas::setAllowanceToolValue(double mm)
 
 void DraftCanvas::setAllowanceToolFold(bool fold)
 {
-    finish_.fold = fold;
+    boxValues_.finish.fold = fold;
     if (boxes_) {
         const QSignalBlocker block(boxes_->fold);
         boxes_->fold->setChecked(fold);
@@ -280,15 +274,15 @@ void DraftCanvas::setAllowanceToolFold(bool fold)
 
 void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds)
 {
-    finish_.hemWidth = width;
-    finish_.hemFolds = drafting::clampedHemFolds(folds);
-    finish_.hemTurn = turnUnder;
-    finish_.hemNotches = notchAtFolds;
+    boxValues_.finish.hemWidth = width;
+    boxValues_.finish.hemFolds = drafting::clampedHemFolds(folds);
+    boxValues_.finish.hemTurn = turnUnder;
+    boxValues_.finish.hemNotches = notchAtFolds;
     if (boxes_) {
         const QSignalBlocker a(boxes_->hemWidth), b(boxes_->hemFolds), c(boxes_->hemTurn),
             d(boxes_->hemNotches);
         boxes_->hemWidth->setValue(width);
-        boxes_->hemFolds->setCurrentIndex(finish_.hemFolds - 1);
+        boxes_->hemFolds->setCurrentIndex(boxValues_.finish.hemFolds - 1);
         boxes_->hemTurn->setValue(turnUnder);
         boxes_->hemNotches->setChecked(notchAtFolds);
     }
@@ -297,7 +291,7 @@ void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool 
 
 void DraftCanvas::setNotchInset(double mm)
 {
-    finish_.notchInset = mm;
+    boxValues_.finish.notchInset = mm;
     if (boxes_) {
         const QSignalBlocker block(boxes_->notchInset);
         boxes_->notchInset->setValue(mm);
@@ -306,7 +300,7 @@ void DraftCanvas::setNotchInset(double mm)
 
 void DraftCanvas::setTextNotchText(const QString& text)
 {
-    finish_.text = text;
+    boxValues_.finish.text = text;
     if (boxes_) {
         const QSignalBlocker block(boxes_->text);
         boxes_->text->setText(text);

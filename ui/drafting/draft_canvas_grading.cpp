@@ -1,6 +1,7 @@
 // Point grading (Grade): the offsets of a contour point in every size, written as one undo step
 // "Gradação" with the invariants of ui/drafting/model/point_grading.h, the grading clipboard,
-// and the floating grading box with its table of sizes, increment and buttons.
+// and the floating grading box with its table of sizes, increment and buttons, all on the point
+// the grade tool has chosen (tools/grade_tool.h).
 #include "ui/drafting/draft_canvas.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/floating_box_rules.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/foundation/theme.h"
 
 namespace {
@@ -71,45 +73,39 @@ bool DraftCanvas::setPointGrading(const QString& pieceId, int vertex, const Poin
 
 void DraftCanvas::copyPointGrading()
 {
-    gradingClipboard_ = pointGrading(gradingPiece_, gradingVertex_);
+    const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
+    gradingClipboard_ = pointGrading(grade.gradingPiece(), grade.gradingVertex());
     emit measured(tr("Gradação do ponto copiada. Clique em outro ponto e use Colar."));
+}
+
+void DraftCanvas::changeChosenGrading(const std::function<PointGrading(PointGrading)>& change)
+{
+    const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
+    const QString piece = grade.gradingPiece();
+    const int vertex = grade.gradingVertex();
+    if (vertex < 0)
+        return;
+    setPointGrading(piece, vertex, change(pointGrading(piece, vertex)));
 }
 
 void DraftCanvas::pastePointGrading(int axis)
 {
-    if (gradingVertex_ < 0)
-        return;
-    setPointGrading(gradingPiece_, gradingVertex_,
-                    drafting::pastedGrading(pointGrading(gradingPiece_, gradingVertex_),
-                                            gradingClipboard_, draft_.sizes, axis));
+    changeChosenGrading([&](PointGrading g) {
+        return drafting::pastedGrading(g, gradingClipboard_, draft_.sizes, axis);
+    });
 }
 
 void DraftCanvas::negatePointGrading(int axis)
 {
-    if (gradingVertex_ < 0)
-        return;
-    setPointGrading(gradingPiece_, gradingVertex_,
-                    drafting::negatedGrading(pointGrading(gradingPiece_, gradingVertex_), axis));
+    changeChosenGrading([&](PointGrading g) { return drafting::negatedGrading(g, axis); });
 }
 
 void DraftCanvas::fillGradingByIncrement(int axis, double increment)
 {
-    if (gradingVertex_ < 0)
-        return;
-    setPointGrading(gradingPiece_, gradingVertex_,
-                    drafting::gradingByIncrement(pointGrading(gradingPiece_, gradingVertex_),
-                                                 draft_.sizes, draft_.baseSizeIndex(), axis,
-                                                 increment));
-}
-
-void DraftCanvas::selectGradingPoint(const QString& pieceId, int vertex)
-{
-    gradingPiece_ = pieceId;
-    gradingVertex_ = vertex;
-    if (!pieceId.isEmpty())
-        selectPiece(pieceId, -1);
-    refreshGradingBox();
-    update();
+    changeChosenGrading([&](PointGrading g) {
+        return drafting::gradingByIncrement(g, draft_.sizes, draft_.baseSizeIndex(), axis,
+                                            increment);
+    });
 }
 
 void DraftCanvas::resizeGradingBox(QSize size)
@@ -205,7 +201,7 @@ void DraftCanvas::buildGradingBox()
          {boxButton(tr("Inverter Y"), tr("Troca o sinal do ΔY"), parent),
           [this] { negatePointGrading(1); }},
          {boxButton(tr("Zerar"), tr("Tira a gradação deste ponto"), parent),
-          [this] { setPointGrading(gradingPiece_, gradingVertex_, {}, QString()); }}});
+          [this] { changeChosenGrading([](PointGrading) { return PointGrading{}; }); }}});
     layout->addWidget(b.gradingContent, 1);
 
     b.grip = new QLabel(QString(QChar(0x25E2)), b.grading);
@@ -231,9 +227,11 @@ void DraftCanvas::refreshGradingBox()
     b.grading->setVisible(shown);
     if (!shown)
         return;
-    const pattern::PatternPiece* piece = draft_.findPiece(gradingPiece_.toStdString());
-    const bool valid = piece && gradingVertex_ >= 0 &&
-                       static_cast<size_t>(gradingVertex_) < piece->vertices.size();
+    const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
+    const int vertex = grade.gradingVertex();
+    const pattern::PatternPiece* piece = draft_.findPiece(grade.gradingPiece().toStdString());
+    const bool valid =
+        piece && vertex >= 0 && static_cast<size_t>(vertex) < piece->vertices.size();
     const std::vector<std::string>& sizes = draft_.sizes;
     b.sizes->show();
     b.sizes->setText(sizes.empty() ? tr("Definir os tamanhos…")
@@ -249,14 +247,14 @@ void DraftCanvas::refreshGradingBox()
         header = tr("<b>Graduar · %1 · ponto %2</b><br><span style='color:#7f8a96'>quanto o ponto "
                     "anda em cada tamanho (base = 0)</span>")
                      .arg(QString::fromStdString(piece->nome).toHtmlEscaped())
-                     .arg(gradingVertex_ + 1);
+                     .arg(vertex + 1);
     else
         header = tr("<b>Graduar</b><br><span style='color:#7f8a96'>clique num ponto numerado do "
                     "molde. Os tamanhos aparecem coloridos em volta.</span>");
     b.gradingHeader->setText(theme::recolor(header));
     if (valid) {
         gradingFilling_ = true;
-        const PointGrading grading = drafting::pointGradingOf(*piece, gradingVertex_);
+        const PointGrading grading = drafting::pointGradingOf(*piece, vertex);
         const int base = draft_.baseSizeIndex();
         QTableWidget* table = b.table;
         table->setRowCount(static_cast<int>(sizes.size()));
@@ -327,8 +325,9 @@ void DraftCanvas::gradingCellEdited(QTableWidgetItem* item)
         refreshGradingBox();
         return;
     }
-    PointGrading grading = pointGrading(gradingPiece_, gradingVertex_);
+    const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
+    PointGrading grading = pointGrading(grade.gradingPiece(), grade.gradingVertex());
     core::Vec2& offset = grading[draft_.sizes[static_cast<size_t>(item->row())]];
     (item->column() == 1 ? offset.x : offset.y) = units::toMm(value);
-    setPointGrading(gradingPiece_, gradingVertex_, grading, QString());
+    setPointGrading(grade.gradingPiece(), grade.gradingVertex(), grading, QString());
 }

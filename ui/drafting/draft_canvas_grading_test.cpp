@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "core/settings/settings_store.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/testing/widget_lookup.h"
 
@@ -35,6 +36,7 @@ class Grading : public CanvasTest
         return canvas->findChild<QTableWidget*>(QStringLiteral("tabelaGradacao"));
     }
     QString header() const { return canvas->gradingBox()->findChild<QLabel*>()->text(); }
+    drafting::GradeTool& grade() const { return *canvas->tool<drafting::GradeTool>(); }
 };
 
 TEST_F(Grading, EditsAreStepsThatMergeOnlyWithAKey)
@@ -60,7 +62,7 @@ TEST_F(Grading, EditsAreStepsThatMergeOnlyWithAKey)
 TEST_F(Grading, TheBoxFillsCopiesAndPastes)
 {
     units::setCurrent(units::Unit::Cm);
-    canvas->selectGradingPoint(piece(), 2);
+    grade().selectGradingPoint(piece(), 2);
     EXPECT_TRUE(canvas->gradingBox()->isVisibleTo(canvas.get()));
     EXPECT_TRUE(header().contains(QStringLiteral("Saia &lt;curta&gt; · ponto 3")))
         << header().toStdString();
@@ -73,9 +75,9 @@ TEST_F(Grading, TheBoxFillsCopiesAndPastes)
     EXPECT_TRUE(table()->item(2, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(table()->item(3, 1)->text(), QStringLiteral("1,00"));
     // Copied from a point without grading, pasted over this one: every size becomes 0.
-    canvas->selectGradingPoint(piece(), 0);
+    grade().selectGradingPoint(piece(), 0);
     canvas->copyPointGrading();
-    canvas->selectGradingPoint(piece(), 2);
+    grade().selectGradingPoint(piece(), 2);
     canvas->pastePointGrading(2);
     EXPECT_TRUE(canvas->pointGrading(piece(), 2).empty());
     canvas->negatePointGrading(0); // nothing to invert, still a step
@@ -85,7 +87,7 @@ TEST_F(Grading, TheBoxFillsCopiesAndPastes)
 TEST_F(Grading, CellsAreTypedInTheDisplayUnit)
 {
     units::setCurrent(units::Unit::Cm);
-    canvas->selectGradingPoint(piece(), 1);
+    grade().selectGradingPoint(piece(), 1);
     table()->item(2, 2)->setText(QStringLiteral("1,5"));
     EXPECT_EQ(canvas->pointGrading(piece(), 1), (PointGrading{{"G", {0, 15}}}));
     table()->item(2, 2)->setText(QStringLiteral("abc"));

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
+
 drafting::HintContext DraftCanvas::hintContext() const
 {
     drafting::HintContext c;
@@ -16,13 +21,14 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.side = sel_.side;
     c.pointSelected = sel_.point >= 0;
     c.lineSelected = sel_.line >= 0;
-    c.rectFixed = rect_.fixed;
-    c.circleFixed = circle_.fixed;
+    c.rectFixed = tool<drafting::RectangleTool>()->options().fixed;
+    c.circleFixed = tool<drafting::CircleTool>()->options().fixed;
     c.dartTransferring = dartMode() == 1;
-    c.compareGroup = compare_.active + 1;
+    c.compareGroup = tool<drafting::CompareMeasuresTool>()->comparePick().active + 1;
     c.hasSizes = draft_.sizes.size() >= 2;
-    c.pleatDepth = pleatDepth_;
-    c.boxPleat = pleatBox_;
+    const drafting::PleatOptions& pleat = tool<drafting::PleatTool>()->options();
+    c.pleatDepth = pleat.depth;
+    c.boxPleat = pleat.box;
     return c;
 }
 

@@ -7,6 +7,8 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/inner_dart_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ TEST_F(Marking, PleatsOpenTwiceOrFourTimesTheirDepth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         twoPieces(Tool::Pleat);
-        canvas->setPleatOptions(15, c.boxPleat);
+        canvas->tool<drafting::PleatTool>()->setOptions(15, c.boxPleat);
         const double before = outlineArea(first());
         canvas->clickAt({150, 600});
         canvas->clickAt({600, 100}); // another piece's contour: refused
@@ -107,7 +109,7 @@ TEST_F(Marking, PleatsOpenTwiceOrFourTimesTheirDepth)
 TEST_F(Marking, InnerDartInsideAPieceOnly)
 {
     twoPieces(Tool::InnerDart);
-    canvas->setInnerDartOptions(30, 140, 90);
+    canvas->tool<drafting::InnerDartTool>()->setOptions(30, 140, 90);
     canvas->clickAt({900, 900});
     EXPECT_EQ(messages.last(),
               QString::fromUtf8("Clique dentro de um molde, onde fica o meio da pence."));

@@ -12,9 +12,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/drafting/internal/paint_helpers.h"
-#include "ui/foundation/theme.h"
 #include "core/units/units.h"
+#include "ui/drafting/internal/paint_helpers.h"
+#include "ui/drafting/tools/dimension_tool.h"
+#include "ui/foundation/theme.h"
 
 using drafting::paint::colour;
 using drafting::paint::pen;
@@ -271,57 +272,10 @@ void DraftCanvas::paintDimensions(QPainter& painter)
     const int highlighted = mouseInside_ ? currentTool_->pickedDimension(*this) : -1;
     for (size_t i = 0; i < draft_.dimensions.size(); ++i) {
         const pattern::Dimension& d = draft_.dimensions[i];
-        drawDimension(painter, draft_.dimensionEnd(d, 0), draft_.dimensionEnd(d, 1), d.afastamento,
-                      static_cast<int>(i) == highlighted);
+        drafting::paintDimension(painter, *this, draft_.dimensionEnd(d, 0),
+                                 draft_.dimensionEnd(d, 1), d.afastamento,
+                                 static_cast<int>(i) == highlighted);
     }
-}
-
-void DraftCanvas::drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                                bool highlighted) const
-{
-    const double f = (b - a).length();
-    if (f < 1e-9)
-        return;
-    const int entry = highlighted ? theme::DraftInk : theme::DraftInkMint;
-    const core::Vec2 n{-(b.y - a.y) / f, (b.x - a.x) / f};
-    const double s = std::max(1e-9, view_.scale);
-    const double overshoot = offset >= 0 ? 3 / s : -3 / s;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen(entry, 1));
-    painter.drawLine(toScreen(a), toScreen(a + n * (offset + overshoot)));
-    painter.drawLine(toScreen(b), toScreen(b + n * (offset + overshoot)));
-    const QPointF A = toScreen(a + n * offset);
-    const QPointF B = toScreen(b + n * offset);
-    const double theta = std::atan2(B.y() - A.y(), B.x() - A.x());
-    painter.setPen(pen(entry, 1.3));
-    painter.drawLine(A, B);
-    auto barb = [&](QPointF tip, double angle) {
-        painter.drawLine(tip, tip + 8 * QPointF(std::cos(angle), std::sin(angle)));
-    };
-    barb(A, theta + 0.35);
-    barb(A, theta - 0.35);
-    barb(B, theta + std::numbers::pi + 0.35);
-    barb(B, theta + std::numbers::pi - 0.35);
-    double degrees = theta * 180 / std::numbers::pi;
-    if (degrees > 90)
-        degrees -= 180;
-    if (degrees < -90)
-        degrees += 180;
-    painter.save();
-    painter.translate((A + B) / 2);
-    painter.rotate(degrees);
-    setFontSize(painter, 9);
-    const QString text = units::format(f);
-    const QFontMetricsF metrics(painter.font());
-    const double w = metrics.horizontalAdvance(text);
-    const double h = metrics.height();
-    const QRectF box(-w / 2 - 3, -h - 4, w + 6, h + 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour(theme::OverlayPanel));
-    painter.drawRect(box);
-    painter.setPen(colour(entry));
-    painter.drawText(box, Qt::AlignCenter, text);
-    painter.restore();
 }
 
 void DraftCanvas::paintSnapMarker(QPainter& painter)
@@ -468,13 +422,6 @@ void DraftCanvas::drawTag(QPainter& painter, QPointF at, const QString& text,
 QPolygonF DraftCanvas::toScreenPolygon(const std::vector<core::Vec2>& polyline) const
 {
     return screenPolygon(polyline);
-}
-
-QPolygonF DraftCanvas::lineScreenPolyline(const pattern::DraftLine& line) const
-{
-    std::vector<core::Vec2> points;
-    draft_.lineToPolyline(line, points, 0.05);
-    return toScreenPolygon(points);
 }
 
 QPainterPath DraftCanvas::linePath(const pattern::DraftLine& line) const

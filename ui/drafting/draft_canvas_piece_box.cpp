@@ -22,39 +22,19 @@ void DraftCanvas::refreshPieceBox()
     }
     b.piece->show();
     b.piece->raise();
-    auto shown = [&](PieceBoxPart part) { return view->has(part); };
+    b.piece->showView(*view);
     bool finishing = false;
-    for (int i = 0; i < drafting::kFinishRowCount; ++i) {
-        const bool on = shown(static_cast<PieceBoxPart>(i));
-        b.finishRow[static_cast<size_t>(i)]->setVisible(on);
-        finishing = finishing || on;
-    }
-    b.fanDartRow[Boxes::FanAngle]->setVisible(shown(PieceBoxPart::FanAngle));
-    b.fanDartRow[Boxes::FanOpening]->setVisible(shown(PieceBoxPart::FanOpening));
-    b.fanDartRow[Boxes::DartWidth]->setVisible(shown(PieceBoxPart::DartWidth));
-    b.fanDartRow[Boxes::DartLength]->setVisible(shown(PieceBoxPart::DartLength));
-    b.apply->setVisible(shown(PieceBoxPart::Apply));
-    b.info->setVisible(shown(PieceBoxPart::Info));
-    for (QPushButton* button : {b.walkInvert, b.walkNotch, b.walkAttach})
-        button->setVisible(shown(PieceBoxPart::WalkButtons));
-    for (QPushButton* button : {b.groupToggle, b.link, b.clearGroups})
-        button->setVisible(shown(PieceBoxPart::LinkButtons));
-    b.pieceHeader->setText(theme::recolor(view->header));
-    if (shown(PieceBoxPart::Info))
-        b.info->setText(theme::recolor(view->info));
-    if (shown(PieceBoxPart::LinkButtons)) {
-        b.groupToggle->setText(view->groupToggle);
-        b.link->setEnabled(view->linkEnabled);
-    }
+    for (int i = 0; i < drafting::kFinishRowCount; ++i)
+        finishing = finishing || view->has(static_cast<PieceBoxPart>(i));
     if (finishing)
         syncNotchControls();
-    if (shown(PieceBoxPart::FanAngle) && b.fanDartUpdating) {
+    if (view->has(PieceBoxPart::FanAngle) && b.fanDartUpdating) {
         QDoubleSpinBox* angle = b.fanDartField[Boxes::FanAngle];
         QDoubleSpinBox* opening = b.fanDartField[Boxes::FanOpening];
-        if (!angle->hasFocus() && !fanDart_.byMeasure)
-            angle->setValue(fanDart_.fanAngle);
-        if (!opening->hasFocus() && fanDart_.byMeasure)
-            opening->setValue(fanDart_.fanOpening);
+        if (!angle->hasFocus() && !boxValues_.fanDart.byMeasure)
+            angle->setValue(boxValues_.fanDart.fanAngle);
+        if (!opening->hasFocus() && boxValues_.fanDart.byMeasure)
+            opening->setValue(boxValues_.fanDart.fanOpening);
         b.fanDartUpdating = false;
     }
     fitBoxToContents(b.piece);

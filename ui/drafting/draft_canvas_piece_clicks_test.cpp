@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/grade_tool.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ TEST_F(PieceClicks, NotchesGoOnTheMiddleAndTheEndsAndComeOffAgain)
     EXPECT_EQ(messages.last(), QString::fromUtf8("Clique na linha de costura de um molde."));
 }
 
-TEST_F(PieceClicks, GradeNeedsSizesAndANumberedPoint)
+// The Grade tool's choice of a point is the tool's (tools/grade_tool_test.cpp): on the canvas its
+// click on a draft without sizes asks the page for them.
+TEST_F(PieceClicks, AGradeClickWithoutSizesAsksThePage)
 {
     begin([](pattern::Draft& d) { d.addPiece(namedPiece("A", box(0, 0, 200, 100))); }, Tool::Grade,
           {});
@@ -70,16 +73,6 @@ TEST_F(PieceClicks, GradeNeedsSizesAndANumberedPoint)
     canvas->clickAt({200, 100});
     EXPECT_EQ(asked.count(), 1);
     EXPECT_TRUE(canvas->selectedPieceId().isEmpty());
-    canvas->setSizes({"P", "M", "G"}, "M");
-    canvas->clickAt({100, 0}); // a side point, not a vertex
-    EXPECT_EQ(messages.last(),
-              QString::fromUtf8("Clique num ponto numerado do contorno de um molde."));
-    EXPECT_EQ(canvas->gradingVertex(), -1);
-    canvas->clickAt({201, 99});
-    EXPECT_EQ(canvas->gradingVertex(), 2);
-    EXPECT_EQ(canvas->gradingPiece(), QString::fromStdString(draft().pieces[0].id));
-    EXPECT_EQ(canvas->selectedPieceId(), canvas->gradingPiece());
-    EXPECT_EQ(canvas->selectedSide(), -1);
 }
 
 TEST_F(PieceClicks, SideToolsPickTheNearestSide)

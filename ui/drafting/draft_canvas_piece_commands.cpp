@@ -15,6 +15,7 @@
 #include "pattern/ops/piece_allowance.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/piece_darts.h"
+#include "pattern/ops/piece_edits.h"
 #include "pattern/relink.h"
 #include "ui/drafting/model/piece_command_rules.h"
 
@@ -51,31 +52,8 @@ const pattern::PatternPiece* DraftCanvas::selectedPieceRecord() const
 void DraftCanvas::replacePiece(const char* label, const std::string& id,
                                pattern::PatternPiece result)
 {
-    result.id = id;
-    runNamed(label, [&](pattern::Draft& d) {
-        if (pattern::PatternPiece* piece = d.findPiece(id))
-            *piece = std::move(result);
-    });
-}
-
-bool DraftCanvas::replacePieces(const char* label, const std::vector<std::string>& ids,
-                                std::vector<pattern::PatternPiece> pieces, QString* firstId)
-{
-    const std::string first = runNamed(label, [&](pattern::Draft& d) {
-        for (const std::string& id : ids)
-            d.removePiece(id);
-        std::string made;
-        for (pattern::PatternPiece& piece : pieces) {
-            piece.id.clear();
-            const std::string id = d.addPiece(std::move(piece));
-            if (made.empty())
-                made = id;
-        }
-        return made;
-    });
-    if (firstId)
-        *firstId = QString::fromStdString(first);
-    return true;
+    runNamed(label,
+             [&](pattern::Draft& d) { pattern::pieceops::replacePiece(d, id, std::move(result)); });
 }
 
 int DraftCanvas::addOppositeSide()
@@ -292,7 +270,8 @@ int DraftCanvas::separateSizes(QString* error)
     if (made.empty())
         return none(error, tr("Nada para separar."));
     const int count = static_cast<int>(made.size());
-    replacePieces("Separar tamanhos", {}, std::move(made), nullptr);
+    runNamed("Separar tamanhos",
+             [&](pattern::Draft& d) { pattern::pieceops::replacePieces(d, {}, std::move(made)); });
     fitToView();
     emit measured(tr("%1 molde(s), um por tamanho, à direita. Eles não estão ligados ao desenho "
                      "nem graduados.")
@@ -348,7 +327,7 @@ int DraftCanvas::addNotchSeries(int count, double spacing, QString* error)
     const int side = sel_.side;
     const int added = pattern::pieceops::addNotchSeries(
         copy, static_cast<size_t>(side), count, spacing,
-        drafting::styledNotch(notchStyle_, finish_.notchInset, {}, 0));
+        drafting::styledNotch(boxValues_.notch, boxValues_.finish.notchInset, {}, 0));
     if (added == 0)
         return none(error, tr("Não coube nenhum pique nesse lado."));
     const std::string id = piece->id;
@@ -395,7 +374,7 @@ int DraftCanvas::retypeNotches()
             if (pattern::PatternPiece* piece = d.findPiece(id))
                 for (pattern::PieceNotch& n : piece->piques) {
                     const pattern::PieceNotch styled =
-                        drafting::styledNotch(notchStyle_, n.dentro, n.aresta, n.pos);
+                        drafting::styledNotch(boxValues_.notch, n.dentro, n.aresta, n.pos);
                     n.tipo = styled.tipo;
                     n.largura = styled.largura;
                     n.profundidade = styled.profundidade;
@@ -411,5 +390,5 @@ int DraftCanvas::retypeNotches()
 
 void DraftCanvas::setNotchStyle(int type, double width, double depth, bool doubled, double distance)
 {
-    notchStyle_ = {type, width, depth, doubled, distance};
+    boxValues_.notch = {type, width, depth, doubled, distance};
 }

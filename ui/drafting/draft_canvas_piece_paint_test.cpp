@@ -2,6 +2,7 @@
 #include "ui/drafting/testing/piece_scenes.h"
 
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/grade_tool.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -143,7 +144,7 @@ TEST_F(PiecePainter, PictureOfTheGradingPoints)
     units::setCurrent(units::Unit::Cm);
     canvas->setDraft(testing_support::garment());
     canvas->setTool(DraftCanvas::Tool::Grade);
-    canvas->selectGradingPoint(QString::fromStdString(draft().pieces[1].id), 2);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(QString::fromStdString(draft().pieces[1].id), 2);
     canvas->setZoom(1.6, {440, 220});
     for (const auto& t : testing_support::kPictureThemes) {
         testing_support::applyPictureTheme(t.kind);

@@ -20,19 +20,6 @@ using drafting::paint::drawCross;
 using drafting::paint::pen;
 using drafting::paint::setFontSize;
 
-void DraftCanvas::drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                                   const std::vector<int>& lines) const
-{
-    painter.setPen(pen(colour(theme::DraftInk, 200), 1.6));
-    std::vector<core::Vec2> points;
-    for (int id : lines)
-        if (const pattern::DraftLine* line = scratch.findLine(id)) {
-            points.clear();
-            scratch.lineToPolyline(*line, points, 0.05);
-            painter.drawPolyline(toScreenPolygon(points));
-        }
-}
-
 void DraftCanvas::paintToolPreviews(QPainter& painter)
 {
     if (!mouseInside_ && step() == 0)
@@ -68,10 +55,6 @@ void DraftCanvas::paintCoordGuides(QPainter& painter)
             painter.setPen(pen(theme::DraftMarked, 1, Qt::DashLine));
             painter.drawLine(r, t);
         }
-    }
-    if (measureShown_ && tool_ == Tool::Measure && step() == 0) {
-        painter.setPen(pen(theme::DraftMarked, 1.4));
-        painter.drawLine(toScreen(measureA_), toScreen(measureB_));
     }
 }
 

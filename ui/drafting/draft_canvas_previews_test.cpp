@@ -4,6 +4,9 @@
 #include <QDoubleSpinBox>
 
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ TEST_F(Previews, DrawingToolCaptions)
          {50, 0},
          "clique: até a próxima linha  ·  digite: quanto esticar"},
     };
-    canvas->setCircleOptions(100, false, false);
+    canvas->tool<drafting::CircleTool>()->setOptions(100, false, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         begin(c.drawing, c.tool, c.clicks);
@@ -153,15 +156,15 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
              c.setTool(Tool::WalkPiece);
              c.clickAt({260, 100});
              c.clickAt({340, 0});
-             c.setWalkDistance(-140);
+             c.tool<drafting::WalkPieceTool>()->setDistance(-140);
              c.hoverAt({200, 200});
          }},
         {"preview_comparar",
          [](DraftCanvas& c) {
              c.setTool(Tool::CompareMeasures);
-             c.clearLinkGroups(); // the groups outlive tools and drafts
+             c.tool<drafting::CompareMeasuresTool>()->clearLinkGroups(); // the groups outlive tools and drafts
              c.clickAt({130, 420});
-             c.toggleLinkGroup();
+             c.tool<drafting::CompareMeasuresTool>()->toggleLinkGroup();
              c.clickAt({130, 480});
              c.hoverAt({260, 200});
          }},

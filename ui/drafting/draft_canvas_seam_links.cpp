@@ -1,10 +1,10 @@
-// The measure comparison's two groups of sides (the clicks, keys and paint that pick them are
-// the comparison tool's, tools/compare_measures_tool.cpp); and the seam-link edits of the draft
-// (add, apply, change, remove), each one undo step, with the link made from the two groups.
+// The seam-link edits of the draft (add, apply, change, remove), each one undo step, and the
+// link made from the comparison tool's two groups of sides (tools/compare_measures_tool.cpp).
 #include "ui/drafting/draft_canvas.h"
 
 #include "pattern/ops/seam_link.h"
 #include "pattern/relink.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/pattern/seamlinks/seam_link_editor.h"
 
 namespace {
@@ -18,42 +18,12 @@ bool fail(QString* error, const std::string& message)
 
 } // namespace
 
-void DraftCanvas::pickCompareSide(const drafting::CompareSide& side)
-{
-    drafting::pickCompareSide(compare_, side);
-}
-
-void DraftCanvas::toggleLinkGroup()
-{
-    compare_.active = 1 - compare_.active;
-    refreshPieceBox();
-    update();
-}
-
-void DraftCanvas::clearLinkGroups()
-{
-    compare_ = ComparePick{};
-    refreshPieceBox();
-    update();
-}
-
-double DraftCanvas::linkGroupLength(int group, const std::string& size) const
-{
-    if (group < 0 || group > 1)
-        return 0;
-    return drafting::groupLength(draft_, compare_.groups[static_cast<size_t>(group)], size);
-}
-
-bool DraftCanvas::linkFromGroups(pattern::SeamLink& out, QString* error) const
-{
-    return drafting::linkFromGroups(draft_, compare_, out, error);
-}
-
 void DraftCanvas::createLinkFromGroups()
 {
+    drafting::CompareMeasuresTool* compare = tool<drafting::CompareMeasuresTool>();
     pattern::SeamLink link;
     QString error;
-    if (!linkFromGroups(link, &error)) {
+    if (!compare->linkFromGroups(link, &error)) {
         emit measured(error);
         return;
     }
@@ -63,7 +33,7 @@ void DraftCanvas::createLinkFromGroups()
         emit measured(error);
         return;
     }
-    clearLinkGroups();
+    compare->clearLinkGroups();
     emit measured(tr("Vínculo criado: %1. Mudou a origem, o destino se ajusta sozinho.")
                       .arg(QString::fromStdString(pattern::linkName(draft_, link))));
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 
@@ -45,38 +46,27 @@ class SeamLinks : public CanvasTest
         return link;
     }
     QString info() const { return canvas->findChild<QLabel*>(QStringLiteral("caixaInfo"))->text(); }
+    drafting::CompareMeasuresTool& compare() const
+    {
+        return *canvas->tool<drafting::CompareMeasuresTool>();
+    }
 };
 
-TEST_F(SeamLinks, SidesArePickedIntoTwoGroupsAndCompared)
+// The picking is the tool's (tools/compare_measures_tool_test.cpp): on the canvas the piece box
+// shows the groups' difference and the link button follows them.
+TEST_F(SeamLinks, TheBoxShowsTheGroupsAndTheLinkButtonFollowsThem)
 {
     units::setCurrent(units::Unit::Mm);
     canvas->clickAt({60, 200});
     canvas->clickAt({240, 200});
-    canvas->clickAt({240, 200}); // again: out
-    canvas->clickAt({240, 200});
-    EXPECT_EQ(canvas->comparePick().groups[0].size(), 2u);
     key(Qt::Key_Space);
-    EXPECT_EQ(canvas->comparePick().active, 1);
-    key(Qt::Key_Return);
-    EXPECT_EQ(canvas->comparePick().active, 0) << "Enter switches the group too";
-    key(Qt::Key_Return);
     canvas->clickAt({75, 300});
-    EXPECT_DOUBLE_EQ(canvas->linkGroupLength(0, {}), 200);
-    EXPECT_DOUBLE_EQ(canvas->compareGroupLength(1, {}), 150);
     EXPECT_TRUE(info().contains(QStringLiteral("Diferen")));
     EXPECT_TRUE(info().contains(QStringLiteral("-50,0 mm"))) << info().toStdString();
     auto* link = canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"));
     EXPECT_TRUE(link->isEnabled());
-    canvas->clickAt({60, 200}); // a side of group 1 picked in group 2 moves there
-    EXPECT_EQ(canvas->comparePick().groups[0].size(), 1u);
-    EXPECT_EQ(canvas->comparePick().groups[1].size(), 2u);
-    canvas->clickAt({500, 500});
-    EXPECT_EQ(messages.last(), QString::fromUtf8("Clique num lado de um molde."));
-    canvas->clearLinkGroups();
-    EXPECT_TRUE(canvas->comparePick().groups[1].empty());
-    EXPECT_EQ(canvas->comparePick().active, 0);
+    compare().clearLinkGroups();
     EXPECT_FALSE(link->isEnabled());
-    EXPECT_EQ(undoCount(), 0u) << "picking records nothing";
 }
 
 TEST_F(SeamLinks, AddApplyChangeAndRemoveEachOneStep)
@@ -122,7 +112,7 @@ TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
 {
     canvas->clickAt({60, 200});
     canvas->clickAt({240, 200});
-    canvas->toggleLinkGroup();
+    compare().toggleLinkGroup();
     canvas->clickAt({75, 300});
     testing_support::answerNext<QDialog>([](QDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Vincular costura"));
@@ -130,7 +120,7 @@ TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
     });
     canvas->findChild<QPushButton*>(QStringLiteral("vincularCostura"))->click();
     EXPECT_TRUE(draft().links.empty());
-    EXPECT_EQ(canvas->comparePick().groups[1].size(), 1u) << "a cancel keeps the groups";
+    EXPECT_EQ(compare().comparePick().groups[1].size(), 1u) << "a cancel keeps the groups";
     testing_support::answerNext<QDialog>([](QDialog* dialog) {
         dialog->findChild<QLineEdit*>()->setText(QStringLiteral("  Gola no decote "));
         EXPECT_TRUE(dialog->grab().save(
@@ -142,7 +132,7 @@ TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
     EXPECT_EQ(draft().links[0].nome, "Gola no decote");
     EXPECT_EQ(messages.last(), QString::fromUtf8("Vínculo criado: Gola no decote. Mudou a origem, "
                                                  "o destino se ajusta sozinho."));
-    EXPECT_TRUE(canvas->comparePick().groups[0].empty());
+    EXPECT_TRUE(compare().comparePick().groups[0].empty());
 }
 
 } // namespace

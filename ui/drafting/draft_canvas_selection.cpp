@@ -69,12 +69,6 @@ QString DraftCanvas::pieceAt(core::Vec2 p)
     return drafting::pieceAt(draft_, geometryCache_, p);
 }
 
-QString DraftCanvas::pieceUnder(core::Vec2 p) const
-{
-    // The geometry cache only keeps what it derives from the pieces as they are.
-    return const_cast<DraftCanvas*>(this)->pieceAt(p);
-}
-
 double DraftCanvas::distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
                                        double& along, core::Vec2& foot)
 {
@@ -88,9 +82,4 @@ const std::vector<pattern::Face>& DraftCanvas::regions()
         regionRevision_ = revision_;
     }
     return regionCache_;
-}
-
-int DraftCanvas::pieceOfRegion(const pattern::Face& face)
-{
-    return drafting::pieceOfRegion(draft_, geometryCache_, face);
 }

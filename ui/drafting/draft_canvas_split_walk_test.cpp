@@ -10,6 +10,7 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
 
@@ -142,87 +143,23 @@ class Walking : public PieceTools
         canvas->clickAt({250, 0}); // the same piece: refused
         EXPECT_EQ(messages.last(), QString::fromUtf8("Clique no contorno do OUTRO molde."));
         canvas->clickAt({400, 0});
-        ASSERT_TRUE(canvas->walkStarted());
+        ASSERT_TRUE(walk().walking());
     }
     QString info() const { return canvas->findChild<QLabel*>(QStringLiteral("caixaInfo"))->text(); }
+    drafting::WalkPieceTool& walk() const { return *canvas->tool<drafting::WalkPieceTool>(); }
 };
 
-TEST_F(Walking, TheMouseWalksTheShorterWayAndTheKeysByMillimetres)
+// The walk itself is the tool's (tools/walk_piece_tool_test.cpp): on the canvas the piece box
+// shows the walk, and another tool ends it.
+TEST_F(Walking, TheBoxShowsTheWalkAndAnotherToolEndsIt)
 {
     start();
-    EXPECT_EQ(canvas->walkState().distance, 0);
-    EXPECT_EQ(canvas->walkState().direction, -1);
-    canvas->hoverAt({0, 10}); // 990 round the contour: 20 back
-    EXPECT_NEAR(canvas->walkState().distance, -20, 1e-9);
     key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_NEAR(canvas->walkState().distance, -10, 1e-9);
-    key(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_NEAR(canvas->walkState().distance, -10.1, 1e-9);
-    key(Qt::Key_Up);
-    EXPECT_NEAR(canvas->walkState().distance, -9.1, 1e-9);
+    EXPECT_NEAR(walk().walk().distance, 10, 1e-9);
     EXPECT_TRUE(info().contains(QStringLiteral("Caminhou")));
-    key(Qt::Key_Space);
-    key(Qt::Key_Space);
-    EXPECT_EQ(messages.last(), QString::fromUtf8("O outro molde anda do lado de fora."));
-    EXPECT_EQ(canvas->walkState().direction, -1);
-    canvas->clickAt({100, 100}); // any click ends the walk
-    EXPECT_EQ(canvas->step(), 0);
-    EXPECT_EQ(undoCount(), 0u);
-}
-
-// Only the pointer walks the piece: the cursor evaluated afresh (the magnet switched) keeps the
-// distance the keys gave. Insert and Enter work the walk as the box's buttons do, and another
-// tool ends it.
-TEST_F(Walking, TheKeysWorkTheWalkAndOnlyThePointerMovesIt)
-{
-    start();
-    key(Qt::Key_Right, Qt::ShiftModifier);
-    canvas->setSnapEnabled(false);
-    EXPECT_NEAR(canvas->walkState().distance, 10, 1e-9);
-    key(Qt::Key_Insert);
-    EXPECT_EQ(lastLabel(), "Pique nos dois");
-    key(Qt::Key_Return);
-    EXPECT_EQ(lastLabel(), "Encostar molde");
-    EXPECT_FALSE(canvas->walkStarted());
-    EXPECT_EQ(canvas->step(), 0);
-    start();
     canvas->setTool(Tool::Line);
-    EXPECT_FALSE(canvas->walkStarted());
-    EXPECT_FALSE(canvas->markWalkNotches()) << "the walk ended with its tool";
-}
-
-TEST_F(Walking, NotchesOnBothAndThePieceLeftWhereItWalked)
-{
-    units::setCurrent(units::Unit::Mm);
-    start();
-    canvas->setWalkDistance(-20);
-    ASSERT_TRUE(canvas->markWalkNotches());
-    EXPECT_EQ(lastLabel(), "Pique nos dois");
-    EXPECT_EQ(messages.last(),
-              QString::fromUtf8("Pique marcado nos dois moldes, a 20,0 mm do começo da costura."));
-    ASSERT_EQ(draft().pieces[0].piques.size(), 1u);
-    EXPECT_EQ(draft().pieces[0].piques[0].aresta, "a4"); // backwards onto the last side
-    EXPECT_NEAR(draft().pieces[0].piques[0].pos, 240, 1e-6);
-    ASSERT_EQ(draft().pieces[1].piques.size(), 1u);
-    EXPECT_EQ(draft().pieces[1].piques[0].aresta, "a1"); // outside: the other one forwards
-    EXPECT_NEAR(draft().pieces[1].piques[0].pos, 20, 1e-6);
-    EXPECT_TRUE(info().contains(QStringLiteral("bate"))) << info().toStdString();
-
-    const std::string moving = draft().pieces[1].id;
-    ASSERT_TRUE(canvas->attachWalkedPiece());
-    EXPECT_EQ(lastLabel(), "Encostar molde");
-    EXPECT_EQ(canvas->step(), 0);
-    const pattern::PatternPiece& moved = *draft().findPiece(moving);
-    EXPECT_FALSE(moved.ligado);
-    // Its walked point, where its new notch is, lies on the fixed contour's walked point (0, 10).
-    ASSERT_EQ(moved.piques.size(), 1u);
-    const pattern::pieceops::ContourPath path = pattern::pieceops::contourPath(moved);
-    const core::Vec2 notch = path.pointAt(path.positionOf(moved, moved.piques[0]));
-    EXPECT_NEAR((notch - core::Vec2{0, 10}).length(), 0, 1e-6);
-    canvas->undo();
-    EXPECT_NEAR(core::geom::bbox(pattern::pieceOutline(*draft().findPiece(moving), 0.05)).minX, 400,
-                1e-6);
-    EXPECT_FALSE(canvas->attachWalkedPiece()) << "not walking";
+    EXPECT_FALSE(walk().walking());
+    EXPECT_FALSE(walk().markNotches()) << "the walk ended with its tool";
 }
 
 } // namespace

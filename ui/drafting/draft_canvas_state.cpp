@@ -1,8 +1,14 @@
 // The canvas object: its construction, the edit pipeline every change of the draft goes
 // through, undo and redo, new drafts and tab states, and the restore points.
 #include "ui/drafting/draft_canvas.h"
-#include "ui/drafting/tools/tool_list.h"
 #include "ui/drafting/internal/floating_boxes.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/corner_tool.h"
+#include "ui/drafting/tools/grade_tool.h"
+#include "ui/drafting/tools/measure_tool.h"
+#include "ui/drafting/tools/parallel_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
+#include "ui/drafting/tools/tool_list.h"
 
 #include <QDateTime>
 
@@ -20,6 +26,18 @@ DraftCanvas::DraftCanvas(QWidget* parent)
           [this] { return toolCursor(); })
 {
     tools_ = drafting::makeDraftingTools();
+    for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_)
+        tool->bind(*this);
+    // What the tools announce to the page.
+    tool<drafting::GradeTool>()->onSizesNeeded = [this] { emit sizesRequested(); };
+    tool<drafting::RectangleTool>()->onAnchored = [this] { emit shapeAnchored(); };
+    tool<drafting::CircleTool>()->onAnchored = [this] { emit shapeAnchored(); };
+    tool<drafting::ParallelTool>()->onDistanceTyped = [this](double mm) {
+        emit parallelDistChanged(mm);
+    };
+    tool<drafting::CornerTool>()->onRadiusTyped = [this](double mm) {
+        emit cornerRadiusChanged(mm);
+    };
     currentTool_ = toolObject(tool_);
     view_.rules = kDraftViewRules;
     view_.scale = 1.0;
@@ -192,8 +210,7 @@ void DraftCanvas::setDraft(pattern::Draft draft)
     sel_.pieceIds.clear();
     // The new draft's link failures are news to the user even when the old one had the same.
     sync_.linkFailures.clear();
-    measureText_.clear();
-    measureShown_ = false;
+    tool<drafting::MeasureTool>()->clearMeasure();
     cancelStep();
     select(-1, -1);
     syncAfterEdit();

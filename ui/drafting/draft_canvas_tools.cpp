@@ -1,18 +1,16 @@
 // The tool set: switching tools, abandoning a step, the click dispatcher that hands a click to
-// the current tool, and what the tool objects ask of the canvas (the shapes of the panel's size,
-// the measure readout, the panel's options, typed points). The clicks of the piece tools are
-// their own files'.
+// the current tool, and what the tool objects ask of the canvas (the measure readout, the pickers
+// and typed points). The tools' clicks, options and edits are their own files'.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QLocale>
 
 #include <cmath>
 
+#include "core/units/units.h"
 #include "pattern/curve.h"
 #include "pattern/ops/line_construction.h"
 #include "pattern/ops/line_editing.h"
-#include "pattern/piece_from_faces.h"
-#include "core/units/units.h"
 #include "ui/drafting/tools/step_points.h"
 #include "ui/drafting/tools/tool_list.h"
 
@@ -46,7 +44,7 @@ drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
 void DraftCanvas::cancelStep()
 {
     currentTool_->cancel();
-    resetPieceToolState();
+    boxValues_.fanDart.lengthTyped = false;
     refreshPieceBox();
     refreshCoordBox();
     hideTypedInput();
@@ -63,15 +61,11 @@ void DraftCanvas::report(const QString& text)
     emit measured(text);
 }
 
-pattern::SnapHit DraftCanvas::hitAtTyped(core::Vec2 point) const
+void DraftCanvas::refresh()
 {
-    pattern::SnapHit hit;
-    hit.pos = point;
-    if (const int id = draft_.nearestPoint(point, 0.01); id >= 0) {
-        hit.kind = pattern::SnapKind::End;
-        hit.pointId = id;
-    }
-    return hit;
+    refreshPieceBox();
+    refreshGradingBox();
+    update();
 }
 
 void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
@@ -105,132 +99,12 @@ bool DraftCanvas::commitShape()
     return made;
 }
 
-pattern::PatternPiece DraftCanvas::regionPiece(const pattern::Face& face, core::Vec2 inside) const
-{
-    pattern::PatternPiece piece = pattern::pieceFromFace(face, "", "", defaultAllowance_);
-    piece.ligado = true;
-    piece.pontoInterno = inside;
-    return piece;
-}
-
-std::string DraftCanvas::addRegionPiece(pattern::Draft& d, core::Vec2 inside) const
-{
-    const std::vector<pattern::Face> faces = pattern::extractFaces(d, 0.01);
-    const int face = pattern::faceAt(faces, inside);
-    if (face < 0)
-        return {};
-    return d.addPiece(regionPiece(faces[static_cast<size_t>(face)], inside));
-}
-
-void DraftCanvas::selectNewPiece(const std::string& id)
-{
-    if (!id.empty() && draft_.findPiece(id))
-        selectPiece(QString::fromStdString(id), -1);
-}
-
-bool DraftCanvas::createRectangle(core::Vec2 corner, double width, double height, bool asPiece)
-{
-    if (std::abs(width) < 1e-9 || std::abs(height) < 1e-9)
-        return false;
-    const core::Vec2 centre = corner + core::Vec2{width / 2, height / 2};
-    std::string pieceId;
-    const bool made = runEdit(asPiece ? "Retângulo com molde" : "Retângulo",
-                              [&](pattern::Draft& d, std::string&) {
-                                  if (pattern::addRectangle(d, corner, width, height).empty())
-                                      return false;
-                                  if (asPiece)
-                                      pieceId = addRegionPiece(d, centre);
-                                  return true;
-                              });
-    if (made)
-        selectNewPiece(pieceId);
-    return made;
-}
-
-bool DraftCanvas::createCircle(core::Vec2 centre, double radius, bool asPiece)
-{
-    if (radius <= 0.01)
-        return false;
-    std::string pieceId;
-    const bool made =
-        runEdit(asPiece ? "Círculo com molde" : "Círculo", [&](pattern::Draft& d, std::string&) {
-            if (pattern::addCircle(d, centre, radius).empty())
-                return false;
-            if (asPiece)
-                pieceId = addRegionPiece(d, centre);
-            return true;
-        });
-    if (made)
-        selectNewPiece(pieceId);
-    return made;
-}
-
-void DraftCanvas::showMeasure(core::Vec2 a, core::Vec2 b)
-{
-    measureA_ = a;
-    measureB_ = b;
-    measureShown_ = true;
-    measureText_ =
-        tr("Distância %1 · ΔX %2 · ΔY %3 · ângulo %4°")
-            .arg(units::format((b - a).length()), units::format(b.x - a.x),
-                 units::format(b.y - a.y), QLocale().toString(pattern::angleDegrees(a, b), 'f', 1));
-    emit measured(measureText_);
-    update();
-}
-
-PiecePick DraftCanvas::pickPiecePoint(core::Vec2 position, const QString& piece) const
-{
-    return drafting::pickPiecePoint(draft_, position, pickRadius(), piece);
-}
-
 NotchTarget DraftCanvas::notchTargetAt(core::Vec2 position)
 {
     return drafting::notchTargetAt(draft_, geometryCache_, position, pickRadius());
 }
 
-void DraftCanvas::setRectangleOptions(double width, double height, bool fixed, bool asPiece)
-{
-    rect_ = {width, height, fixed, asPiece};
-    update();
-}
-
-void DraftCanvas::setCircleOptions(double radius, bool fixed, bool asPiece)
-{
-    circle_ = {radius, fixed, asPiece};
-    update();
-}
-
-void DraftCanvas::setParallelDistance(double mm)
-{
-    parallel_.distance = mm;
-    update();
-}
-
-void DraftCanvas::setParallelAuxiliary(bool auxiliary)
-{
-    parallel_.auxiliary = auxiliary;
-    update();
-}
-
-void DraftCanvas::setCornerRadius(double mm)
-{
-    cornerRadius_ = mm;
-    update();
-}
-
-void DraftCanvas::takeParallelDistance(double mm)
-{
-    setParallelDistance(mm);
-    emit parallelDistChanged(mm);
-}
-
-void DraftCanvas::takeCornerRadius(double mm)
-{
-    setCornerRadius(mm);
-    emit cornerRadiusChanged(mm);
-}
-
 void DraftCanvas::setDefaultAllowance(double mm)
 {
-    defaultAllowance_ = mm;
+    boxValues_.newPieceAllowance = mm;
 }

@@ -1,4 +1,7 @@
 #include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/measure_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QSignalSpy>
 
@@ -11,27 +14,6 @@ namespace {
 using testing_support::CanvasTest;
 using Tool = DraftCanvas::Tool;
 using DrawingTools = CanvasTest;
-
-TEST_F(DrawingTools, TypedPolarMeasuresDrawExactLinesInCentimetres)
-{
-    units::setCurrent(units::Unit::Cm);
-    canvas->setTool(Tool::Line);
-    for (const char* text : {"0;0", "50<0", "30<90"}) {
-        QString error;
-        ASSERT_TRUE(type(text, &error)) << text << ": " << error.toStdString();
-    }
-    ASSERT_EQ(draft().points.size(), 3u);
-    EXPECT_EQ(draft().points[0].pos, (core::Vec2{0, 0}));
-    EXPECT_EQ(draft().points[1].pos, (core::Vec2{500, 0}));
-    EXPECT_EQ(draft().points[2].pos, (core::Vec2{500, 300}));
-    EXPECT_EQ(draft().lines.size(), 2u);
-    EXPECT_EQ(undoCount(), 2u);
-    EXPECT_EQ(lastLabel(), "Reta");
-    canvas->undo();
-    canvas->undo();
-    EXPECT_TRUE(draft().lines.empty());
-    EXPECT_TRUE(draft().points.empty());
-}
 
 TEST_F(DrawingTools, ALengthAloneContinuesInTheSameDirection)
 {
@@ -76,24 +58,6 @@ void corner(pattern::Draft& d)
 TEST_F(DrawingTools, EachToolByClicks)
 {
     const ClickCase cases[] = {
-        {"a closed line chain",
-         Tool::Line,
-         {},
-         {{0, 0}, {100, 0}, {100, 80}, {0, 0}},
-         3,
-         3,
-         "Reta",
-         0},
-        {"a click on the anchor does nothing", Tool::Line, {}, {{0, 0}, {0, 0}}, 0, 0, "", 1},
-        {"a curve of three points", Tool::Curve, {}, {{0, 0}, {50, 40}, {100, 0}}, 0, 0, "", 3},
-        {"a curve closed on its first point",
-         Tool::Curve,
-         {},
-         {{0, 0}, {100, 0}, {100, 100}, {0.004, 0}},
-         3,
-         3,
-         "Curva",
-         0},
         {"a free rectangle", Tool::Rectangle, {}, {{0, 0}, {30, 20}}, 4, 4, "Retângulo", 0},
         {"a free rectangle without height", Tool::Rectangle, {}, {{0, 0}, {30, 0}}, 0, 0, "", 1},
         {"a measure", Tool::Measure, {}, {{0, 0}, {30, 40}}, 0, 0, "", 0},
@@ -121,7 +85,8 @@ TEST_F(DrawingTools, EachToolByClicks)
          "Ponto",
          1},
     };
-    canvas->setRectangleOptions(500, 500, false, false); // rectangles by their two corners
+    canvas->tool<drafting::RectangleTool>()->setOptions(500, 500, false,
+                                                        false); // rectangles by their two corners
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         begin(c.drawing, c.tool, c.clicks);
@@ -133,21 +98,6 @@ TEST_F(DrawingTools, EachToolByClicks)
     }
 }
 
-TEST_F(DrawingTools, CurvesEndAsOneStepAndTwoPointsAreALine)
-{
-    canvas->setTool(Tool::Curve);
-    clicks({{0, 0}, {50, 40}, {100, 0}});
-    canvas->finishCurve();
-    EXPECT_EQ(draft().lines.size(), 1u);
-    EXPECT_EQ(draft().lines[0].tipo, pattern::LineKind::Curva);
-    EXPECT_EQ(lastLabel(), "Curva");
-    clicks({{0, 100}, {80, 100}});
-    key(Qt::Key_Return);
-    EXPECT_EQ(lastLabel(), "Reta");
-    EXPECT_EQ(draft().lines.back().tipo, pattern::LineKind::Reta);
-    EXPECT_EQ(canvas->step(), 0);
-}
-
 TEST_F(DrawingTools, TheMeasureIsKeptAndAnnounced)
 {
     units::setCurrent(units::Unit::Cm);
@@ -155,7 +105,7 @@ TEST_F(DrawingTools, TheMeasureIsKeptAndAnnounced)
     clicks({{0, 0}, {30, 40}});
     const QString expected =
         QString::fromUtf8("Distância 5,00 cm · ΔX 3,00 cm · ΔY 4,00 cm · ângulo 53,1°");
-    EXPECT_EQ(canvas->measureText(), expected);
+    EXPECT_EQ(canvas->tool<drafting::MeasureTool>()->measureText(), expected);
     EXPECT_EQ(messages.back(), expected);
 }
 
@@ -188,7 +138,7 @@ using Shapes = CanvasTest;
 
 TEST_F(Shapes, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
 {
-    canvas->setRectangleOptions(200, 100, true, true);
+    canvas->tool<drafting::RectangleTool>()->setOptions(200, 100, true, true);
     canvas->setTool(Tool::Rectangle);
     QSignalSpy anchored(canvas.get(), &DraftCanvas::shapeAnchored);
     canvas->clickAt({0, 0});
@@ -204,22 +154,24 @@ TEST_F(Shapes, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
     EXPECT_EQ(canvas->selectedPieceId(), QString::fromStdString(draft().pieces[0].id));
     EXPECT_FALSE(canvas->commitShape()) << "no anchor placed";
     canvas->setDefaultAllowance(7);
-    EXPECT_TRUE(canvas->createCircle({500, 0}, 50, true));
+    EXPECT_TRUE(canvas->tool<drafting::CircleTool>()->createCircle({500, 0}, 50, true));
     EXPECT_EQ(lastLabel(), "Círculo com molde");
     EXPECT_EQ(draft().pieces.back().margem, 7);
 }
 
 TEST_F(Shapes, RefusedSizesAndFailedEditsReportFalse)
 {
-    EXPECT_FALSE(canvas->createRectangle({0, 0}, 1e-10, 50, false));
-    EXPECT_FALSE(canvas->createCircle({0, 0}, 0.01, false));
+    EXPECT_FALSE(
+        canvas->tool<drafting::RectangleTool>()->createRectangle({0, 0}, 1e-10, 50, false));
+    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle({0, 0}, 0.01, false));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(undoCount(), 0u);
     // Sizes that pass the size test but that the drawing refuses: the edit fails, so the
     // result says so and the operation's message goes out once.
-    EXPECT_FALSE(
-        canvas->createRectangle({0, 0}, std::numeric_limits<double>::infinity(), 50, false));
-    EXPECT_FALSE(canvas->createCircle({0, 0}, std::numeric_limits<double>::infinity(), false));
+    EXPECT_FALSE(canvas->tool<drafting::RectangleTool>()->createRectangle(
+        {0, 0}, std::numeric_limits<double>::infinity(), 50, false));
+    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle(
+        {0, 0}, std::numeric_limits<double>::infinity(), false));
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(undoCount(), 0u);
     EXPECT_TRUE(draft().lines.empty());

@@ -5,9 +5,10 @@
 
 #include <cmath>
 
-#include "ui/drafting/model/typed_measure.h"
-#include "ui/foundation/theme.h"
 #include "core/units/units.h"
+#include "ui/drafting/model/typed_measure.h"
+#include "ui/drafting/tools/step_points.h"
+#include "ui/foundation/theme.h"
 
 namespace {
 
@@ -34,7 +35,12 @@ bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QStrin
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
     const int failuresBefore = editFailures_;
-    if (!currentTool_->typed(*this, text, error)) {
+    drafting::TypedValue value{text, inputLine_, std::nullopt};
+    const bool taken = currentTool_->typed(*this, value, error);
+    inputLine_ = value.boxLine;
+    if (value.placed)
+        continueTypedDirection(value.placed->first, value.placed->second);
+    if (!taken) {
         // Whatever the tool asked for, a number beyond the largest one is refused as that.
         if (const QString tooLarge = drafting::tooLargeRefusal(text); error && !tooLarge.isEmpty())
             *error = tooLarge;
@@ -75,7 +81,7 @@ void DraftCanvas::applyCoordBox()
         return;
     }
     const core::Vec2 p = constrainByLocks(reference, mousePos_, nullptr);
-    placeImpl(p, hitAtTyped(p));
+    placeImpl(p, drafting::typedHit(draft_, p));
     refreshCoordBox();
     resetCoordBox();
     if (currentTool_->typesInCoordBox())

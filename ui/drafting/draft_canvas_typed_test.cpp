@@ -1,4 +1,5 @@
 #include "ui/drafting/testing/canvas_fixture.h"
+#include "ui/drafting/tools/corner_tool.h"
 
 #include <QSignalSpy>
 
@@ -257,7 +258,7 @@ TEST_F(TypedValues, PanelValuesAreTakenAndAnnounced)
     canvas->setTool(Tool::Corner);
     QSignalSpy radius(canvas.get(), &DraftCanvas::cornerRadiusChanged);
     ASSERT_TRUE(type("5"));
-    EXPECT_DOUBLE_EQ(canvas->cornerRadius(), 5);
+    EXPECT_DOUBLE_EQ(canvas->tool<drafting::CornerTool>()->radius(), 5);
     ASSERT_EQ(radius.count(), 1);
     EXPECT_EQ(messages.back(), QString("Canto redondo com raio 5,0 mm."));
     ASSERT_TRUE(type("0"));

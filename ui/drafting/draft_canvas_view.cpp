@@ -155,7 +155,8 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     core::Vec2 reference;
     if (anyLockOn() && lockReference(reference))
         cursorPos_ = constrainByLocks(reference, p, &snapHit_);
-    currentTool_->hover(*this, pointer);
+    if (const std::optional<core::Vec2> held = currentTool_->hover(*this, pointer))
+        cursorPos_ = *held;
     // No line is picked under a drag of the selection.
     const bool picksLines =
         currentTool_->picksLines() && !(dragging && selecting());

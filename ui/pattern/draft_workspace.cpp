@@ -27,6 +27,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "ui/drafting/tools/measure_tool.h"
 #include "ui/foundation/focus_return.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
@@ -368,7 +369,7 @@ void DraftWorkspace::showMeasure(const QString& text)
 
 QString DraftWorkspace::currentMeasurement() const
 {
-    const QString measurement = canvas_->measureText();
+    const QString measurement = canvas_->tool<drafting::MeasureTool>()->measureText();
     return measurement.isEmpty() ? kMeasureInvitation : measurement;
 }
 

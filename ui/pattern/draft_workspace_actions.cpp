@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "core/settings/settings_store.h"
+#include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/foundation/command_action.h"
 
 using pattern_page::PageActionId;
@@ -232,7 +233,7 @@ void DraftWorkspace::startLinkPicking()
     QAction* compare = action(PageActionId::CompareMeasures);
     if (!compare->isChecked())
         compare->trigger();
-    canvas_->clearLinkGroups();
+    canvas_->tool<drafting::CompareMeasuresTool>()->clearLinkGroups();
     showMeasure(
         QStringLiteral("Vincular costura: clique nos lados de origem (grupo 1), Espaço, "
                        "clique no lado que acompanha (grupo 2) e use “Vincular” na caixa."));

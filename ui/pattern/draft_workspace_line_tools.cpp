@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "core/settings/settings_store.h"
+#include "ui/drafting/tools/inner_dart_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
 #include "ui/foundation/length_spin.h"
 
 using pattern_page::PageActionId;
@@ -197,7 +199,7 @@ void DraftWorkspace::applyPleatOptions()
 {
     const double depth = lineTools_.pleatDepth->value();
     const bool boxPleat = lineTools_.pleatKind->currentIndex() == 1;
-    canvas_->setPleatOptions(depth, boxPleat);
+    canvas_->tool<drafting::PleatTool>()->setOptions(depth, boxPleat);
     canvas_->update();
     settings::setValues({{key("pregaFundo"), depth}, {key("pregaMacho"), boxPleat}});
 }
@@ -205,7 +207,8 @@ void DraftWorkspace::applyPleatOptions()
 void DraftWorkspace::applyInnerDartOptions()
 {
     const LineTools& l = lineTools_;
-    canvas_->setInnerDartOptions(l.dartWidth->value(), l.dartLength->value(), l.dartAngle->value());
+    canvas_->tool<drafting::InnerDartTool>()->setOptions(
+        l.dartWidth->value(), l.dartLength->value(), l.dartAngle->value());
     canvas_->update();
     settings::setValues({{key("penceIntLargura"), l.dartWidth->value()},
                          {key("penceIntComprimento"), l.dartLength->value()},

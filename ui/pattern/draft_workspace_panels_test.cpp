@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include "core/settings/settings_store.h"
+#include "ui/drafting/tools/parallel_tool.h"
+#include "ui/drafting/tools/pleat_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/pattern/testing/collar_draft.h"
@@ -121,7 +124,7 @@ TEST_F(Panels, ShapePanelsStartFromDefaultsAndFollowTheTool)
     check(QStringLiteral("Retângulo"), QStringLiteral("Usar estas medidas"))->setChecked(false);
     EXPECT_FALSE(width->isEnabled());
     EXPECT_FALSE(height->isEnabled());
-    EXPECT_FALSE(canvas().rectangleOptions().fixed);
+    EXPECT_FALSE(canvas().tool<drafting::RectangleTool>()->options().fixed);
     make();
     EXPECT_FALSE(named<units::LengthSpin>("rectLargura")->isEnabled());
 }
@@ -148,7 +151,7 @@ TEST_F(Panels, ATypedRectangleCommitsOnEnterAndCancelsOnEscape)
     height->findChild<QLineEdit*>()->setText(QStringLiteral("200"));
     key(height, Qt::Key_Return);
     EXPECT_EQ(draft().lines.size(), 4u);
-    EXPECT_DOUBLE_EQ(canvas().rectangleOptions().width, 300);
+    EXPECT_DOUBLE_EQ(canvas().tool<drafting::RectangleTool>()->options().width, 300);
     const core::geom::Bounds box = draft().bounds();
     EXPECT_NEAR(box.maxX, 300, 1e-9); // towards the cursor's side of the anchor
     EXPECT_NEAR(box.maxY, 200, 1e-9);
@@ -160,7 +163,8 @@ TEST_F(Panels, DistancesFromTheCanvasAreShownNotSentBack)
     emit canvas().parallelDistChanged(25);
     EXPECT_DOUBLE_EQ(in<units::LengthSpin>(QStringLiteral("Paralela"))->value(), 25);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/paralela")).toDouble(), 25);
-    EXPECT_DOUBLE_EQ(canvas().parallelOptions().distance, 10); // the canvas's own value stays
+    EXPECT_DOUBLE_EQ(canvas().tool<drafting::ParallelTool>()->options().distance,
+                     10); // the canvas's own value stays
     emit canvas().cornerRadiusChanged(6);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/raioCanto")).toDouble(), 6);
 }
@@ -219,13 +223,13 @@ TEST_F(Panels, StoredValuesAreClampedAndStoredBack)
                          {QStringLiteral("modelagem/piqueTipo"), 2}});
     make();
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/pregaFundo")).toDouble(), 1);
-    EXPECT_DOUBLE_EQ(canvas().pleatOptions().depth, 1);
+    EXPECT_DOUBLE_EQ(canvas().tool<drafting::PleatTool>()->options().depth, 1);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/penceIntAngulo")).toDouble(), 180);
     EXPECT_DOUBLE_EQ(settings::value(QStringLiteral("modelagem/piqueLargura")).toDouble(), 20);
     EXPECT_DOUBLE_EQ(canvas().notchStyle().width, 20);
     EXPECT_EQ(canvas().notchStyle().type, static_cast<int>(pattern::NotchKind::V));
     in<QComboBox>(QStringLiteral("Prega"))->setCurrentIndex(1);
-    EXPECT_TRUE(canvas().pleatOptions().box);
+    EXPECT_TRUE(canvas().tool<drafting::PleatTool>()->options().box);
     EXPECT_TRUE(settings::value(QStringLiteral("modelagem/pregaMacho")).toBool());
 }
 

@@ -21,6 +21,10 @@
 #include <memory>
 
 #include "core/settings/settings_store.h"
+#include "ui/drafting/tools/circle_tool.h"
+#include "ui/drafting/tools/corner_tool.h"
+#include "ui/drafting/tools/parallel_tool.h"
+#include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
@@ -116,14 +120,14 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
                  QStringLiteral("A paralela sai tracejada: guia que não fecha molde."));
     addFieldRow(form, QStringLiteral("Distância"), s.parallelDistance);
     form->addRow(s.parallelAuxiliary);
-    canvas_->setParallelAuxiliary(s.parallelAuxiliary->isChecked());
-    canvas_->setParallelDistance(s.parallelDistance->value());
+    canvas_->tool<drafting::ParallelTool>()->setAuxiliary(s.parallelAuxiliary->isChecked());
+    canvas_->tool<drafting::ParallelTool>()->setDistance(s.parallelDistance->value());
     connect(s.parallelDistance, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
-        canvas_->setParallelDistance(mm);
+        canvas_->tool<drafting::ParallelTool>()->setDistance(mm);
         settings::setValue(key("paralela"), mm);
     });
     connect(s.parallelAuxiliary, &QCheckBox::toggled, this, [this](bool on) {
-        canvas_->setParallelAuxiliary(on);
+        canvas_->tool<drafting::ParallelTool>()->setAuxiliary(on);
         settings::setValue(key("paralelaAux"), on);
     });
     connect(canvas_, &DraftCanvas::parallelDistChanged, this, [this](double mm) {
@@ -137,9 +141,9 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
     s.cornerRadius = lengthField(s.corner, 0, 1000, storedMm("raioCanto", 0));
     s.cornerRadius->setSpecialValueText(QStringLiteral("canto vivo"));
     addFieldRow(form, QStringLiteral("Raio (0 = canto vivo)"), s.cornerRadius);
-    canvas_->setCornerRadius(s.cornerRadius->value());
+    canvas_->tool<drafting::CornerTool>()->setRadius(s.cornerRadius->value());
     connect(s.cornerRadius, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
-        canvas_->setCornerRadius(mm);
+        canvas_->tool<drafting::CornerTool>()->setRadius(mm);
         settings::setValue(key("raioCanto"), mm);
     });
     connect(canvas_, &DraftCanvas::cornerRadiusChanged, this, [this](double mm) {
@@ -217,8 +221,8 @@ void DraftWorkspace::applyRectangleOptions()
 {
     const ShapePanels& s = shapes_;
     const bool fixed = s.rectFixed->isChecked();
-    canvas_->setRectangleOptions(s.rectWidth->value(), s.rectHeight->value(), fixed,
-                                 s.rectPiece->isChecked());
+    canvas_->tool<drafting::RectangleTool>()->setOptions(
+        s.rectWidth->value(), s.rectHeight->value(), fixed, s.rectPiece->isChecked());
     s.rectWidth->setEnabled(fixed);
     s.rectHeight->setEnabled(fixed);
     settings::setValues({{key("retLargura"), s.rectWidth->value()},
@@ -231,7 +235,8 @@ void DraftWorkspace::applyCircleOptions()
 {
     const ShapePanels& s = shapes_;
     const bool fixed = s.circleFixed->isChecked();
-    canvas_->setCircleOptions(s.circleRadius->value(), fixed, s.circlePiece->isChecked());
+    canvas_->tool<drafting::CircleTool>()->setOptions(s.circleRadius->value(), fixed,
+                                                      s.circlePiece->isChecked());
     s.circleRadius->setEnabled(fixed);
     settings::setValues({{key("circRaio"), s.circleRadius->value()},
                          {key("circFixo"), fixed},

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/piece_box.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/length_spin.h"
 
@@ -36,30 +37,15 @@ struct DraftCanvas::Boxes
     bool coordFilling = false; // the program is writing the fields
     Drag coordDrag;
 
-    // The piece box.
-    QFrame* piece = nullptr;
-    QLabel* pieceHeader = nullptr;
+    // The piece box, and its fan and dart fields.
+    drafting::PieceBox* piece = nullptr;
+    QLabel* pieceHeader = nullptr; // the box's header, by which it is dragged
     enum FanDartField { FanAngle, FanOpening, DartWidth, DartLength };
-    std::array<QWidget*, 4> fanDartRow{};
     std::array<QDoubleSpinBox*, 4> fanDartField{};
     bool fanDartUpdating = false; // the program is writing the fan and dart fields
-    QLabel* info = nullptr;
-    QPushButton* apply = nullptr;
-    QPushButton* walkInvert = nullptr;
-    QPushButton* walkNotch = nullptr;
-    QPushButton* walkAttach = nullptr;
-    QPushButton* groupToggle = nullptr;
-    QPushButton* link = nullptr;
-    QPushButton* clearGroups = nullptr;
     Drag pieceDrag;
 
-    // The finishing and notch rows of the piece box, in the order they are added: the first parts
-    // of the box a tool describes.
-    std::array<QWidget*, drafting::kFinishRowCount> finishRow{};
-    QWidget*& finishRowOf(drafting::PieceBoxPart part)
-    {
-        return finishRow[static_cast<size_t>(part)];
-    }
+    // The controls of the finishing and notch rows of the piece box.
     units::LengthSpin* margin = nullptr;
     QCheckBox* fold = nullptr;
     QComboBox* hemFolds = nullptr;

@@ -37,12 +37,12 @@ double distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
     return best;
 }
 
-QString pieceAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p)
+QString pieceAt(const pattern::Draft& draft, const GeometryOf& geometry, core::Vec2 p)
 {
     QString found;
     double bestArea = 0;
     for (const pattern::PatternPiece& piece : draft.pieces) {
-        const PieceGeometry& g = cache.get(piece);
+        const PieceGeometry& g = geometry(piece);
         if (!g.boxContains(p))
             continue;
         if (!pattern::insidePolygon(g.cut, p) && !pattern::insidePolygon(g.seam, p))
@@ -153,13 +153,13 @@ PiecePick pickPieceSide(const pattern::Draft& draft, core::Vec2 p, double radius
     return chosen ? sidePick(*chosen->piece, chosen->side, chosen->t, p, radius) : PiecePick{};
 }
 
-NotchTarget notchTargetAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p,
+NotchTarget notchTargetAt(const pattern::Draft& draft, const GeometryOf& geometry, core::Vec2 p,
                           double radius)
 {
     NotchTarget target;
     double best = radius;
     for (const pattern::PatternPiece& piece : draft.pieces) {
-        const PieceGeometry& g = cache.get(piece);
+        const PieceGeometry& g = geometry(piece);
         if (!g.boxContains(p, radius))
             continue;
         for (size_t side = 0; side < g.edges.size(); ++side) {

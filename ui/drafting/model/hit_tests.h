@@ -41,7 +41,11 @@ double distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
 // The piece under p: inside its cut line, or failing that its seam line; of several, the one
 // with the smallest cut area (the earlier on equal areas), so a small piece lying on a larger
 // one is found first. Empty when none.
-QString pieceAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p);
+QString pieceAt(const pattern::Draft& draft, const GeometryOf& geometry, core::Vec2 p);
+inline QString pieceAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p)
+{
+    return pieceAt(draft, cache.lookup(), p);
+}
 
 // The contour point of a piece (of `piece` only when it is not empty) within `radius` of p:
 // the nearest vertex (a later one on a tie), else the nearest side point (a later piece on a
@@ -59,7 +63,12 @@ PiecePick pickPieceSide(const pattern::Draft& draft, core::Vec2 p, double radius
 
 // The side of a seam line within `radius` of p (a later side on a tie) and the place along it:
 // its middle, else its start, else its end when p is that close to them, else the foot of p.
-NotchTarget notchTargetAt(const pattern::Draft& draft, PieceGeometryCache& cache, core::Vec2 p,
+NotchTarget notchTargetAt(const pattern::Draft& draft, const GeometryOf& geometry, core::Vec2 p,
                           double radius);
+inline NotchTarget notchTargetAt(const pattern::Draft& draft, PieceGeometryCache& cache,
+                                 core::Vec2 p, double radius)
+{
+    return notchTargetAt(draft, cache.lookup(), p, radius);
+}
 
 } // namespace drafting

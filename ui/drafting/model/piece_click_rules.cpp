@@ -7,13 +7,13 @@
 
 namespace drafting {
 
-int pieceOfRegion(const pattern::Draft& draft, PieceGeometryCache& cache,
+int pieceOfRegion(const pattern::Draft& draft, const GeometryOf& geometry,
                   const pattern::Face& region)
 {
     const core::Vec2 centre{(region.bounds.minX + region.bounds.maxX) / 2,
                             (region.bounds.minY + region.bounds.maxY) / 2};
     for (size_t i = 0; i < draft.pieces.size(); ++i) {
-        const PieceGeometry& g = cache.get(draft.pieces[i]);
+        const PieceGeometry& g = geometry(draft.pieces[i]);
         if (g.seam.empty())
             continue;
         const core::geom::Bounds box = core::geom::bbox(g.seam);

@@ -13,7 +13,7 @@ namespace drafting {
 
 // Index of the first piece whose seam line has the region's area within 0.5 mm² and the centre
 // of its box within 0.5 mm of the centre of the region's box; -1 when none.
-int pieceOfRegion(const pattern::Draft& draft, PieceGeometryCache& cache,
+int pieceOfRegion(const pattern::Draft& draft, const GeometryOf& geometry,
                   const pattern::Face& region);
 
 // The distance from the start vertex of side `side` to its point at parameter t: on a curved

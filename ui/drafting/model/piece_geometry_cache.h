@@ -44,6 +44,10 @@ struct PieceGeometry
 // The geometry of one piece, computed afresh.
 PieceGeometry buildPieceGeometry(const pattern::PatternPiece& piece);
 
+// Where the hit tests read a piece's geometry: a cache's entries (PieceGeometryCache::lookup)
+// or the canvas's, which a drafting tool reaches through its host.
+using GeometryOf = std::function<const PieceGeometry&(const pattern::PatternPiece&)>;
+
 class PieceGeometryCache
 {
   public:
@@ -55,6 +59,13 @@ class PieceGeometryCache
     const std::vector<std::vector<core::Vec2>>&
     innerLines(const pattern::PatternPiece& piece, std::uint64_t key,
                const std::function<std::vector<std::vector<core::Vec2>>()>& compute);
+    // get, as a GeometryOf; valid as long as the cache.
+    GeometryOf lookup()
+    {
+        return [this](const pattern::PatternPiece& piece) -> const PieceGeometry& {
+            return get(piece);
+        };
+    }
     // Forgets every entry (entries of removed pieces are kept until then).
     void clear() { entries_.clear(); }
     // Milliseconds the last rebuild took.

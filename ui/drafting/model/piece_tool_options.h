@@ -65,6 +65,17 @@ struct FanDartOptions
     bool lengthTyped = false; // the user edited the length for this dart; not saved
 };
 
+// What the piece box's rows set for the tools that read them: the finishing rows, the fan and
+// dart rows, and the seam allowance given to new pieces (by the Piece tool, or a shape drawn as
+// a piece).
+struct PieceBoxValues
+{
+    NotchStyle notch;
+    FinishOptions finish;
+    FanDartOptions fanDart;
+    double newPieceAllowance = 10;
+};
+
 struct PleatOptions
 {
     double depth = 15; // modelagem/pregaFundo

@@ -61,17 +61,17 @@ class ArcTool final : public DraftingTool
     }
 
     bool acceptsTyped(const ToolHost&) const override { return true; }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override
     {
         if (step_ != 2)
-            return typedPoint(host, text, error);
+            return typedPoint(host, value, error);
         auto refuse = [error](const QString& message) {
             if (error)
                 *error = message;
             return false;
         };
         double v = 0;
-        if (!parseNumber(text, &v) || v <= 0)
+        if (!parseNumber(value.text, &v) || v <= 0)
             return refuse(tr("Digite o raio em %1.").arg(unitName()));
         core::Vec2 middle;
         if (!arcMiddleForRadius(start_, end_, units::toMm(v), host.mousePos(), &middle))
@@ -101,7 +101,7 @@ class ArcTool final : public DraftingTool
         if (step_ != 2)
             return;
         pattern::Draft scratch;
-        host.drawPreviewLines(painter, scratch, throughCursor(host, scratch));
+        paintScratchLines(host, painter, scratch, throughCursor(host, scratch));
         const double twice = core::cross(end_ - start_, c - start_);
         if (std::abs(twice) > 1e-9) {
             // The circumscribed circle's radius: |ab|·|bc|·|ca| / (2·|cross|).

@@ -46,10 +46,6 @@ class CurveTool final : public DraftingTool
         lastAnchor_ = position;
     }
     bool acceptsTyped(const ToolHost&) const override { return true; }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool enter(ToolHost& host) override
     {
         finish(host);
@@ -81,7 +77,7 @@ class CurveTool final : public DraftingTool
         if (points_.empty())
             return;
         pattern::Draft scratch;
-        host.drawPreviewLines(painter, scratch, throughCursor(host, scratch, false));
+        paintScratchLines(host, painter, scratch, throughCursor(host, scratch, false));
         painter.setPen(paint::pen(paint::colour(theme::DraftInk, 200), 1.2));
         for (core::Vec2 p : points_)
             painter.drawEllipse(host.toScreen(p), 3.5, 3.5);

@@ -65,15 +65,10 @@ class DartTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
-        host.replacePiece("Transferir pence", id.toStdString(), std::move(result));
+        replacePiece(host, "Transferir pence", id.toStdString(), std::move(result));
         host.cancelStep();
         host.selectPiece(id, -1);
         host.report(tr("Pence transferida (mesmo ângulo, mesmo bico)."));
-    }
-    // A typed point clicks where the mouse is; the dart's length is typed in the box.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
     }
     // The box's Enter creates the dart with the typed length straight into the piece, or moves
     // the dart to the contour under the mouse.
@@ -204,9 +199,9 @@ class DartTool final : public ContourPickTool
             host.forgetTypedDartLength();
         }
         host.selectPiece(pick.piece, -1);
-        host.refreshPieceBox();
+        host.refresh();
         if (mode_ == Creating)
-            host.focusPieceBoxField(PieceBoxPart::DartWidth);
+            host.takeFocus(PieceBoxPart::DartWidth);
     }
 
     // A dart of the box's width from the first point to `apex` as one undo step; a refusal is
@@ -221,7 +216,7 @@ class DartTool final : public ContourPickTool
             return false;
         }
         const QString id = piece_;
-        host.replacePiece("Criar pence", id.toStdString(), std::move(result));
+        replacePiece(host, "Criar pence", id.toStdString(), std::move(result));
         host.cancelStep();
         host.selectPiece(id, -1);
         return true;

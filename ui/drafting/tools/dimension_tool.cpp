@@ -1,7 +1,17 @@
 // The Dimension tool: two clicks give the measured points (snapped points of the drawing keep
 // the dimension on them), a third where the measure line stands; a click on a dimension while
 // no step is under way deletes it, and the dimension under the pointer is highlighted before.
+#include "ui/drafting/tools/dimension_tool.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "core/units/units.h"
+#include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/model/marking_rules.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -11,6 +21,9 @@ namespace drafting {
 namespace {
 
 using internal::tr;
+using paint::colour;
+using paint::pen;
+using paint::setFontSize;
 
 class DimensionTool final : public DraftingTool
 {
@@ -27,7 +40,9 @@ class DimensionTool final : public DraftingTool
     void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) override
     {
         if (step_ == 0) {
-            if (const int index = host.dimensionAt(host.mousePos()); index >= 0) {
+            if (const int index =
+                    dimensionIndexAt(host.draft(), host.mousePos(), host.pickRadius());
+                index >= 0) {
                 host.runInPlace("Apagar cota", [index](pattern::Draft& d) {
                     d.removeDimension(static_cast<size_t>(index));
                 });
@@ -60,15 +75,11 @@ class DimensionTool final : public DraftingTool
         host.report(tr("Cota de %1. Clique numa cota para apagar.")
                         .arg(units::format((end_ - start_).length())));
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool snaps() const override { return step_ == 0 || step_ == 1; }
 
     int pickedDimension(const ToolHost& host) const override
     {
-        return step_ == 0 ? host.dimensionAt(host.mousePos()) : -1;
+        return step_ == 0 ? dimensionIndexAt(host.draft(), host.mousePos(), host.pickRadius()) : -1;
     }
     // The dimension under way, over the draft's, while the pointer is over the canvas.
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer, QString*) const override
@@ -76,10 +87,10 @@ class DimensionTool final : public DraftingTool
         if (layer != Layer::OverDimensions || !host.pointerInside())
             return;
         if (step_ == 1) {
-            host.drawDimension(painter, start_, host.cursorPos(), 0, true);
+            paintDimension(painter, host, start_, host.cursorPos(), 0, true);
         } else if (step_ == 2 && (end_ - start_).length() >= 1e-12) {
-            host.drawDimension(painter, start_, end_,
-                               dimensionOffset(start_, end_, host.mousePos()), true);
+            paintDimension(painter, host, start_, end_,
+                           dimensionOffset(start_, end_, host.mousePos()), true);
         }
     }
 
@@ -99,6 +110,54 @@ class DimensionTool final : public DraftingTool
 };
 
 } // namespace
+
+void paintDimension(QPainter& painter, const ToolHost& view, core::Vec2 a, core::Vec2 b,
+                    double offset, bool highlighted)
+{
+    const double f = (b - a).length();
+    if (f < 1e-9)
+        return;
+    const int entry = highlighted ? theme::DraftInk : theme::DraftInkMint;
+    const core::Vec2 n{-(b.y - a.y) / f, (b.x - a.x) / f};
+    const double s = std::max(1e-9, view.scale());
+    const double overshoot = offset >= 0 ? 3 / s : -3 / s;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(pen(entry, 1));
+    painter.drawLine(view.toScreen(a), view.toScreen(a + n * (offset + overshoot)));
+    painter.drawLine(view.toScreen(b), view.toScreen(b + n * (offset + overshoot)));
+    const QPointF A = view.toScreen(a + n * offset);
+    const QPointF B = view.toScreen(b + n * offset);
+    const double theta = std::atan2(B.y() - A.y(), B.x() - A.x());
+    painter.setPen(pen(entry, 1.3));
+    painter.drawLine(A, B);
+    auto barb = [&](QPointF tip, double angle) {
+        painter.drawLine(tip, tip + 8 * QPointF(std::cos(angle), std::sin(angle)));
+    };
+    barb(A, theta + 0.35);
+    barb(A, theta - 0.35);
+    barb(B, theta + std::numbers::pi + 0.35);
+    barb(B, theta + std::numbers::pi - 0.35);
+    double degrees = theta * 180 / std::numbers::pi;
+    if (degrees > 90)
+        degrees -= 180;
+    if (degrees < -90)
+        degrees += 180;
+    painter.save();
+    painter.translate((A + B) / 2);
+    painter.rotate(degrees);
+    setFontSize(painter, 9);
+    const QString text = units::format(f);
+    const QFontMetricsF metrics(painter.font());
+    const double w = metrics.horizontalAdvance(text);
+    const double h = metrics.height();
+    const QRectF box(-w / 2 - 3, -h - 4, w + 6, h + 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour(theme::OverlayPanel));
+    painter.drawRect(box);
+    painter.setPen(colour(entry));
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
+}
 
 std::unique_ptr<DraftingTool> makeDimensionTool()
 {

@@ -22,20 +22,36 @@
 #include "pattern/draft.h"
 #include "pattern/faces.h"
 #include "pattern/snap.h"
-#include "ui/drafting/model/compare_groups.h"
-#include "ui/drafting/model/drawing_tool_options.h"
+#include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/hit_tests.h"
-#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/piece_tool_options.h"
+#include "ui/drafting/model/tool_hints.h"
 #include "ui/drafting/tools/piece_box_view.h"
 #include "ui/foundation/theme.h"
-#include "ui/drafting/model/draft_tool.h"
-#include "ui/drafting/model/tool_hints.h"
-#include "ui/drafting/model/walk_rules.h"
 
 class QPainter;
 
 namespace drafting {
+
+// A line of the drawing under the pointer and the unsnapped mouse there (line -1: none).
+struct LineAtMouse
+{
+    int line = -1;
+    core::Vec2 mouse;
+};
+
+// A value typed for the tool's step, as the canvas hands it over.
+struct TypedValue
+{
+    QString text;
+    // The line under the pointer when the typed-value box opened: a tool that uses it for the
+    // value sets its line to -1, so that it serves one value only.
+    LineAtMouse boxLine;
+    // Set by a typed point placed from `first` to `second`: the next plain length keeps that
+    // direction until the pointer moves.
+    std::optional<std::pair<core::Vec2, core::Vec2>> placed;
+};
 
 // What a tool may ask of the canvas: the draft and its edit pipeline, the sentence it reports,
 // the cursor and the view's conversions. Model points are in millimetres, y up.
@@ -52,18 +68,9 @@ class ToolHost
     virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
-    // Reports the distance, offsets and angle from a to b, drawn until the next measure.
-    virtual void showMeasure(core::Vec2 a, core::Vec2 b) = 0;
-    // The shapes of the panel's size: false, with nothing changed, for a side below 1e-9 mm (a
-    // radius not above 0.01 mm) or when the edit fails.
-    virtual const RectangleOptions& rectangleOptions() const = 0;
-    virtual const CircleOptions& circleOptions() const = 0;
-    virtual bool createRectangle(core::Vec2 corner, double width, double height, bool asPiece) = 0;
-    virtual bool createCircle(core::Vec2 centre, double radius, bool asPiece) = 0;
-    // A shape of the panel's size has its first point (the panel takes the focus for its size).
-    virtual void announceShapeAnchored() = 0;
-    // The keyboard focus back on the canvas.
-    virtual void takeFocus() = 0;
+    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
+    // with its text selected.
+    virtual void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) = 0;
     // Unticks the coordinate box's locks (their values stay).
     virtual void clearLocks() = 0;
     // The drawing line under the pointer (-1 for none), while the tool picks lines.
@@ -77,128 +84,46 @@ class ToolHost
     virtual core::Vec2 cursorPos() const = 0;
     // Whether the pointer is over the canvas.
     virtual bool pointerInside() const = 0;
-    // The hit on the existing point within 0.01 mm of a typed point, else no snap there.
-    virtual pattern::SnapHit hitAtTyped(core::Vec2 point) const = 0;
-    // A typed point was placed from `base`: the next plain length keeps that direction until
-    // the pointer moves.
-    virtual void continueTypedDirection(core::Vec2 base, core::Vec2 point) = 0;
-    // Widget position of a model point and back; the pick radius in millimetres (8 px).
+    // Widget position of a model point; pixels per millimetre, and the pick radius in
+    // millimetres (8 px).
     virtual QPointF toScreen(core::Vec2 model) const = 0;
-    virtual core::Vec2 toModel(QPointF widget) const = 0;
-    virtual double pickRadius() const = 0;
-    // Pixels per millimetre.
     virtual double scale() const = 0;
-    // Draws those lines of a scratch draft as a preview.
-    virtual void drawPreviewLines(QPainter& painter, const pattern::Draft& scratch,
-                                  const std::vector<int>& lines) const = 0;
+    double pickRadius() const { return 8.0 / scale(); }
 
-    // The drawing tools' panel options and what they mark on the drawing.
-    // The Parallel tool's distance and kind, and the Corner tool's radius (0: a sharp corner);
-    // a typed distance or radius becomes the panel's value.
-    virtual const ParallelOptions& parallelOptions() const = 0;
-    virtual void takeParallelDistance(double mm) = 0;
-    virtual double cornerRadius() const = 0;
-    virtual void takeCornerRadius(double mm) = 0;
-    // The line under the pointer and the unsnapped mouse when the typed-value box opened (line
-    // -1: none, or already used); forgetTypedBoxLine makes it serve one value only.
-    struct LineAtMouse
-    {
-        int line = -1;
-        core::Vec2 mouse;
-    };
-    virtual LineAtMouse typedBoxLine() const = 0;
-    virtual void forgetTypedBoxLine() = 0;
-    // The widget polyline of a drawing line, as the canvas draws it.
-    virtual QPolygonF lineScreenPolyline(const pattern::DraftLine& line) const = 0;
-    // The draft's dimension whose measure line passes within 12 px of p (-1: none), and a
-    // dimension from a to b with its measure line `offset` off, drawn as the canvas draws them.
-    virtual int dimensionAt(core::Vec2 p) const = 0;
-    virtual void drawDimension(QPainter& painter, core::Vec2 a, core::Vec2 b, double offset,
-                               bool highlighted) const = 0;
     // The selected point's id, -1 for none.
     virtual int selectedPoint() const = 0;
 
-    // The closed regions of the drawing's lines (rebuilt after an edit), and the piece already
-    // made of one: its index in the draft's pieces, -1 for none.
+    // The closed regions of the drawing's lines (rebuilt after an edit).
     virtual const std::vector<pattern::Face>& regions() = 0;
-    virtual int pieceOfRegion(const pattern::Face& face) = 0;
-    // A new piece of the region with the new pieces' allowance, linked to the drawing through
-    // the point `inside` it.
-    virtual pattern::PatternPiece regionPiece(const pattern::Face& face,
-                                              core::Vec2 inside) const = 0;
     // Selects the piece and its side (-1: the whole piece), as a click of the select tool does.
     virtual void selectPiece(const QString& id, int side) = 0;
 
     // The pieces, for the tools that work on them.
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
-    virtual PiecePick pickPiecePoint(core::Vec2 position, const QString& piece) const = 0;
-    // One undo step `label` in which the piece with that id becomes `result` (id kept).
-    virtual void replacePiece(const char* label, const std::string& id,
-                              pattern::PatternPiece result) = 0;
-    // One undo step removing the pieces `ids` and adding `pieces` with fresh ids; the first new
-    // id goes to *firstId.
-    virtual bool replacePieces(const char* label, const std::vector<std::string>& ids,
-                               std::vector<pattern::PatternPiece> pieces, QString* firstId) = 0;
-    // The piece box shows the current step afresh (the tool's pieceBox below).
-    virtual void refreshPieceBox() = 0;
-    // The command needs the draft's sizes and it has none: the page asks for them.
-    virtual void requestSizes() = 0;
+    PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
+    // The tool's state changed: the piece box and the grading box show it afresh (the tool's
+    // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
+    virtual void refresh() = 0;
+    virtual void redraw() = 0;
 
-    // The piece-reshaping tools (split, join, fan, dart, pleat, inner dart).
-    // The values of the piece box's fan and dart rows, and the panel's pleat and inner dart.
-    virtual const FanDartOptions& fanDartOptions() const = 0;
-    virtual PleatOptions pleatOptions() const = 0;
-    virtual const InnerDartOptions& innerDartOptions() const = 0;
+    // What the piece box's rows set: the finishing rows (Notch, TextNotch, SeamAllowance, Hem),
+    // the fan and dart rows of the piece-reshaping tools and the allowance of new pieces.
+    virtual const PieceBoxValues& pieceBoxValues() const = 0;
+    const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
+    const FinishOptions& finishOptions() const { return pieceBoxValues().finish; }
+    const FanDartOptions& fanDartOptions() const { return pieceBoxValues().fanDart; }
+    double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
     // A new dart takes its apex from the mouse until a length is typed for it in the box.
     virtual void forgetTypedDartLength() = 0;
-    // The keyboard focus on that fan or dart field of the piece box, its text selected.
-    virtual void focusPieceBoxField(PieceBoxPart field) = 0;
     // The texts typed in the fan and dart fields become their values.
     virtual void readPieceBoxFields() = 0;
-    // The piece whose cut outline holds p, empty for none.
-    virtual QString pieceUnder(core::Vec2 p) const = 0;
 
-    // Walking a piece, comparing measures and grading points: their picks stay with the canvas,
-    // whose commands (the piece box's buttons, the page, the grading box) work on them too.
-    // The piece's outlines as the painter draws them.
+    // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
-    // The walk's picks and position; setWalk gives them as the walk tool's step has them, and
-    // the canvas clears them whenever a step ends.
-    virtual const WalkState& walkState() const = 0;
-    virtual void setWalk(const WalkState& walk) = 0;
-    // The canvas's walk commands: the walked distance, the other side, notches on both pieces,
-    // the moving piece left where it walked to, and the report of the notches met.
-    virtual void setWalkDistance(double mm) = 0;
-    virtual void invertWalk() = 0;
-    virtual bool markWalkNotches() = 0;
-    virtual bool attachWalkedPiece() = 0;
-    virtual QString walkReport() const = 0;
+    GeometryOf geometry() const;
     // The model points as a widget polygon.
     QPolygonF screenPolygon(const std::vector<core::Vec2>& points) const;
-    // The two groups of compared sides; a picked side joins the active group (or leaves it),
-    // and the other group becomes the active one.
-    virtual const ComparePick& comparePick() const = 0;
-    virtual void pickCompareSide(const CompareSide& side) = 0;
-    virtual void toggleLinkGroup() = 0;
-    // The contour point whose grading the grading box edits (-1: none), and choosing one.
-    virtual std::pair<QString, int> gradingSelection() const = 0;
-    virtual void selectGradingPoint(const QString& pieceId, int vertex) = 0;
-
-    // The finishing tools (Notch, TextNotch, SeamAllowance, Hem).
-    // The place on a piece's seam line within the pick radius of `position` where a notch would
-    // be put or taken off (an empty piece for none).
-    virtual NotchTarget notchTargetAt(core::Vec2 position) = 0;
-    // What the piece box's finishing rows set: the notch style, the allowance, hem and text.
-    virtual const NotchStyle& notchStyle() const = 0;
-    virtual const FinishOptions& finishOptions() const = 0;
-    // The finishing edits of a piece's side, one undo step each that selects the piece: false
-    // when the piece or side does not exist (and, for the text, when the box's text is blank).
-    virtual bool setSideAllowance(const QString& piece, int side) = 0;
-    virtual bool setHem(const QString& piece, int side) = 0;
-    virtual bool addTextNotch(const QString& piece, int side, double position) = 0;
-    // The cursor sits at `point` until the pointer moves (a place the tool catches itself).
-    virtual void holdCursorAt(core::Vec2 point) = 0;
 
   protected:
     ~ToolHost() = default;
@@ -217,6 +142,12 @@ class DraftingTool
     virtual ~DraftingTool() = default;
     virtual DraftTool id() const = 0;
 
+    // The host the tool works on for its life, given once by the canvas that made it: the
+    // commands and options that the page, the boxes and the self tests reach on the tool itself
+    // (canvas->tool<WalkPieceTool>()) go to the canvas through it. The events below are handed
+    // the same host.
+    void bind(ToolHost& host) { host_ = &host; }
+
     // The current step, 0 when nothing is started; cancel abandons the step under way.
     virtual int step() const = 0;
     virtual void cancel() = 0;
@@ -227,9 +158,13 @@ class DraftingTool
     virtual void click(ToolHost& host, core::Vec2 position, const pattern::SnapHit& hit) = 0;
     // Whether a typed value means something now, with the canvas as it is (the step, the line
     // under the pointer, the selection), and what it does. typed returns false with the reason
-    // in *error when the text is refused; a failed edit reports through the host.
+    // in *error when the text is refused; a failed edit reports through the host. By default a
+    // typed point clicks where the measure grammar puts it (typedPoint below).
     virtual bool acceptsTyped(const ToolHost&) const { return false; }
-    virtual bool typed(ToolHost& host, const QString& text, QString* error) = 0;
+    virtual bool typed(ToolHost& host, TypedValue& value, QString* error)
+    {
+        return typedPoint(host, value, error);
+    }
     // Enter and the right button: true when the tool took them (ending its step its own way).
     virtual bool enter(ToolHost&) { return false; }
     virtual bool rightButton(ToolHost&) { return false; }
@@ -253,7 +188,12 @@ class DraftingTool
 
     // The pointer moved to `pointer` (the real pointer, also while a typed point holds the
     // mouse position elsewhere): the tool follows what it would act on under it.
-    virtual void hover(ToolHost&, core::Vec2 /*pointer*/) {}
+    // A place it returns is where the cursor sits until the pointer moves (a place the tool
+    // catches itself, such as the seam line under it).
+    virtual std::optional<core::Vec2> hover(ToolHost&, core::Vec2 /*pointer*/)
+    {
+        return std::nullopt;
+    }
 
     // What the tool shows under the drawing's lines (the region or piece it would act on).
     virtual void paintUnderLines(ToolHost&, QPainter&) const {}
@@ -307,9 +247,12 @@ class DraftingTool
     virtual QString prompt(int step) const { return inputPrompt(id(), step); }
 
   protected:
+    // The bound host; a command called before bind is a fault of the caller.
+    ToolHost& boundHost() const { return *host_; }
+
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
-    bool typedPoint(ToolHost& host, const QString& text, QString* error);
+    bool typedPoint(ToolHost& host, TypedValue& value, QString* error);
     // The tag of a step measured from anchor(): its length and angle to the cursor while the
     // first segment is drawn with the pointer over the canvas, else none.
     CursorTag lengthAngleTag(const ToolHost& host) const;
@@ -320,6 +263,22 @@ class DraftingTool
     using LineClickEdit = bool (*)(pattern::Draft&, int, core::Vec2, std::string*);
     static void editHoveredLine(ToolHost& host, const char* label, const QString& missing,
                                 LineClickEdit edit);
+    // One undo step `label` in which the piece with that id becomes `result` (id kept), and one
+    // removing the pieces `ids` and adding `pieces` with fresh ids: the first new id.
+    static void replacePiece(ToolHost& host, const char* label, const std::string& id,
+                             pattern::PatternPiece result);
+    static QString replacePieces(ToolHost& host, const char* label,
+                                 const std::vector<std::string>& ids,
+                                 std::vector<pattern::PatternPiece> pieces);
+    // A shape's edit as one undo step `label` (a refusal is reported): with `asPiece` it is given
+    // the new pieces' allowance, and the piece it makes of the shape's region, whose id it
+    // writes, becomes the selected piece. The edit's result.
+    using ShapeEdit = std::function<bool(pattern::Draft&, std::optional<double> pieceAllowance,
+                                         std::string* pieceId)>;
+    static bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit);
+    // Those lines of a scratch draft, drawn as the preview of what the step makes.
+    static void paintScratchLines(const ToolHost& host, QPainter& painter,
+                                  const pattern::Draft& scratch, const std::vector<int>& lines);
     // The line a step has picked, drawn thick over the drawing.
     static void paintPickedLine(const ToolHost& host, QPainter& painter,
                                 const pattern::DraftLine& line);
@@ -330,6 +289,9 @@ class DraftingTool
             *error = reason;
         return false;
     }
+
+  private:
+    ToolHost* host_ = nullptr;
 };
 
 } // namespace drafting

@@ -28,21 +28,21 @@ class ExtendTool final : public DraftingTool
         editHoveredLine(host, "Estender", tr("Clique perto da ponta da reta que vai esticar."),
                         pattern::extendToNext);
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override
     {
-        const ToolHost::LineAtMouse box = host.typedBoxLine();
+        const LineAtMouse box = value.boxLine;
         const bool fromBox = box.line >= 0;
         const int line = fromBox ? box.line : host.hoveredLine();
         const core::Vec2 mouse = fromBox ? box.mouse : host.mousePos();
         if (!host.draft().findLine(line))
             return refuse(error, tr("Pare o mouse perto da ponta da reta e digite a medida."));
         double v = 0;
-        if (!parseNumber(text, &v) || v == 0)
+        if (!parseNumber(value.text, &v) || v == 0)
             return refuse(error, tr("Digite quanto esticar em %1 (negativo encurta).")
                                      .arg(units::unitName(units::current())));
         // The line under the mouse when the box opened is used once; a refused number keeps
         // it for the next try, wherever the mouse went meanwhile.
-        host.forgetTypedBoxLine();
+        value.boxLine.line = -1;
         host.runEdit("Estender",
                      [line, mouse, mm = units::toMm(v)](pattern::Draft& d, std::string& e) {
                          return pattern::extendLine(d, line, mouse, mm, &e);

@@ -42,17 +42,12 @@ class FanTool final : public ContourPickTool
             host.report(QString::fromStdString(error));
             return;
         }
-        host.replacePiece("Abrir em leque", id, std::move(result));
+        replacePiece(host, "Abrir em leque", id, std::move(result));
         host.cancelStep();
         host.selectPiece(QString::fromStdString(id), -1);
         host.report(tr("Aberto %1° no corte. Para abrir mais, corte de novo (ou Ctrl+Z e mude a "
                        "abertura).")
                         .arg(degrees(angle)));
-    }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
     }
     // The box's Enter opens the cut at the mouse with the values just typed.
     void applyPieceBox(ToolHost& host) override
@@ -91,9 +86,9 @@ class FanTool final : public ContourPickTool
     // The box shows the fan's second step, its opening ready to be typed.
     void started(ToolHost& host) override
     {
-        host.refreshPieceBox();
-        host.focusPieceBoxField(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
-                                                                : PieceBoxPart::FanAngle);
+        host.refresh();
+        host.takeFocus(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
+                                                       : PieceBoxPart::FanAngle);
     }
     QString pickCaption(bool) const override { return tr("1/2 · ponto fixo"); }
     bool previewsResult() const override { return true; }

@@ -1,6 +1,7 @@
 // The Hem tool: a click on a piece's side makes it the hem of the piece box's width, folds and
 // notches; the sides beside it come out mirrored in the folds.
 #include "core/units/units.h"
+#include "pattern/ops/piece_edits.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/tools/side_tool.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -34,7 +35,19 @@ class HemTool final : public SideTool
     }
 
   protected:
-    void apply(ToolHost& host, const SidePick& pick) override { host.setHem(pick.id, pick.side); }
+    void apply(ToolHost& host, const SidePick& pick) override
+    {
+        const FinishOptions& finish = host.finishOptions();
+        const int folds = clampedHemFolds(finish.hemFolds);
+        const double width = finish.hemWidth, turnUnder = finish.hemTurn;
+        const bool notches = finish.hemNotches;
+        const std::string id = pick.id.toStdString();
+        host.runInPlace("Barra", [&](pattern::Draft& d) {
+            pattern::pieceops::setHem(d, id, pick.side, width, folds, turnUnder, notches);
+        });
+        host.selectPiece(pick.id, pick.side);
+        host.report(tr("Barra de %1 com %2 dobra(s).").arg(units::format(width)).arg(folds));
+    }
     void paintSide(const ToolHost& host, QPainter&, const SidePick&,
                    QString* caption) const override
     {

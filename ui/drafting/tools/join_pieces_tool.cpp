@@ -56,17 +56,12 @@ class JoinPiecesTool final : public ContourPickTool
             return;
         }
         joined.nome = pattern::pieceops::joinedName(first.nome, picked->nome);
-        QString made;
-        host.replacePieces("Unir moldes", {first.id, picked->id}, {std::move(joined)}, &made);
+        const QString made =
+            replacePieces(host, "Unir moldes", {first.id, picked->id}, {std::move(joined)});
         host.cancelStep();
         host.selectPiece(made, -1);
         host.report(QString::fromStdString(
             pattern::pieceops::joinReport(difference, units::format(difference).toStdString())));
-    }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
     }
 
     QString hint(const HintContext& context) const override

@@ -50,10 +50,6 @@ class LineTool final : public DraftingTool
     }
 
     bool acceptsTyped(const ToolHost&) const override { return true; }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool enter(ToolHost&) override
     {
         endChain();

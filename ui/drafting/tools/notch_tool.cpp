@@ -25,7 +25,7 @@ class NotchTool final : public DraftingTool
     // The place is the one at the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override
     {
-        const NotchTarget target = host.notchTargetAt(host.mousePos());
+        const NotchTarget target = targetAt(host, host.mousePos());
         const std::string id = target.piece.toStdString();
         const pattern::PatternPiece* piece = host.draft().findPiece(id);
         if (!piece || target.side < 0 ||
@@ -47,19 +47,16 @@ class NotchTool final : public DraftingTool
             });
         }
         host.selectPiece(target.piece, target.side);
-        target_ = host.notchTargetAt(host.mousePos());
-    }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
+        target_ = targetAt(host, host.mousePos());
     }
 
-    void hover(ToolHost& host, core::Vec2 pointer) override
+    // The cursor sits on the place of the seam line under the pointer.
+    std::optional<core::Vec2> hover(ToolHost& host, core::Vec2 pointer) override
     {
-        target_ = host.notchTargetAt(pointer);
-        if (!target_.piece.isEmpty())
-            host.holdCursorAt(target_.point);
+        target_ = targetAt(host, pointer);
+        if (target_.piece.isEmpty())
+            return std::nullopt;
+        return target_.point;
     }
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer, QString*) const override
     {
@@ -100,6 +97,11 @@ class NotchTool final : public DraftingTool
     }
 
   private:
+    static NotchTarget targetAt(const ToolHost& host, core::Vec2 p)
+    {
+        return notchTargetAt(host.draft(), host.geometry(), p, host.pickRadius());
+    }
+
     NotchTarget target_; // the place under the pointer; an empty piece for none
 };
 

@@ -1,6 +1,5 @@
-// The Parallel tool: a click picks the base line, then each click on one side of it adds a
-// parallel at the panel's distance (auxiliary when the panel says so); a typed distance becomes
-// the panel's value and adds the parallel on the mouse's side.
+#include "ui/drafting/tools/parallel_tool.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -17,104 +16,107 @@ namespace {
 
 using internal::tr;
 
-class ParallelTool final : public DraftingTool
-{
-  public:
-    DraftTool id() const override { return DraftTool::Parallel; }
-    int step() const override { return step_; }
-    void cancel() override
-    {
-        step_ = 0;
-        line_ = -1;
-    }
-
-    void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override
-    {
-        if (step_ == 1) {
-            place(host);
-        } else if (host.hoveredLine() < 0) {
-            host.report(tr("Clique na linha que vai ganhar a paralela."));
-        } else {
-            line_ = host.hoveredLine();
-            step_ = 1;
-        }
-    }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        if (step_ != 1)
-            return typedPoint(host, text, error);
-        double v = 0;
-        if (!parseNumber(text, &v) || v <= 0)
-            return refuse(error,
-                          tr("Digite a distância em %1.").arg(units::unitName(units::current())));
-        host.takeParallelDistance(units::toMm(v));
-        place(host);
-        return true;
-    }
-    bool acceptsTyped(const ToolHost&) const override { return step_ == 1; }
-    bool picksLines() const override { return step_ == 0; }
-
-    void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override
-    {
-        const pattern::Draft& draft = host.draft();
-        const pattern::DraftLine* line = draft.findLine(line_);
-        if (step_ != 1 || !line)
-            return;
-        paintPickedLine(host, painter, *line);
-        const core::Vec2 mouse = host.mousePos();
-        const double distance = host.parallelOptions().distance;
-        core::Vec2 foot;
-        const double t = pattern::nearestOnLine(draft, *line, mouse, &foot);
-        const core::Vec2 tangent = draft.lineTangent(*line, t);
-        const double sigma =
-            (mouse.y - foot.y) * tangent.x - (mouse.x - foot.x) * tangent.y >= 0 ? 1 : -1;
-        QPolygonF offset;
-        for (int j = 0; j <= 64; ++j) {
-            const double u = j / 64.0;
-            const core::Vec2 tu = draft.lineTangent(*line, u);
-            offset.append(host.toScreen(draft.pointOnLine(*line, u) +
-                                        core::Vec2{-tu.y, tu.x} * (sigma * distance)));
-        }
-        painter.setPen(paint::previewPen());
-        painter.drawPolyline(offset);
-        *caption = tr("paralela a %1 (digite outra medida)").arg(units::format(distance));
-    }
-
-    QString hint(const HintContext& context) const override
-    {
-        if (context.step == 0)
-            return tr("Paralela: clique na linha de base.");
-        return tr("Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
-                  "distância. Esc escolhe outra linha.");
-    }
-    QString prompt(int) const override
-    {
-        return tr("Distância da paralela em %1").arg(units::unitName(units::current()));
-    }
-
-  private:
-    // The parallel on the mouse's side; the base line is kept for the next one while it lasts.
-    void place(ToolHost& host)
-    {
-        const ParallelOptions options = host.parallelOptions();
-        const bool made = host.runEdit("Paralela", [line = line_, options, side = host.mousePos()](
-                                                       pattern::Draft& d, std::string& e) {
-            const std::vector<int> lines =
-                pattern::parallelLine(d, line, options.distance, side, &e);
-            if (options.auxiliary)
-                for (int id : lines)
-                    d.setAuxiliary(id, true);
-            return !lines.empty();
-        });
-        if (made && !host.draft().findLine(line_))
-            line_ = -1;
-    }
-
-    int step_ = 0;
-    int line_ = -1; // the base line
-};
-
 } // namespace
+
+void ParallelTool::setDistance(double mm)
+{
+    options_.distance = mm;
+    boundHost().redraw();
+}
+
+void ParallelTool::setAuxiliary(bool auxiliary)
+{
+    options_.auxiliary = auxiliary;
+    boundHost().redraw();
+}
+
+void ParallelTool::cancel()
+{
+    step_ = 0;
+    line_ = -1;
+}
+
+void ParallelTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
+{
+    if (step_ == 1) {
+        place(host);
+    } else if (host.hoveredLine() < 0) {
+        host.report(tr("Clique na linha que vai ganhar a paralela."));
+    } else {
+        line_ = host.hoveredLine();
+        step_ = 1;
+    }
+}
+
+bool ParallelTool::typed(ToolHost& host, TypedValue& value, QString* error)
+{
+    if (step_ != 1)
+        return typedPoint(host, value, error);
+    double v = 0;
+    if (!parseNumber(value.text, &v) || v <= 0)
+        return refuse(error,
+                      tr("Digite a distância em %1.").arg(units::unitName(units::current())));
+    const double mm = units::toMm(v);
+    setDistance(mm);
+    if (onDistanceTyped)
+        onDistanceTyped(mm);
+    place(host);
+    return true;
+}
+
+void ParallelTool::paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const
+{
+    const pattern::Draft& draft = host.draft();
+    const pattern::DraftLine* line = draft.findLine(line_);
+    if (step_ != 1 || !line)
+        return;
+    paintPickedLine(host, painter, *line);
+    const core::Vec2 mouse = host.mousePos();
+    const double distance = options_.distance;
+    core::Vec2 foot;
+    const double t = pattern::nearestOnLine(draft, *line, mouse, &foot);
+    const core::Vec2 tangent = draft.lineTangent(*line, t);
+    const double sigma =
+        (mouse.y - foot.y) * tangent.x - (mouse.x - foot.x) * tangent.y >= 0 ? 1 : -1;
+    QPolygonF offset;
+    for (int j = 0; j <= 64; ++j) {
+        const double u = j / 64.0;
+        const core::Vec2 tu = draft.lineTangent(*line, u);
+        offset.append(host.toScreen(draft.pointOnLine(*line, u) +
+                                    core::Vec2{-tu.y, tu.x} * (sigma * distance)));
+    }
+    painter.setPen(paint::previewPen());
+    painter.drawPolyline(offset);
+    *caption = tr("paralela a %1 (digite outra medida)").arg(units::format(distance));
+}
+
+QString ParallelTool::hint(const HintContext& context) const
+{
+    if (context.step == 0)
+        return tr("Paralela: clique na linha de base.");
+    return tr("Paralela: clique do lado onde ela vai (distância do painel) ou digite a "
+              "distância. Esc escolhe outra linha.");
+}
+
+QString ParallelTool::prompt(int) const
+{
+    return tr("Distância da paralela em %1").arg(units::unitName(units::current()));
+}
+
+void ParallelTool::place(ToolHost& host)
+{
+    const ParallelOptions options = options_;
+    const bool made = host.runEdit("Paralela", [line = line_, options, side = host.mousePos()](
+                                                   pattern::Draft& d, std::string& e) {
+        const std::vector<int> lines = pattern::parallelLine(d, line, options.distance, side, &e);
+        if (options.auxiliary)
+            for (int id : lines)
+                d.setAuxiliary(id, true);
+        return !lines.empty();
+    });
+    if (made && !host.draft().findLine(line_))
+        line_ = -1;
+}
 
 std::unique_ptr<DraftingTool> makeParallelTool()
 {

@@ -5,8 +5,10 @@
 #include <QPolygonF>
 
 #include "core/units/units.h"
+#include "pattern/ops/piece_edits.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/drafting/model/piece_click_rules.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -33,7 +35,8 @@ class PieceTool final : public DraftingTool
             return;
         }
         const pattern::Face face = faces[static_cast<size_t>(index)]; // the edit rebuilds the list
-        if (const int existing = host.pieceOfRegion(face); existing >= 0) {
+        if (const int existing = pieceOfRegion(host.draft(), host.geometry(), face);
+            existing >= 0) {
             const pattern::PatternPiece& piece = host.draft().pieces[static_cast<size_t>(existing)];
             const QString name = QString::fromStdString(piece.nome);
             host.selectPiece(QString::fromStdString(piece.id), -1);
@@ -41,7 +44,8 @@ class PieceTool final : public DraftingTool
             return;
         }
         std::string id;
-        const pattern::PatternPiece made = host.regionPiece(face, p);
+        const pattern::PatternPiece made =
+            pattern::pieceops::regionPiece(face, p, host.newPieceAllowance());
         host.runInPlace("Molde", [&](pattern::Draft& d) { id = d.addPiece(made); });
         const pattern::PatternPiece* piece = host.draft().findPiece(id);
         if (!piece)
@@ -54,15 +58,11 @@ class PieceTool final : public DraftingTool
                         .arg(sides)
                         .arg(units::formatArea(face.area)));
     }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
-    void hover(ToolHost& host, core::Vec2 pointer) override
+    std::optional<core::Vec2> hover(ToolHost& host, core::Vec2 pointer) override
     {
         region_ = pattern::faceAt(host.regions(), pointer);
+        return std::nullopt;
     }
     void paintUnderLines(ToolHost& host, QPainter& painter) const override
     {

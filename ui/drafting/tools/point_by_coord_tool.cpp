@@ -30,10 +30,6 @@ class PointByCoordTool final : public DraftingTool
         });
         host.clearLocks();
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
 
     bool snaps() const override { return true; }
     bool showsCoordBox(const ToolHost&) const override { return true; }

@@ -53,13 +53,13 @@ class PointOnLineTool final : public DraftingTool
                            "começa)."));
         }
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override
     {
         if (step_ != 1)
-            return typedPoint(host, text, error);
-        if (text.trimmed().startsWith(QLatin1Char('/'))) {
+            return typedPoint(host, value, error);
+        if (value.text.trimmed().startsWith(QLatin1Char('/'))) {
             int parts = 0;
-            if (!parseDivision(text, &parts))
+            if (!parseDivision(value.text, &parts))
                 return refuse(error, tr("Use /N para dividir em N partes (ex.: /4)."));
             edit(host, "Dividir", [line = line_, parts](pattern::Draft& d, std::string&) {
                 return !pattern::divideLine(d, line, parts).empty();
@@ -67,7 +67,7 @@ class PointOnLineTool final : public DraftingTool
             return true;
         }
         double v = 0;
-        if (!parseNumber(text, &v) || v < 0)
+        if (!parseNumber(value.text, &v) || v < 0)
             return refuse(error, tr("Digite a distância da ponta em %1, ou /N para dividir.")
                                      .arg(units::unitName(units::current())));
         edit(host, "Ponto",

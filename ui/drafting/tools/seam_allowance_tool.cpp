@@ -1,6 +1,7 @@
 // The SeamAllowance tool: a click on a piece's side gives it the piece box's allowance, or makes
 // it a fold; the box also turns the allowance into the contour.
 #include "core/units/units.h"
+#include "pattern/ops/piece_edits.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/tools/side_tool.h"
 #include "ui/drafting/tools/tool_list.h"
@@ -36,7 +37,14 @@ class SeamAllowanceTool final : public SideTool
   protected:
     void apply(ToolHost& host, const SidePick& pick) override
     {
-        host.setSideAllowance(pick.id, pick.side);
+        const FinishOptions& finish = host.finishOptions();
+        const bool fold = finish.fold;
+        const double margin = finish.margin;
+        const std::string id = pick.id.toStdString();
+        host.runInPlace(fold ? "Lado em dobra" : "Margem do lado", [&](pattern::Draft& d) {
+            pattern::pieceops::setSideAllowance(d, id, pick.side, margin, fold);
+        });
+        host.selectPiece(pick.id, pick.side);
     }
     void paintSide(const ToolHost& host, QPainter&, const SidePick&,
                    QString* caption) const override

@@ -20,12 +20,12 @@ class SelectTool final : public DraftingTool
     void cancel() override {}
 
     void click(ToolHost&, core::Vec2, const pattern::SnapHit&) override {}
-    bool typed(ToolHost& host, const QString& text, QString* error) override
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override
     {
         const int point = host.selectedPoint();
         if (point < 0)
             return refuse(error, tr("Selecione um ponto para digitar a posição."));
-        const QString t = text.trimmed();
+        const QString t = value.text.trimmed();
         const bool relative = t.startsWith(QLatin1Char('@'));
         double a = 0, b = 0;
         if (!parseNumberPair(relative ? t.mid(1) : t, !relative, &a, &b))

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "pattern/ops/piece_edits.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/internal/paint_helpers.h"
@@ -25,13 +26,8 @@ void SideTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
     const SidePick pick = sideAtMouse(host);
     if (!pick.piece)
         host.report(internal::tr("Clique num lado de um molde."));
-    else if (pick.side >= 0)
+    else if (pattern::pieceops::hasSide(host.draft(), pick.id.toStdString(), pick.side))
         apply(host, pick);
-}
-
-bool SideTool::typed(ToolHost& host, const QString& text, QString* error)
-{
-    return typedPoint(host, text, error);
 }
 
 void SideTool::paintLayer(const ToolHost& host, QPainter& painter, Layer layer,

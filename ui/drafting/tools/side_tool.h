@@ -19,8 +19,6 @@ class SideTool : public DraftingTool
 
     // The side is the one nearest the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override;
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override;
     void paintLayer(const ToolHost& host, QPainter& painter, Layer layer,
                     QString* caption) const override;
 
@@ -34,7 +32,7 @@ class SideTool : public DraftingTool
         int side = -1;
         double t = 0;
     };
-    // What a click gives the picked side.
+    // What a click gives the picked side (one that exists).
     virtual void apply(ToolHost& host, const SidePick& pick) = 0;
     // What the side under the mouse shows over its orange line: a caption for the cursor tag,
     // and any mark the click would add.

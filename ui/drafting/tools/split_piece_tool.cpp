@@ -31,16 +31,11 @@ class SplitPieceTool final : public ContourPickTool
             return;
         }
         second.nome = pattern::pieceops::secondPartName(piece->nome);
-        QString made;
-        host.replacePieces("Dividir molde", {id}, {std::move(first), std::move(second)}, &made);
+        const QString made =
+            replacePieces(host, "Dividir molde", {id}, {std::move(first), std::move(second)});
         host.cancelStep();
         host.selectPiece(made, -1);
         host.report(tr("Molde dividido em dois."));
-    }
-    // A typed point clicks where the mouse is, as the tool takes no typed value of its own.
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
     }
 
     QString hint(const HintContext& context) const override

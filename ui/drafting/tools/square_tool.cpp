@@ -47,12 +47,12 @@ class SquareTool final : public DraftingTool
             return;
         place(host, length, position);
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
+    bool typed(ToolHost& host, TypedValue& value, QString* error) override
     {
         if (step_ != 1)
-            return typedPoint(host, text, error);
+            return typedPoint(host, value, error);
         double v = 0;
-        if (!parseNumber(text, &v) || v <= 0)
+        if (!parseNumber(value.text, &v) || v <= 0)
             return refuse(error, tr("Digite o comprimento do esquadro em %1.")
                                      .arg(units::unitName(units::current())));
         place(host, units::toMm(v), host.mousePos());

@@ -21,4 +21,17 @@ inline int resolvePoint(pattern::Draft& d, int id, core::Vec2 at)
     return d.findPoint(id) ? id : d.findOrAddPoint(at, 0.01);
 }
 
+// The hit of a typed point: on the existing point within 0.01 mm of it (an end-point snap), else
+// no snap there.
+inline pattern::SnapHit typedHit(const pattern::Draft& d, core::Vec2 point)
+{
+    pattern::SnapHit hit;
+    hit.pos = point;
+    if (const int id = d.nearestPoint(point, 0.01); id >= 0) {
+        hit.kind = pattern::SnapKind::End;
+        hit.pointId = id;
+    }
+    return hit;
+}
+
 } // namespace drafting

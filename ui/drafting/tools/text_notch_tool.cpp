@@ -2,6 +2,7 @@
 // the side and standing inside the piece; the text is drawn on the side under the mouse before.
 #include <QPainter>
 
+#include "pattern/ops/piece_edits.h"
 #include "pattern/ops/stroke_font.h"
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/internal/paint_helpers.h"
@@ -42,7 +43,22 @@ class TextNotchTool final : public SideTool
   protected:
     void apply(ToolHost& host, const SidePick& pick) override
     {
-        host.addTextNotch(pick.id, pick.side, distanceAlongSide(*pick.piece, pick.side, pick.t));
+        const FinishOptions& finish = host.finishOptions();
+        const QString text = finish.text.trimmed();
+        if (text.isEmpty()) {
+            host.report(tr("Escreva o texto na caixa primeiro."));
+            return;
+        }
+        pattern::PieceText mark;
+        mark.pos = distanceAlongSide(*pick.piece, pick.side, pick.t);
+        mark.texto = text.toStdString();
+        mark.altura = finish.textHeight;
+        mark.dentro = finish.textInset;
+        const std::string id = pick.id.toStdString();
+        host.runInPlace("Pique texto", [&](pattern::Draft& d) {
+            pattern::pieceops::addTextOnSide(d, id, pick.side, mark);
+        });
+        host.selectPiece(pick.id, -1);
     }
     // The text near where the click puts it, at t times the side's length along it.
     void paintSide(const ToolHost& host, QPainter& painter, const SidePick& pick,

@@ -30,10 +30,6 @@ class TrimTool final : public DraftingTool
         editHoveredLine(host, "Aparar", tr("Clique no pedaço da linha que vai sair."),
                         pattern::trimLine);
     }
-    bool typed(ToolHost& host, const QString& text, QString* error) override
-    {
-        return typedPoint(host, text, error);
-    }
     bool picksLines() const override { return true; }
 
     void paintPreview(const ToolHost& host, QPainter& painter, QString* caption) const override

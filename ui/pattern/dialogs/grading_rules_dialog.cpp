@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/drafting/draft_canvas.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/foundation/localize.h"
 #include "ui/pattern/dialogs/internal/ask_text.h"
 #include "ui/pattern/model/grading_rules.h"
@@ -42,8 +43,9 @@ void fillGradingRuleList(QListWidget* list)
 
 QString showGradingRules(QWidget* parent, DraftCanvas& canvas)
 {
-    const QString pieceId = canvas.gradingPiece();
-    const int point = canvas.gradingVertex();
+    const drafting::GradeTool& grade = *canvas.tool<drafting::GradeTool>();
+    const QString pieceId = grade.gradingPiece();
+    const int point = grade.gradingVertex();
     const bool chosen = !pieceId.isEmpty() && point >= 0;
     const QString title = tr("Regras de gradação");
     QString report;

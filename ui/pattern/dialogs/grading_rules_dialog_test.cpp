@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "ui/drafting/testing/piece_scenes.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/pattern/dialogs/testing/dialog_test.h"
 #include "ui/pattern/model/grading_rules.h"
 
@@ -64,7 +65,7 @@ TEST_F(GradingRulesDialog, WithoutAPointOnlyDeleteWorks)
 
 TEST_F(GradingRulesDialog, StoresThePointsTableUnderAName)
 {
-    canvas->selectGradingPoint(sleeve, 0);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(sleeve, 0);
     onNextDialog([this](QDialog* d) {
         EXPECT_TRUE(withText<QLabel>(d, QStringLiteral("Ponto atual: 1 do molde escolhido"), true));
         store(d, QStringLiteral("  Manga base "));
@@ -91,7 +92,7 @@ TEST_F(GradingRulesDialog, StoresThePointsTableUnderAName)
 
 TEST_F(GradingRulesDialog, PointWithoutGradingHasNoRuleToStore)
 {
-    canvas->selectGradingPoint(QString::fromStdString(draft().pieces[0].id), 0);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(QString::fromStdString(draft().pieces[0].id), 0);
     QString text;
     onNextDialog([&](QDialog* d) {
         testing_support::answerNextBox(QMessageBox::Ok, &text);
@@ -111,7 +112,7 @@ TEST_F(GradingRulesDialog, AppliedRuleCountsTheSizesItLacksAndUndoesInOneStep)
                  pattern_page::gradingRuleOf({{"P", {-4, 0}}, {"M", {9, 9}}, {"G", {4, 0}}}));
     rules.insert(QStringLiteral("Infantil"), pattern_page::gradingRuleOf({{"2", {1, 1}}}));
     pattern_page::saveGradingRules(rules);
-    canvas->selectGradingPoint(sleeve, 2);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(sleeve, 2);
     const drafting::PointGrading before = canvas->pointGrading(sleeve, 2);
     const std::size_t steps = undoCount();
 

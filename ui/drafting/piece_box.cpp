@@ -1,0 +1,84 @@
+#include "ui/drafting/piece_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/foundation/theme.h"
+
+namespace drafting {
+
+using internal::tr;
+
+PieceBox::PieceBox(QWidget* parent) : QFrame(parent)
+{
+    // The floating boxes share one look.
+    setObjectName(QStringLiteral("CoordBox"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(8, 6, 8, 8);
+    layout_->setSpacing(4);
+}
+
+void PieceBox::addHeader(QLabel* header)
+{
+    header_ = header;
+    layout_->addWidget(header);
+}
+
+void PieceBox::addRow(PieceBoxPart part, QWidget* row)
+{
+    rows_[static_cast<size_t>(part)] = row;
+    layout_->addWidget(row);
+}
+
+void PieceBox::addTail()
+{
+    info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("caixaInfo"));
+    info_->setTextFormat(Qt::RichText);
+    info_->setWordWrap(true);
+    layout_->addWidget(info_);
+    apply_ = new QPushButton(tr("Aplicar (Enter)"), this);
+    connect(apply_, &QPushButton::clicked, this, &PieceBox::applyClicked);
+    layout_->addWidget(apply_);
+    auto button = [&](const QString& text, void (PieceBox::*clicked)()) {
+        auto* push = new QPushButton(text, this);
+        push->setFocusPolicy(Qt::NoFocus);
+        connect(push, &QPushButton::clicked, this, clicked);
+        layout_->addWidget(push);
+        return push;
+    };
+    walkButtons_ = {button(tr("Inverter o sentido (Espaço)"), &PieceBox::invertWalkClicked),
+                    button(tr("Pique aqui nos dois (Insert)"), &PieceBox::notchesClicked),
+                    button(tr("Deixar o molde aqui (Enter)"), &PieceBox::attachClicked)};
+    groupToggle_ = button(QString(), &PieceBox::groupToggleClicked);
+    link_ = button(tr("Vincular: grupo 2 acompanha o grupo 1…"), &PieceBox::linkClicked);
+    link_->setObjectName(QStringLiteral("vincularCostura"));
+    link_->setToolTip(tr("Os lados do grupo 2 passam a acompanhar o comprimento do grupo 1: "
+                         "mudou o grupo 1, o molde do grupo 2 se ajusta sozinho (gola ← decote, "
+                         "manga ← cava, cós ← cintura, elástico…)"));
+    clearGroups_ = button(tr("Limpar"), &PieceBox::clearGroupsClicked);
+}
+
+void PieceBox::showView(const PieceBoxView& view)
+{
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i])
+            rows_[i]->setVisible(view.has(static_cast<PieceBoxPart>(i)));
+    apply_->setVisible(view.has(PieceBoxPart::Apply));
+    info_->setVisible(view.has(PieceBoxPart::Info));
+    for (QPushButton* button : walkButtons_)
+        button->setVisible(view.has(PieceBoxPart::WalkButtons));
+    for (QPushButton* button : {groupToggle_, link_, clearGroups_})
+        button->setVisible(view.has(PieceBoxPart::LinkButtons));
+    header_->setText(theme::recolor(view.header));
+    if (view.has(PieceBoxPart::Info))
+        info_->setText(theme::recolor(view.info));
+    if (view.has(PieceBoxPart::LinkButtons)) {
+        groupToggle_->setText(view.groupToggle);
+        link_->setEnabled(view.linkEnabled);
+    }
+}
+
+} // namespace drafting
