@@ -149,7 +149,6 @@ class StandInHost final : public drafting::ToolHost
     void refresh() override { ++refreshes; }
     void redraw() override {}
     const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
-    void forgetTypedDartLength() override { values.fanDart.lengthTyped = false; }
     void readPieceBoxFields() override {}
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {

@@ -65,7 +65,8 @@ class ToolHost
     virtual bool runEdit(const char* label,
                          std::function<bool(pattern::Draft&, std::string&)> edit) = 0;
     // An edit that cannot fail, as one undo step `label`.
-    virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
+    virtual void runInPlace(const char* label,
+                            const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
     // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
@@ -107,15 +108,12 @@ class ToolHost
     virtual void refresh() = 0;
     virtual void redraw() = 0;
 
-    // What the piece box's rows set: the finishing rows (Notch, TextNotch, SeamAllowance, Hem),
-    // the fan and dart rows of the piece-reshaping tools and the allowance of new pieces.
+    // The piece options the tools share with the canvas's commands: the notch style and inset
+    // of the notch rows and the allowance of new pieces (a tool's own options are its own).
     virtual const PieceBoxValues& pieceBoxValues() const = 0;
     const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
-    const FinishOptions& finishOptions() const { return pieceBoxValues().finish; }
-    const FanDartOptions& fanDartOptions() const { return pieceBoxValues().fanDart; }
+    double notchInset() const { return pieceBoxValues().notchInset; }
     double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
-    // A new dart takes its apex from the mouse until a length is typed for it in the box.
-    virtual void forgetTypedDartLength() = 0;
     // The texts typed in the fan and dart fields become their values.
     virtual void readPieceBoxFields() = 0;
 
