@@ -441,7 +441,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
     void report(const QString& text) override;
     void refresh() override;
-    void redraw() override { update(); }
     bool pointerInside() const override { return mouseInside_; }
     // A typed point was placed from `base`: the mouse moves on past it, so that the next plain
     // length keeps the direction until the pointer moves.

@@ -103,10 +103,9 @@ class ToolHost
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
-    // The tool's state changed: the piece box and the grading box show it afresh (the tool's
-    // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
+    // The tool's state or options changed: the piece box and the grading box show it afresh
+    // (the tool's pieceBox and showsGradingBox below) and the canvas repaints.
     virtual void refresh() = 0;
-    virtual void redraw() = 0;
 
     // The piece options the tools share with the canvas's commands: the notch style and inset
     // of the notch rows and the allowance of new pieces (a tool's own options are its own).
