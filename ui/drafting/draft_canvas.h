@@ -449,7 +449,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
     const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
-    void readPieceBoxFields() override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -543,6 +542,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // the settings store keeps what the rows set.
     void syncFinishRows();
     void syncFanDartFields();
+    // The texts typed in the fan and dart fields become their values.
+    void readPieceBoxFields();
     void saveFinishSettings();
     void saveFanDartSettings();
     void gradingCellEdited(QTableWidgetItem* item);

@@ -148,7 +148,6 @@ class StandInHost final : public drafting::ToolHost
     }
     void refresh() override { ++refreshes; }
     const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
-    void readPieceBoxFields() override {}
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {
         return geometry_.get(piece);

@@ -71,13 +71,13 @@ class DartSteps final : public DartTool
     }
     // The box's Enter creates the dart with the typed length straight into the piece, or moves
     // the dart to the contour under the mouse.
+    bool appliesPieceBox() const override { return step_ == 1; }
     void applyPieceBox(ToolHost& host) override
     {
         if (step_ != 1) {
             DraftingTool::applyPieceBox(host);
             return;
         }
-        host.readPieceBoxFields();
         if (mode_ != Creating) {
             click(host, host.mousePos(), {});
             host.takeFocus();

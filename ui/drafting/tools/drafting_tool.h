@@ -113,8 +113,6 @@ class ToolHost
     const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
     double notchInset() const { return pieceBoxValues().notchInset; }
     double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
-    // The texts typed in the fan and dart fields become their values.
-    virtual void readPieceBoxFields() = 0;
 
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
@@ -225,9 +223,12 @@ class DraftingTool
 
     // The piece-reshaping tools: the piece their step works on (empty when none), what the dart
     // step does (0 none, 1 transferring a dart, 2 creating one), and the Enter of the piece
-    // box's fan and dart rows (by default a refusal: the step has no piece yet).
+    // box's fan and dart rows: whether it acts in this step (the texts typed in the rows' fields
+    // then become the options' values before applyPieceBox) and what it does (by default a
+    // refusal: the step has no piece yet).
     virtual QString toolPiece() const { return {}; }
     virtual int dartMode() const { return 0; }
+    virtual bool appliesPieceBox() const { return false; }
     virtual void applyPieceBox(ToolHost& host);
 
     // The pointer moved over the canvas (a mouse move or hoverAt), after the cursor followed it;

@@ -48,13 +48,13 @@ class FanSteps final : public FanTool
                         .arg(degrees(angle)));
     }
     // The box's Enter opens the cut at the mouse with the values just typed.
+    bool appliesPieceBox() const override { return step_ == 1; }
     void applyPieceBox(ToolHost& host) override
     {
         if (step_ != 1) {
             host.report(tr("Primeiro clique o ponto fixo no molde."));
             return;
         }
-        host.readPieceBoxFields();
         click(host, host.mousePos(), {});
         host.takeFocus();
     }
