@@ -226,12 +226,6 @@ class DartSteps final : public DartTool
 
 } // namespace
 
-void DartTool::setOptions(const DartOptions& options)
-{
-    options_ = options;
-    boundHost().refresh();
-}
-
 std::unique_ptr<DraftingTool> makeDartTool()
 {
     return std::make_unique<DartSteps>();

@@ -6,22 +6,17 @@
 
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/contour_pick_tool.h"
+#include "ui/drafting/tools/tool_options.h"
 
 namespace drafting {
 
-class DartTool : public ContourPickTool
+class DartTool : public ToolWithOptions<ContourPickTool, DartOptions>
 {
   public:
     static constexpr DraftTool kId = DraftTool::Dart;
     DraftTool id() const override { return kId; }
-
-    // The new dart's width and length (a length typed for this dart puts its apex straight
-    // into the piece); the piece box follows. Ending the step forgets a typed length.
-    const DartOptions& options() const { return options_; }
-    void setOptions(const DartOptions& options);
-
-  protected:
-    DartOptions options_;
+    // Its options are the new dart's width and length (a length typed for this dart puts its
+    // apex straight into the piece); ending the step forgets a typed length.
 };
 
 } // namespace drafting

@@ -106,12 +106,6 @@ class FanSteps final : public FanTool
 
 } // namespace
 
-void FanTool::setOptions(const FanOptions& options)
-{
-    options_ = options;
-    boundHost().refresh();
-}
-
 void FanTool::setAngle(double degrees)
 {
     setOptions({degrees, options_.fanOpening, false});

@@ -6,24 +6,20 @@
 
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/contour_pick_tool.h"
+#include "ui/drafting/tools/tool_options.h"
 
 namespace drafting {
 
-class FanTool : public ContourPickTool
+class FanTool : public ToolWithOptions<ContourPickTool, FanOptions>
 {
   public:
     static constexpr DraftTool kId = DraftTool::Fan;
     DraftTool id() const override { return kId; }
 
-    // The opening by its angle or by its width at the cut's end; the piece box follows.
-    const FanOptions& options() const { return options_; }
-    void setOptions(const FanOptions& options);
-    // The angle, which then is what is given.
+    // Its options are the opening by its angle or by its width at the cut's end: an angle set
+    // here is then what is given, or the width is.
     void setAngle(double degrees);
     void setByMeasure(bool byOpening);
-
-  protected:
-    FanOptions options_;
 };
 
 } // namespace drafting

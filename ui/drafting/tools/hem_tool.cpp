@@ -56,12 +56,6 @@ class HemSteps final : public HemTool
 
 } // namespace
 
-void HemTool::setOptions(const HemOptions& options)
-{
-    options_ = options;
-    boundHost().refresh();
-}
-
 void HemTool::setHem(double width, int folds, double turnUnder, bool notchAtFolds)
 {
     setOptions({clampedHemFolds(folds), width, turnUnder, notchAtFolds});

@@ -5,22 +5,18 @@
 
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/side_tool.h"
+#include "ui/drafting/tools/tool_options.h"
 
 namespace drafting {
 
-class HemTool : public SideTool
+class HemTool : public ToolWithOptions<SideTool, HemOptions>
 {
   public:
     static constexpr DraftTool kId = DraftTool::Hem;
     DraftTool id() const override { return kId; }
 
-    // The hem a clicked side gets (folds limited to 1 … 2); the piece box follows.
-    const HemOptions& options() const { return options_; }
-    void setOptions(const HemOptions& options);
+    // Its options are the hem a clicked side gets (folds limited to 1 … 2 here).
     void setHem(double width, int folds, double turnUnder, bool notchAtFolds);
-
-  protected:
-    HemOptions options_;
 };
 
 } // namespace drafting

@@ -52,12 +52,6 @@ class SeamAllowanceSteps final : public SeamAllowanceTool
 
 } // namespace
 
-void SeamAllowanceTool::setOptions(const AllowanceOptions& options)
-{
-    options_ = options;
-    boundHost().refresh();
-}
-
 void SeamAllowanceTool::setAllowance(double mm)
 {
     setOptions({mm, options_.fold});

@@ -5,23 +5,19 @@
 
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/side_tool.h"
+#include "ui/drafting/tools/tool_options.h"
 
 namespace drafting {
 
-class SeamAllowanceTool : public SideTool
+class SeamAllowanceTool : public ToolWithOptions<SideTool, AllowanceOptions>
 {
   public:
     static constexpr DraftTool kId = DraftTool::SeamAllowance;
     DraftTool id() const override { return kId; }
 
-    // The allowance a clicked side gets, or whether it becomes a fold; the piece box follows.
-    const AllowanceOptions& options() const { return options_; }
-    void setOptions(const AllowanceOptions& options);
+    // Its options are the allowance a clicked side gets, or whether it becomes a fold.
     void setAllowance(double mm);
     void setFold(bool fold);
-
-  protected:
-    AllowanceOptions options_;
 };
 
 } // namespace drafting

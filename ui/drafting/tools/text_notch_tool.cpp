@@ -88,12 +88,6 @@ class TextNotchSteps final : public TextNotchTool
 
 } // namespace
 
-void TextNotchTool::setOptions(const TextNotchOptions& options)
-{
-    options_ = options;
-    boundHost().refresh();
-}
-
 void TextNotchTool::setText(const QString& text)
 {
     setOptions({text, options_.textHeight, options_.textInset});

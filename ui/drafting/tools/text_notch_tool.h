@@ -5,22 +5,18 @@
 
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/side_tool.h"
+#include "ui/drafting/tools/tool_options.h"
 
 namespace drafting {
 
-class TextNotchTool : public SideTool
+class TextNotchTool : public ToolWithOptions<SideTool, TextNotchOptions>
 {
   public:
     static constexpr DraftTool kId = DraftTool::TextNotch;
     DraftTool id() const override { return kId; }
 
-    // The text, its letter height and its distance from the seam line; the piece box follows.
-    const TextNotchOptions& options() const { return options_; }
-    void setOptions(const TextNotchOptions& options);
+    // Its options are the text, its letter height and its distance from the seam line.
     void setText(const QString& text);
-
-  protected:
-    TextNotchOptions options_;
 };
 
 } // namespace drafting
