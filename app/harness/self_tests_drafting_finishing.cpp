@@ -3,6 +3,9 @@
 // removed; then the tools that take the section bar along.
 #include "app/harness/self_tests_drafting.h"
 #include "pattern/file/draft_file.h"
+#include "ui/drafting/tools/hem_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
+#include "ui/drafting/tools/text_notch_tool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,19 +49,19 @@ void DraftingTest::finishingSection()
     workspace_->setSection(2);
     report(hasActionText(workspace_->contextActions(), QStringLiteral("Barra")),
            QStringLiteral("seção Acabamento mostra a Barra"));
-    canvas_->setAllowanceToolValue(15);
-    canvas_->setAllowanceToolFold(false);
+    canvas_->tool<drafting::SeamAllowanceTool>()->setAllowance(15);
+    canvas_->tool<drafting::SeamAllowanceTool>()->setFold(false);
     canvas_->setTool(Tool::SeamAllowance);
     canvas_->clickAt({200, 150});
-    canvas_->setAllowanceToolFold(true);
+    canvas_->tool<drafting::SeamAllowanceTool>()->setFold(true);
     canvas_->clickAt({0, 150});
     const pattern::PieceEdge* right = edgeOf(p, {200, 0}, {200, 300});
     report(right != nullptr && within(right->margem, 15, 1e-9),
            QStringLiteral("Margem: clique no lado direito = 1,5 cm"));
     const pattern::PieceEdge* left = edgeOf(p, {0, 300}, {0, 0});
     report(left != nullptr && !left->costura, QStringLiteral("Margem: lado esquerdo virou dobra"));
-    canvas_->setAllowanceToolFold(false);
-    canvas_->setHemOptions(30, 2, 10, true);
+    canvas_->tool<drafting::SeamAllowanceTool>()->setFold(false);
+    canvas_->tool<drafting::HemTool>()->setHem(30, 2, 10, true);
     const int s0 = markCount(p);
     canvas_->setTool(Tool::Hem);
     canvas_->clickAt({100, 0});
@@ -76,7 +79,7 @@ void DraftingTest::finishingSection()
                within(pp->piques.back().dentro, 20, 1e-9),
            QStringLiteral("pique botão a 2 cm para dentro"));
     canvas_->setNotchStyle(2, 2, 5, false, 5);
-    canvas_->setTextNotchText(QStringLiteral("1 cm para bainha"));
+    canvas_->tool<drafting::TextNotchTool>()->setText(QStringLiteral("1 cm para bainha"));
     canvas_->setTool(Tool::TextNotch);
     canvas_->hoverAt({100, 0});
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // corner, walking one piece along another, comparing lengths; several pieces selected and
 // changed at once.
 #include "app/harness/self_tests_drafting.h"
+#include "ui/drafting/tools/fan_tool.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -75,8 +76,8 @@ void DraftingTest::foldSplitJoinFan()
     if (pieces() == 1) {
         p = lastPieceId();
         const core::geom::Bounds b = boxOf(p);
-        canvas_->setFanAngle(10);
-        canvas_->setFanByMeasure(false);
+        canvas_->tool<drafting::FanTool>()->setAngle(10);
+        canvas_->tool<drafting::FanTool>()->setByMeasure(false);
         canvas_->update();
         canvas_->setTool(Tool::Fan);
         canvas_->clickAt({(b.minX + b.maxX) / 2, b.maxY});
@@ -150,8 +151,8 @@ void DraftingTest::dartBoxAndFanOpening()
     canvas_->clickAt({100, 0});
     report(within(signedAreaOf(p), kFanArea, 1),
            QStringLiteral("leque com %1 de abertura na barra = 10°").arg(opening, 0, 'f', 2));
-    canvas_->setFanAngle(10);
-    canvas_->setFanByMeasure(false);
+    canvas_->tool<drafting::FanTool>()->setAngle(10);
+    canvas_->tool<drafting::FanTool>()->setByMeasure(false);
     canvas_->update();
 }
 

@@ -127,8 +127,6 @@ using PiecePick = drafting::PiecePick;
 using NotchTarget = drafting::NotchTarget;
 using PointGrading = drafting::PointGrading;
 using NotchStyle = drafting::NotchStyle;
-using FinishOptions = drafting::FinishOptions;
-using FanDartOptions = drafting::FanDartOptions;
 using PieceImportStats = pattern::ImportStats;
 
 class DraftCanvas : public QWidget, private drafting::ToolHost
@@ -352,20 +350,12 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QFrame* coordBox() const;
     QFrame* pieceBox() const;
     QFrame* gradingBox() const;
-    // Shows the piece box's rows and buttons for the tool and step, with their texts.
+    // Shows the piece box's rows and buttons for the tool and step, with their texts and the
+    // values of the tools' options (tool<drafting::HemTool>() and the others keep them).
     void refreshPieceBox();
-    const FanDartOptions& fanDartOptions() const { return boxValues_.fanDart; }
-    void setFanAngle(double degrees);
-    void setFanByMeasure(bool byOpening);
-    void saveFanDartSettings();
-    const FinishOptions& finishOptions() const { return boxValues_.finish; }
-    double notchInset() const { return boxValues_.finish.notchInset; }
-    void setAllowanceToolValue(double mm);
-    void setAllowanceToolFold(bool fold);
-    void setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds);
+    // The inset of X and button notches, shared by the Notch tool and the notch commands.
+    double notchInset() const { return boxValues_.notchInset; }
     void setNotchInset(double mm);
-    void setTextNotchText(const QString& text);
-    void saveFinishSettings();
 
     // ---- seam links (draft_canvas_seam_links.cpp) ----
     bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
@@ -451,7 +441,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) override;
     void report(const QString& text) override;
     void refresh() override;
-    void redraw() override { update(); }
     bool pointerInside() const override { return mouseInside_; }
     // A typed point was placed from `base`: the mouse moves on past it, so that the next plain
     // length keeps the direction until the pointer moves.
@@ -460,8 +449,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
     const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
-    void forgetTypedDartLength() override { boxValues_.fanDart.lengthTyped = false; }
-    void readPieceBoxFields() override;
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -551,6 +538,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool gripEvent(QEvent* event);
     void applyNotchControls();
     void syncNotchControls();
+    // The rows' controls show the tools' options (a field being typed in keeps its text), and
+    // the settings store keeps what the rows set.
+    void syncFinishRows();
+    void syncFanDartFields();
+    // The texts typed in the fan and dart fields become their values.
+    void readPieceBoxFields();
+    void saveFinishSettings();
+    void saveFanDartSettings();
     void gradingCellEdited(QTableWidgetItem* item);
     // setPointGrading of the grade tool's point with what `change` makes of its grading;
     // nothing without a point.
@@ -587,7 +582,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the pieces' options and display ---
     DisplayFlags display_;
     bool showSizes_ = true;
-    // The piece box's values, and the seam allowance of new pieces, that the tools read.
+    // The notch rows' style and inset, and the seam allowance of new pieces, that the tools and
+    // the piece commands share.
     drafting::PieceBoxValues boxValues_;
 
     // --- point grading ---

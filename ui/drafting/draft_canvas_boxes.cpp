@@ -21,6 +21,8 @@
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/model/floating_box_rules.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/dart_tool.h"
+#include "ui/drafting/tools/fan_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
@@ -221,12 +223,15 @@ void DraftCanvas::buildPieceBox()
     const auto stored = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
-    boxValues_.fanDart.fanAngle = stored("modelagem/lequeGraus", 10);
-    boxValues_.fanDart.fanOpening = stored("modelagem/lequeAbertura", 50);
-    boxValues_.fanDart.byMeasure =
-        settings::value(QStringLiteral("modelagem/lequePorMedida"), false).toBool();
-    boxValues_.fanDart.dartWidth = stored("modelagem/penceAbertura", 20);
-    boxValues_.fanDart.dartLength = stored("modelagem/penceComprimento", 100);
+    drafting::FanTool* fan = tool<drafting::FanTool>();
+    drafting::DartTool* dart = tool<drafting::DartTool>();
+    const drafting::FanOptions fanOptions{
+        stored("modelagem/lequeGraus", 10), stored("modelagem/lequeAbertura", 50),
+        settings::value(QStringLiteral("modelagem/lequePorMedida"), false).toBool()};
+    fan->setOptions(fanOptions);
+    const drafting::DartOptions dartOptions{stored("modelagem/penceAbertura", 20),
+                                            stored("modelagem/penceComprimento", 100), false};
+    dart->setOptions(dartOptions);
 
     b.piece = new drafting::PieceBox(this);
     b.pieceHeader = makeHeader(b.piece, this);
@@ -244,15 +249,15 @@ void DraftCanvas::buildPieceBox()
     const Field fields[] = {
         {"lequeAngulo", "Abertura (ângulo)",
          "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90,
-         boxValues_.fanDart.fanAngle},
+         fanOptions.fanAngle},
         {"lequeAbertura", "ou abertura no fim",
          "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000,
-         boxValues_.fanDart.fanOpening},
+         fanOptions.fanOpening},
         {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500,
-         boxValues_.fanDart.dartWidth},
+         dartOptions.dartWidth},
         {"penceComprimento", "Comprimento",
          "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000,
-         boxValues_.fanDart.dartLength},
+         dartOptions.dartLength},
     };
     for (int i = 0; i < 4; ++i) {
         const Field& f = fields[i];
@@ -298,32 +303,27 @@ void DraftCanvas::buildPieceBox()
     connect(b.piece, &drafting::PieceBox::clearGroupsClicked, this,
             [compare] { compare->clearLinkGroups(); });
 
-    // What each field's value does; the fan's two fields also say which of them is given.
+    // What each field's value does to its tool's options; the fan's two fields also say which of
+    // them is given.
     const std::function<void(double)> effects[] = {
-        [this](double v) {
-            boxValues_.fanDart.fanAngle = v;
-            boxValues_.fanDart.byMeasure = false;
+        [fan](double v) {
+            fan->setOptions({v, fan->options().fanOpening, false});
         },
-        [this](double v) {
-            boxValues_.fanDart.fanOpening = v;
-            boxValues_.fanDart.byMeasure = true;
+        [fan](double v) {
+            fan->setOptions({fan->options().fanAngle, v, true});
         },
-        [this](double v) { boxValues_.fanDart.dartWidth = v; },
-        [this](double v) {
-            boxValues_.fanDart.dartLength = v;
-            boxValues_.fanDart.lengthTyped = true;
+        [dart](double v) {
+            dart->setOptions({v, dart->options().dartLength, dart->options().lengthTyped});
+        },
+        [dart](double v) {
+            dart->setOptions({dart->options().dartWidth, v, true});
         },
     };
     for (int i = 0; i < 4; ++i)
         connect(b.fanDartField[static_cast<size_t>(i)], &QDoubleSpinBox::valueChanged, this,
-                [this, i, effect = effects[i]](double v) {
-                    if (boxes_->fanDartUpdating)
-                        return;
+                [this, effect = effects[i]](double v) {
                     effect(v);
                     saveFanDartSettings();
-                    if (i == Boxes::FanAngle || i == Boxes::FanOpening)
-                        refreshPieceBox();
-                    update();
                 });
     b.piece->hide();
     b.piece->installEventFilter(this);
@@ -333,32 +333,28 @@ void DraftCanvas::buildPieceBox()
 
 void DraftCanvas::saveFanDartSettings()
 {
-    settings::setValues(
-        {{QStringLiteral("modelagem/lequeGraus"), boxValues_.fanDart.fanAngle},
-         {QStringLiteral("modelagem/lequeAbertura"), boxValues_.fanDart.fanOpening},
-         {QStringLiteral("modelagem/lequePorMedida"), boxValues_.fanDart.byMeasure},
-         {QStringLiteral("modelagem/penceAbertura"), boxValues_.fanDart.dartWidth},
-         {QStringLiteral("modelagem/penceComprimento"), boxValues_.fanDart.dartLength}});
+    const drafting::FanOptions& fan = tool<drafting::FanTool>()->options();
+    const drafting::DartOptions& dart = tool<drafting::DartTool>()->options();
+    settings::setValues({{QStringLiteral("modelagem/lequeGraus"), fan.fanAngle},
+                         {QStringLiteral("modelagem/lequeAbertura"), fan.fanOpening},
+                         {QStringLiteral("modelagem/lequePorMedida"), fan.byMeasure},
+                         {QStringLiteral("modelagem/penceAbertura"), dart.dartWidth},
+                         {QStringLiteral("modelagem/penceComprimento"), dart.dartLength}});
 }
 
-void DraftCanvas::setFanAngle(double degrees)
+void DraftCanvas::syncFanDartFields()
 {
-    boxValues_.fanDart.fanAngle = degrees;
-    boxValues_.fanDart.byMeasure = false;
-    if (boxes_) {
-        boxes_->fanDartUpdating = true;
-        boxes_->fanDartField[Boxes::FanAngle]->setValue(degrees);
-        boxes_->fanDartUpdating = false;
+    const drafting::FanOptions& fan = tool<drafting::FanTool>()->options();
+    const drafting::DartOptions& dart = tool<drafting::DartTool>()->options();
+    const double values[] = {fan.fanAngle, fan.fanOpening, dart.dartWidth, dart.dartLength};
+    // A field keeps what is being typed in it: it is written only when its value differs.
+    for (size_t i = 0; i < 4; ++i) {
+        QDoubleSpinBox* field = boxes_->fanDartField[i];
+        if (field->value() != values[i]) {
+            const QSignalBlocker block(field);
+            field->setValue(values[i]);
+        }
     }
-    refreshPieceBox();
-    update();
-}
-
-void DraftCanvas::setFanByMeasure(bool byOpening)
-{
-    boxValues_.fanDart.byMeasure = byOpening;
-    refreshPieceBox();
-    update();
 }
 
 void DraftCanvas::takeFocus(std::optional<drafting::PieceBoxPart> field)

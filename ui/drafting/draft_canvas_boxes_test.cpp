@@ -11,6 +11,11 @@
 
 #include "core/settings/settings_store.h"
 #include "ui/drafting/testing/theme_pictures.h"
+#include "ui/drafting/tools/dart_tool.h"
+#include "ui/drafting/tools/fan_tool.h"
+#include "ui/drafting/tools/hem_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
+#include "ui/drafting/tools/text_notch_tool.h"
 
 namespace {
 
@@ -117,19 +122,19 @@ TEST_F(Boxes, FanAndDartFieldsKeepTheirValuesAndWhatIsGiven)
     auto* angle = child<QDoubleSpinBox>("lequeAngulo");
     auto* opening = child<QDoubleSpinBox>("lequeAbertura");
     opening->setValue(80);
-    EXPECT_TRUE(canvas->fanDartOptions().byMeasure);
+    EXPECT_TRUE(canvas->tool<drafting::FanTool>()->options().byMeasure);
     EXPECT_TRUE(settings::value(QStringLiteral("modelagem/lequePorMedida")).toBool());
     EXPECT_EQ(settings::value(QStringLiteral("modelagem/lequeAbertura")).toDouble(), 80);
     angle->setValue(12.5);
-    EXPECT_FALSE(canvas->fanDartOptions().byMeasure);
-    EXPECT_EQ(canvas->fanDartOptions().fanAngle, 12.5);
+    EXPECT_FALSE(canvas->tool<drafting::FanTool>()->options().byMeasure);
+    EXPECT_EQ(canvas->tool<drafting::FanTool>()->options().fanAngle, 12.5);
     child<QDoubleSpinBox>("penceComprimento")->setValue(150);
-    EXPECT_TRUE(canvas->fanDartOptions().lengthTyped);
+    EXPECT_TRUE(canvas->tool<drafting::DartTool>()->options().lengthTyped);
     // A new canvas starts from the stored values.
     DraftCanvas other;
-    EXPECT_EQ(other.fanDartOptions().fanAngle, 12.5);
-    EXPECT_EQ(other.fanDartOptions().dartLength, 150);
-    EXPECT_FALSE(other.fanDartOptions().lengthTyped);
+    EXPECT_EQ(other.tool<drafting::FanTool>()->options().fanAngle, 12.5);
+    EXPECT_EQ(other.tool<drafting::DartTool>()->options().dartLength, 150);
+    EXPECT_FALSE(other.tool<drafting::DartTool>()->options().lengthTyped);
 }
 
 TEST_F(Boxes, TheGradingGripStretchesAndForgets)
@@ -172,14 +177,14 @@ TEST_F(Boxes, EachToolShowsItsOwnRows)
         {"allowance as fold",
          [](DraftCanvas& c) {
              c.setTool(Tool::SeamAllowance);
-             c.setAllowanceToolFold(true);
+             c.tool<drafting::SeamAllowanceTool>()->setFold(true);
          },
          {"fDobra"},
          {"fMargem"}},
         {"hem of one fold",
          [](DraftCanvas& c) {
              c.setTool(Tool::Hem);
-             c.setHemOptions(30, 1, 10, true);
+             c.tool<drafting::HemTool>()->setHem(30, 1, 10, true);
          },
          {"fBarraDobras", "fBarra", "fBarraPiques"},
          {"fBarraVirada"}},
@@ -270,10 +275,56 @@ TEST_F(Boxes, FinishingValuesAreSavedAndReadBack)
     child<QLineEdit>("fTexto")->setText(QStringLiteral("costas"));
     child<QCheckBox>("fDobra")->setChecked(true); // not kept
     DraftCanvas other;
-    EXPECT_EQ(other.finishOptions().hemWidth, 45);
-    EXPECT_EQ(other.finishOptions().hemFolds, 1);
-    EXPECT_EQ(other.finishOptions().text, QStringLiteral("costas"));
-    EXPECT_FALSE(other.finishOptions().fold);
+    EXPECT_EQ(other.tool<drafting::HemTool>()->options().hemWidth, 45);
+    EXPECT_EQ(other.tool<drafting::HemTool>()->options().hemFolds, 1);
+    EXPECT_EQ(other.tool<drafting::TextNotchTool>()->options().text, QStringLiteral("costas"));
+    EXPECT_FALSE(other.tool<drafting::SeamAllowanceTool>()->options().fold);
+}
+
+TEST_F(Boxes, RowsShowTheOptionsSetOnTheTools)
+{
+    units::setCurrent(units::Unit::Mm);
+    struct Case
+    {
+        const char* what;
+        Tool tool;
+        std::function<void(DraftCanvas&)> set;
+        const char* field;
+        double value;
+    };
+    const Case cases[] = {
+        {"allowance", Tool::SeamAllowance,
+         [](DraftCanvas& c) { c.tool<drafting::SeamAllowanceTool>()->setAllowance(15); }, "fMargem",
+         15},
+        {"hem width", Tool::Hem,
+         [](DraftCanvas& c) { c.tool<drafting::HemTool>()->setHem(45, 2, 12, false); }, "fBarra",
+         45},
+        {"hem turn", Tool::Hem,
+         [](DraftCanvas& c) { c.tool<drafting::HemTool>()->setHem(45, 2, 12, false); },
+         "fBarraVirada", 12},
+        {"fan angle", Tool::Fan, [](DraftCanvas& c) { c.tool<drafting::FanTool>()->setAngle(20); },
+         "lequeAngulo", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Set while the tool is up and while another one is: the row shows it either way.
+        for (bool current : {true, false}) {
+            canvas->setTool(current ? c.tool : Tool::Select);
+            c.set(*canvas);
+            canvas->setTool(c.tool);
+            EXPECT_EQ(child<QDoubleSpinBox>(c.field)->value(), c.value);
+            child<QDoubleSpinBox>(c.field)->setValue(1); // the user's value goes back to the tool
+        }
+    }
+    canvas->setTool(Tool::Hem);
+    canvas->tool<drafting::HemTool>()->setHem(30, 1, 10, false);
+    EXPECT_EQ(child<QComboBox>("fBarraDobras")->currentIndex(), 0);
+    EXPECT_FALSE(child<QCheckBox>("fBarraPiques")->isChecked());
+    canvas->setTool(Tool::TextNotch);
+    canvas->tool<drafting::TextNotchTool>()->setText(QStringLiteral("frente"));
+    EXPECT_EQ(child<QLineEdit>("fTexto")->text(), QStringLiteral("frente"));
+    child<QLineEdit>("fTexto")->setText(QStringLiteral("costas"));
+    EXPECT_EQ(canvas->tool<drafting::TextNotchTool>()->options().text, QStringLiteral("costas"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The finishing and notch rows of the piece box: seam allowance, hem, notch shape and text-notch
-// options, read from and saved to the settings store, and the two buttons that convert the
-// allowance into the contour and delete the marks. Which rows show for which tool is
-// draft_canvas_piece_box.cpp's.
+// The finishing and notch rows of the piece box: the SeamAllowance, Hem and TextNotch tools'
+// options and the notch style, read from and saved to the settings store, and the two buttons
+// that convert the allowance into the contour and delete the marks. Which rows show for which tool
+// is draft_canvas_piece_box.cpp's.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QHBoxLayout>
@@ -12,6 +12,9 @@
 
 #include "core/settings/settings_store.h"
 #include "ui/drafting/internal/floating_boxes.h"
+#include "ui/drafting/tools/hem_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
+#include "ui/drafting/tools/text_notch_tool.h"
 
 using drafting::PieceBoxPart;
 
@@ -50,41 +53,50 @@ void DraftCanvas::addPieceBoxRow(drafting::PieceBoxPart part, const QString& lab
 void DraftCanvas::buildFinishRows()
 {
     Boxes& b = *boxes_;
-    FinishOptions& f = boxValues_.finish;
+    drafting::SeamAllowanceTool* allowance = tool<drafting::SeamAllowanceTool>();
+    drafting::HemTool* hem = tool<drafting::HemTool>();
+    drafting::TextNotchTool* textNotch = tool<drafting::TextNotchTool>();
     const auto number = [](const char* key, double fallback) {
         return settings::value(QString::fromLatin1(key), fallback).toDouble();
     };
-    f.margin = number("modelagem/fMargem", f.margin);
-    f.fold = false;
-    f.hemFolds = settings::value(QStringLiteral("modelagem/fBarraDobras"), f.hemFolds).toInt();
-    f.hemWidth = number("modelagem/fBarra", f.hemWidth);
-    f.hemTurn = number("modelagem/fBarraVirada", f.hemTurn);
-    f.hemNotches = settings::value(QStringLiteral("modelagem/fBarraPiques"), f.hemNotches).toBool();
-    f.text = settings::value(QStringLiteral("modelagem/fTexto"), f.text).toString();
-    f.textHeight = number("modelagem/fTextoAltura", f.textHeight);
-    f.textInset = number("modelagem/fTextoDentro", f.textInset);
-    f.notchInset = number("modelagem/fPiqueDentro", f.notchInset);
+    drafting::AllowanceOptions a = allowance->options();
+    a.margin = number("modelagem/fMargem", a.margin);
+    a.fold = false;
+    allowance->setOptions(a);
+    drafting::HemOptions h = hem->options();
+    h.hemFolds = settings::value(QStringLiteral("modelagem/fBarraDobras"), h.hemFolds).toInt();
+    h.hemWidth = number("modelagem/fBarra", h.hemWidth);
+    h.hemTurn = number("modelagem/fBarraVirada", h.hemTurn);
+    h.hemNotches = settings::value(QStringLiteral("modelagem/fBarraPiques"), h.hemNotches).toBool();
+    hem->setOptions(h);
+    drafting::TextNotchOptions t = textNotch->options();
+    t.text = settings::value(QStringLiteral("modelagem/fTexto"), t.text).toString();
+    t.textHeight = number("modelagem/fTextoAltura", t.textHeight);
+    t.textInset = number("modelagem/fTextoDentro", t.textInset);
+    textNotch->setOptions(t);
+    boxValues_.notchInset = number("modelagem/fPiqueDentro", boxValues_.notchInset);
 
-    auto saved = [this] { saveFinishSettings(); };
-    // A length row that keeps its value in the options and the settings.
-    auto keep = [this](units::LengthSpin* field, double FinishOptions::*value) {
-        connect(field, &QDoubleSpinBox::valueChanged, this, [this, value](double v) {
-            boxValues_.finish.*value = v;
+    // A row that keeps its value in its tool's options and the settings.
+    auto keep = [this](auto* tool, auto change) {
+        return [this, tool, change](auto value) {
+            auto options = tool->options();
+            change(options, value);
+            tool->setOptions(options);
             saveFinishSettings();
-            update();
-        });
+        };
     };
+    using AllowanceOptions = drafting::AllowanceOptions;
+    using HemOptions = drafting::HemOptions;
+    using TextNotchOptions = drafting::TextNotchOptions;
 
-    b.margin = makeLengthSpin(f.margin, 0, 200);
+    b.margin = makeLengthSpin(a.margin, 0, 200);
     addPieceBoxRow(PieceBoxPart::Margin, tr("Margem"), b.margin, QStringLiteral("fMargem"));
-    keep(b.margin, &FinishOptions::margin);
+    connect(b.margin, &QDoubleSpinBox::valueChanged, this,
+            keep(allowance, [](AllowanceOptions& o, double v) { o.margin = v; }));
 
     b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
     addPieceBoxRow(PieceBoxPart::Fold, {}, b.fold, QStringLiteral("fDobra"));
-    connect(b.fold, &QCheckBox::toggled, this, [this](bool on) {
-        boxValues_.finish.fold = on;
-        refreshPieceBox();
-    });
+    connect(b.fold, &QCheckBox::toggled, this, [allowance](bool on) { allowance->setFold(on); });
 
     auto* convert = new QPushButton(tr("Converter a margem em contorno (molde selecionado)"));
     convert->setFocusPolicy(Qt::NoFocus);
@@ -99,35 +111,31 @@ void DraftCanvas::buildFinishRows()
 
     b.hemFolds = new QComboBox;
     b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
-    b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(f.hemFolds) - 1);
+    b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(h.hemFolds) - 1);
     addPieceBoxRow(PieceBoxPart::HemFolds, tr("Dobras"), b.hemFolds,
                    QStringLiteral("fBarraDobras"));
-    connect(b.hemFolds, &QComboBox::currentIndexChanged, this, [this, saved](int index) {
-        boxValues_.finish.hemFolds = index + 1;
-        saved();
-        refreshPieceBox();
-    });
+    connect(b.hemFolds, &QComboBox::currentIndexChanged, this,
+            keep(hem, [](HemOptions& o, int index) { o.hemFolds = index + 1; }));
 
-    b.hemWidth = makeLengthSpin(f.hemWidth, 1, 300);
+    b.hemWidth = makeLengthSpin(h.hemWidth, 1, 300);
     b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
     addPieceBoxRow(PieceBoxPart::HemWidth, tr("Largura da barra"), b.hemWidth,
                    QStringLiteral("fBarra"));
-    keep(b.hemWidth, &FinishOptions::hemWidth);
+    connect(b.hemWidth, &QDoubleSpinBox::valueChanged, this,
+            keep(hem, [](HemOptions& o, double v) { o.hemWidth = v; }));
 
-    b.hemTurn = makeLengthSpin(f.hemTurn, 1, 100);
+    b.hemTurn = makeLengthSpin(h.hemTurn, 1, 100);
     b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
     addPieceBoxRow(PieceBoxPart::HemTurn, tr("Virada (2ª dobra)"), b.hemTurn,
                    QStringLiteral("fBarraVirada"));
-    keep(b.hemTurn, &FinishOptions::hemTurn);
+    connect(b.hemTurn, &QDoubleSpinBox::valueChanged, this,
+            keep(hem, [](HemOptions& o, double v) { o.hemTurn = v; }));
 
     b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
-    b.hemNotches->setChecked(f.hemNotches);
+    b.hemNotches->setChecked(h.hemNotches);
     addPieceBoxRow(PieceBoxPart::HemNotches, {}, b.hemNotches, QStringLiteral("fBarraPiques"));
-    connect(b.hemNotches, &QCheckBox::toggled, this, [this, saved](bool on) {
-        boxValues_.finish.hemNotches = on;
-        saved();
-    });
-
+    connect(b.hemNotches, &QCheckBox::toggled, this,
+            keep(hem, [](HemOptions& o, bool on) { o.hemNotches = on; }));
     b.notchShape = new QComboBox;
     b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
                             tr("X — marca dentro"), tr("Botão — círculo dentro")});
@@ -165,11 +173,15 @@ void DraftCanvas::buildFinishRows()
         connect(field, &QDoubleSpinBox::valueChanged, this, &DraftCanvas::applyNotchControls);
     connect(b.notchDouble, &QCheckBox::toggled, this, &DraftCanvas::applyNotchControls);
 
-    b.notchInset = makeLengthSpin(f.notchInset, 0, 300);
+    b.notchInset = makeLengthSpin(boxValues_.notchInset, 0, 300);
     b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
     addPieceBoxRow(PieceBoxPart::NotchInset, tr("Distância para dentro"), b.notchInset,
                    QStringLiteral("fPiqueDentro"));
-    keep(b.notchInset, &FinishOptions::notchInset);
+    connect(b.notchInset, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        boxValues_.notchInset = v;
+        saveFinishSettings();
+        update();
+    });
 
     auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
     clear->setFocusPolicy(Qt::NoFocus);
@@ -182,36 +194,37 @@ void DraftCanvas::buildFinishRows()
                             : tr("Nenhum pique para apagar."));
     });
 
-    b.text = new QLineEdit(f.text);
+    b.text = new QLineEdit(t.text);
     b.text->setMaxLength(80);
     addPieceBoxRow(PieceBoxPart::Text, tr("Texto"), b.text, QStringLiteral("fTexto"));
-    connect(b.text, &QLineEdit::textChanged, this, [this, saved](const QString& text) {
-        boxValues_.finish.text = text;
-        saved();
-        update();
-    });
-    b.textHeight = makeLengthSpin(f.textHeight, 2, 100);
+    connect(b.text, &QLineEdit::textChanged, this,
+            keep(textNotch, [](TextNotchOptions& o, const QString& text) { o.text = text; }));
+    b.textHeight = makeLengthSpin(t.textHeight, 2, 100);
     addPieceBoxRow(PieceBoxPart::TextHeight, tr("Altura das letras"), b.textHeight,
                    QStringLiteral("fTextoAltura"));
-    keep(b.textHeight, &FinishOptions::textHeight);
-    b.textInset = makeLengthSpin(f.textInset, 0, 200);
+    connect(b.textHeight, &QDoubleSpinBox::valueChanged, this,
+            keep(textNotch, [](TextNotchOptions& o, double v) { o.textHeight = v; }));
+    b.textInset = makeLengthSpin(t.textInset, 0, 200);
     addPieceBoxRow(PieceBoxPart::TextInset, tr("Distância da costura"), b.textInset,
                    QStringLiteral("fTextoDentro"));
-    keep(b.textInset, &FinishOptions::textInset);
+    connect(b.textInset, &QDoubleSpinBox::valueChanged, this,
+            keep(textNotch, [](TextNotchOptions& o, double v) { o.textInset = v; }));
 }
 
 void DraftCanvas::saveFinishSettings()
 {
-    const FinishOptions& f = boxValues_.finish;
-    settings::setValues({{QStringLiteral("modelagem/fMargem"), f.margin},
-                         {QStringLiteral("modelagem/fBarraDobras"), f.hemFolds},
-                         {QStringLiteral("modelagem/fBarra"), f.hemWidth},
-                         {QStringLiteral("modelagem/fBarraVirada"), f.hemTurn},
-                         {QStringLiteral("modelagem/fBarraPiques"), f.hemNotches},
-                         {QStringLiteral("modelagem/fTexto"), f.text},
-                         {QStringLiteral("modelagem/fTextoAltura"), f.textHeight},
-                         {QStringLiteral("modelagem/fTextoDentro"), f.textInset},
-                         {QStringLiteral("modelagem/fPiqueDentro"), f.notchInset}});
+    const drafting::AllowanceOptions& a = tool<drafting::SeamAllowanceTool>()->options();
+    const drafting::HemOptions& h = tool<drafting::HemTool>()->options();
+    const drafting::TextNotchOptions& t = tool<drafting::TextNotchTool>()->options();
+    settings::setValues({{QStringLiteral("modelagem/fMargem"), a.margin},
+                         {QStringLiteral("modelagem/fBarraDobras"), h.hemFolds},
+                         {QStringLiteral("modelagem/fBarra"), h.hemWidth},
+                         {QStringLiteral("modelagem/fBarraVirada"), h.hemTurn},
+                         {QStringLiteral("modelagem/fBarraPiques"), h.hemNotches},
+                         {QStringLiteral("modelagem/fTexto"), t.text},
+                         {QStringLiteral("modelagem/fTextoAltura"), t.textHeight},
+                         {QStringLiteral("modelagem/fTextoDentro"), t.textInset},
+                         {QStringLiteral("modelagem/fPiqueDentro"), boxValues_.notchInset}});
 }
 
 void DraftCanvas::applyNotchControls()
@@ -253,57 +266,46 @@ void DraftCanvas::syncNotchControls()
     b.notchGuard = false;
 }
 
-void DraftCanvas::setAllowanceToolValue(double mm)
+void DraftCanvas::syncFinishRows()
 {
-    boxValues_.finish.margin = mm;
-    if (boxes_) {
-        const QSignalBlocker block(boxes_->margin);
-        boxes_->margin->setValue(mm);
+    Boxes& b = *boxes_;
+    // A field keeps what is being typed in it: it is written only when its value differs.
+    const auto write = [](QDoubleSpinBox* field, double value) {
+        if (field->value() != value) {
+            const QSignalBlocker block(field);
+            field->setValue(value);
+        }
+    };
+    const auto check = [](QCheckBox* box, bool on) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    };
+    const drafting::AllowanceOptions& a = tool<drafting::SeamAllowanceTool>()->options();
+    write(b.margin, a.margin);
+    check(b.fold, a.fold);
+    const drafting::HemOptions& h = tool<drafting::HemTool>()->options();
+    write(b.hemWidth, h.hemWidth);
+    {
+        const QSignalBlocker block(b.hemFolds);
+        b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(h.hemFolds) - 1);
     }
-}
-
-void DraftCanvas::setAllowanceToolFold(bool fold)
-{
-    boxValues_.finish.fold = fold;
-    if (boxes_) {
-        const QSignalBlocker block(boxes_->fold);
-        boxes_->fold->setChecked(fold);
+    write(b.hemTurn, h.hemTurn);
+    check(b.hemNotches, h.hemNotches);
+    write(b.notchInset, boxValues_.notchInset);
+    const drafting::TextNotchOptions& t = tool<drafting::TextNotchTool>()->options();
+    if (b.text->text() != t.text) {
+        const QSignalBlocker block(b.text);
+        b.text->setText(t.text);
     }
-    refreshPieceBox();
-}
-
-void DraftCanvas::setHemOptions(double width, int folds, double turnUnder, bool notchAtFolds)
-{
-    boxValues_.finish.hemWidth = width;
-    boxValues_.finish.hemFolds = drafting::clampedHemFolds(folds);
-    boxValues_.finish.hemTurn = turnUnder;
-    boxValues_.finish.hemNotches = notchAtFolds;
-    if (boxes_) {
-        const QSignalBlocker a(boxes_->hemWidth), b(boxes_->hemFolds), c(boxes_->hemTurn),
-            d(boxes_->hemNotches);
-        boxes_->hemWidth->setValue(width);
-        boxes_->hemFolds->setCurrentIndex(boxValues_.finish.hemFolds - 1);
-        boxes_->hemTurn->setValue(turnUnder);
-        boxes_->hemNotches->setChecked(notchAtFolds);
-    }
-    refreshPieceBox();
+    write(b.textHeight, t.textHeight);
+    write(b.textInset, t.textInset);
 }
 
 void DraftCanvas::setNotchInset(double mm)
 {
-    boxValues_.finish.notchInset = mm;
+    boxValues_.notchInset = mm;
     if (boxes_) {
         const QSignalBlocker block(boxes_->notchInset);
         boxes_->notchInset->setValue(mm);
     }
-}
-
-void DraftCanvas::setTextNotchText(const QString& text)
-{
-    boxValues_.finish.text = text;
-    if (boxes_) {
-        const QSignalBlocker block(boxes_->text);
-        boxes_->text->setText(text);
-    }
-    update();
 }

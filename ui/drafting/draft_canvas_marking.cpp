@@ -12,6 +12,8 @@ int DraftCanvas::dimensionAt(core::Vec2 p) const
 
 void DraftCanvas::applyFanDartBox()
 {
+    if (currentTool_->appliesPieceBox())
+        readPieceBoxFields();
     currentTool_->applyPieceBox(*this);
     update();
 }

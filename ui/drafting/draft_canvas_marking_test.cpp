@@ -7,8 +7,11 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/hem_tool.h"
 #include "ui/drafting/tools/inner_dart_tool.h"
 #include "ui/drafting/tools/pleat_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
+#include "ui/drafting/tools/text_notch_tool.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ TEST_F(Marking, SidesBecomeFoldsAllowancesAndHems)
 {
     units::setCurrent(units::Unit::Cm);
     twoPieces(Tool::Hem);
-    canvas->setHemOptions(30, 2, 10, true);
+    canvas->tool<drafting::HemTool>()->setHem(30, 2, 10, true);
     canvas->clickAt({150, 0});
     EXPECT_EQ(first().arestas[0].barraDobras, 2);
     EXPECT_EQ(first().arestas[0].margem, 30);
@@ -48,21 +51,22 @@ TEST_F(Marking, SidesBecomeFoldsAllowancesAndHems)
     EXPECT_EQ(messages.last(), QString::fromUtf8("Barra de 3,00 cm com 2 dobra(s)."));
     for (int stored : {0, 5}) {
         SCOPED_TRACE(stored);
-        canvas->setHemOptions(30, 2, 10, true);
+        canvas->tool<drafting::HemTool>()->setHem(30, 2, 10, true);
         DraftCanvas& c = *canvas;
-        c.setHemOptions(30, stored, 10, true); // as a value read from an old store would be
+        // As a value read from an old store would be.
+        c.tool<drafting::HemTool>()->setHem(30, stored, 10, true);
         c.clickAt({300, 300});
         EXPECT_EQ(first().arestas[1].barraDobras, stored == 0 ? 1 : 2);
     }
     canvas->setTool(Tool::SeamAllowance);
-    canvas->setAllowanceToolFold(true);
+    canvas->tool<drafting::SeamAllowanceTool>()->setFold(true);
     canvas->clickAt({150, 0});
     EXPECT_FALSE(first().arestas[0].costura);
     EXPECT_EQ(first().arestas[0].barraDobras, 0);
     EXPECT_EQ(first().arestas[0].margem, -1);
     EXPECT_EQ(lastLabel(), "Lado em dobra");
-    canvas->setAllowanceToolFold(false);
-    canvas->setAllowanceToolValue(12);
+    canvas->tool<drafting::SeamAllowanceTool>()->setFold(false);
+    canvas->tool<drafting::SeamAllowanceTool>()->setAllowance(12);
     canvas->clickAt({150, 0});
     EXPECT_TRUE(first().arestas[0].costura);
     EXPECT_EQ(first().arestas[0].margem, 12);
@@ -72,7 +76,7 @@ TEST_F(Marking, SidesBecomeFoldsAllowancesAndHems)
 TEST_F(Marking, ABlankTextIsRefused)
 {
     twoPieces(Tool::TextNotch);
-    canvas->setTextNotchText(QStringLiteral("   "));
+    canvas->tool<drafting::TextNotchTool>()->setText(QStringLiteral("   "));
     canvas->clickAt({150, 0});
     EXPECT_TRUE(first().textos.empty());
     EXPECT_EQ(messages.last(), QString::fromUtf8("Escreva o texto na caixa primeiro."));

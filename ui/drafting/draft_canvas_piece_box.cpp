@@ -1,6 +1,6 @@
 // What the piece box shows for the current tool and step: the tool describes its header, rows,
 // buttons and information text (PieceBoxView), and the box shows that, with the canvas's notch
-// style in the notch rows and the fan's values in its rows. Every text is written in the dark
+// style in the notch rows and the tools' options in theirs. Every text is written in the dark
 // theme's colours and recoloured for the current theme each time it is set.
 #include "ui/drafting/draft_canvas.h"
 
@@ -28,14 +28,7 @@ void DraftCanvas::refreshPieceBox()
         finishing = finishing || view->has(static_cast<PieceBoxPart>(i));
     if (finishing)
         syncNotchControls();
-    if (view->has(PieceBoxPart::FanAngle) && b.fanDartUpdating) {
-        QDoubleSpinBox* angle = b.fanDartField[Boxes::FanAngle];
-        QDoubleSpinBox* opening = b.fanDartField[Boxes::FanOpening];
-        if (!angle->hasFocus() && !boxValues_.fanDart.byMeasure)
-            angle->setValue(boxValues_.fanDart.fanAngle);
-        if (!opening->hasFocus() && boxValues_.fanDart.byMeasure)
-            opening->setValue(boxValues_.fanDart.fanOpening);
-        b.fanDartUpdating = false;
-    }
+    syncFinishRows();
+    syncFanDartFields();
     fitBoxToContents(b.piece);
 }

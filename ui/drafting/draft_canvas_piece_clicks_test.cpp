@@ -5,6 +5,8 @@
 
 #include "pattern/piece_geometry.h"
 #include "ui/drafting/tools/grade_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
+#include "ui/drafting/tools/text_notch_tool.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(PieceClicks, SideToolsPickTheNearestSide)
     curved.arestas[0].c1 = {60, -40};
     curved.arestas[0].c2 = {140, -40};
     begin([&](pattern::Draft& d) { d.addPiece(curved); }, Tool::TextNotch, {});
-    canvas->setTextNotchText(QStringLiteral("  FRENTE "));
+    canvas->tool<drafting::TextNotchTool>()->setText(QStringLiteral("  FRENTE "));
     canvas->clickAt({100, -30}); // the middle of the curve
     ASSERT_EQ(draft().pieces[0].textos.size(), 1u);
     const pattern::PieceText& text = draft().pieces[0].textos[0];
@@ -94,7 +96,7 @@ TEST_F(PieceClicks, SideToolsPickTheNearestSide)
     EXPECT_EQ(lastLabel(), "Pique texto");
 
     canvas->setTool(Tool::SeamAllowance);
-    canvas->setAllowanceToolValue(15);
+    canvas->tool<drafting::SeamAllowanceTool>()->setAllowance(15);
     canvas->clickAt({199, 50});
     EXPECT_EQ(draft().pieces[0].arestas[1].margem, 15);
     EXPECT_EQ(lastLabel(), "Margem do lado");

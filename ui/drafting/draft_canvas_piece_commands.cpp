@@ -327,7 +327,7 @@ int DraftCanvas::addNotchSeries(int count, double spacing, QString* error)
     const int side = sel_.side;
     const int added = pattern::pieceops::addNotchSeries(
         copy, static_cast<size_t>(side), count, spacing,
-        drafting::styledNotch(boxValues_.notch, boxValues_.finish.notchInset, {}, 0));
+        drafting::styledNotch(boxValues_.notch, boxValues_.notchInset, {}, 0));
     if (added == 0)
         return none(error, tr("Não coube nenhum pique nesse lado."));
     const std::string id = piece->id;

@@ -6,6 +6,8 @@
 #include "ui/drafting/testing/theme_pictures.h"
 #include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
+#include "ui/drafting/tools/fan_tool.h"
+#include "ui/drafting/tools/seam_allowance_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
@@ -111,7 +113,7 @@ TEST_F(Previews, PieceToolCaptions)
     canvas->setDraft(d);
     canvas->setZoom(1, {100, 150});
     canvas->setTool(Tool::Fan);
-    canvas->setFanByMeasure(true);
+    canvas->tool<drafting::FanTool>()->setByMeasure(true);
     canvas->findChild<QDoubleSpinBox*>(QStringLiteral("lequeAbertura"))->setValue(50);
     EXPECT_EQ(captionAt({100, 299}), QString::fromUtf8("1/2 · ponto fixo"));
     canvas->clickAt({100, 300});
@@ -121,7 +123,7 @@ TEST_F(Previews, PieceToolCaptions)
     canvas->setTool(Tool::WalkPiece);
     EXPECT_EQ(captionAt({0, 150}), QString::fromUtf8("1/3 · molde parado"));
     canvas->setTool(Tool::SeamAllowance);
-    canvas->setAllowanceToolFold(true);
+    canvas->tool<drafting::SeamAllowanceTool>()->setFold(true);
     EXPECT_EQ(captionAt({0, 150}), QString::fromUtf8("vira dobra"));
     canvas->setTool(Tool::CompareMeasures);
     EXPECT_EQ(captionAt({100, 0}), QString::fromUtf8("grupo 1 · 200,0 mm"));
@@ -147,7 +149,7 @@ TEST_F(Previews, PicturesOfThePieceToolsAtWork)
         {"preview_leque",
          [](DraftCanvas& c) {
              c.setTool(Tool::Fan);
-             c.setFanAngle(15);
+             c.tool<drafting::FanTool>()->setAngle(15);
              c.clickAt({130, 420});
              c.hoverAt({130, 0});
          }},

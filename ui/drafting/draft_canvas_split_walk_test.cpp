@@ -10,6 +10,7 @@
 #include "core/geometry/geom.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/tools/fan_tool.h"
 #include "ui/drafting/tools/walk_piece_tool.h"
 
 namespace {
@@ -104,8 +105,8 @@ TEST_F(PieceTools, FanByAngleOrByItsOpening)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pieces({namedPiece("Saia", box(0, 0, 200, 300))}, Tool::Fan);
-        canvas->setFanAngle(c.byOpening ? 0 : c.value);
-        canvas->setFanByMeasure(c.byOpening);
+        canvas->tool<drafting::FanTool>()->setAngle(c.byOpening ? 0 : c.value);
+        canvas->tool<drafting::FanTool>()->setByMeasure(c.byOpening);
         if (c.byOpening)
             canvas->findChild<QDoubleSpinBox*>(QStringLiteral("lequeAbertura"))->setValue(c.value);
         const double before = outlineArea(draft().pieces[0]);
@@ -120,7 +121,7 @@ TEST_F(PieceTools, FanByAngleOrByItsOpening)
 TEST_F(PieceTools, AFanOpeningWiderThanTheCutOpensHalfATurn)
 {
     pieces({namedPiece("Saia", box(0, 0, 200, 300))}, Tool::Fan);
-    canvas->setFanByMeasure(true);
+    canvas->tool<drafting::FanTool>()->setByMeasure(true);
     canvas->findChild<QDoubleSpinBox*>(QStringLiteral("lequeAbertura"))->setValue(700);
     canvas->clickAt({100, 300});
     canvas->clickAt({100, 0});

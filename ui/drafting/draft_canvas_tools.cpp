@@ -44,7 +44,6 @@ drafting::DraftingTool* DraftCanvas::toolObject(Tool tool) const
 void DraftCanvas::cancelStep()
 {
     currentTool_->cancel();
-    boxValues_.fanDart.lengthTyped = false;
     refreshPieceBox();
     refreshCoordBox();
     hideTypedInput();

@@ -42,7 +42,6 @@ struct DraftCanvas::Boxes
     QLabel* pieceHeader = nullptr; // the box's header, by which it is dragged
     enum FanDartField { FanAngle, FanOpening, DartWidth, DartLength };
     std::array<QDoubleSpinBox*, 4> fanDartField{};
-    bool fanDartUpdating = false; // the program is writing the fan and dart fields
     Drag pieceDrag;
 
     // The controls of the finishing and notch rows of the piece box.

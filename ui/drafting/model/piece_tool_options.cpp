@@ -48,7 +48,7 @@ int clampedHemFolds(int folds)
     return std::clamp(folds, 1, 2);
 }
 
-double fanAngle(const FanDartOptions& options, core::Vec2 fixed, core::Vec2 at)
+double fanAngle(const FanOptions& options, core::Vec2 fixed, core::Vec2 at)
 {
     if (!options.byMeasure)
         return options.fanAngle * std::numbers::pi / 180;

@@ -1,8 +1,8 @@
-// The values the piece tools of the drafting canvas work with, as the canvas holds them: what the
-// painter shows of a piece, the finishing options of the piece box (seam allowance, hem, text
-// notch), the notch style, the fan and dart values, the pleat and inner-dart settings; and the
-// small rules that read them: the shape list of the notch rows, the fan's opening angle and the
-// apex of a dart typed by its length.
+// The values the piece tools of the drafting canvas work with: what the painter shows of a
+// piece, the options each piece tool keeps (seam allowance, hem, text notch, fan, dart, pleat,
+// inner dart), the notch style the tools and commands share; and the small rules that read them:
+// the shape list of the notch rows, the fan's opening angle and the apex of a dart typed by its
+// length.
 //
 // Lengths are millimetres, angles degrees unless stated. Plain values; GUI thread.
 #pragma once
@@ -28,20 +28,30 @@ struct DisplayFlags
     bool fold = true;       // fold axis of an opened piece (modelagem/mostrar/dobra)
 };
 
-// The finishing rows of the piece box; the defaults are those of a new canvas, the saved ones
-// replace them when the rows are built (all but `fold`, which always starts off).
-struct FinishOptions
+// The SeamAllowance tool's options (piece box rows "Margem" and "O lado vira dobra"); the
+// saved ones replace the defaults when the rows are built, all but `fold`, which always starts
+// off.
+struct AllowanceOptions
 {
-    double margin = 10;     // allowance given to a clicked side (modelagem/fMargem)
-    bool fold = false;      // a clicked side becomes a fold instead (not saved)
+    double margin = 10; // allowance given to a clicked side (modelagem/fMargem)
+    bool fold = false;  // a clicked side becomes a fold instead (not saved)
+};
+
+// The Hem tool's options.
+struct HemOptions
+{
     int hemFolds = 2;       // 1 or 2 (modelagem/fBarraDobras)
     double hemWidth = 30;   // from the seam line to the cut (modelagem/fBarra)
     double hemTurn = 10;    // with two folds, the part that folds under (modelagem/fBarraVirada)
     bool hemNotches = true; // a notch at each fold (modelagem/fBarraPiques)
+};
+
+// The TextNotch tool's options.
+struct TextNotchOptions
+{
     QString text = QStringLiteral("1 cm para bainha"); // of a text notch (modelagem/fTexto)
     double textHeight = 8;                             // letter height (modelagem/fTextoAltura)
-    double textInset = 6;   // from the seam line (modelagem/fTextoDentro)
-    double notchInset = 15; // X and button notches, inside the seam line (modelagem/fPiqueDentro)
+    double textInset = 6; // from the seam line (modelagem/fTextoDentro)
 };
 
 // The style of the notches the Notch tool and the notch commands make.
@@ -54,25 +64,29 @@ struct NotchStyle
     double distance = 5; // between the two cuts of a doubled notch
 };
 
-// The fan and dart rows of the piece box.
-struct FanDartOptions
+// The Fan tool's options.
+struct FanOptions
 {
-    double fanAngle = 10;     // degrees, negative closes (modelagem/lequeGraus)
-    double fanOpening = 50;   // at the end of the cut (modelagem/lequeAbertura)
-    bool byMeasure = false;   // the opening, not the angle, is given (modelagem/lequePorMedida)
+    double fanAngle = 10;   // degrees, negative closes (modelagem/lequeGraus)
+    double fanOpening = 50; // at the end of the cut (modelagem/lequeAbertura)
+    bool byMeasure = false; // the opening, not the angle, is given (modelagem/lequePorMedida)
+};
+
+// The Dart tool's options.
+struct DartOptions
+{
     double dartWidth = 20;    // on the contour (modelagem/penceAbertura)
     double dartLength = 100;  // contour to apex (modelagem/penceComprimento)
     bool lengthTyped = false; // the user edited the length for this dart; not saved
 };
 
-// What the piece box's rows set for the tools that read them: the finishing rows, the fan and
-// dart rows, and the seam allowance given to new pieces (by the Piece tool, or a shape drawn as
-// a piece).
+// The piece options that more than one tool and the canvas's commands share: the notch style
+// and inset of the notch rows (the Notch tool, the walk's notches, the notch commands) and the
+// seam allowance given to new pieces (by the Piece tool, or a shape drawn as a piece).
 struct PieceBoxValues
 {
     NotchStyle notch;
-    FinishOptions finish;
-    FanDartOptions fanDart;
+    double notchInset = 15; // X and button notches, inside the seam line (modelagem/fPiqueDentro)
     double newPieceAllowance = 10;
 };
 
@@ -105,7 +119,7 @@ int clampedHemFolds(int folds);
 // The fan's opening angle in radians from the fixed point to `at`: the typed angle, or, when the
 // fan goes by its opening o, 2·asin(min(1, |o| / (2r))) with the sign of o, r = |at − fixed|
 // (0 when r is below 1e-6).
-double fanAngle(const FanDartOptions& options, core::Vec2 fixed, core::Vec2 at);
+double fanAngle(const FanOptions& options, core::Vec2 fixed, core::Vec2 at);
 
 // The width of the opening at the end of a cut of length r opened by `radians`: 2·r·sin(|θ|/2).
 double fanOpeningAt(double radians, double r);

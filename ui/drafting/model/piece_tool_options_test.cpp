@@ -11,7 +11,7 @@ namespace {
 TEST(FanAngle, TypedOrFromTheOpeningAtTheEnd)
 {
     const double degree = std::numbers::pi / 180;
-    FanDartOptions o;
+    FanOptions o;
     o.fanAngle = -12;
     EXPECT_DOUBLE_EQ(fanAngle(o, {0, 0}, {0, 300}), -12 * degree);
     o.byMeasure = true;

@@ -147,10 +147,7 @@ class StandInHost final : public drafting::ToolHost
         selectedSide = id.isEmpty() ? -1 : side;
     }
     void refresh() override { ++refreshes; }
-    void redraw() override {}
     const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
-    void forgetTypedDartLength() override { values.fanDart.lengthTyped = false; }
-    void readPieceBoxFields() override {}
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {
         return geometry_.get(piece);

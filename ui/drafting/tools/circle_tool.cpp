@@ -22,7 +22,7 @@ using internal::tr;
 void CircleTool::setOptions(double radius, bool fixed, bool asPiece)
 {
     options_ = {radius, fixed, asPiece};
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 bool CircleTool::createCircle(core::Vec2 centre, double radius, bool asPiece)

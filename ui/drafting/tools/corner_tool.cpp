@@ -20,7 +20,7 @@ using internal::tr;
 void CornerTool::setRadius(double mm)
 {
     radius_ = mm;
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 void CornerTool::cancel()

@@ -1,7 +1,7 @@
-// The Dart tool: a click on a dart's apex (ringed in orange) and then on the contour moves the
-// dart there with the same angle and apex; a click on a side and then where the apex goes, or
-// the length typed in the box and Enter, creates a dart of the box's width. The preview shows
-// the piece as the second click would leave it.
+// The darts that can be moved have their apex ringed in orange; a dart moves with the same angle
+// and apex. The preview shows the piece as the second click would leave it.
+#include "ui/drafting/tools/dart_tool.h"
+
 #include <QPainter>
 
 #include "core/units/units.h"
@@ -9,7 +9,6 @@
 #include "pattern/ops/piece_frame.h"
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
-#include "ui/drafting/tools/contour_pick_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -20,16 +19,17 @@ using internal::tr;
 
 enum DartMode { NoDart = 0, Transferring = 1, Creating = 2 };
 
-class DartTool final : public ContourPickTool
+// The tool's steps over the options it keeps.
+class DartSteps final : public DartTool
 {
   public:
-    DraftTool id() const override { return DraftTool::Dart; }
     int dartMode() const override { return mode_; }
     void cancel() override
     {
         ContourPickTool::cancel();
         vertex_ = -1;
         mode_ = NoDart;
+        options_.lengthTyped = false;
     }
 
     // The pick is the one under the unsnapped mouse, wherever the click was caught.
@@ -50,8 +50,7 @@ class DartTool final : public ContourPickTool
             if (createDart(host, *piece, apex))
                 host.report(tr("Pence criada: %1 de abertura, %2 de comprimento. Para mudar de "
                                "lugar, clique no bico dela.")
-                                .arg(units::format(host.fanDartOptions().dartWidth),
-                                     units::format(length)));
+                                .arg(units::format(options_.dartWidth), units::format(length)));
             return;
         }
         if (pick.piece.isEmpty()) {
@@ -72,13 +71,13 @@ class DartTool final : public ContourPickTool
     }
     // The box's Enter creates the dart with the typed length straight into the piece, or moves
     // the dart to the contour under the mouse.
+    bool appliesPieceBox() const override { return step_ == 1; }
     void applyPieceBox(ToolHost& host) override
     {
         if (step_ != 1) {
             DraftingTool::applyPieceBox(host);
             return;
         }
-        host.readPieceBoxFields();
         if (mode_ != Creating) {
             click(host, host.mousePos(), {});
             host.takeFocus();
@@ -87,7 +86,7 @@ class DartTool final : public ContourPickTool
         const pattern::PatternPiece* piece = pieceOrCancel(host);
         if (!piece)
             return;
-        const FanDartOptions& options = host.fanDartOptions();
+        const DartOptions& options = options_;
         if (!createDart(host, *piece, dartApexByLength(*piece, point_, options.dartLength)))
             return;
         host.report(tr("Pence criada: %1 de abertura, %2 de comprimento.")
@@ -144,8 +143,8 @@ class DartTool final : public ContourPickTool
   protected:
     QString pickCaption(bool) const override { return tr("1/2 · bico ou contorno"); }
     bool previewsResult() const override { return true; }
-    bool previewResult(const ToolHost& host, const pattern::PatternPiece& piece,
-                       const PiecePick& pick, core::Vec2 mouse, pattern::PatternPiece& result,
+    bool previewResult(const ToolHost&, const pattern::PatternPiece& piece, const PiecePick& pick,
+                       core::Vec2 mouse, pattern::PatternPiece& result,
                        QString& caption) const override
     {
         if (mode_ == Transferring) {
@@ -157,7 +156,7 @@ class DartTool final : public ContourPickTool
         }
         if (mode_ != Creating)
             return false;
-        const FanDartOptions& options = host.fanDartOptions();
+        const DartOptions& options = options_;
         const core::Vec2 apex =
             options.lengthTyped ? dartApexByLength(piece, point_, options.dartLength) : mouse;
         caption =
@@ -196,7 +195,7 @@ class DartTool final : public ContourPickTool
             mode_ = Transferring;
         } else {
             mode_ = Creating;
-            host.forgetTypedDartLength();
+            options_.lengthTyped = false;
         }
         host.selectPiece(pick.piece, -1);
         host.refresh();
@@ -210,8 +209,7 @@ class DartTool final : public ContourPickTool
     {
         pattern::PatternPiece result;
         std::string error;
-        if (!pattern::pieceops::addDart(piece, point_, apex, host.fanDartOptions().dartWidth,
-                                        result, &error)) {
+        if (!pattern::pieceops::addDart(piece, point_, apex, options_.dartWidth, result, &error)) {
             host.report(QString::fromStdString(error));
             return false;
         }
@@ -230,7 +228,7 @@ class DartTool final : public ContourPickTool
 
 std::unique_ptr<DraftingTool> makeDartTool()
 {
-    return std::make_unique<DartTool>();
+    return std::make_unique<DartSteps>();
 }
 
 } // namespace drafting

@@ -65,7 +65,8 @@ class ToolHost
     virtual bool runEdit(const char* label,
                          std::function<bool(pattern::Draft&, std::string&)> edit) = 0;
     // An edit that cannot fail, as one undo step `label`.
-    virtual void runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit) = 0;
+    virtual void runInPlace(const char* label,
+                            const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
     // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
@@ -102,22 +103,16 @@ class ToolHost
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
-    // The tool's state changed: the piece box and the grading box show it afresh (the tool's
-    // pieceBox and showsGradingBox below) and the canvas repaints; or only what it paints did.
+    // The tool's state or options changed: the piece box and the grading box show it afresh
+    // (the tool's pieceBox and showsGradingBox below) and the canvas repaints.
     virtual void refresh() = 0;
-    virtual void redraw() = 0;
 
-    // What the piece box's rows set: the finishing rows (Notch, TextNotch, SeamAllowance, Hem),
-    // the fan and dart rows of the piece-reshaping tools and the allowance of new pieces.
+    // The piece options the tools share with the canvas's commands: the notch style and inset
+    // of the notch rows and the allowance of new pieces (a tool's own options are its own).
     virtual const PieceBoxValues& pieceBoxValues() const = 0;
     const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
-    const FinishOptions& finishOptions() const { return pieceBoxValues().finish; }
-    const FanDartOptions& fanDartOptions() const { return pieceBoxValues().fanDart; }
+    double notchInset() const { return pieceBoxValues().notchInset; }
     double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
-    // A new dart takes its apex from the mouse until a length is typed for it in the box.
-    virtual void forgetTypedDartLength() = 0;
-    // The texts typed in the fan and dart fields become their values.
-    virtual void readPieceBoxFields() = 0;
 
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
@@ -228,9 +223,12 @@ class DraftingTool
 
     // The piece-reshaping tools: the piece their step works on (empty when none), what the dart
     // step does (0 none, 1 transferring a dart, 2 creating one), and the Enter of the piece
-    // box's fan and dart rows (by default a refusal: the step has no piece yet).
+    // box's fan and dart rows: whether it acts in this step (the texts typed in the rows' fields
+    // then become the options' values before applyPieceBox) and what it does (by default a
+    // refusal: the step has no piece yet).
     virtual QString toolPiece() const { return {}; }
     virtual int dartMode() const { return 0; }
+    virtual bool appliesPieceBox() const { return false; }
     virtual void applyPieceBox(ToolHost& host);
 
     // The pointer moved over the canvas (a mouse move or hoverAt), after the cursor followed it;

@@ -1,6 +1,6 @@
-// The Fan tool: a click on a piece's contour fixes the point that stays, a second click where
-// the cut reaches opens the piece along the cut by the box's angle, or by the angle that gives
-// the box's opening at the cut's end. The preview shows the piece opened before the click.
+// The preview shows the piece opened before the click.
+#include "ui/drafting/tools/fan_tool.h"
+
 #include <QLocale>
 
 #include <numbers>
@@ -8,7 +8,6 @@
 #include "core/units/units.h"
 #include "pattern/ops/piece_spread.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
-#include "ui/drafting/tools/contour_pick_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -22,11 +21,10 @@ QString degrees(double radians)
     return QLocale().toString(radians * 180 / std::numbers::pi, 'f', 1);
 }
 
-class FanTool final : public ContourPickTool
+// The tool's steps over the options it keeps.
+class FanSteps final : public FanTool
 {
   public:
-    DraftTool id() const override { return DraftTool::Fan; }
-
     // The pick is the one under the unsnapped mouse, wherever the click was caught.
     void click(ToolHost& host, core::Vec2, const pattern::SnapHit&) override
     {
@@ -35,7 +33,7 @@ class FanTool final : public ContourPickTool
         if (!piece)
             return;
         const std::string id = piece->id;
-        const double angle = fanAngle(host.fanDartOptions(), point_, pick.pos);
+        const double angle = fanAngle(options_, point_, pick.pos);
         pattern::PatternPiece result;
         std::string error;
         if (!pattern::pieceops::spread(*piece, point_, pick.pos, angle, result, &error)) {
@@ -50,13 +48,13 @@ class FanTool final : public ContourPickTool
                         .arg(degrees(angle)));
     }
     // The box's Enter opens the cut at the mouse with the values just typed.
+    bool appliesPieceBox() const override { return step_ == 1; }
     void applyPieceBox(ToolHost& host) override
     {
         if (step_ != 1) {
             host.report(tr("Primeiro clique o ponto fixo no molde."));
             return;
         }
-        host.readPieceBoxFields();
         click(host, host.mousePos(), {});
         host.takeFocus();
     }
@@ -87,18 +85,16 @@ class FanTool final : public ContourPickTool
     void started(ToolHost& host) override
     {
         host.refresh();
-        host.takeFocus(host.fanDartOptions().byMeasure ? PieceBoxPart::FanOpening
-                                                       : PieceBoxPart::FanAngle);
+        host.takeFocus(options_.byMeasure ? PieceBoxPart::FanOpening : PieceBoxPart::FanAngle);
     }
     QString pickCaption(bool) const override { return tr("1/2 · ponto fixo"); }
     bool previewsResult() const override { return true; }
-    bool previewResult(const ToolHost& host, const pattern::PatternPiece& piece,
-                       const PiecePick& pick, core::Vec2, pattern::PatternPiece& result,
-                       QString& caption) const override
+    bool previewResult(const ToolHost&, const pattern::PatternPiece& piece, const PiecePick& pick,
+                       core::Vec2, pattern::PatternPiece& result, QString& caption) const override
     {
         if (pick.piece.isEmpty())
             return false;
-        const double theta = fanAngle(host.fanDartOptions(), point_, pick.pos);
+        const double theta = fanAngle(options_, point_, pick.pos);
         if (!pattern::pieceops::spread(piece, point_, pick.pos, theta, result, nullptr))
             return false;
         const double r = (pick.pos - point_).length();
@@ -110,9 +106,19 @@ class FanTool final : public ContourPickTool
 
 } // namespace
 
+void FanTool::setAngle(double degrees)
+{
+    setOptions({degrees, options_.fanOpening, false});
+}
+
+void FanTool::setByMeasure(bool byOpening)
+{
+    setOptions({options_.fanAngle, options_.fanOpening, byOpening});
+}
+
 std::unique_ptr<DraftingTool> makeFanTool()
 {
-    return std::make_unique<FanTool>();
+    return std::make_unique<FanSteps>();
 }
 
 } // namespace drafting

@@ -1,9 +1,8 @@
-// The Hem tool: a click on a piece's side makes it the hem of the piece box's width, folds and
-// notches; the sides beside it come out mirrored in the folds.
+#include "ui/drafting/tools/hem_tool.h"
+
 #include "core/units/units.h"
 #include "pattern/ops/piece_edits.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
-#include "ui/drafting/tools/side_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -12,17 +11,16 @@ namespace {
 
 using internal::tr;
 
-class HemTool final : public SideTool
+// The tool's steps over the options it keeps.
+class HemSteps final : public HemTool
 {
   public:
-    DraftTool id() const override { return DraftTool::Hem; }
-
-    std::optional<PieceBoxView> pieceBox(const ToolHost& host) const override
+    std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
     {
         PieceBoxView view;
         view.show(PieceBoxPart::HemFolds)
             .show(PieceBoxPart::HemWidth)
-            .show(PieceBoxPart::HemTurn, host.finishOptions().hemFolds >= 2)
+            .show(PieceBoxPart::HemTurn, options_.hemFolds >= 2)
             .show(PieceBoxPart::HemNotches);
         view.header = tr("<b>Barra</b><br><span style='color:#7f8a96'>clique no lado da barra. As "
                          "laterais saem espelhadas nas dobras.</span>");
@@ -37,10 +35,10 @@ class HemTool final : public SideTool
   protected:
     void apply(ToolHost& host, const SidePick& pick) override
     {
-        const FinishOptions& finish = host.finishOptions();
-        const int folds = clampedHemFolds(finish.hemFolds);
-        const double width = finish.hemWidth, turnUnder = finish.hemTurn;
-        const bool notches = finish.hemNotches;
+        const HemOptions& options = options_;
+        const int folds = clampedHemFolds(options.hemFolds);
+        const double width = options.hemWidth, turnUnder = options.hemTurn;
+        const bool notches = options.hemNotches;
         const std::string id = pick.id.toStdString();
         host.runInPlace("Barra", [&](pattern::Draft& d) {
             pattern::pieceops::setHem(d, id, pick.side, width, folds, turnUnder, notches);
@@ -48,20 +46,24 @@ class HemTool final : public SideTool
         host.selectPiece(pick.id, pick.side);
         host.report(tr("Barra de %1 com %2 dobra(s).").arg(units::format(width)).arg(folds));
     }
-    void paintSide(const ToolHost& host, QPainter&, const SidePick&,
-                   QString* caption) const override
+    void paintSide(const ToolHost&, QPainter&, const SidePick&, QString* caption) const override
     {
-        const FinishOptions& finish = host.finishOptions();
-        *caption =
-            tr("barra %1 · %2 dobra(s)").arg(units::format(finish.hemWidth)).arg(finish.hemFolds);
+        *caption = tr("barra %1 · %2 dobra(s)")
+                       .arg(units::format(options_.hemWidth))
+                       .arg(options_.hemFolds);
     }
 };
 
 } // namespace
 
+void HemTool::setHem(double width, int folds, double turnUnder, bool notchAtFolds)
+{
+    setOptions({clampedHemFolds(folds), width, turnUnder, notchAtFolds});
+}
+
 std::unique_ptr<DraftingTool> makeHemTool()
 {
-    return std::make_unique<HemTool>();
+    return std::make_unique<HemSteps>();
 }
 
 } // namespace drafting

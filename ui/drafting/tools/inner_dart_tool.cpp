@@ -23,7 +23,7 @@ using internal::tr;
 void InnerDartTool::setOptions(double width, double length, double degrees)
 {
     options_ = {width, length, degrees};
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 void InnerDartTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)

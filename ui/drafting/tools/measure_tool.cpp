@@ -27,7 +27,7 @@ void MeasureTool::showMeasure(core::Vec2 a, core::Vec2 b)
             .arg(units::format((b - a).length()), units::format(b.x - a.x),
                  units::format(b.y - a.y), QLocale().toString(pattern::angleDegrees(a, b), 'f', 1));
     boundHost().report(text_);
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 void MeasureTool::clearMeasure()

@@ -35,7 +35,7 @@ class NotchTool final : public DraftingTool
         }
         if (target.notch < 0) {
             const pattern::PieceNotch notch =
-                styledNotch(host.notchStyle(), host.finishOptions().notchInset,
+                styledNotch(host.notchStyle(), host.notchInset(),
                             piece->arestas[static_cast<size_t>(target.side)].id, target.along);
             host.runInPlace("Pique",
                             [&](pattern::Draft& d) { d.findPiece(id)->piques.push_back(notch); });

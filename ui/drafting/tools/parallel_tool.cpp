@@ -21,13 +21,13 @@ using internal::tr;
 void ParallelTool::setDistance(double mm)
 {
     options_.distance = mm;
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 void ParallelTool::setAuxiliary(bool auxiliary)
 {
     options_.auxiliary = auxiliary;
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 void ParallelTool::cancel()

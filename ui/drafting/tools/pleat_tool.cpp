@@ -21,7 +21,7 @@ QString pleatKind(bool box)
 void PleatTool::setOptions(double depth, bool boxPleat)
 {
     options_ = {depth, boxPleat};
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 QString PleatTool::pickCaption(bool) const

@@ -28,7 +28,7 @@ QString unitName()
 void RectangleTool::setOptions(double width, double height, bool fixed, bool asPiece)
 {
     options_ = {width, height, fixed, asPiece};
-    boundHost().redraw();
+    boundHost().refresh();
 }
 
 bool RectangleTool::createRectangle(core::Vec2 corner, double width, double height, bool asPiece)

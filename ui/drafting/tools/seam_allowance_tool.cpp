@@ -1,9 +1,8 @@
-// The SeamAllowance tool: a click on a piece's side gives it the piece box's allowance, or makes
-// it a fold; the box also turns the allowance into the contour.
+#include "ui/drafting/tools/seam_allowance_tool.h"
+
 #include "core/units/units.h"
 #include "pattern/ops/piece_edits.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
-#include "ui/drafting/tools/side_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -12,15 +11,14 @@ namespace {
 
 using internal::tr;
 
-class SeamAllowanceTool final : public SideTool
+// The tool's steps over the options it keeps.
+class SeamAllowanceSteps final : public SeamAllowanceTool
 {
   public:
-    DraftTool id() const override { return DraftTool::SeamAllowance; }
-
-    std::optional<PieceBoxView> pieceBox(const ToolHost& host) const override
+    std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
     {
         PieceBoxView view;
-        view.show(PieceBoxPart::Margin, !host.finishOptions().fold)
+        view.show(PieceBoxPart::Margin, !options_.fold)
             .show(PieceBoxPart::Fold)
             .show(PieceBoxPart::Convert);
         view.header = tr("<b>Margem de costura</b><br><span style='color:#7f8a96'>clique nos lados "
@@ -37,29 +35,36 @@ class SeamAllowanceTool final : public SideTool
   protected:
     void apply(ToolHost& host, const SidePick& pick) override
     {
-        const FinishOptions& finish = host.finishOptions();
-        const bool fold = finish.fold;
-        const double margin = finish.margin;
+        const bool fold = options_.fold;
+        const double margin = options_.margin;
         const std::string id = pick.id.toStdString();
         host.runInPlace(fold ? "Lado em dobra" : "Margem do lado", [&](pattern::Draft& d) {
             pattern::pieceops::setSideAllowance(d, id, pick.side, margin, fold);
         });
         host.selectPiece(pick.id, pick.side);
     }
-    void paintSide(const ToolHost& host, QPainter&, const SidePick&,
-                   QString* caption) const override
+    void paintSide(const ToolHost&, QPainter&, const SidePick&, QString* caption) const override
     {
-        const FinishOptions& finish = host.finishOptions();
         *caption =
-            finish.fold ? tr("vira dobra") : tr("margem %1").arg(units::format(finish.margin));
+            options_.fold ? tr("vira dobra") : tr("margem %1").arg(units::format(options_.margin));
     }
 };
 
 } // namespace
 
+void SeamAllowanceTool::setAllowance(double mm)
+{
+    setOptions({mm, options_.fold});
+}
+
+void SeamAllowanceTool::setFold(bool fold)
+{
+    setOptions({options_.margin, fold});
+}
+
 std::unique_ptr<DraftingTool> makeSeamAllowanceTool()
 {
-    return std::make_unique<SeamAllowanceTool>();
+    return std::make_unique<SeamAllowanceSteps>();
 }
 
 } // namespace drafting

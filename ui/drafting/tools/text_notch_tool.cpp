@@ -1,5 +1,6 @@
-// The TextNotch tool: a click on a piece's side puts the piece box's text there, reading along
-// the side and standing inside the piece; the text is drawn on the side under the mouse before.
+// The text is drawn on the side under the mouse before the click puts it there.
+#include "ui/drafting/tools/text_notch_tool.h"
+
 #include <QPainter>
 
 #include "pattern/ops/piece_edits.h"
@@ -8,7 +9,6 @@
 #include "ui/drafting/internal/paint_helpers.h"
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/drafting/model/piece_click_rules.h"
-#include "ui/drafting/tools/side_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -17,11 +17,10 @@ namespace {
 
 using internal::tr;
 
-class TextNotchTool final : public SideTool
+// The tool's steps over the options it keeps.
+class TextNotchSteps final : public TextNotchTool
 {
   public:
-    DraftTool id() const override { return DraftTool::TextNotch; }
-
     std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
     {
         PieceBoxView view;
@@ -43,8 +42,8 @@ class TextNotchTool final : public SideTool
   protected:
     void apply(ToolHost& host, const SidePick& pick) override
     {
-        const FinishOptions& finish = host.finishOptions();
-        const QString text = finish.text.trimmed();
+        const TextNotchOptions& options = options_;
+        const QString text = options.text.trimmed();
         if (text.isEmpty()) {
             host.report(tr("Escreva o texto na caixa primeiro."));
             return;
@@ -52,8 +51,8 @@ class TextNotchTool final : public SideTool
         pattern::PieceText mark;
         mark.pos = distanceAlongSide(*pick.piece, pick.side, pick.t);
         mark.texto = text.toStdString();
-        mark.altura = finish.textHeight;
-        mark.dentro = finish.textInset;
+        mark.altura = options.textHeight;
+        mark.dentro = options.textInset;
         const std::string id = pick.id.toStdString();
         host.runInPlace("Pique texto", [&](pattern::Draft& d) {
             pattern::pieceops::addTextOnSide(d, id, pick.side, mark);
@@ -64,8 +63,8 @@ class TextNotchTool final : public SideTool
     void paintSide(const ToolHost& host, QPainter& painter, const SidePick& pick,
                    QString*) const override
     {
-        const FinishOptions& finish = host.finishOptions();
-        if (finish.text.isEmpty())
+        const TextNotchOptions& options = options_;
+        if (options.text.isEmpty())
             return;
         const pattern::PatternPiece& piece = *pick.piece;
         const size_t side = static_cast<size_t>(pick.side);
@@ -78,9 +77,9 @@ class TextNotchTool final : public SideTool
         pattern::PieceText text;
         text.aresta = e.id;
         text.pos = pick.t * length;
-        text.texto = finish.text.toStdString();
-        text.altura = finish.textHeight;
-        text.dentro = finish.textInset;
+        text.texto = options.text.toStdString();
+        text.altura = options.textHeight;
+        text.dentro = options.textInset;
         painter.setPen(paint::pen(theme::DraftInkOrange, 1.2));
         for (const std::vector<core::Vec2>& stroke : pattern::textAlongEdge(piece, text, 0.05))
             painter.drawPolyline(screenPolyline(host, stroke));
@@ -89,9 +88,14 @@ class TextNotchTool final : public SideTool
 
 } // namespace
 
+void TextNotchTool::setText(const QString& text)
+{
+    setOptions({text, options_.textHeight, options_.textInset});
+}
+
 std::unique_ptr<DraftingTool> makeTextNotchTool()
 {
-    return std::make_unique<TextNotchTool>();
+    return std::make_unique<TextNotchSteps>();
 }
 
 } // namespace drafting
