@@ -28,6 +28,8 @@ class StandInHost final : public drafting::ToolHost
         : tool_(tool), draft_(std::move(draft))
     {
         tool_.bind(*this);
+        tool_.bindFocus(
+            [this](std::optional<drafting::PieceBoxPart> field) { focusedField = field; });
     }
 
     // --- driving the tool as the canvas does ---
@@ -119,7 +121,6 @@ class StandInHost final : public drafting::ToolHost
         ++revision_;
     }
     void cancelStep() override { tool_.cancel(); }
-    void takeFocus(std::optional<drafting::PieceBoxPart> field) override { focusedField = field; }
     void clearLocks() override { ++lockClears; }
     int hoveredLine() const override { return hovered; }
     void refreshCursor() override { pointerAt(mouse_); }

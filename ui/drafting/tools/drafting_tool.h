@@ -69,9 +69,6 @@ class ToolHost
                             const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
-    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
-    // with its text selected.
-    virtual void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) = 0;
     // Unticks the coordinate box's locks (their values stay).
     virtual void clearLocks() = 0;
     // The drawing line under the pointer (-1 for none), while the tool picks lines.
@@ -142,6 +139,10 @@ class DraftingTool
     // (canvas->tool<WalkPieceTool>()) go to the canvas through it. The events below are handed
     // the same host.
     void bind(ToolHost& host) { host_ = &host; }
+    // Where the tool's focus requests go (takeFocus below), given once by the canvas: the
+    // keyboard focus on the canvas (no field) or on that fan or dart field of the piece box.
+    using FocusRequest = std::function<void(std::optional<PieceBoxPart> field)>;
+    void bindFocus(FocusRequest request) { focus_ = std::move(request); }
 
     // The current step, 0 when nothing is started; cancel abandons the step under way.
     virtual int step() const = 0;
@@ -247,6 +248,13 @@ class DraftingTool
   protected:
     // The bound host; a command called before bind is a fault of the caller.
     ToolHost& boundHost() const { return *host_; }
+    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box with
+    // its text selected, once, at the time of the call (nothing when no request is bound).
+    void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) const
+    {
+        if (focus_)
+            focus_(field);
+    }
 
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
@@ -290,6 +298,7 @@ class DraftingTool
 
   private:
     ToolHost* host_ = nullptr;
+    FocusRequest focus_;
 };
 
 } // namespace drafting
