@@ -449,7 +449,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void takeFocus(std::optional<drafting::PieceBoxPart> field);
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):

@@ -28,6 +28,7 @@ DraftCanvas::DraftCanvas(QWidget* parent)
     tools_ = drafting::makeDraftingTools();
     for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_) {
         tool->bind(*this);
+        tool->bindShared(boxValues_);
         tool->bindFocus([this](std::optional<drafting::PieceBoxPart> field) { takeFocus(field); });
     }
     // What the tools announce to the page.

@@ -28,6 +28,7 @@ class StandInHost final : public drafting::ToolHost
         : tool_(tool), draft_(std::move(draft))
     {
         tool_.bind(*this);
+        tool_.bindShared(values);
         tool_.bindFocus(
             [this](std::optional<drafting::PieceBoxPart> field) { focusedField = field; });
     }
@@ -148,7 +149,6 @@ class StandInHost final : public drafting::ToolHost
         selectedSide = id.isEmpty() ? -1 : side;
     }
     void refresh() override { ++refreshes; }
-    const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {
         return geometry_.get(piece);

@@ -104,13 +104,6 @@ class ToolHost
     // (the tool's pieceBox and showsGradingBox below) and the canvas repaints.
     virtual void refresh() = 0;
 
-    // The piece options the tools share with the canvas's commands: the notch style and inset
-    // of the notch rows and the allowance of new pieces (a tool's own options are its own).
-    virtual const PieceBoxValues& pieceBoxValues() const = 0;
-    const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
-    double notchInset() const { return pieceBoxValues().notchInset; }
-    double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
-
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
     GeometryOf geometry() const;
@@ -143,6 +136,10 @@ class DraftingTool
     // keyboard focus on the canvas (no field) or on that fan or dart field of the piece box.
     using FocusRequest = std::function<void(std::optional<PieceBoxPart> field)>;
     void bindFocus(FocusRequest request) { focus_ = std::move(request); }
+    // The piece options the tools share with the canvas's commands, held by the canvas and given
+    // once: the notch style and inset of the notch rows and the allowance of new pieces (a tool's
+    // own options are its own).
+    void bindShared(const PieceBoxValues& values) { shared_ = &values; }
 
     // The current step, 0 when nothing is started; cancel abandons the step under way.
     virtual int step() const = 0;
@@ -255,6 +252,8 @@ class DraftingTool
         if (focus_)
             focus_(field);
     }
+    // The shared piece options (their defaults when none are bound).
+    const PieceBoxValues& shared() const;
 
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
@@ -281,7 +280,7 @@ class DraftingTool
     // writes, becomes the selected piece. The edit's result.
     using ShapeEdit = std::function<bool(pattern::Draft&, std::optional<double> pieceAllowance,
                                          std::string* pieceId)>;
-    static bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit);
+    bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit) const;
     // Those lines of a scratch draft, drawn as the preview of what the step makes.
     static void paintScratchLines(const ToolHost& host, QPainter& painter,
                                   const pattern::Draft& scratch, const std::vector<int>& lines);
@@ -299,6 +298,7 @@ class DraftingTool
   private:
     ToolHost* host_ = nullptr;
     FocusRequest focus_;
+    const PieceBoxValues* shared_ = nullptr;
 };
 
 } // namespace drafting
