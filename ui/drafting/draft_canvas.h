@@ -445,10 +445,10 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // A typed point was placed from `base`: the mouse moves on past it, so that the next plain
     // length keeps the direction until the pointer moves.
     void continueTypedDirection(core::Vec2 base, core::Vec2 point);
-    void takeFocus(std::optional<drafting::PieceBoxPart> field) override;
+    // A tool's focus request: the canvas itself, or that fan or dart field of the piece box.
+    void takeFocus(std::optional<drafting::PieceBoxPart> field);
     int hoveredLine() const override { return hoverLine_; }
     void refreshCursor() override { updateCursor(mousePos_); }
-    const drafting::PieceBoxValues& pieceBoxValues() const override { return boxValues_; }
 
     // --- view and input helpers ---
     // The current tool object's (null when the tool goes through the canvas's own handling):
@@ -542,8 +542,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // the settings store keeps what the rows set.
     void syncFinishRows();
     void syncFanDartFields();
-    // The texts typed in the fan and dart fields become their values.
-    void readPieceBoxFields();
     void saveFinishSettings();
     void saveFanDartSettings();
     void gradingCellEdited(QTableWidgetItem* item);

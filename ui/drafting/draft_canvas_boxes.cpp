@@ -239,55 +239,9 @@ void DraftCanvas::buildPieceBox()
     b.pieceHeader->setMinimumWidth(250);
     b.piece->addHeader(b.pieceHeader);
 
-    struct Field
-    {
-        const char* name;
-        const char* label;
-        const char* tip;
-        double min, max, value;
-    };
-    const Field fields[] = {
-        {"lequeAngulo", "Abertura (ângulo)",
-         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90,
-         fanOptions.fanAngle},
-        {"lequeAbertura", "ou abertura no fim",
-         "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000,
-         fanOptions.fanOpening},
-        {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500,
-         dartOptions.dartWidth},
-        {"penceComprimento", "Comprimento",
-         "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000,
-         dartOptions.dartLength},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const Field& f = fields[i];
-        QDoubleSpinBox* field = nullptr;
-        if (i == Boxes::FanAngle) {
-            field = new QDoubleSpinBox;
-            field->setDecimals(1);
-            field->setSuffix(QStringLiteral("°"));
-        } else {
-            field = new units::LengthSpin(nullptr, 0);
-        }
-        field->setObjectName(QString::fromLatin1(f.name));
-        field->setRange(f.min, f.max);
-        field->setValue(f.value);
-        field->setToolTip(tr(f.tip));
-        field->setMinimumWidth(110);
-        field->setKeyboardTracking(true);
-        field->installEventFilter(this);
-        auto* row = new QWidget(b.piece);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(tr(f.label), row);
-        label->setMinimumWidth(130);
-        line->addWidget(label);
-        line->addWidget(field, 1);
-        b.piece->addRow(static_cast<drafting::PieceBoxPart>(
-                            static_cast<int>(drafting::PieceBoxPart::FanAngle) + i),
-                        row);
-        b.fanDartField[static_cast<size_t>(i)] = field;
-    }
+    b.piece->addFanDartRows(
+        {fanOptions.fanAngle, fanOptions.fanOpening, dartOptions.dartWidth, dartOptions.dartLength},
+        this);
     buildFinishRows();
 
     b.piece->addTail();
@@ -320,7 +274,8 @@ void DraftCanvas::buildPieceBox()
         },
     };
     for (int i = 0; i < 4; ++i)
-        connect(b.fanDartField[static_cast<size_t>(i)], &QDoubleSpinBox::valueChanged, this,
+        connect(b.piece->fanDartFields()[static_cast<size_t>(i)], &QDoubleSpinBox::valueChanged,
+                this,
                 [this, effect = effects[i]](double v) {
                     effect(v);
                     saveFanDartSettings();
@@ -346,32 +301,16 @@ void DraftCanvas::syncFanDartFields()
 {
     const drafting::FanOptions& fan = tool<drafting::FanTool>()->options();
     const drafting::DartOptions& dart = tool<drafting::DartTool>()->options();
-    const double values[] = {fan.fanAngle, fan.fanOpening, dart.dartWidth, dart.dartLength};
-    // A field keeps what is being typed in it: it is written only when its value differs.
-    for (size_t i = 0; i < 4; ++i) {
-        QDoubleSpinBox* field = boxes_->fanDartField[i];
-        if (field->value() != values[i]) {
-            const QSignalBlocker block(field);
-            field->setValue(values[i]);
-        }
-    }
+    boxes_->piece->showFanDartValues(
+        {fan.fanAngle, fan.fanOpening, dart.dartWidth, dart.dartLength});
 }
 
 void DraftCanvas::takeFocus(std::optional<drafting::PieceBoxPart> field)
 {
-    if (!field) {
+    if (!field)
         setFocus();
-        return;
-    }
-    if (!boxes_)
-        return;
-    // The fan and dart fields are in the order of their parts.
-    const int index = static_cast<int>(*field) - static_cast<int>(drafting::PieceBoxPart::FanAngle);
-    if (index < Boxes::FanAngle || index > Boxes::DartLength)
-        return;
-    QDoubleSpinBox* box = boxes_->fanDartField[static_cast<size_t>(index)];
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
+    else if (boxes_ && boxes_->piece)
+        boxes_->piece->focusField(*field);
 }
 
 void DraftCanvas::fitBoxToContents(QWidget* box)
@@ -502,7 +441,7 @@ bool DraftCanvas::boxEventFilter(QObject* watched, QEvent* event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (key != Qt::Key_Escape && !enter)
         return false;
-    for (QDoubleSpinBox* field : b.fanDartField) {
+    for (QDoubleSpinBox* field : b.piece->fanDartFields()) {
         if (watched != field)
             continue;
         if (enter) {

@@ -12,15 +12,8 @@ int DraftCanvas::dimensionAt(core::Vec2 p) const
 
 void DraftCanvas::applyFanDartBox()
 {
-    if (currentTool_->appliesPieceBox())
-        readPieceBoxFields();
+    if (currentTool_->appliesPieceBox() && boxes_)
+        boxes_->piece->readFanDartFields();
     currentTool_->applyPieceBox(*this);
     update();
-}
-
-void DraftCanvas::readPieceBoxFields()
-{
-    if (boxes_)
-        for (QDoubleSpinBox* field : boxes_->fanDartField)
-            field->interpretText();
 }

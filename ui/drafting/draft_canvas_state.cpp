@@ -26,8 +26,11 @@ DraftCanvas::DraftCanvas(QWidget* parent)
           [this] { return toolCursor(); })
 {
     tools_ = drafting::makeDraftingTools();
-    for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_)
+    for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_) {
         tool->bind(*this);
+        tool->bindShared(boxValues_);
+        tool->bindFocus([this](std::optional<drafting::PieceBoxPart> field) { takeFocus(field); });
+    }
     // What the tools announce to the page.
     tool<drafting::GradeTool>()->onSizesNeeded = [this] { emit sizesRequested(); };
     tool<drafting::RectangleTool>()->onAnchored = [this] { emit shapeAnchored(); };

@@ -1,10 +1,14 @@
 #include "ui/drafting/piece_box.h"
 
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "ui/drafting/model/internal/canvas_tr.h"
+#include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 
 namespace drafting {
@@ -30,6 +34,86 @@ void PieceBox::addRow(PieceBoxPart part, QWidget* row)
 {
     rows_[static_cast<size_t>(part)] = row;
     layout_->addWidget(row);
+}
+
+void PieceBox::addFanDartRows(const FanDartValues& values, QObject* keys)
+{
+    struct Field
+    {
+        const char* name;
+        const char* label;
+        const char* tip;
+        double min, max;
+    };
+    const Field fields[] = {
+        {"lequeAngulo", "Abertura (ângulo)",
+         "Quanto o corte abre, em graus. Negativo fecha (tira folga).", -90, 90},
+        {"lequeAbertura", "ou abertura no fim",
+         "Quanto abre no fim do corte (ex.: na barra). O ângulo sai desta medida.", -2000, 2000},
+        {"penceAbertura", "Abertura da pence", "Largura da pence no contorno.", 0.5, 500},
+        {"penceComprimento", "Comprimento",
+         "Do contorno até o bico. Digitado + Enter: o bico vai reto para dentro.", 1, 2000},
+    };
+    for (size_t i = 0; i < fanDartFields_.size(); ++i) {
+        const Field& f = fields[i];
+        QDoubleSpinBox* field = nullptr;
+        if (i == 0) {
+            field = new QDoubleSpinBox;
+            field->setDecimals(1);
+            field->setSuffix(QStringLiteral("°"));
+        } else {
+            field = new units::LengthSpin(nullptr, 0);
+        }
+        field->setObjectName(QString::fromLatin1(f.name));
+        field->setRange(f.min, f.max);
+        field->setValue(values[i]);
+        field->setToolTip(tr(f.tip));
+        field->setMinimumWidth(110);
+        field->setKeyboardTracking(true);
+        field->installEventFilter(keys);
+        auto* row = new QWidget(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(tr(f.label), row);
+        label->setMinimumWidth(130);
+        line->addWidget(label);
+        line->addWidget(field, 1);
+        addRow(static_cast<PieceBoxPart>(static_cast<int>(PieceBoxPart::FanAngle) +
+                                         static_cast<int>(i)),
+               row);
+        fanDartFields_[i] = field;
+    }
+}
+
+void PieceBox::showFanDartValues(const FanDartValues& values)
+{
+    for (size_t i = 0; i < fanDartFields_.size(); ++i) {
+        QDoubleSpinBox* field = fanDartFields_[i];
+        if (field && field->value() != values[i]) {
+            const QSignalBlocker block(field);
+            field->setValue(values[i]);
+        }
+    }
+}
+
+void PieceBox::readFanDartFields()
+{
+    for (QDoubleSpinBox* field : fanDartFields_)
+        if (field)
+            field->interpretText();
+}
+
+void PieceBox::focusField(PieceBoxPart part)
+{
+    // The fan and dart fields are in the order of their parts.
+    const int index = static_cast<int>(part) - static_cast<int>(PieceBoxPart::FanAngle);
+    if (index < 0 || index >= static_cast<int>(fanDartFields_.size()))
+        return;
+    QDoubleSpinBox* field = fanDartFields_[static_cast<size_t>(index)];
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void PieceBox::addTail()

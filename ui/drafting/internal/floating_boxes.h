@@ -37,11 +37,9 @@ struct DraftCanvas::Boxes
     bool coordFilling = false; // the program is writing the fields
     Drag coordDrag;
 
-    // The piece box, and its fan and dart fields.
+    // The piece box.
     drafting::PieceBox* piece = nullptr;
     QLabel* pieceHeader = nullptr; // the box's header, by which it is dragged
-    enum FanDartField { FanAngle, FanOpening, DartWidth, DartLength };
-    std::array<QDoubleSpinBox*, 4> fanDartField{};
     Drag pieceDrag;
 
     // The controls of the finishing and notch rows of the piece box.

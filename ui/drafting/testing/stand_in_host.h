@@ -28,6 +28,9 @@ class StandInHost final : public drafting::ToolHost
         : tool_(tool), draft_(std::move(draft))
     {
         tool_.bind(*this);
+        tool_.bindShared(values);
+        tool_.bindFocus(
+            [this](std::optional<drafting::PieceBoxPart> field) { focusedField = field; });
     }
 
     // --- driving the tool as the canvas does ---
@@ -119,7 +122,6 @@ class StandInHost final : public drafting::ToolHost
         ++revision_;
     }
     void cancelStep() override { tool_.cancel(); }
-    void takeFocus(std::optional<drafting::PieceBoxPart> field) override { focusedField = field; }
     void clearLocks() override { ++lockClears; }
     int hoveredLine() const override { return hovered; }
     void refreshCursor() override { pointerAt(mouse_); }
@@ -147,7 +149,6 @@ class StandInHost final : public drafting::ToolHost
         selectedSide = id.isEmpty() ? -1 : side;
     }
     void refresh() override { ++refreshes; }
-    const drafting::PieceBoxValues& pieceBoxValues() const override { return values; }
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override
     {
         return geometry_.get(piece);

@@ -80,7 +80,7 @@ class DartSteps final : public DartTool
         }
         if (mode_ != Creating) {
             click(host, host.mousePos(), {});
-            host.takeFocus();
+            takeFocus();
             return;
         }
         const pattern::PatternPiece* piece = pieceOrCancel(host);
@@ -91,7 +91,7 @@ class DartSteps final : public DartTool
             return;
         host.report(tr("Pence criada: %1 de abertura, %2 de comprimento.")
                         .arg(units::format(options.dartWidth), units::format(options.dartLength)));
-        host.takeFocus();
+        takeFocus();
     }
 
     // The darts that can be moved are ringed while no dart is picked.
@@ -200,7 +200,7 @@ class DartSteps final : public DartTool
         host.selectPiece(pick.piece, -1);
         host.refresh();
         if (mode_ == Creating)
-            host.takeFocus(PieceBoxPart::DartWidth);
+            takeFocus(PieceBoxPart::DartWidth);
     }
 
     // A dart of the box's width from the first point to `apex` as one undo step; a refusal is

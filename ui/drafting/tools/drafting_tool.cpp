@@ -100,10 +100,17 @@ QString DraftingTool::replacePieces(ToolHost& host, const char* label,
     return QString::fromStdString(first);
 }
 
-bool DraftingTool::editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit)
+const PieceBoxValues& DraftingTool::shared() const
+{
+    static const PieceBoxValues defaults;
+    return shared_ ? *shared_ : defaults;
+}
+
+bool DraftingTool::editShape(ToolHost& host, const char* label, bool asPiece,
+                             const ShapeEdit& edit) const
 {
     const std::optional<double> allowance =
-        asPiece ? std::optional(host.newPieceAllowance()) : std::nullopt;
+        asPiece ? std::optional(shared().newPieceAllowance) : std::nullopt;
     std::string pieceId;
     const bool made = host.runEdit(
         label, [&](pattern::Draft& d, std::string&) { return edit(d, allowance, &pieceId); });

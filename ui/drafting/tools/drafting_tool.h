@@ -69,9 +69,6 @@ class ToolHost
                             const std::function<void(pattern::Draft&)>& edit) = 0;
     // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
     virtual void cancelStep() = 0;
-    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box
-    // with its text selected.
-    virtual void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) = 0;
     // Unticks the coordinate box's locks (their values stay).
     virtual void clearLocks() = 0;
     // The drawing line under the pointer (-1 for none), while the tool picks lines.
@@ -107,13 +104,6 @@ class ToolHost
     // (the tool's pieceBox and showsGradingBox below) and the canvas repaints.
     virtual void refresh() = 0;
 
-    // The piece options the tools share with the canvas's commands: the notch style and inset
-    // of the notch rows and the allowance of new pieces (a tool's own options are its own).
-    virtual const PieceBoxValues& pieceBoxValues() const = 0;
-    const NotchStyle& notchStyle() const { return pieceBoxValues().notch; }
-    double notchInset() const { return pieceBoxValues().notchInset; }
-    double newPieceAllowance() const { return pieceBoxValues().newPieceAllowance; }
-
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
     virtual const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const = 0;
     GeometryOf geometry() const;
@@ -142,6 +132,14 @@ class DraftingTool
     // (canvas->tool<WalkPieceTool>()) go to the canvas through it. The events below are handed
     // the same host.
     void bind(ToolHost& host) { host_ = &host; }
+    // Where the tool's focus requests go (takeFocus below), given once by the canvas: the
+    // keyboard focus on the canvas (no field) or on that fan or dart field of the piece box.
+    using FocusRequest = std::function<void(std::optional<PieceBoxPart> field)>;
+    void bindFocus(FocusRequest request) { focus_ = std::move(request); }
+    // The piece options the tools share with the canvas's commands, held by the canvas and given
+    // once: the notch style and inset of the notch rows and the allowance of new pieces (a tool's
+    // own options are its own).
+    void bindShared(const PieceBoxValues& values) { shared_ = &values; }
 
     // The current step, 0 when nothing is started; cancel abandons the step under way.
     virtual int step() const = 0;
@@ -247,6 +245,15 @@ class DraftingTool
   protected:
     // The bound host; a command called before bind is a fault of the caller.
     ToolHost& boundHost() const { return *host_; }
+    // The keyboard focus back on the canvas, or on that fan or dart field of the piece box with
+    // its text selected, once, at the time of the call (nothing when no request is bound).
+    void takeFocus(std::optional<PieceBoxPart> field = std::nullopt) const
+    {
+        if (focus_)
+            focus_(field);
+    }
+    // The shared piece options (their defaults when none are bound).
+    const PieceBoxValues& shared() const;
 
     // A typed point in the measure grammar (typed_measure.h) from anchor(), placed as a click
     // there; after the first point the next plain length keeps the direction.
@@ -273,7 +280,7 @@ class DraftingTool
     // writes, becomes the selected piece. The edit's result.
     using ShapeEdit = std::function<bool(pattern::Draft&, std::optional<double> pieceAllowance,
                                          std::string* pieceId)>;
-    static bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit);
+    bool editShape(ToolHost& host, const char* label, bool asPiece, const ShapeEdit& edit) const;
     // Those lines of a scratch draft, drawn as the preview of what the step makes.
     static void paintScratchLines(const ToolHost& host, QPainter& painter,
                                   const pattern::Draft& scratch, const std::vector<int>& lines);
@@ -290,6 +297,8 @@ class DraftingTool
 
   private:
     ToolHost* host_ = nullptr;
+    FocusRequest focus_;
+    const PieceBoxValues* shared_ = nullptr;
 };
 
 } // namespace drafting

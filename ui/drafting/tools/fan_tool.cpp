@@ -56,7 +56,7 @@ class FanSteps final : public FanTool
             return;
         }
         click(host, host.mousePos(), {});
-        host.takeFocus();
+        takeFocus();
     }
 
     std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
@@ -85,7 +85,7 @@ class FanSteps final : public FanTool
     void started(ToolHost& host) override
     {
         host.refresh();
-        host.takeFocus(options_.byMeasure ? PieceBoxPart::FanOpening : PieceBoxPart::FanAngle);
+        takeFocus(options_.byMeasure ? PieceBoxPart::FanOpening : PieceBoxPart::FanAngle);
     }
     QString pickCaption(bool) const override { return tr("1/2 · ponto fixo"); }
     bool previewsResult() const override { return true; }

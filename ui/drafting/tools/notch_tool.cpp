@@ -35,7 +35,7 @@ class NotchTool final : public DraftingTool
         }
         if (target.notch < 0) {
             const pattern::PieceNotch notch =
-                styledNotch(host.notchStyle(), host.notchInset(),
+                styledNotch(shared().notch, shared().notchInset,
                             piece->arestas[static_cast<size_t>(target.side)].id, target.along);
             host.runInPlace("Pique",
                             [&](pattern::Draft& d) { d.findPiece(id)->piques.push_back(notch); });
@@ -73,9 +73,9 @@ class NotchTool final : public DraftingTool
                                  : tr("pique a %1").arg(units::format(target_.along)));
     }
 
-    std::optional<PieceBoxView> pieceBox(const ToolHost& host) const override
+    std::optional<PieceBoxView> pieceBox(const ToolHost&) const override
     {
-        const NotchStyle& style = host.notchStyle();
+        const NotchStyle& style = shared().notch;
         const bool mark = style.type == 3 || style.type == 4; // X and button sit inside the piece
         PieceBoxView view;
         view.show(PieceBoxPart::NotchShape)

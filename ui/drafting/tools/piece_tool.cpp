@@ -45,7 +45,7 @@ class PieceTool final : public DraftingTool
         }
         std::string id;
         const pattern::PatternPiece made =
-            pattern::pieceops::regionPiece(face, p, host.newPieceAllowance());
+            pattern::pieceops::regionPiece(face, p, shared().newPieceAllowance);
         host.runInPlace("Molde", [&](pattern::Draft& d) { id = d.addPiece(made); });
         const pattern::PatternPiece* piece = host.draft().findPiece(id);
         if (!piece)

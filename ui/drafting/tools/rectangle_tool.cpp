@@ -54,7 +54,7 @@ void RectangleTool::click(ToolHost& host, core::Vec2 position, const pattern::Sn
     }
     if (o.fixed) {
         commit(host);
-        host.takeFocus();
+        takeFocus();
         return;
     }
     if (std::abs(position.x - anchor_.x) <= 1e-9 || std::abs(position.y - anchor_.y) <= 1e-9)

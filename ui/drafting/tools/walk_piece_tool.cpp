@@ -94,7 +94,7 @@ bool WalkPieceTool::markNotches()
     const WalkNotchPlace a = walkFixedPlace(pattern::pieceops::contourPath(*fixed), walk_);
     const WalkNotchPlace b = walkMovingPlace(pattern::pieceops::contourPath(*moving), walk_);
     // The style's shape and size; the rest as a new notch record has it.
-    const NotchStyle& style = host.notchStyle();
+    const NotchStyle& style = shared().notch;
     pattern::PieceNotch notch;
     notch.tipo = static_cast<pattern::NotchKind>(style.type);
     notch.largura = style.width;
