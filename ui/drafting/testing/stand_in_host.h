@@ -2,7 +2,8 @@
 // pointer moves and typed values run as the canvas runs them, with the draft's edits kept as
 // labelled undo steps and the sentences the tool reported. The view is a plain scale about the
 // origin (1 px/mm unless set), with the pick radius of 8 px; the pointer is over the view, the
-// cursor is the mouse (no magnet, no locks) unless the tool holds it elsewhere.
+// cursor is the mouse (no magnet, no locks) unless the tool holds it elsewhere, and a tool that
+// picks lines has the line under the pointer as its hovered line.
 #pragma once
 
 #include <QStringList>
@@ -64,6 +65,8 @@ class StandInHost final : public drafting::ToolHost
     {
         return tool_.key(*this, k, modifiers);
     }
+    // The panel's "make it": whether the tool made something.
+    bool commit() { return tool_.commit(*this); }
     // Enter: the tool's, else the step ends.
     void enter()
     {
@@ -95,6 +98,7 @@ class StandInHost final : public drafting::ToolHost
 
     // --- what the tool may read, set by the test ---
     void setScale(double pixelsPerMm) { scale_ = pixelsPerMm; }
+    // The hovered line: found at each pointer move for a tool that picks lines.
     int hovered = -1;
     int selected = -1;
     drafting::PieceBoxValues values;
@@ -159,6 +163,8 @@ class StandInHost final : public drafting::ToolHost
     {
         mouse_ = p;
         cursor_ = tool_.hover(*this, p).value_or(p);
+        if (tool_.picksLines())
+            hovered = draft_.lineAt(p, pickRadius());
     }
 
     drafting::DraftingTool& tool_;
