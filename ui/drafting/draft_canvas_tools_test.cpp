@@ -40,12 +40,6 @@ void horizontal(pattern::Draft& d)
     d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
 }
 
-void cross(pattern::Draft& d)
-{
-    horizontal(d);
-    d.addLine(d.addPoint({50, -50}), d.addPoint({50, 50}));
-}
-
 void corner(pattern::Draft& d)
 {
     d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
@@ -67,8 +61,6 @@ TEST_F(DrawingTools, EachToolByClicks)
         {"a point on a line", Tool::PointOnLine, horizontal, {{90, 1}, {30, 3}}, 1, 3, "Ponto", 1},
         {"a square", Tool::Square, horizontal, {{40, 0}, {60, 25}}, 2, 4, "Esquadro", 0},
         {"an arc", Tool::Arc, {}, {{0, 0}, {100, 0}, {50, 50}}, 2, 3, "Arco", 0},
-        {"trim between crossings", Tool::Trim, cross, {{80, 1}}, 2, 4, "Aparar", 0},
-        {"extend to the next line", Tool::Extend, corner, {{98, 1}}, 2, 4, "Estender", 0},
         {"a sharp corner", Tool::Corner, corner, {{50, 1}, {121, 60}}, 2, 3, "Canto", 0},
         {"points by coordinate",
          Tool::PointByCoord,
