@@ -6,6 +6,8 @@
 // picks lines has the line under the pointer as its hovered line.
 #pragma once
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <functional>
@@ -84,6 +86,16 @@ class StandInHost final : public drafting::ToolHost
     }
 
     // --- what the tool did ---
+    // The caption of the tool's preview with the pointer where it is (painted on a scratch
+    // image).
+    QString previewCaption()
+    {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QString caption;
+        tool_.paintPreview(*this, painter, &caption);
+        return caption;
+    }
     const std::vector<std::pair<std::string, pattern::Draft>>& undoSteps() const { return undo_; }
     std::size_t undoCount() const { return undo_.size(); }
     std::string lastLabel() const { return undo_.empty() ? std::string() : undo_.back().first; }

@@ -1,5 +1,6 @@
 // Test support of the drafting tools: one row of a table of what a tool leaves in the draft
-// after its clicks and, when the row has one, a value typed with the pointer resting at a point.
+// after its clicks and, where the row has them, a value typed and the preview's caption with the
+// pointer resting at a point.
 // Each row runs on a stand-in host of its own at 4 px/mm, so the pick radius is 2 mm.
 #pragma once
 
@@ -27,9 +28,10 @@ struct ToolCase
     void (*drawing)(pattern::Draft&) = nullptr; // the drawing before the clicks, else empty
     std::vector<core::Vec2> clicks = {};
     const char* typed = nullptr; // typed after the clicks, else nothing is typed
-    core::Vec2 mouse = {};       // where the pointer rests while typing
+    core::Vec2 mouse = {};       // where the pointer rests for the value and the caption
     bool taken = true;           // whether the tool takes the typed value
     const char* error = "";      // its refusal, when not taken
+    const char* caption = nullptr; // the preview's caption, where the row checks it
     std::size_t lines = 0;       // lines in the draft afterwards
     std::size_t points = 0;      // points in the draft afterwards
     const char* label = "";      // label of the last undo step, empty for none
@@ -49,11 +51,15 @@ inline void expectToolCase(const ToolCase& c)
     if (c.options)
         c.options(*tool);
     host.clicks(c.clicks);
-    if (c.typed) {
+    if (c.typed || c.caption)
         host.hoverAt(c.mouse);
+    if (c.typed) {
         QString error;
         EXPECT_EQ(host.type(QString::fromUtf8(c.typed), &error), c.taken);
         EXPECT_EQ(error, QString::fromUtf8(c.error));
+    }
+    if (c.caption) {
+        EXPECT_EQ(host.previewCaption(), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(host.draft().lines.size(), c.lines);
     EXPECT_EQ(host.draft().points.size(), c.points);

@@ -81,6 +81,30 @@ TEST(ShapeTools, EachShapeByClicksOrATypedSize)
         testing_support::expectToolCase(c);
 }
 
+// The caption by the cursor while the shape waits for its size.
+TEST(ShapeTools, PreviewCaptions)
+{
+    testing_support::useUnit(units::Unit::Mm);
+    const ToolCase cases[] = {
+        {.name = "fixed rectangle, mouse left and below",
+         .make = makeRectangleTool,
+         .clicks = {{0, 0}},
+         .mouse = {-5, -5},
+         .caption = "500,0 mm × 500,0 mm · mova o mouse para o lado · clique ou Enter"},
+        {.name = "circle of free radius on its centre",
+         .make = makeCircleTool,
+         .clicks = {{0, 0}},
+         .mouse = {0, 0},
+         .caption = "raio 0,0 mm · Ø 0,0 mm · clique ou Enter",
+         .options =
+             [](DraftingTool& tool) {
+                 static_cast<CircleTool&>(tool).setOptions(100, false, false);
+             }},
+    };
+    for (const ToolCase& c : cases)
+        testing_support::expectToolCase(c);
+}
+
 TEST(ShapeTools, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
 {
     RectangleTool rectangle;

@@ -23,6 +23,12 @@ void cross(pattern::Draft& d)
     d.addLine(d.addPoint({50, -50}), d.addPoint({50, 50}));
 }
 
+void horizontalAndCross(pattern::Draft& d)
+{
+    horizontal(d);
+    d.addLine(d.addPoint({30, -20}), d.addPoint({30, 20}));
+}
+
 void corner(pattern::Draft& d)
 {
     d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
@@ -73,6 +79,37 @@ TEST(TrimAndExtendTools, EachToolByAClickOrATypedLength)
          .mouse = {50, 60},
          .taken = false,
          .error = "Pare o mouse perto da ponta da reta e digite a medida.",
+         .lines = 1,
+         .points = 2},
+    };
+    for (const ToolCase& c : cases)
+        testing_support::expectToolCase(c);
+}
+
+// The caption by the cursor over a line: what a click would take out or stretch.
+TEST(TrimAndExtendTools, PreviewCaptions)
+{
+    testing_support::useUnit(units::Unit::Mm);
+    const ToolCase cases[] = {
+        {.name = "trim between crossings",
+         .make = makeTrimTool,
+         .drawing = horizontalAndCross,
+         .mouse = {60, 0},
+         .caption = "este pedaço sai",
+         .lines = 2,
+         .points = 4},
+        {.name = "trim without crossings",
+         .make = makeTrimTool,
+         .drawing = horizontal,
+         .mouse = {60, 0},
+         .caption = "sem cruzamento: nada para aparar",
+         .lines = 1,
+         .points = 2},
+        {.name = "extend a straight line",
+         .make = makeExtendTool,
+         .drawing = horizontal,
+         .mouse = {50, 0},
+         .caption = "clique: até a próxima linha  ·  digite: quanto esticar",
          .lines = 1,
          .points = 2},
     };
