@@ -273,6 +273,18 @@ TEST_F(CoordBox, LocksSteerTheCursorAndEnterPlacesThePoint)
         canvas->coordBoxHeader().contains(QString::fromUtf8("clique o ponto de referência")));
 }
 
+TEST_F(CoordBox, AClickedPointUnticksTheLocksAndKeepsTheirValues)
+{
+    canvas->setTool(Tool::PointByCoord);
+    canvas->clickAt({10, 10}); // the reference
+    canvas->setCoordValues(30, std::nan(""), std::nan(""), std::nan(""));
+    canvas->clickAt({90, 77});
+    ASSERT_EQ(draft().points.size(), 1u);
+    EXPECT_EQ(draft().points[0].pos, (core::Vec2{40, 77})) << "the lock steered the click";
+    EXPECT_FALSE(canvas->anyLockOn()) << "the next point starts unlocked";
+    EXPECT_DOUBLE_EQ(canvas->coordLocks().dx, 30);
+}
+
 TEST_F(CoordBox, TheHeaderFollowsTheCursorFromTheReference)
 {
     units::setCurrent(units::Unit::Cm);

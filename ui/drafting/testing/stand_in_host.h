@@ -73,7 +73,7 @@ class StandInHost final : public drafting::ToolHost
     void enter()
     {
         if (!tool_.enter(*this))
-            cancelStep();
+            tool_.cancel();
     }
     // The draft as it was before the last edit (nothing when there is none).
     void undo()
@@ -106,7 +106,6 @@ class StandInHost final : public drafting::ToolHost
     // The last field the tool put the focus on (none: the canvas itself, or never asked).
     std::optional<drafting::PieceBoxPart> focusedField;
     int refreshes = 0;
-    int lockClears = 0;
 
     // --- what the tool may read, set by the test ---
     void setScale(double pixelsPerMm) { scale_ = pixelsPerMm; }
@@ -137,8 +136,6 @@ class StandInHost final : public drafting::ToolHost
         edit(draft_);
         ++revision_;
     }
-    void cancelStep() override { tool_.cancel(); }
-    void clearLocks() override { ++lockClears; }
     int hoveredLine() const override { return hovered; }
     void refreshCursor() override { pointerAt(mouse_); }
     void report(const QString& text) override { messages << text; }
