@@ -43,10 +43,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(PageStack::programTitle());
     setAcceptDrops(true);
-    markerTabs_ = new MarkerTabs(this);
+    // The marker page first: the action table's Edit commands act on its workspace's undo group.
+    markerPage_ = new MarkerPage(this);
+    MarkerTabs* const markerWorkspace = markerPage_->workspace();
     contextToolbar_ = new ContextToolbar(this);
     commandPalette_ = new CommandPalette(this);
-    actions_ = new ActionTable(this, markerTabs_->undoGroup());
+    actions_ = new ActionTable(this, markerWorkspace->undoGroup());
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -61,34 +63,33 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     const auto busy = [this] { return nest_->running(); };
     const auto mode = [this](int m) { setMode(m); };
-    markerPage_ = new MarkerPage(
-        markerTabs_, actions_,
+    markerPage_->setUp(
+        actions_,
         {busy, mode, [this](const QString& p, QString* error) { return openPatternFile(p, error); },
-         [this] { return nest_->liveShown(); }},
-        this);
+         [this] { return nest_->liveShown(); }});
     pages_->setPage(Mode::Encaixe, markerPage_);
     patternPage_ = new PatternPage(this);
     pages_->setPage(Mode::Modelagem, patternPage_);
-    sheetPage_ = new SheetPage(draftWorkspace(), markerTabs_, pages_->stack(), this);
+    sheetPage_ = new SheetPage(draftWorkspace(), markerWorkspace, pages_->stack(), this);
     techSheet_ = sheetPage_->view();
     pages_->setPage(Mode::FichaTecnica, sheetPage_);
     connect(topBar_, &TopBar::modeClicked, this, &MainWindow::setMode);
     connect(actions_, &ActionTable::modeRequested, this, &MainWindow::setMode);
 
-    nest_ = new NestController(markerTabs_, this);
+    nest_ = new NestController(markerWorkspace, this);
     // The status bar first: where its "Parar" hands the focus on to the side panel, the marker
     // page then takes it from there.
     status_->followNest(nest_);
     markerPage_->followNest(nest_);
     actions_->setBusyTest(busy);
-    markerTabs_->setBusyTest(busy);
-    pieceCommands_ = new PieceCommands(markerTabs_, actions_, busy, this);
+    markerWorkspace->setBusyTest(busy);
+    pieceCommands_ = new PieceCommands(markerWorkspace, actions_, busy, this);
     buildCloud(busy);
     imports_ = new ImportCommands(
-        markerTabs_, busy, mode, [this] { splitByFabric(true); }, this);
-    exports_ = new ExportCommands(markerTabs_, busy, this);
-    markerCommands_ = new MarkerCommands(markerTabs_, imports_, exports_, busy, this);
-    sendToMarker_ = new SendToMarkerCommands(markerTabs_, draftWorkspace(), busy, mode, this);
+        markerWorkspace, busy, mode, [this] { splitByFabric(true); }, this);
+    exports_ = new ExportCommands(markerWorkspace, busy, this);
+    markerCommands_ = new MarkerCommands(markerWorkspace, imports_, exports_, busy, this);
+    sendToMarker_ = new SendToMarkerCommands(markerWorkspace, draftWorkspace(), busy, mode, this);
     connect(nest_, &NestController::statusMessage, this, &MainWindow::showStatus);
     connect(pieceCommands_, &PieceCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerPage_, &MarkerPage::statusMessage, this, &MainWindow::showStatus);
@@ -96,7 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(exports_, &ExportCommands::statusMessage, this, &MainWindow::showStatus);
     connect(markerCommands_, &MarkerCommands::statusMessage, this, &MainWindow::showStatus);
     connect(sendToMarker_, &SendToMarkerCommands::statusMessage, this, &MainWindow::showStatus);
-    measures_ = new WindowMeasures(markerTabs_, markerPage_->metricsLabels(), this);
+    measures_ = new WindowMeasures(markerWorkspace, markerPage_->metricsLabels(), this);
     connect(measures_, &WindowMeasures::statusMessage, this, &MainWindow::showStatus);
     wireActions();
     drops_ = new WindowDrops(
@@ -199,6 +200,11 @@ void MainWindow::openCommandPalette()
     commandPalette_->popup(list + topBar_->choiceActions());
 }
 
+MarkerTabs* MainWindow::markerTabs() const
+{
+    return markerPage_->workspace();
+}
+
 MarkerFileCommands* MainWindow::markerFiles() const
 {
     return markerPage_->files();
@@ -270,37 +276,37 @@ void MainWindow::runInstaller(const QString& installerPath, const QString& versi
 
 Document* MainWindow::currentDocument() const
 {
-    return markerTabs_->currentDocument();
+    return markerTabs()->currentDocument();
 }
 
 CanvasWidget* MainWindow::currentCanvas() const
 {
-    return markerTabs_->currentCanvas();
+    return markerTabs()->currentCanvas();
 }
 
 SidePanel* MainWindow::currentSidePanel() const
 {
-    return markerTabs_->currentSidePanel();
+    return markerTabs()->currentSidePanel();
 }
 
 QSplitter* MainWindow::currentSplitter() const
 {
-    return markerTabs_->currentSplitter();
+    return markerTabs()->currentSplitter();
 }
 
 int MainWindow::addMarkerTab(const QString& name)
 {
-    return markerTabs_->addMarkerTab(name);
+    return markerTabs()->addMarkerTab(name);
 }
 
 QString MainWindow::nextMarkerTabName()
 {
-    return markerTabs_->nextMarkerTabName();
+    return markerTabs()->nextMarkerTabName();
 }
 
 void MainWindow::activateMarkerTab(int index)
 {
-    markerTabs_->activateMarkerTab(index);
+    markerTabs()->activateMarkerTab(index);
 }
 
 void MainWindow::closeMarkerTab(int index)
@@ -325,7 +331,7 @@ void MainWindow::fitToScreen()
     if (!s)
         return;
     const QRect available = s->availableGeometry();
-    markerTabs_->fitToWidth(available.width());
+    markerTabs()->fitToWidth(available.width());
     draftWorkspace()->fitToWidth(available.width());
     if (!isMaximized() && !isFullScreen() &&
         (width() > available.width() || height() > available.height())) {
@@ -396,7 +402,7 @@ void MainWindow::mergeMarker()
 
 QByteArray MainWindow::markerFileBytes(int tab) const
 {
-    return marker_tab_file::markerFileBytes(*markerTabs_, tab);
+    return marker_tab_file::markerFileBytes(*markerTabs(), tab);
 }
 
 bool MainWindow::openPatternFile(const QString& path, QString* error)

@@ -6,10 +6,9 @@
 //   ActionTable   the commands, their shortcuts and the command palette's list;
 //   PageStack     the pages, the mode switch, the context toolbar and the title;
 //   StatusBar     messages, the nesting progress and the pages' figures;
-//   MarkerTabs    the marker tabs and fabric pages, and the current page every marker command
-//                 acts on;
-//   MarkerPage    the marker tabs as a page, with its own commands, figures, file commands,
-//                 open documents and the display of a nesting run;
+//   MarkerPage    the marker page: its workspace (MarkerTabs: the marker tabs and fabric pages,
+//                 and the current page every marker command acts on), its own commands,
+//                 figures, file commands, open documents and the display of a nesting run;
 //   NestController, PieceCommands, ImportCommands, ExportCommands, MarkerCommands  the
 //                 marker's commands;
 //   SendToMarkerCommands  the pattern page's pieces sent to a marker;
@@ -85,8 +84,9 @@ class MainWindow : public QMainWindow
     TopBar* topBar() const { return topBar_; }
     ContextToolbar* contextToolbar() const { return contextToolbar_; }
     CommandPalette* commandPalette() const { return commandPalette_; }
-    MarkerTabs* markerTabs() const { return markerTabs_; }
+    // The marker page (mode Encaixe) and its workspace.
     MarkerPage* markerPage() const { return markerPage_; }
+    MarkerTabs* markerTabs() const;
     NestController* nest() const { return nest_; }
     MarkerFileCommands* markerFiles() const;
     ImportCommands* imports() const { return imports_; }
@@ -218,7 +218,6 @@ class MainWindow : public QMainWindow
     void wireActions();
 
     bool firstShowDone_ = false;
-    MarkerTabs* markerTabs_ = nullptr;
     MarkerPage* markerPage_ = nullptr;
     ContextToolbar* contextToolbar_ = nullptr;
     CommandPalette* commandPalette_ = nullptr;

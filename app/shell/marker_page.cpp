@@ -9,19 +9,25 @@
 
 #include <QTabWidget>
 
-MarkerPage::MarkerPage(MarkerTabs* tabs, ActionTable* actions, Services services, QWidget* window)
-    : Page(window), tabs_(tabs), actions_(actions),
-      commands_(new MarkerPageCommands(tabs, actions, window)), metrics_(new MarkerMetrics(this)),
-      files_(new MarkerFileCommands(tabs, services.busy, std::move(services.setMode),
-                                    std::move(services.openPattern), window)),
-      documents_(new MarkerDocuments(tabs, files_, std::move(services.busy), window)),
-      runDisplay_(new MarkerRunDisplay(tabs, window))
+MarkerPage::MarkerPage(QWidget* window)
+    : Page(window), window_(window), tabs_(new MarkerTabs(window))
 {
-    metrics_->follow(tabs, std::move(services.liveShown));
-    connect(tabs, &MarkerTabs::changed, this, &Page::changed);
+}
+
+void MarkerPage::setUp(ActionTable* actions, Services services)
+{
+    actions_ = actions;
+    commands_ = new MarkerPageCommands(tabs_, actions, window_);
+    metrics_ = new MarkerMetrics(this);
+    files_ = new MarkerFileCommands(tabs_, services.busy, std::move(services.setMode),
+                                    std::move(services.openPattern), window_);
+    documents_ = new MarkerDocuments(tabs_, files_, std::move(services.busy), window_);
+    runDisplay_ = new MarkerRunDisplay(tabs_, window_);
+    metrics_->follow(tabs_, std::move(services.liveShown));
+    connect(tabs_, &MarkerTabs::changed, this, &Page::changed);
     connect(runDisplay_, &MarkerRunDisplay::shownChanged, this, &Page::enabledChanged);
     connect(files_, &MarkerFileCommands::saved, this, &Page::saved);
-    connect(tabs, &MarkerTabs::statusMessage, this, &MarkerPage::statusMessage);
+    connect(tabs_, &MarkerTabs::statusMessage, this, &MarkerPage::statusMessage);
     connect(files_, &MarkerFileCommands::statusMessage, this, &MarkerPage::statusMessage);
     connect(documents_, &MarkerDocuments::statusMessage, this, &MarkerPage::statusMessage);
 }

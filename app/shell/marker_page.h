@@ -1,15 +1,20 @@
-// The marker page in the window's page stack (mode Encaixe): the marker tabs behind the Page
-// interface, beside the pattern-making page and the technical sheet. It forwards: the widget,
-// the title and the runs to the tabs (MarkerTabs); the context toolbar and the selection
-// commands to MarkerPageCommands; the status-bar figures to MarkerMetrics, which follows the
-// current page; saving and opening to the page's own marker file commands (.tlx marker files);
-// the unsaved documents, the close questions and the recovered copies to MarkerDocuments.
+// The marker page in the window's page stack (mode Encaixe): the marker workspace (MarkerTabs,
+// which the page makes and owns) behind the Page interface, beside the pattern-making page and
+// the technical sheet. It forwards: the widget, the title and the runs to the workspace; the
+// context toolbar and the selection commands to MarkerPageCommands; the status-bar figures to
+// MarkerMetrics, which follows the current page; saving and opening to the page's own marker
+// file commands (.tlx marker files); the unsaved documents, the close questions and the
+// recovered copies to MarkerDocuments.
 //
 // A nesting run is shown by the page's MarkerRunDisplay (followNest), and the context toolbar is
-// disabled while it is. The tabs' changed() is the page's; the file commands' saved(path) is
+// disabled while it is. The workspace's changed() is the page's; the file commands' saved(path) is
 // the page's. statusMessage gathers the status texts of its parts.
 //
-// GUI thread only. The page lives as long as the window; the tabs are the window's.
+// The page is built in two steps: the constructor makes the workspace, whose undo group the
+// window's action table is built over; setUp then makes the parts, which act through that
+// table. Between the two, only its workspace is asked of the page.
+//
+// GUI thread only. The page and its workspace live as long as the window.
 #pragma once
 
 #include <functional>
@@ -41,9 +46,13 @@ class MarkerPage : public Page
         std::function<bool()> liveShown;             // a run's live view is shown
     };
 
-    MarkerPage(MarkerTabs* tabs, ActionTable* actions, Services services, QWidget* window);
+    // Makes the marker workspace (its tab widget and undo group, children of the window).
+    explicit MarkerPage(QWidget* window);
+    // Makes the page's parts over the window's action table; once, before the page joins the
+    // page stack.
+    void setUp(ActionTable* actions, Services services);
 
-    MarkerTabs* tabs() const { return tabs_; }
+    MarkerTabs* workspace() const { return tabs_; }
     MarkerPageCommands* commands() const { return commands_; }
     MarkerMetrics* metricsLabels() const { return metrics_; }
     MarkerFileCommands* files() const { return files_; }
@@ -92,11 +101,12 @@ class MarkerPage : public Page
     void statusMessage(const QString& text, int ms);
 
   private:
+    QWidget* window_;
     MarkerTabs* tabs_;
-    ActionTable* actions_;
-    MarkerPageCommands* commands_;
-    MarkerMetrics* metrics_;
-    MarkerFileCommands* files_;
-    MarkerDocuments* documents_;
-    MarkerRunDisplay* runDisplay_;
+    ActionTable* actions_ = nullptr;
+    MarkerPageCommands* commands_ = nullptr;
+    MarkerMetrics* metrics_ = nullptr;
+    MarkerFileCommands* files_ = nullptr;
+    MarkerDocuments* documents_ = nullptr;
+    MarkerRunDisplay* runDisplay_ = nullptr;
 };

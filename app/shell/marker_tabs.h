@@ -2,8 +2,8 @@
 // or more fabric pages (FabricPage), the undo group of their documents, and the "current"
 // fabric page every marker command acts on. It builds tabs and pages, switches tabs and
 // fabrics, takes tabs and pages out, names the tabs, adapts the page splitters to the screen
-// and relays the signals of the current page. MarkerPage is the marker page the window's
-// page stack shows; MarkerDocuments asks before a tab closes.
+// and relays the signals of the current page. MarkerPage, the marker page the window's page
+// stack shows, makes and owns it; MarkerDocuments asks before a tab closes.
 //
 // Records live in a deque in creation order (all pages of all tabs), so a pointer to a record
 // stays valid until its tab closes. The workspace always has at least one tab. Tab numbering

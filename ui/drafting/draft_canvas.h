@@ -249,7 +249,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int step() const { return currentTool_->step(); }
     core::Vec2 anchor() const { return currentTool_->anchor(); }
     void setTool(Tool tool);
-    void cancelStep() override;
+    // Ends the step under way; the boxes and the typed-value box follow.
+    void cancelStep();
     bool commitShape();
     void finishCurve();
     using drafting::ToolHost::pickPiecePoint;
@@ -268,7 +269,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     core::Vec2 constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
                                 pattern::SnapHit* hit) const;
     void applyCoordBox();
-    void clearLocks() override;
+    // Unticks the locks (their values stay).
+    void clearLocks();
     void resetCoordBox();
     // Fills and locks the four values; a NaN leaves that one unlocked.
     void setCoordValues(double dx, double dy, double angle, double distance);

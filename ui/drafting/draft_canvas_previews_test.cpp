@@ -4,7 +4,6 @@
 #include <QDoubleSpinBox>
 
 #include "ui/drafting/testing/theme_pictures.h"
-#include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/compare_measures_tool.h"
 #include "ui/drafting/tools/fan_tool.h"
 #include "ui/drafting/tools/seam_allowance_tool.h"
@@ -34,12 +33,6 @@ class Previews : public CanvasTest
     }
 };
 
-void horizontalAndCross(pattern::Draft& d)
-{
-    d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
-    d.addLine(d.addPoint({30, -20}), d.addPoint({30, 20}));
-}
-
 TEST_F(Previews, DrawingToolCaptions)
 {
     struct Case
@@ -52,24 +45,8 @@ TEST_F(Previews, DrawingToolCaptions)
         const char* caption;
     };
     const Case cases[] = {
-        {"fixed rectangle, mouse left and below",
-         Tool::Rectangle,
-         nullptr,
-         {{0, 0}},
-         {-5, -5},
-         "500,0 mm × 500,0 mm · mova o mouse para o lado · clique ou Enter"},
-        {"circle of free radius on its centre", Tool::Circle, nullptr, {{0, 0}}, {0, 0}, ""},
         {"arc through collinear points", Tool::Arc, nullptr, {{0, 0}, {100, 0}}, {50, 0}, ""},
         {"arc", Tool::Arc, nullptr, {{0, 0}, {100, 0}}, {50, 50}, "raio 50,0 mm"},
-        {"trim between crossings", Tool::Trim, horizontalAndCross, {}, {60, 0}, "este pedaço sai"},
-        {"trim without crossings",
-         Tool::Trim,
-         [](pattern::Draft& d) {
-             d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
-         },
-         {},
-         {60, 0},
-         "sem cruzamento: nada para aparar"},
         {"point on a line from its end",
          Tool::PointOnLine,
          [](pattern::Draft& d) {
@@ -84,25 +61,12 @@ TEST_F(Previews, DrawingToolCaptions)
          {{0, 0}, {50, 20}},
          {80, 0},
          "2 pontos · Enter termina"},
-        {"extend a straight line",
-         Tool::Extend,
-         [](pattern::Draft& d) {
-             d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
-         },
-         {},
-         {50, 0},
-         "clique: até a próxima linha  ·  digite: quanto esticar"},
     };
-    canvas->tool<drafting::CircleTool>()->setOptions(100, false, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         begin(c.drawing, c.tool, c.clicks);
         canvas->setSnapEnabled(false);
-        const QString caption = captionAt(c.mouse);
-        if (c.tool == Tool::Circle)
-            EXPECT_TRUE(caption.startsWith(QString::fromUtf8("raio 0,0 mm · Ø 0,0 mm")));
-        else
-            EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(captionAt(c.mouse), QString::fromUtf8(c.caption));
     }
 }
 

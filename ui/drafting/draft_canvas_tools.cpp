@@ -64,6 +64,7 @@ void DraftCanvas::refresh()
 {
     refreshPieceBox();
     refreshGradingBox();
+    refreshCoordBox();
     update();
 }
 
@@ -79,7 +80,11 @@ void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
 
 void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 {
+    const qint64 before = revision_;
     currentTool_->click(*this, position, hit);
+    // A tool whose values are typed in the coordinate box starts each point unlocked.
+    if (currentTool_->typesInCoordBox() && revision_ != before)
+        clearLocks();
     update();
 }
 

@@ -1,13 +1,10 @@
 #include "ui/drafting/testing/canvas_fixture.h"
-#include "ui/drafting/tools/circle_tool.h"
 #include "ui/drafting/tools/measure_tool.h"
-#include "ui/drafting/tools/rectangle_tool.h"
 
 #include <QSignalSpy>
 
 #include <cmath>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -43,12 +40,6 @@ void horizontal(pattern::Draft& d)
     d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
 }
 
-void cross(pattern::Draft& d)
-{
-    horizontal(d);
-    d.addLine(d.addPoint({50, -50}), d.addPoint({50, 50}));
-}
-
 void corner(pattern::Draft& d)
 {
     d.addLine(d.addPoint({0, 0}), d.addPoint({100, 0}));
@@ -58,8 +49,6 @@ void corner(pattern::Draft& d)
 TEST_F(DrawingTools, EachToolByClicks)
 {
     const ClickCase cases[] = {
-        {"a free rectangle", Tool::Rectangle, {}, {{0, 0}, {30, 20}}, 4, 4, "Retângulo", 0},
-        {"a free rectangle without height", Tool::Rectangle, {}, {{0, 0}, {30, 0}}, 0, 0, "", 1},
         {"a measure", Tool::Measure, {}, {{0, 0}, {30, 40}}, 0, 0, "", 0},
         {"a parallel, twice",
          Tool::Parallel,
@@ -72,10 +61,7 @@ TEST_F(DrawingTools, EachToolByClicks)
         {"a point on a line", Tool::PointOnLine, horizontal, {{90, 1}, {30, 3}}, 1, 3, "Ponto", 1},
         {"a square", Tool::Square, horizontal, {{40, 0}, {60, 25}}, 2, 4, "Esquadro", 0},
         {"an arc", Tool::Arc, {}, {{0, 0}, {100, 0}, {50, 50}}, 2, 3, "Arco", 0},
-        {"trim between crossings", Tool::Trim, cross, {{80, 1}}, 2, 4, "Aparar", 0},
-        {"extend to the next line", Tool::Extend, corner, {{98, 1}}, 2, 4, "Estender", 0},
         {"a sharp corner", Tool::Corner, corner, {{50, 1}, {121, 60}}, 2, 3, "Canto", 0},
-        {"a circle of the fixed radius", Tool::Circle, {}, {{0, 0}, {1, 1}}, 4, 4, "Círculo", 0},
         {"points by coordinate",
          Tool::PointByCoord,
          {},
@@ -85,8 +71,6 @@ TEST_F(DrawingTools, EachToolByClicks)
          "Ponto",
          1},
     };
-    canvas->tool<drafting::RectangleTool>()->setOptions(500, 500, false,
-                                                        false); // rectangles by their two corners
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         begin(c.drawing, c.tool, c.clicks);
@@ -132,49 +116,6 @@ TEST_F(DrawingTools, AClickOnAnEndPointReusesIt)
     clicks({{100.5, 0.5}, {100, 60}});
     EXPECT_EQ(draft().points.size(), 3u);
     EXPECT_EQ(draft().lines.back().a, draft().lines[0].b);
-}
-
-using Shapes = CanvasTest;
-
-TEST_F(Shapes, FixedShapesGrowTowardsTheMouseAndMayBecomePieces)
-{
-    canvas->tool<drafting::RectangleTool>()->setOptions(200, 100, true, true);
-    canvas->setTool(Tool::Rectangle);
-    QSignalSpy anchored(canvas.get(), &DraftCanvas::shapeAnchored);
-    canvas->clickAt({0, 0});
-    EXPECT_EQ(anchored.count(), 1);
-    canvas->hoverAt({-5, -5});
-    EXPECT_TRUE(canvas->commitShape());
-    EXPECT_EQ(lastLabel(), "Retângulo com molde");
-    const core::geom::Bounds box = draft().bounds();
-    EXPECT_EQ(box, (core::geom::Bounds{-200, -100, 0, 0}));
-    ASSERT_EQ(draft().pieces.size(), 1u);
-    EXPECT_TRUE(draft().pieces[0].ligado);
-    EXPECT_EQ(draft().pieces[0].margem, 10);
-    EXPECT_EQ(canvas->selectedPieceId(), QString::fromStdString(draft().pieces[0].id));
-    EXPECT_FALSE(canvas->commitShape()) << "no anchor placed";
-    canvas->setDefaultAllowance(7);
-    EXPECT_TRUE(canvas->tool<drafting::CircleTool>()->createCircle({500, 0}, 50, true));
-    EXPECT_EQ(lastLabel(), "Círculo com molde");
-    EXPECT_EQ(draft().pieces.back().margem, 7);
-}
-
-TEST_F(Shapes, RefusedSizesAndFailedEditsReportFalse)
-{
-    EXPECT_FALSE(
-        canvas->tool<drafting::RectangleTool>()->createRectangle({0, 0}, 1e-10, 50, false));
-    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle({0, 0}, 0.01, false));
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(undoCount(), 0u);
-    // Sizes that pass the size test but that the drawing refuses: the edit fails, so the
-    // result says so and the operation's message goes out once.
-    EXPECT_FALSE(canvas->tool<drafting::RectangleTool>()->createRectangle(
-        {0, 0}, std::numeric_limits<double>::infinity(), 50, false));
-    EXPECT_FALSE(canvas->tool<drafting::CircleTool>()->createCircle(
-        {0, 0}, std::numeric_limits<double>::infinity(), false));
-    EXPECT_EQ(messages.size(), 2);
-    EXPECT_EQ(undoCount(), 0u);
-    EXPECT_TRUE(draft().lines.empty());
 }
 
 using Pickers = CanvasTest;

@@ -36,40 +36,6 @@ struct TypedCase
 TEST_F(TypedValues, EachToolStepTakesItsValue)
 {
     const TypedCase cases[] = {
-        {"rectangle size",
-         Tool::Rectangle,
-         {},
-         {{0, 0}},
-         {0, 0},
-         "50;-30",
-         true,
-         "",
-         4,
-         4,
-         "Retângulo"},
-        {"rectangle without height",
-         Tool::Rectangle,
-         {},
-         {{0, 0}},
-         {0, 0},
-         "50;0",
-         false,
-         "Digite largura;altura em mm (ex.: 500;300). Negativo vai para o outro lado.",
-         0,
-         0,
-         ""},
-        {"circle radius", Tool::Circle, {}, {{0, 0}}, {0, 0}, "40", true, "", 4, 4, "Círculo"},
-        {"circle radius too small to draw",
-         Tool::Circle,
-         {},
-         {{0, 0}},
-         {0, 0},
-         "0,005",
-         false,
-         "Digite o raio em mm.",
-         0,
-         0,
-         ""},
         {"parallel distance",
          Tool::Parallel,
          horizontal,
@@ -147,39 +113,6 @@ TEST_F(TypedValues, EachToolStepTakesItsValue)
          "Raio menor que metade da distância entre as pontas (50,0 mm).",
          0,
          0,
-         ""},
-        {"extend by a length",
-         Tool::Extend,
-         horizontal,
-         {},
-         {97, 1},
-         "20",
-         true,
-         "",
-         1,
-         2,
-         "Estender"},
-        {"extend by nothing",
-         Tool::Extend,
-         horizontal,
-         {},
-         {97, 1},
-         "0",
-         false,
-         "Digite quanto esticar em mm (negativo encurta).",
-         1,
-         2,
-         ""},
-        {"extend with no line near",
-         Tool::Extend,
-         horizontal,
-         {},
-         {50, 60},
-         "20",
-         false,
-         "Pare o mouse perto da ponta da reta e digite a medida.",
-         1,
-         2,
          ""},
         {"corner radius", Tool::Corner, {}, {}, {0, 0}, "5", true, "", 0, 0, ""},
         {"select without a point",
@@ -338,6 +271,18 @@ TEST_F(CoordBox, LocksSteerTheCursorAndEnterPlacesThePoint)
     EXPECT_FALSE(canvas->coordFieldsEnabled()) << "no reference before the first click";
     EXPECT_TRUE(
         canvas->coordBoxHeader().contains(QString::fromUtf8("clique o ponto de referência")));
+}
+
+TEST_F(CoordBox, AClickedPointUnticksTheLocksAndKeepsTheirValues)
+{
+    canvas->setTool(Tool::PointByCoord);
+    canvas->clickAt({10, 10}); // the reference
+    canvas->setCoordValues(30, std::nan(""), std::nan(""), std::nan(""));
+    canvas->clickAt({90, 77});
+    ASSERT_EQ(draft().points.size(), 1u);
+    EXPECT_EQ(draft().points[0].pos, (core::Vec2{40, 77})) << "the lock steered the click";
+    EXPECT_FALSE(canvas->anyLockOn()) << "the next point starts unlocked";
+    EXPECT_DOUBLE_EQ(canvas->coordLocks().dx, 30);
 }
 
 TEST_F(CoordBox, TheHeaderFollowsTheCursorFromTheReference)

@@ -2,9 +2,12 @@
 // pointer moves and typed values run as the canvas runs them, with the draft's edits kept as
 // labelled undo steps and the sentences the tool reported. The view is a plain scale about the
 // origin (1 px/mm unless set), with the pick radius of 8 px; the pointer is over the view, the
-// cursor is the mouse (no magnet, no locks) unless the tool holds it elsewhere.
+// cursor is the mouse (no magnet, no locks) unless the tool holds it elsewhere, and a tool that
+// picks lines has the line under the pointer as its hovered line.
 #pragma once
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <functional>
@@ -64,11 +67,13 @@ class StandInHost final : public drafting::ToolHost
     {
         return tool_.key(*this, k, modifiers);
     }
+    // The panel's "make it": whether the tool made something.
+    bool commit() { return tool_.commit(*this); }
     // Enter: the tool's, else the step ends.
     void enter()
     {
         if (!tool_.enter(*this))
-            cancelStep();
+            tool_.cancel();
     }
     // The draft as it was before the last edit (nothing when there is none).
     void undo()
@@ -81,6 +86,16 @@ class StandInHost final : public drafting::ToolHost
     }
 
     // --- what the tool did ---
+    // The caption of the tool's preview with the pointer where it is (painted on a scratch
+    // image).
+    QString previewCaption()
+    {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QString caption;
+        tool_.paintPreview(*this, painter, &caption);
+        return caption;
+    }
     const std::vector<std::pair<std::string, pattern::Draft>>& undoSteps() const { return undo_; }
     std::size_t undoCount() const { return undo_.size(); }
     std::string lastLabel() const { return undo_.empty() ? std::string() : undo_.back().first; }
@@ -91,10 +106,10 @@ class StandInHost final : public drafting::ToolHost
     // The last field the tool put the focus on (none: the canvas itself, or never asked).
     std::optional<drafting::PieceBoxPart> focusedField;
     int refreshes = 0;
-    int lockClears = 0;
 
     // --- what the tool may read, set by the test ---
     void setScale(double pixelsPerMm) { scale_ = pixelsPerMm; }
+    // The hovered line: found at each pointer move for a tool that picks lines.
     int hovered = -1;
     int selected = -1;
     drafting::PieceBoxValues values;
@@ -121,8 +136,6 @@ class StandInHost final : public drafting::ToolHost
         edit(draft_);
         ++revision_;
     }
-    void cancelStep() override { tool_.cancel(); }
-    void clearLocks() override { ++lockClears; }
     int hoveredLine() const override { return hovered; }
     void refreshCursor() override { pointerAt(mouse_); }
     void report(const QString& text) override { messages << text; }
@@ -159,6 +172,8 @@ class StandInHost final : public drafting::ToolHost
     {
         mouse_ = p;
         cursor_ = tool_.hover(*this, p).value_or(p);
+        if (tool_.picksLines())
+            hovered = draft_.lineAt(p, pickRadius());
     }
 
     drafting::DraftingTool& tool_;

@@ -44,7 +44,7 @@ const pattern::PatternPiece* ContourPickTool::pieceOrCancel(ToolHost& host)
 {
     const pattern::PatternPiece* piece = host.draft().findPiece(piece_.toStdString());
     if (!piece)
-        host.cancelStep();
+        endStep(host);
     return piece;
 }
 

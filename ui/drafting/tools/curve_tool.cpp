@@ -137,7 +137,7 @@ class CurveTool final : public DraftingTool
                              return !pattern::addCurveThrough(d, through).empty();
                          });
         }
-        host.cancelStep();
+        endStep(host);
     }
 
     std::vector<core::Vec2> points_;

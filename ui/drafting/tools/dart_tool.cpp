@@ -65,7 +65,7 @@ class DartSteps final : public DartTool
             return;
         }
         replacePiece(host, "Transferir pence", id.toStdString(), std::move(result));
-        host.cancelStep();
+        endStep(host);
         host.selectPiece(id, -1);
         host.report(tr("Pence transferida (mesmo ângulo, mesmo bico)."));
     }
@@ -185,7 +185,7 @@ class DartSteps final : public DartTool
         start(pick);
         if (pick.vertex >= 0) {
             if (!pattern::pieceops::isDartApex(*piece, static_cast<size_t>(pick.vertex))) {
-                host.cancelStep();
+                endStep(host);
                 host.report(tr("Isso é um canto: a pence precisa de espaço dos dois lados. "
                                "Clique no meio de um lado (ou num bico laranja para mudar uma "
                                "pence de lugar)."));
@@ -215,7 +215,7 @@ class DartSteps final : public DartTool
         }
         const QString id = piece_;
         replacePiece(host, "Criar pence", id.toStdString(), std::move(result));
-        host.cancelStep();
+        endStep(host);
         host.selectPiece(id, -1);
         return true;
     }

@@ -67,10 +67,6 @@ class ToolHost
     // An edit that cannot fail, as one undo step `label`.
     virtual void runInPlace(const char* label,
                             const std::function<void(pattern::Draft&)>& edit) = 0;
-    // Ends the step under way (the tool's cancel, and the canvas's boxes follow).
-    virtual void cancelStep() = 0;
-    // Unticks the coordinate box's locks (their values stay).
-    virtual void clearLocks() = 0;
     // The drawing line under the pointer (-1 for none), while the tool picks lines.
     virtual int hoveredLine() const = 0;
     // The cursor, its snap and the hover evaluated afresh at the mouse (after an edit).
@@ -100,8 +96,9 @@ class ToolHost
     // The piece contour point or side within the pick radius of `position` (only that piece's
     // when `piece` is given).
     PiecePick pickPiecePoint(core::Vec2 position, const QString& piece = QString()) const;
-    // The tool's state or options changed: the piece box and the grading box show it afresh
-    // (the tool's pieceBox and showsGradingBox below) and the canvas repaints.
+    // The tool's state, options or step changed: the piece box, the grading box and the
+    // coordinate box show it afresh (the tool's pieceBox, showsGradingBox and showsCoordBox
+    // below) and the canvas repaints.
     virtual void refresh() = 0;
 
     // The piece's outlines as the painter draws them, and that lookup for the hit tests.
@@ -176,7 +173,8 @@ class DraftingTool
     virtual bool showsCoordBox(const ToolHost&) const { return false; }
     virtual std::optional<core::Vec2> lockReference() const { return std::nullopt; }
     // Whether the box's ΔX field takes the focus for each new reference and after each point
-    // placed from the box (the values are typed there rather than on the canvas).
+    // placed from the box (the values are typed there rather than on the canvas); the box's locks
+    // are then unticked (their values kept) after each click that changes the draft.
     virtual bool typesInCoordBox() const { return false; }
 
     // The pointer moved to `pointer` (the real pointer, also while a typed point holds the
@@ -243,6 +241,12 @@ class DraftingTool
     virtual QString prompt(int step) const { return inputPrompt(id(), step); }
 
   protected:
+    // Ends the step under way (the tool's cancel), and the host's boxes follow.
+    void endStep(ToolHost& host)
+    {
+        cancel();
+        host.refresh();
+    }
     // The bound host; a command called before bind is a fault of the caller.
     ToolHost& boundHost() const { return *host_; }
     // The keyboard focus back on the canvas, or on that fan or dart field of the piece box with

@@ -41,7 +41,7 @@ class FanSteps final : public FanTool
             return;
         }
         replacePiece(host, "Abrir em leque", id, std::move(result));
-        host.cancelStep();
+        endStep(host);
         host.selectPiece(QString::fromStdString(id), -1);
         host.report(tr("Aberto %1° no corte. Para abrir mais, corte de novo (ou Ctrl+Z e mude a "
                        "abertura).")

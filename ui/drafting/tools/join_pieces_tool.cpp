@@ -58,7 +58,7 @@ class JoinPiecesTool final : public ContourPickTool
         joined.nome = pattern::pieceops::joinedName(first.nome, picked->nome);
         const QString made =
             replacePieces(host, "Unir moldes", {first.id, picked->id}, {std::move(joined)});
-        host.cancelStep();
+        endStep(host);
         host.selectPiece(made, -1);
         host.report(QString::fromStdString(
             pattern::pieceops::joinReport(difference, units::format(difference).toStdString())));

@@ -7,6 +7,7 @@
 #include "core/units/testing/qt_printers.h"
 #include "ui/drafting/model/testing/unit_sandbox.h"
 #include "ui/drafting/testing/stand_in_host.h"
+#include "ui/drafting/testing/tool_cases.h"
 #include "ui/drafting/tools/tool_list.h"
 
 namespace drafting {
@@ -40,43 +41,32 @@ TEST(LineAndCurveTools, TypedPolarMeasuresDrawExactLinesInCentimetres)
 // What each tool leaves after its clicks on an empty drawing.
 TEST(LineAndCurveTools, EachToolByClicks)
 {
-    const struct
-    {
-        const char* name;
-        std::unique_ptr<DraftingTool> (*make)();
-        std::vector<core::Vec2> clicks;
-        std::size_t lines;  // lines in the draft afterwards
-        std::size_t points; // points in the draft afterwards
-        const char* label;  // label of the last undo step, empty for none
-        int step;           // the tool's step afterwards
-    } cases[] = {
-        {"a closed line chain",
-         makeLineTool,
-         {{0, 0}, {100, 0}, {100, 80}, {0, 0}},
-         3,
-         3,
-         "Reta",
-         0},
-        {"a click on the anchor does nothing", makeLineTool, {{0, 0}, {0, 0}}, 0, 0, "", 1},
-        {"a curve of three points", makeCurveTool, {{0, 0}, {50, 40}, {100, 0}}, 0, 0, "", 3},
-        {"a curve closed on its first point",
-         makeCurveTool,
-         {{0, 0}, {100, 0}, {100, 100}, {0.004, 0}},
-         3,
-         3,
-         "Curva",
-         0},
+    const testing_support::ToolCase cases[] = {
+        {.name = "a closed line chain",
+         .make = makeLineTool,
+         .clicks = {{0, 0}, {100, 0}, {100, 80}, {0, 0}},
+         .lines = 3,
+         .points = 3,
+         .label = "Reta",
+         .step = 0},
+        {.name = "a click on the anchor does nothing",
+         .make = makeLineTool,
+         .clicks = {{0, 0}, {0, 0}},
+         .step = 1},
+        {.name = "a curve of three points",
+         .make = makeCurveTool,
+         .clicks = {{0, 0}, {50, 40}, {100, 0}},
+         .step = 3},
+        {.name = "a curve closed on its first point",
+         .make = makeCurveTool,
+         .clicks = {{0, 0}, {100, 0}, {100, 100}, {0.004, 0}},
+         .lines = 3,
+         .points = 3,
+         .label = "Curva",
+         .step = 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::unique_ptr<DraftingTool> tool = c.make();
-        StandInHost host(*tool);
-        host.clicks(c.clicks);
-        EXPECT_EQ(host.draft().lines.size(), c.lines);
-        EXPECT_EQ(host.draft().points.size(), c.points);
-        EXPECT_EQ(host.lastLabel(), c.label);
-        EXPECT_EQ(tool->step(), c.step);
-    }
+    for (const testing_support::ToolCase& c : cases)
+        testing_support::expectToolCase(c);
 }
 
 TEST(LineAndCurveTools, CurvesEndAsOneStepAndTwoPointsAreALine)

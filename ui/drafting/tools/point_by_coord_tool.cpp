@@ -28,7 +28,6 @@ class PointByCoordTool final : public DraftingTool
             d.findOrAddPoint(position, 0.01);
             return true;
         });
-        host.clearLocks();
     }
 
     bool snaps() const override { return true; }

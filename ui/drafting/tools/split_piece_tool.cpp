@@ -33,7 +33,7 @@ class SplitPieceTool final : public ContourPickTool
         second.nome = pattern::pieceops::secondPartName(piece->nome);
         const QString made =
             replacePieces(host, "Dividir molde", {id}, {std::move(first), std::move(second)});
-        host.cancelStep();
+        endStep(host);
         host.selectPiece(made, -1);
         host.report(tr("Molde dividido em dois."));
     }

@@ -123,7 +123,7 @@ bool WalkPieceTool::attach()
     const std::string id = moving->id;
     host.runInPlace("Encostar molde",
                     [&](pattern::Draft& d) { pattern::pieceops::placePiece(d, id, m); });
-    host.cancelStep();
+    endStep(host);
     host.report(tr("O molde ficou encostado nessa posição."));
     return true;
 }
@@ -140,7 +140,7 @@ QString WalkPieceTool::report() const
 void WalkPieceTool::click(ToolHost& host, core::Vec2, const pattern::SnapHit&)
 {
     if (step_ == 2) {
-        host.cancelStep();
+        endStep(host);
         host.report(tr("Caminhada terminada (o molde não mudou de lugar). Enter deixaria ele "
                        "encostado."));
         return;
