@@ -53,7 +53,8 @@
 // finishing tools, the pleat and inner-dart options and the fan and dart box's Enter),
 // draft_canvas_seam_links.cpp (the comparison groups and seam links), draft_canvas_grading.cpp (point grading and its box),
 // draft_canvas_boxes.cpp (the floating boxes, their drags and keys), draft_canvas_finish_rows.cpp
-// and draft_canvas_piece_box.cpp (the piece box's rows and what the tool shows of it) and
+// and draft_canvas_piece_box.cpp (what the piece box's rows do and what the tool shows of it; the
+// box, piece_box.h, builds its rows) and
 // draft_canvas_previews.cpp (the tool's preview pass, the cursor tag and the paint benchmark).
 //
 // The tools are objects of their own, in ui/drafting/tools, one file each, listed with their ids
@@ -121,6 +122,10 @@ class QPainter;
 class QPainterPath;
 class QTableWidgetItem;
 class QVBoxLayout;
+
+namespace drafting {
+struct FinishValues;
+}
 
 using PieceGeometry = drafting::PieceGeometry;
 using PiecePick = drafting::PiecePick;
@@ -524,10 +529,8 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void buildCoordBox();
     void buildPieceBox();
     void buildGradingBox();
+    // The finishing and notch rows from the stored options, and what their changes do.
     void buildFinishRows();
-    // A row of the piece box shown for `part`: the label (none when empty) and the control.
-    void addPieceBoxRow(drafting::PieceBoxPart part, const QString& label, QWidget* control,
-                        const QString& objectName);
     void placeCoordBox();
     void placePieceBox();
     void placeGradingBox();
@@ -538,11 +541,11 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     bool boxEventFilter(QObject* watched, QEvent* event); // keys and drags of the boxes
     bool dragBox(QFrame* box, const char* key, QEvent* event);
     bool gripEvent(QEvent* event);
-    void applyNotchControls();
-    void syncNotchControls();
-    // The rows' controls show the tools' options (a field being typed in keeps its text), and
-    // the settings store keeps what the rows set.
-    void syncFinishRows();
+    // The notch style the user chose in the notch rows, kept in the settings.
+    void applyNotchStyle(const NotchStyle& style);
+    // What the finishing and notch rows show; the fan and dart fields show the tools' options
+    // (a field being typed in keeps its text), and the settings store keeps what the rows set.
+    drafting::FinishValues finishValues() const;
     void syncFanDartFields();
     void saveFinishSettings();
     void saveFanDartSettings();

@@ -1,9 +1,9 @@
-// The floating boxes over the drawing: building the coordinate box and the piece box's frame
-// with its fan and dart fields, information label and buttons (its finishing rows are in
+// The floating boxes over the drawing: building the coordinate box, and the piece box with what
+// its fan and dart rows and buttons do (what its finishing rows do is in
 // draft_canvas_finish_rows.cpp, the grading box in draft_canvas_grading.cpp); dragging any box
 // by its header, placing it where the user left it (as a fraction of the canvas, in the
-// settings) and keeping it inside; the grading box's grip; and the keys forwarded from the
-// boxes' fields.
+// settings) and keeping it inside; the grading box's grip; and the keys of the coordinate box's
+// fields.
 #include "ui/drafting/draft_canvas.h"
 
 #include <QCoreApplication>
@@ -239,13 +239,17 @@ void DraftCanvas::buildPieceBox()
     b.pieceHeader->setMinimumWidth(250);
     b.piece->addHeader(b.pieceHeader);
 
-    b.piece->addFanDartRows(
-        {fanOptions.fanAngle, fanOptions.fanOpening, dartOptions.dartWidth, dartOptions.dartLength},
-        this);
+    b.piece->addFanDartRows({fanOptions.fanAngle, fanOptions.fanOpening, dartOptions.dartWidth,
+                             dartOptions.dartLength});
     buildFinishRows();
 
     b.piece->addTail();
-    connect(b.piece, &drafting::PieceBox::applyClicked, this, &DraftCanvas::applyFanDartBox);
+    connect(b.piece, &drafting::PieceBox::applyRequested, this, &DraftCanvas::applyFanDartBox);
+    connect(b.piece, &drafting::PieceBox::cancelRequested, this, [this] {
+        cancelStep();
+        setFocus(Qt::OtherFocusReason);
+        update();
+    });
     drafting::WalkPieceTool* walk = tool<drafting::WalkPieceTool>();
     connect(b.piece, &drafting::PieceBox::invertWalkClicked, this, [walk] { walk->invert(); });
     connect(b.piece, &drafting::PieceBox::notchesClicked, this, [walk] { walk->markNotches(); });
@@ -441,18 +445,6 @@ bool DraftCanvas::boxEventFilter(QObject* watched, QEvent* event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (key != Qt::Key_Escape && !enter)
         return false;
-    for (QDoubleSpinBox* field : b.piece->fanDartFields()) {
-        if (watched != field)
-            continue;
-        if (enter) {
-            applyFanDartBox();
-        } else {
-            cancelStep();
-            setFocus(Qt::OtherFocusReason);
-            update();
-        }
-        return true;
-    }
     for (QDoubleSpinBox* field : b.coordField) {
         if (watched != field)
             continue;

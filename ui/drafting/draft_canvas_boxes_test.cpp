@@ -137,6 +137,20 @@ TEST_F(Boxes, FanAndDartFieldsKeepTheirValuesAndWhatIsGiven)
     EXPECT_FALSE(other.tool<drafting::DartTool>()->options().lengthTyped);
 }
 
+TEST_F(Boxes, EscInAFanFieldEndsTheStepAndGivesTheCanvasTheKeys)
+{
+    canvas->setDraft(testing_support::garment());
+    canvas->setTool(Tool::Fan);
+    canvas->clickAt({130, 420});
+    ASSERT_NE(canvas->step(), 0);
+    auto* angle = child<QDoubleSpinBox>("lequeAngulo");
+    QApplication::setActiveWindow(canvas.get());
+    angle->setFocus();
+    keyOn(angle, Qt::Key_Escape);
+    EXPECT_EQ(canvas->step(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), canvas.get());
+}
+
 TEST_F(Boxes, TheGradingGripStretchesAndForgets)
 {
     canvas->setSizes({"P", "M", "G"}, "M");

@@ -1,14 +1,9 @@
-// The finishing and notch rows of the piece box: the SeamAllowance, Hem and TextNotch tools'
-// options and the notch style, read from and saved to the settings store, and the two buttons
-// that convert the allowance into the contour and delete the marks. Which rows show for which tool
-// is draft_canvas_piece_box.cpp's.
+// What the canvas does with the piece box's finishing and notch rows: the SeamAllowance, Hem and
+// TextNotch tools' options and the notch inset read from the settings store when the rows are
+// built, what the user changes in them applied to the tools and the canvas's notch style and
+// saved, and the two buttons that convert the allowance into the contour and delete the marks.
+// The rows themselves are the piece box's (piece_box_finish_rows.cpp).
 #include "ui/drafting/draft_canvas.h"
-
-#include <QHBoxLayout>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 #include "core/settings/settings_store.h"
 #include "ui/drafting/internal/floating_boxes.h"
@@ -16,43 +11,10 @@
 #include "ui/drafting/tools/seam_allowance_tool.h"
 #include "ui/drafting/tools/text_notch_tool.h"
 
-using drafting::PieceBoxPart;
-
-namespace {
-
-const QString kNotchType = QStringLiteral("modelagem/piqueTipo");
-
-units::LengthSpin* makeLengthSpin(double value, double min, double max)
-{
-    auto* field = new units::LengthSpin(nullptr, 0);
-    field->setRange(min, max);
-    field->setValue(value);
-    field->setMinimumWidth(110);
-    return field;
-}
-
-} // namespace
-
-void DraftCanvas::addPieceBoxRow(drafting::PieceBoxPart part, const QString& label,
-                                 QWidget* control, const QString& objectName)
-{
-    auto* row = new QWidget(boxes_->piece);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    if (!label.isEmpty()) {
-        auto* text = new QLabel(label, row);
-        text->setMinimumWidth(130);
-        line->addWidget(text);
-    }
-    control->setObjectName(objectName);
-    line->addWidget(control, 1);
-    boxes_->piece->addRow(part, row);
-    row->hide();
-}
+using drafting::PieceBox;
 
 void DraftCanvas::buildFinishRows()
 {
-    Boxes& b = *boxes_;
     drafting::SeamAllowanceTool* allowance = tool<drafting::SeamAllowanceTool>();
     drafting::HemTool* hem = tool<drafting::HemTool>();
     drafting::TextNotchTool* textNotch = tool<drafting::TextNotchTool>();
@@ -76,236 +38,74 @@ void DraftCanvas::buildFinishRows()
     textNotch->setOptions(t);
     boxValues_.notchInset = number("modelagem/fPiqueDentro", boxValues_.notchInset);
 
-    // A row that keeps its value in its tool's options and the settings.
-    auto keep = [this](auto* tool, auto change) {
-        return [this, tool, change](auto value) {
+    PieceBox* box = boxes_->piece;
+    box->addFinishRows(finishValues());
+    // A row's change goes to its tool's options, and the settings keep it.
+    const auto keep = [this](auto* tool) {
+        return [this, tool](const auto& change) {
             auto options = tool->options();
-            change(options, value);
+            change(options);
             tool->setOptions(options);
             saveFinishSettings();
         };
     };
-    using AllowanceOptions = drafting::AllowanceOptions;
-    using HemOptions = drafting::HemOptions;
-    using TextNotchOptions = drafting::TextNotchOptions;
-
-    b.margin = makeLengthSpin(a.margin, 0, 200);
-    addPieceBoxRow(PieceBoxPart::Margin, tr("Margem"), b.margin, QStringLiteral("fMargem"));
-    connect(b.margin, &QDoubleSpinBox::valueChanged, this,
-            keep(allowance, [](AllowanceOptions& o, double v) { o.margin = v; }));
-
-    b.fold = new QCheckBox(tr("O lado vira dobra (sem margem)"));
-    addPieceBoxRow(PieceBoxPart::Fold, {}, b.fold, QStringLiteral("fDobra"));
-    connect(b.fold, &QCheckBox::toggled, this, [allowance](bool on) { allowance->setFold(on); });
-
-    auto* convert = new QPushButton(tr("Converter a margem em contorno (molde selecionado)"));
-    convert->setFocusPolicy(Qt::NoFocus);
-    convert->setToolTip(tr("A linha de corte vira o contorno do molde, que fica sem margem. Piques "
-                           "e textos vão junto."));
-    addPieceBoxRow(PieceBoxPart::Convert, {}, convert, QStringLiteral("fConverter"));
-    connect(convert, &QPushButton::clicked, this, [this] {
+    connect(box, &PieceBox::allowanceChanged, this, keep(allowance));
+    connect(box, &PieceBox::hemChanged, this, keep(hem));
+    connect(box, &PieceBox::textNotchChanged, this, keep(textNotch));
+    connect(box, &PieceBox::foldToggled, this, [allowance](bool on) { allowance->setFold(on); });
+    connect(box, &PieceBox::notchStyleChanged, this, &DraftCanvas::applyNotchStyle);
+    connect(box, &PieceBox::notchInsetChanged, this, [this](double mm) {
+        boxValues_.notchInset = mm;
+        saveFinishSettings();
+        update();
+    });
+    connect(box, &PieceBox::convertClicked, this, [this] {
         QString error;
         if (!allowanceToContour(&error) && !error.isEmpty())
             emit measured(error);
     });
-
-    b.hemFolds = new QComboBox;
-    b.hemFolds->addItems({tr("1 dobra"), tr("2 dobras")});
-    b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(h.hemFolds) - 1);
-    addPieceBoxRow(PieceBoxPart::HemFolds, tr("Dobras"), b.hemFolds,
-                   QStringLiteral("fBarraDobras"));
-    connect(b.hemFolds, &QComboBox::currentIndexChanged, this,
-            keep(hem, [](HemOptions& o, int index) { o.hemFolds = index + 1; }));
-
-    b.hemWidth = makeLengthSpin(h.hemWidth, 1, 300);
-    b.hemWidth->setToolTip(tr("Largura total da barra (da costura até o corte)."));
-    addPieceBoxRow(PieceBoxPart::HemWidth, tr("Largura da barra"), b.hemWidth,
-                   QStringLiteral("fBarra"));
-    connect(b.hemWidth, &QDoubleSpinBox::valueChanged, this,
-            keep(hem, [](HemOptions& o, double v) { o.hemWidth = v; }));
-
-    b.hemTurn = makeLengthSpin(h.hemTurn, 1, 100);
-    b.hemTurn->setToolTip(tr("2 dobras: a parte que dobra por baixo."));
-    addPieceBoxRow(PieceBoxPart::HemTurn, tr("Virada (2ª dobra)"), b.hemTurn,
-                   QStringLiteral("fBarraVirada"));
-    connect(b.hemTurn, &QDoubleSpinBox::valueChanged, this,
-            keep(hem, [](HemOptions& o, double v) { o.hemTurn = v; }));
-
-    b.hemNotches = new QCheckBox(tr("Pique em cada dobra"));
-    b.hemNotches->setChecked(h.hemNotches);
-    addPieceBoxRow(PieceBoxPart::HemNotches, {}, b.hemNotches, QStringLiteral("fBarraPiques"));
-    connect(b.hemNotches, &QCheckBox::toggled, this,
-            keep(hem, [](HemOptions& o, bool on) { o.hemNotches = on; }));
-    b.notchShape = new QComboBox;
-    b.notchShape->addItems({tr("I — corte reto"), tr("T — corte com travessa"), tr("V — triângulo"),
-                            tr("X — marca dentro"), tr("Botão — círculo dentro")});
-    b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
-    addPieceBoxRow(PieceBoxPart::NotchShape, tr("Forma"), b.notchShape,
-                   QStringLiteral("fPiqueForma"));
-    connect(b.notchShape, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // X and button marks take their own sizes; back on a cut, a mark's size goes.
-        {
-            const QSignalBlocker block(boxes_->notchWidth);
-            if (index == 3)
-                boxes_->notchWidth->setValue(6);
-            else if (index == 4)
-                boxes_->notchWidth->setValue(12);
-            else if (boxes_->notchWidth->value() > 5)
-                boxes_->notchWidth->setValue(2);
-        }
-        applyNotchControls();
-    });
-
-    b.notchWidth = makeLengthSpin(boxValues_.notch.width, 0.5, 50);
-    addPieceBoxRow(PieceBoxPart::NotchWidth, tr("Largura / diâmetro"), b.notchWidth,
-                   QStringLiteral("fPiqueLargura"));
-    b.notchDepth = makeLengthSpin(boxValues_.notch.depth, 0.5, 50);
-    addPieceBoxRow(PieceBoxPart::NotchDepth, tr("Profundidade"), b.notchDepth,
-                   QStringLiteral("fPiqueProf"));
-    b.notchDouble = new QCheckBox(tr("Pique duplo (costas)"));
-    addPieceBoxRow(PieceBoxPart::NotchDouble, {}, b.notchDouble, QStringLiteral("fPiqueDuplo"));
-    b.notchDistance = makeLengthSpin(boxValues_.notch.distance, 1, 30);
-    addPieceBoxRow(PieceBoxPart::NotchDistance, tr("Distância entre os dois"), b.notchDistance,
-                   QStringLiteral("fPiqueDist"));
-    for (QDoubleSpinBox* field :
-         {static_cast<QDoubleSpinBox*>(b.notchWidth), static_cast<QDoubleSpinBox*>(b.notchDepth),
-          static_cast<QDoubleSpinBox*>(b.notchDistance)})
-        connect(field, &QDoubleSpinBox::valueChanged, this, &DraftCanvas::applyNotchControls);
-    connect(b.notchDouble, &QCheckBox::toggled, this, &DraftCanvas::applyNotchControls);
-
-    b.notchInset = makeLengthSpin(boxValues_.notchInset, 0, 300);
-    b.notchInset->setToolTip(tr("X e botão: da linha de costura para dentro."));
-    addPieceBoxRow(PieceBoxPart::NotchInset, tr("Distância para dentro"), b.notchInset,
-                   QStringLiteral("fPiqueDentro"));
-    connect(b.notchInset, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        boxValues_.notchInset = v;
-        saveFinishSettings();
-        update();
-    });
-
-    auto* clear = new QPushButton(tr("Apagar todos os piques e textos do molde"));
-    clear->setFocusPolicy(Qt::NoFocus);
-    clear->setToolTip(tr("Dos moldes selecionados (ou de todos, se nenhum estiver selecionado). "
-                         "Ctrl+Z desfaz."));
-    addPieceBoxRow(PieceBoxPart::ClearMarks, {}, clear, QStringLiteral("fApagarPiques"));
-    connect(clear, &QPushButton::clicked, this, [this] {
+    connect(box, &PieceBox::clearMarksClicked, this, [this] {
         const int n = removeNotches(true, true);
         emit measured(n > 0 ? tr("%1 marcação(ões) apagada(s).").arg(n)
                             : tr("Nenhum pique para apagar."));
     });
+}
 
-    b.text = new QLineEdit(t.text);
-    b.text->setMaxLength(80);
-    addPieceBoxRow(PieceBoxPart::Text, tr("Texto"), b.text, QStringLiteral("fTexto"));
-    connect(b.text, &QLineEdit::textChanged, this,
-            keep(textNotch, [](TextNotchOptions& o, const QString& text) { o.text = text; }));
-    b.textHeight = makeLengthSpin(t.textHeight, 2, 100);
-    addPieceBoxRow(PieceBoxPart::TextHeight, tr("Altura das letras"), b.textHeight,
-                   QStringLiteral("fTextoAltura"));
-    connect(b.textHeight, &QDoubleSpinBox::valueChanged, this,
-            keep(textNotch, [](TextNotchOptions& o, double v) { o.textHeight = v; }));
-    b.textInset = makeLengthSpin(t.textInset, 0, 200);
-    addPieceBoxRow(PieceBoxPart::TextInset, tr("Distância da costura"), b.textInset,
-                   QStringLiteral("fTextoDentro"));
-    connect(b.textInset, &QDoubleSpinBox::valueChanged, this,
-            keep(textNotch, [](TextNotchOptions& o, double v) { o.textInset = v; }));
+drafting::FinishValues DraftCanvas::finishValues() const
+{
+    return {tool<drafting::SeamAllowanceTool>()->options(), tool<drafting::HemTool>()->options(),
+            tool<drafting::TextNotchTool>()->options(), boxValues_.notch, boxValues_.notchInset};
 }
 
 void DraftCanvas::saveFinishSettings()
 {
-    const drafting::AllowanceOptions& a = tool<drafting::SeamAllowanceTool>()->options();
-    const drafting::HemOptions& h = tool<drafting::HemTool>()->options();
-    const drafting::TextNotchOptions& t = tool<drafting::TextNotchTool>()->options();
-    settings::setValues({{QStringLiteral("modelagem/fMargem"), a.margin},
-                         {QStringLiteral("modelagem/fBarraDobras"), h.hemFolds},
-                         {QStringLiteral("modelagem/fBarra"), h.hemWidth},
-                         {QStringLiteral("modelagem/fBarraVirada"), h.hemTurn},
-                         {QStringLiteral("modelagem/fBarraPiques"), h.hemNotches},
-                         {QStringLiteral("modelagem/fTexto"), t.text},
-                         {QStringLiteral("modelagem/fTextoAltura"), t.textHeight},
-                         {QStringLiteral("modelagem/fTextoDentro"), t.textInset},
-                         {QStringLiteral("modelagem/fPiqueDentro"), boxValues_.notchInset}});
+    const drafting::FinishValues v = finishValues();
+    settings::setValues({{QStringLiteral("modelagem/fMargem"), v.allowance.margin},
+                         {QStringLiteral("modelagem/fBarraDobras"), v.hem.hemFolds},
+                         {QStringLiteral("modelagem/fBarra"), v.hem.hemWidth},
+                         {QStringLiteral("modelagem/fBarraVirada"), v.hem.hemTurn},
+                         {QStringLiteral("modelagem/fBarraPiques"), v.hem.hemNotches},
+                         {QStringLiteral("modelagem/fTexto"), v.textNotch.text},
+                         {QStringLiteral("modelagem/fTextoAltura"), v.textNotch.textHeight},
+                         {QStringLiteral("modelagem/fTextoDentro"), v.textNotch.textInset},
+                         {QStringLiteral("modelagem/fPiqueDentro"), v.notchInset}});
 }
 
-void DraftCanvas::applyNotchControls()
+void DraftCanvas::applyNotchStyle(const NotchStyle& style)
 {
-    if (!boxes_ || boxes_->notchGuard)
-        return;
-    const Boxes& b = *boxes_;
-    const int index = b.notchShape->currentIndex();
-    boxValues_.notch = {drafting::notchKindOfShape(index), b.notchWidth->value(),
-                        b.notchDepth->value(), b.notchDouble->isChecked(),
-                        b.notchDistance->value()};
-    settings::setValues({{kNotchType, std::clamp(index, 0, 4)},
-                         {QStringLiteral("modelagem/piqueLargura"), boxValues_.notch.width},
-                         {QStringLiteral("modelagem/piqueProfundidade"), boxValues_.notch.depth},
-                         {QStringLiteral("modelagem/piqueDuplo"), boxValues_.notch.doubled},
-                         {QStringLiteral("modelagem/piqueDistancia"), boxValues_.notch.distance}});
+    boxValues_.notch = style;
+    settings::setValues(
+        {{QStringLiteral("modelagem/piqueTipo"), drafting::shapeOfNotchKind(style.type)},
+         {QStringLiteral("modelagem/piqueLargura"), style.width},
+         {QStringLiteral("modelagem/piqueProfundidade"), style.depth},
+         {QStringLiteral("modelagem/piqueDuplo"), style.doubled},
+         {QStringLiteral("modelagem/piqueDistancia"), style.distance}});
     refreshPieceBox();
-}
-
-void DraftCanvas::syncNotchControls()
-{
-    if (!boxes_)
-        return;
-    Boxes& b = *boxes_;
-    b.notchGuard = true;
-    {
-        const QSignalBlocker shape(b.notchShape), width(b.notchWidth), depth(b.notchDepth),
-            distance(b.notchDistance), doubled(b.notchDouble);
-        b.notchShape->setCurrentIndex(drafting::shapeOfNotchKind(boxValues_.notch.type));
-        b.notchDouble->setChecked(boxValues_.notch.doubled);
-        // A value being typed is not overwritten.
-        if (!b.notchWidth->hasFocus())
-            b.notchWidth->setValue(boxValues_.notch.width);
-        if (!b.notchDepth->hasFocus())
-            b.notchDepth->setValue(boxValues_.notch.depth);
-        if (!b.notchDistance->hasFocus())
-            b.notchDistance->setValue(boxValues_.notch.distance);
-    }
-    b.notchGuard = false;
-}
-
-void DraftCanvas::syncFinishRows()
-{
-    Boxes& b = *boxes_;
-    // A field keeps what is being typed in it: it is written only when its value differs.
-    const auto write = [](QDoubleSpinBox* field, double value) {
-        if (field->value() != value) {
-            const QSignalBlocker block(field);
-            field->setValue(value);
-        }
-    };
-    const auto check = [](QCheckBox* box, bool on) {
-        const QSignalBlocker block(box);
-        box->setChecked(on);
-    };
-    const drafting::AllowanceOptions& a = tool<drafting::SeamAllowanceTool>()->options();
-    write(b.margin, a.margin);
-    check(b.fold, a.fold);
-    const drafting::HemOptions& h = tool<drafting::HemTool>()->options();
-    write(b.hemWidth, h.hemWidth);
-    {
-        const QSignalBlocker block(b.hemFolds);
-        b.hemFolds->setCurrentIndex(drafting::clampedHemFolds(h.hemFolds) - 1);
-    }
-    write(b.hemTurn, h.hemTurn);
-    check(b.hemNotches, h.hemNotches);
-    write(b.notchInset, boxValues_.notchInset);
-    const drafting::TextNotchOptions& t = tool<drafting::TextNotchTool>()->options();
-    if (b.text->text() != t.text) {
-        const QSignalBlocker block(b.text);
-        b.text->setText(t.text);
-    }
-    write(b.textHeight, t.textHeight);
-    write(b.textInset, t.textInset);
 }
 
 void DraftCanvas::setNotchInset(double mm)
 {
     boxValues_.notchInset = mm;
-    if (boxes_) {
-        const QSignalBlocker block(boxes_->notchInset);
-        boxes_->notchInset->setValue(mm);
-    }
+    if (boxes_)
+        boxes_->piece->showNotchInset(mm);
 }

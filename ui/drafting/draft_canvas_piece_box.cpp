@@ -5,9 +5,7 @@
 #include "ui/drafting/draft_canvas.h"
 
 #include "ui/drafting/internal/floating_boxes.h"
-#include "ui/foundation/theme.h"
 
-using drafting::PieceBoxPart;
 using drafting::PieceBoxView;
 
 void DraftCanvas::refreshPieceBox()
@@ -23,12 +21,7 @@ void DraftCanvas::refreshPieceBox()
     b.piece->show();
     b.piece->raise();
     b.piece->showView(*view);
-    bool finishing = false;
-    for (int i = 0; i < drafting::kFinishRowCount; ++i)
-        finishing = finishing || view->has(static_cast<PieceBoxPart>(i));
-    if (finishing)
-        syncNotchControls();
-    syncFinishRows();
+    b.piece->showFinishValues(*view, finishValues());
     syncFanDartFields();
     fitBoxToContents(b.piece);
 }

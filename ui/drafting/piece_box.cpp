@@ -2,10 +2,13 @@
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui/drafting/model/internal/canvas_tr.h"
 #include "ui/foundation/length_spin.h"
@@ -30,13 +33,33 @@ void PieceBox::addHeader(QLabel* header)
     layout_->addWidget(header);
 }
 
-void PieceBox::addRow(PieceBoxPart part, QWidget* row)
+QWidget* PieceBox::addControlRow(PieceBoxPart part, const QString& label, QWidget* control,
+                                 const QString& objectName)
 {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (!label.isEmpty()) {
+        auto* text = new QLabel(label, row);
+        text->setMinimumWidth(130);
+        line->addWidget(text);
+    }
+    control->setObjectName(objectName);
+    line->addWidget(control, 1);
     rows_[static_cast<size_t>(part)] = row;
     layout_->addWidget(row);
+    return row;
 }
 
-void PieceBox::addFanDartRows(const FanDartValues& values, QObject* keys)
+void PieceBox::showValue(QDoubleSpinBox* field, double value)
+{
+    if (field->value() != value) {
+        const QSignalBlocker block(field);
+        field->setValue(value);
+    }
+}
+
+void PieceBox::addFanDartRows(const FanDartValues& values)
 {
     struct Field
     {
@@ -64,36 +87,41 @@ void PieceBox::addFanDartRows(const FanDartValues& values, QObject* keys)
         } else {
             field = new units::LengthSpin(nullptr, 0);
         }
-        field->setObjectName(QString::fromLatin1(f.name));
         field->setRange(f.min, f.max);
         field->setValue(values[i]);
         field->setToolTip(tr(f.tip));
         field->setMinimumWidth(110);
         field->setKeyboardTracking(true);
-        field->installEventFilter(keys);
-        auto* row = new QWidget(this);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(tr(f.label), row);
-        label->setMinimumWidth(130);
-        line->addWidget(label);
-        line->addWidget(field, 1);
-        addRow(static_cast<PieceBoxPart>(static_cast<int>(PieceBoxPart::FanAngle) +
-                                         static_cast<int>(i)),
-               row);
+        field->installEventFilter(this);
+        addControlRow(static_cast<PieceBoxPart>(static_cast<int>(PieceBoxPart::FanAngle) +
+                                                static_cast<int>(i)),
+                      tr(f.label), field, QString::fromLatin1(f.name));
         fanDartFields_[i] = field;
     }
 }
 
 void PieceBox::showFanDartValues(const FanDartValues& values)
 {
-    for (size_t i = 0; i < fanDartFields_.size(); ++i) {
-        QDoubleSpinBox* field = fanDartFields_[i];
-        if (field && field->value() != values[i]) {
-            const QSignalBlocker block(field);
-            field->setValue(values[i]);
-        }
+    for (size_t i = 0; i < fanDartFields_.size(); ++i)
+        if (QDoubleSpinBox* field = fanDartFields_[i])
+            showValue(field, values[i]);
+}
+
+bool PieceBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        std::find(fanDartFields_.begin(), fanDartFields_.end(), watched) == fanDartFields_.end())
+        return QFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit applyRequested();
+        return true;
     }
+    if (key == Qt::Key_Escape) {
+        emit cancelRequested();
+        return true;
+    }
+    return false;
 }
 
 void PieceBox::readFanDartFields()
@@ -124,7 +152,7 @@ void PieceBox::addTail()
     info_->setWordWrap(true);
     layout_->addWidget(info_);
     apply_ = new QPushButton(tr("Aplicar (Enter)"), this);
-    connect(apply_, &QPushButton::clicked, this, &PieceBox::applyClicked);
+    connect(apply_, &QPushButton::clicked, this, &PieceBox::applyRequested);
     layout_->addWidget(apply_);
     auto button = [&](const QString& text, void (PieceBox::*clicked)()) {
         auto* push = new QPushButton(text, this);

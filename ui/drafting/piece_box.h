@@ -1,22 +1,43 @@
 // The drafting canvas's piece box: a floating frame with a header, the rows of the parts a tool
 // may ask for, an information label, the fan and dart rows' "Aplicar (Enter)" and the buttons of
-// the walk and of the comparison. The box builds the fan and dart rows and reads and focuses
-// their fields; its owner adds the header and the other rows, whose controls hold the owner's
-// values, and answers the buttons; showView shows what the current tool describes. GUI thread.
+// the walk and of the comparison. The box builds the fan and dart rows and the finishing and
+// notch rows, shows the values its owner gives it, reads and focuses the fan and dart fields and
+// announces what the user changes, Enter and Esc in the fan and dart fields and the buttons; its
+// owner adds the header, applies the changes to the tools' options and keeps them in the
+// settings. showView shows what the current tool describes. GUI thread.
 #pragma once
 
 #include <QFrame>
 
 #include <array>
+#include <functional>
 
+#include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/tools/piece_box_view.h"
 
+class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 namespace drafting {
+
+// What the finishing and notch rows show: the SeamAllowance, Hem and TextNotch tools' options,
+// the notch style and the inset of X and button notches.
+struct FinishValues
+{
+    AllowanceOptions allowance;
+    HemOptions hem;
+    TextNotchOptions textNotch;
+    NotchStyle notch;
+    double notchInset = 0;
+};
+
+// What a row the user changed does to its tool's options.
+template <typename Options> using OptionsChange = std::function<void(Options&)>;
 
 class PieceBox final : public QFrame
 {
@@ -25,17 +46,17 @@ class PieceBox final : public QFrame
   public:
     explicit PieceBox(QWidget* parent);
 
-    // Added below what the box holds, in this order: the header, the rows (each shown for its
-    // part: a finishing, fan or dart part), then addTail's information label and buttons.
+    // Added below what the box holds, in this order: the header, the fan and dart rows, the
+    // finishing rows (each row shown for its part), then addTail's information label and
+    // buttons.
     void addHeader(QLabel* header);
-    void addRow(PieceBoxPart part, QWidget* row);
     void addTail();
 
     // The fan and dart rows (angle, opening, dart width, dart length: the order of their parts
-    // from FanAngle), showing `values`; `keys` filters their fields' events (their Enter and Esc
-    // are the owner's).
+    // from FanAngle), showing `values`. Enter in one of their fields is applyRequested, Esc
+    // cancelRequested.
     using FanDartValues = std::array<double, 4>;
-    void addFanDartRows(const FanDartValues& values, QObject* keys);
+    void addFanDartRows(const FanDartValues& values);
     const std::array<QDoubleSpinBox*, 4>& fanDartFields() const { return fanDartFields_; }
     // The fields show `values`; a field keeps what is being typed in it (it is written only when
     // its value differs).
@@ -45,11 +66,32 @@ class PieceBox final : public QFrame
     // The keyboard focus on that fan or dart field, its text selected (other parts: nothing).
     void focusField(PieceBoxPart part);
 
+    // The finishing and notch rows (margin, fold, convert, hem, notch style and inset, clear
+    // marks, text notch), showing `values`.
+    void addFinishRows(const FinishValues& values);
+    // The rows show `values`, the notch style only while `view` has a finishing row; a field
+    // being typed in keeps its text.
+    void showFinishValues(const PieceBoxView& view, const FinishValues& values);
+    // The inset field shows `mm`, announcing nothing.
+    void showNotchInset(double mm);
+
     // The header, the parts and the texts of `view`, the texts recoloured for the current theme.
     void showView(const PieceBoxView& view);
 
   signals:
-    void applyClicked();
+    // "Aplicar (Enter)", or Enter in a fan or dart field.
+    void applyRequested();
+    // Esc in a fan or dart field.
+    void cancelRequested();
+    // The user changed a finishing row, the notch style, the notch inset.
+    void allowanceChanged(const drafting::OptionsChange<drafting::AllowanceOptions>& change);
+    void foldToggled(bool fold);
+    void hemChanged(const drafting::OptionsChange<drafting::HemOptions>& change);
+    void textNotchChanged(const drafting::OptionsChange<drafting::TextNotchOptions>& change);
+    void notchStyleChanged(const drafting::NotchStyle& style);
+    void notchInsetChanged(double mm);
+    void convertClicked();
+    void clearMarksClicked();
     void invertWalkClicked();
     void notchesClicked();
     void attachClicked();
@@ -57,11 +99,40 @@ class PieceBox final : public QFrame
     void linkClicked();
     void clearGroupsClicked();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // A row shown for `part`: the label (none when empty) and the control, named `objectName`.
+    QWidget* addControlRow(PieceBoxPart part, const QString& label, QWidget* control,
+                           const QString& objectName);
+    // The field shows `value`, announcing nothing; a field keeps what is being typed in it (it
+    // is written only when its value differs).
+    static void showValue(QDoubleSpinBox* field, double value);
+    // The notch style the notch rows show.
+    NotchStyle shownNotchStyle() const;
+    void showNotchStyle(const NotchStyle& style);
+
     QVBoxLayout* layout_ = nullptr;
     QLabel* header_ = nullptr;
     std::array<QWidget*, static_cast<size_t>(PieceBoxPart::Apply)> rows_{};
     std::array<QDoubleSpinBox*, 4> fanDartFields_{};
+    // The controls of the finishing and notch rows.
+    QDoubleSpinBox* margin_ = nullptr;
+    QCheckBox* fold_ = nullptr;
+    QComboBox* hemFolds_ = nullptr;
+    QDoubleSpinBox* hemWidth_ = nullptr;
+    QDoubleSpinBox* hemTurn_ = nullptr;
+    QCheckBox* hemNotches_ = nullptr;
+    QComboBox* notchShape_ = nullptr;
+    QDoubleSpinBox* notchWidth_ = nullptr;
+    QDoubleSpinBox* notchDepth_ = nullptr;
+    QCheckBox* notchDouble_ = nullptr;
+    QDoubleSpinBox* notchDistance_ = nullptr;
+    QDoubleSpinBox* notchInset_ = nullptr;
+    QLineEdit* text_ = nullptr;
+    QDoubleSpinBox* textHeight_ = nullptr;
+    QDoubleSpinBox* textInset_ = nullptr;
     QLabel* info_ = nullptr;
     QPushButton* apply_ = nullptr;
     std::array<QPushButton*, 3> walkButtons_{};

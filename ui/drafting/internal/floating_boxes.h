@@ -42,24 +42,6 @@ struct DraftCanvas::Boxes
     QLabel* pieceHeader = nullptr; // the box's header, by which it is dragged
     Drag pieceDrag;
 
-    // The controls of the finishing and notch rows of the piece box.
-    units::LengthSpin* margin = nullptr;
-    QCheckBox* fold = nullptr;
-    QComboBox* hemFolds = nullptr;
-    units::LengthSpin* hemWidth = nullptr;
-    units::LengthSpin* hemTurn = nullptr;
-    QCheckBox* hemNotches = nullptr;
-    QComboBox* notchShape = nullptr;
-    units::LengthSpin* notchWidth = nullptr;
-    units::LengthSpin* notchDepth = nullptr;
-    QCheckBox* notchDouble = nullptr;
-    units::LengthSpin* notchDistance = nullptr;
-    units::LengthSpin* notchInset = nullptr;
-    QLineEdit* text = nullptr;
-    units::LengthSpin* textHeight = nullptr;
-    units::LengthSpin* textInset = nullptr;
-    bool notchGuard = false; // the program is writing the notch rows
-
     // The grading box.
     QFrame* grading = nullptr;
     QLabel* gradingHeader = nullptr;
