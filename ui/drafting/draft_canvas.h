@@ -342,6 +342,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     int retypeNotches(); // always a step
     void setNotchStyle(int type, double width, double depth, bool doubled, double distance);
     const NotchStyle& notchStyle() const { return boxValues_.notch; }
+    // Keeps the notch style in the settings, under modelagem/pique* (the type as its index in
+    // the notch rows' shape list).
+    static void storeNotchStyle(const NotchStyle& style);
 
     // ---- marking tools (draft_canvas_marking.cpp) ----
     // The dimension whose measure line passes within 12 px of p, -1 when none.

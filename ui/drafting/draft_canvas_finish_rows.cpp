@@ -94,13 +94,18 @@ void DraftCanvas::saveFinishSettings()
 void DraftCanvas::applyNotchStyle(const NotchStyle& style)
 {
     boxValues_.notch = style;
+    storeNotchStyle(style);
+    refreshPieceBox();
+}
+
+void DraftCanvas::storeNotchStyle(const NotchStyle& style)
+{
     settings::setValues(
         {{QStringLiteral("modelagem/piqueTipo"), drafting::shapeOfNotchKind(style.type)},
          {QStringLiteral("modelagem/piqueLargura"), style.width},
          {QStringLiteral("modelagem/piqueProfundidade"), style.depth},
          {QStringLiteral("modelagem/piqueDuplo"), style.doubled},
          {QStringLiteral("modelagem/piqueDistancia"), style.distance}});
-    refreshPieceBox();
 }
 
 void DraftCanvas::setNotchInset(double mm)

@@ -510,11 +510,7 @@ void DraftWorkspace::applyNotchStyle()
     s = pattern_page::clampedNotchSettings(s);
     canvas_->setNotchStyle(drafting::notchKindOfShape(s.typeIndex), s.width, s.depth, s.doubled,
                            s.distance);
-    settings::setValues({{key("piqueTipo"), s.typeIndex},
-                         {key("piqueLargura"), s.width},
-                         {key("piqueProfundidade"), s.depth},
-                         {key("piqueDuplo"), s.doubled},
-                         {key("piqueDistancia"), s.distance}});
+    DraftCanvas::storeNotchStyle(canvas_->notchStyle());
 }
 
 void DraftWorkspace::convertSelectedToSeam()
