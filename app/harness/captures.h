@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/harness/launch_table.h"
+#include "app/harness/launch.h"
 
 class MainWindow;
 

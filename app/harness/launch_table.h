@@ -16,8 +16,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-#include <functional>
 #include <vector>
+
+#include "app/harness/launch.h"
 
 class MainWindow;
 
@@ -26,15 +27,6 @@ struct StartupOptions;
 }
 
 namespace harness {
-
-// One timer of the table.
-struct Launch
-{
-    QString variable; // the variable that asked for it
-    int delayMs = 0;
-    bool onApplication = false; // the timer's context is the application, not the window
-    std::function<void()> run;
-};
 
 // N of the table: the --encaixar seconds when > 0, else 0.
 double nestSecondsOf(const app::StartupOptions& options);
