@@ -488,6 +488,16 @@ TEST_F(SelfTest, PicturesDuringAndAfterTheCommandLineNest)
     EXPECT_FALSE(QFileInfo::exists(outFile("serie_3.png")));
 }
 
+// A command-line nest that cannot start (an empty marker) still takes its screenshot, which
+// ends the run.
+TEST_F(SelfTest, TheCommandLineScreenshotEndsARunWithNothingToNest)
+{
+    const QString shot = outFile("vazio.png");
+    const Outcome r = run({}, {"--encaixar", "2", "--screenshot", shot}, 60);
+    expectPassed(r);
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
 TEST_F(SelfTest, ScreenshotOfAnImportAtTheFixedSize)
 {
     const QString shot = outFile("janela.png");

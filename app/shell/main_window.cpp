@@ -348,10 +348,10 @@ void MainWindow::openBatch()
 
 // --- nesting, pieces, files -----------------------------------------------------------------
 
-void MainWindow::startNest(double seconds, std::function<void()> done)
+bool MainWindow::startNest(double seconds, std::function<void()> done)
 {
-    if (const std::optional<NestRequest> request = markerPage_->nestRequest(seconds))
-        nest_->start(*request, std::move(done));
+    const std::optional<NestRequest> request = markerPage_->nestRequest(seconds);
+    return request && nest_->start(*request, std::move(done));
 }
 
 bool MainWindow::nestRunning() const

@@ -130,7 +130,9 @@ class MainWindow : public QMainWindow
     void openBatch();
 
     // --- nesting --------------------------------------------------------------------------
-    void startNest(double seconds, std::function<void()> done = {});
+    // A timed run of the current marker as the side panel is set: false when none starts (then
+    // `done` is never called).
+    bool startNest(double seconds, std::function<void()> done = {});
     // A run is in progress, until its result is applied.
     bool nestRunning() const;
     void compareWidths();

@@ -89,11 +89,11 @@ void NestController::finishNow()
     }
 }
 
-void NestController::start(const NestRequest& request, std::function<void()> done)
+bool NestController::start(const NestRequest& request, std::function<void()> done)
 {
     Document* doc = tabs_->currentDocument();
     if (running_ || !doc || doc->pieces().empty())
-        return;
+        return false;
     // From here on other commands wait, also while the question below is open.
     running_ = true;
     core::nest::Settings settings = request.settings;
@@ -120,7 +120,7 @@ void NestController::start(const NestRequest& request, std::function<void()> don
     if (items.empty()) {
         running_ = false;
         emit statusMessage(tr("Nenhuma peça no tecido para reencaixar."), 6000);
-        return;
+        return false;
     }
     std::set<int> movable;
     for (const core::nest::Item& item : items) {
@@ -139,7 +139,7 @@ void NestController::start(const NestRequest& request, std::function<void()> don
     startMs_ = QDateTime::currentMSecsSinceEpoch();
     if (!job_->start(std::move(items), settings, options)) {
         running_ = false;
-        return;
+        return false;
     }
     if (options.liveView)
         live_->start(doc, tabs_->currentCanvas(), job_->liveView(), movable);
@@ -150,6 +150,7 @@ void NestController::start(const NestRequest& request, std::function<void()> don
     emit statusMessage(
         tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)),
         0);
+    return true;
 }
 
 void NestController::tick()

@@ -51,10 +51,10 @@ class NestController : public QObject
     ~NestController() override;
 
     // Starts the run the request asks for on the current fabric page (the side panel's button,
-    // the page's "Encaixar automaticamente" and the window's timed runs send it). `done` is
-    // called once the result was applied or rejected; it is dropped when no run starts or the
-    // run's marker was closed.
-    void start(const NestRequest& request, std::function<void()> done);
+    // the page's "Encaixar automaticamente" and the window's timed runs send it): false when no
+    // run starts. `done` is called once the result was applied or rejected; it is dropped when
+    // no run starts or the run's marker was closed.
+    bool start(const NestRequest& request, std::function<void()> done);
     // The stop request: the engine ends with its best layout; stopping() at once (the side
     // panel's stop button and the status bar's "Parar" then read "Parando…").
     void stop();

@@ -102,10 +102,13 @@ void startRequestedNest(MainWindow& window, const StartupOptions& options)
         const double seconds = options.nestSeconds;
         const double zoom = options.zoom;
         QTimer::singleShot(500, &window, [&window, seconds, shot, zoom] {
-            window.startNest(seconds, [&window, shot, zoom] {
+            const auto takeShot = [&window, shot, zoom] {
                 if (!shot.isEmpty())
                     window.scheduleScreenshot(shot, false, zoom);
-            });
+            };
+            // A marker with nothing to nest is still pictured, so the run ends.
+            if (!window.startNest(seconds, takeShot))
+                takeShot();
         });
     } else if (!shot.isEmpty()) {
         window.scheduleScreenshot(shot, options.importPaths.isEmpty(), 0);

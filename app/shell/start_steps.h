@@ -42,7 +42,7 @@ void showMainWindow(MainWindow& window, const StartupOptions& options,
 // marker), each file to open from a zero-delay timer.
 void applyStartupRequests(MainWindow& window, const StartupOptions& options);
 // The last request, after the self tests are scheduled: the automatic nesting 500 ms later
-// (with the screenshot after it) or, without it, the screenshot.
+// (with the screenshot after it, or at once when no run starts) or, without it, the screenshot.
 void startRequestedNest(MainWindow& window, const StartupOptions& options);
 
 // The single-instance address of this user ("Talvora-" and the user name, in a folder only the
