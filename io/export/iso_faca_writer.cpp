@@ -38,7 +38,7 @@ class Words
     {
         const long x = xUnits(p.x);
         const long y = std::lround(10 * (f_.flipY ? w_ - p.y : p.y) * f_.scaleY);
-        out += "X" + std::to_string(std::max(x, 0L)) + "Y" + std::to_string(std::max(y, 0L)) + "*";
+        out += "X" + std::to_string(x) + "Y" + std::to_string(y) + "*";
     }
 
     std::string out;
