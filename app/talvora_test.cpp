@@ -235,8 +235,7 @@ TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
               "  • 1 peça(s) importada(s) de 1 contorno(s).\n"
               "  • Tamanhos encontrados: M (1).\n" +
                   kAsDrawn.arg(1) +
-                  "  • Formato AAMA/ASTM detectado. Regras de gradação e piques ainda não são "
-                  "lidas.\n"
+                  "  • Formato AAMA/ASTM detectado. Regras de gradação ainda não são lidas.\n"
                   "    – FRENTE · M · 2× por peça: 30,00 × 30,00 cm, 900,0 cm²\n"
                   "■ corte.txt\n"
                   "  Versão ? · unidade no cabeçalho: mm\n"

@@ -132,7 +132,7 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c, const Export
         for (const MarkerPiece& p : pieces) {
             const core::iso::NotchCuts cuts = core::iso::notchCuts(p, c.faca.depth);
             notches += cuts.cuts.size();
-            notCut += cuts.offOutline;
+            notCut += static_cast<int>(cuts.offOutline.size());
         }
     }
     QString piques = QStringLiteral("%1 piques").arg(notches);

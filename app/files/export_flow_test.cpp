@@ -1,6 +1,8 @@
 #include "app/files/export_flow.h"
 
+#include "app/files/import_flow.h"
 #include "core/units/testing/qt_printers.h"
+#include "io/export/iso_faca_writer.h"
 #include "io/export/testing/hpgl_moves.h"
 #include "io/import/dxf_reader.h"
 #include "marker/document.h"
@@ -402,6 +404,41 @@ TEST(ExportFlow, PiecesOffTheFabricGoToNoFileAndTheOthersAsTheyLie)
                     << piece.piece;
         }
     }
+}
+
+// The tee of another system, imported as the command line imports it (one garment of size
+// 50), keeps the notches its file gives as points: the ISO Faca knife cuts each of them (7 on
+// the opened back, 5 on the opened front, 2 on the collar and 1 on each of the two front
+// sleeves), and the marker's own DXF-AAMA read back has them all again.
+TEST(ExportFlow, TheNotchesOfAnImportedTeeAreCutAndWrittenAsTheFileGaveThem)
+{
+    const QString tee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
+    if (!QFile::exists(tee))
+        GTEST_SKIP() << "no sample files here";
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir dir;
+    Document doc;
+    doc.setFabricWidth(1500);
+    doc.addPieces(import_flow::readCommandLineImport({tee}, {{"50", 1}}).copies, false);
+    const ExportPieces pieces = exportedPieces(doc);
+    ASSERT_EQ(pieces.pieces.size(), 7u);
+    ExportChoice choice;
+    choice.format = kFormatIsoFaca;
+    ExportOutcome o = writeExport(dir.filePath("tee.cut"), choice, pieces, 1500, doc.usedLength());
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_TRUE(o.status.startsWith("Arquivo ISO Faca salvo: 7 peças, 16 piques,"))
+        << o.status.toStdString();
+
+    choice.format = kFormatDxfAama;
+    o = writeExport(dir.filePath("tee.dxf"), choice, pieces, 1500, doc.usedLength());
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    Document back;
+    back.setFabricWidth(1500);
+    back.addPieces(import_flow::readCommandLineImport({dir.filePath("tee.dxf")}, {}).copies, false);
+    size_t notches = 0;
+    for (const MarkerPiece& p : back.pieces())
+        notches += core::iso::notchCuts(p, 0).cuts.size();
+    EXPECT_EQ(notches, 16u);
 }
 
 TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)

@@ -50,9 +50,10 @@ struct NotchCut
 struct NotchCuts
 {
     std::vector<NotchCut> cuts;
-    // Marks farther from the outline than the notch depth: a notch marked again on the seam
-    // line inside, a drill mark. The knife never goes to them.
-    int offOutline = 0;
+    // The internal lines of the piece that are marks farther from the outline than the notch
+    // depth: a notch marked again on the seam line inside, a drill mark. The knife never goes
+    // to them.
+    std::vector<size_t> offOutline;
 };
 
 // The cuts of the piece's notch marks (notchSegments) with notches `depth` mm deep, or as deep

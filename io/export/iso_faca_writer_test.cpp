@@ -300,7 +300,7 @@ TEST(IsoFaca, ANotchIsCutFromTheOutlinePointNearestItsMarkOrNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const core::iso::NotchCuts got = core::iso::notchCuts(squareWithMarks(c.marks), c.depth);
-        EXPECT_EQ(got.offOutline, c.offOutline);
+        EXPECT_EQ(got.offOutline.size(), static_cast<size_t>(c.offOutline));
         ASSERT_EQ(got.cuts.size(), c.cuts.size());
         for (size_t i = 0; i < c.cuts.size(); ++i) {
             EXPECT_TRUE(near(got.cuts[i].at, c.cuts[i].at))
