@@ -141,15 +141,19 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
     const std::vector<MarkerPiece> pieces = laid(tee);
     ASSERT_EQ(pieces.size(), 75u); // the one-piece sleeve and the facing are not cut
 
-    // DXF-AAMA: nothing for the table to cut out, the unit in words, the same pieces again.
+    // DXF-AAMA: nothing for the table to cut out, the unit in words, the notches as points on
+    // layer 4 (those counted below), the same pieces and notches again.
     const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "tee");
     size_t onEleven = 0;
+    size_t notchPoints = 0;
     bool units = false;
     for (const export_testing::Entity& e : export_testing::dxfEntities(dxf)) {
         onEleven += e.value(8) == "11" ? 1 : 0;
+        notchPoints += e.type == "POINT" && e.value(8) == "4" ? 1 : 0;
         units = units || (e.type == "TEXT" && e.value(1) == "Units: METRIC");
     }
     EXPECT_EQ(onEleven, 0u);
+    EXPECT_EQ(notchPoints, 15u);
     EXPECT_TRUE(units);
     const core::importer::ImportResult back = imported(dxf);
     const std::vector<double> sent = areas(tee);
@@ -160,6 +164,7 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
     for (const core::importer::ImportedPiece& p : back.pieces)
         EXPECT_EQ(
             std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::CutOut), 0);
+    EXPECT_EQ(notchLines(back), 15u);
 
     // ISO Faca: the file's notch points come in as notches of the sample size's pieces, 10 on
     // the pieces cut here (a point repeated at its place is one notch) and 5 more where the
