@@ -28,6 +28,10 @@ class DxfAama : public testing::Test
         return text;
     }
     void TearDown() override { EXPECT_EQ(ezdxf_.problems(), ""); }
+    // The entities of the block of a 200 mm square at the origin with one internal line, its
+    // internal lines written.
+    std::vector<export_testing::Entity> squareWithLine(const std::vector<Vec2>& line,
+                                                       core::LineKind kind);
 
   private:
     export_testing::EzdxfBatch ezdxf_;
@@ -49,6 +53,15 @@ std::vector<std::string> texts(const std::vector<Entity>& entities)
         if (e.type == "TEXT")
             out.push_back(e.value(1));
     return out;
+}
+
+std::vector<Entity> DxfAama::squareWithLine(const std::vector<Vec2>& line, core::LineKind kind)
+{
+    MarkerPiece p = placed(box(0, 0, 200, 200));
+    p.addInternal(line, kind);
+    PltContents contents = isoDefaultContents();
+    contents.internals = true;
+    return inBlock(aama({p}, contents), "P1");
 }
 
 TEST_F(DxfAama, GoldenSquareHeadTablesAndTitleAreTheSameUnderAnyLocale)
@@ -168,11 +181,7 @@ TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MarkerPiece p = placed(box(0, 0, 200, 200));
-        p.addInternal(c.line, c.kind);
-        PltContents contents = isoDefaultContents();
-        contents.internals = true;
-        const std::vector<Entity> block = inBlock(aama({p}, contents), "P1");
+        const std::vector<Entity> block = squareWithLine(c.line, c.kind);
         ASSERT_EQ(block.size(), c.vertices ? 2u : 1u);
         if (!c.vertices)
             continue;
@@ -212,13 +221,9 @@ TEST_F(DxfAama, NotchesArePointsOnLayer4WhereTheirMarksMeetTheOutline)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MarkerPiece p = placed(box(0, 0, 200, 200));
-        p.addInternal(c.line, c.kind);
-        PltContents contents = isoDefaultContents();
-        contents.internals = true;
         std::vector<std::string> points;
         std::vector<std::string> layers;
-        for (const Entity& e : inBlock(aama({p}, contents), "P1")) {
+        for (const Entity& e : squareWithLine(c.line, c.kind)) {
             if (e.type == "POINT")
                 points.push_back(e.value(8) + ": " + e.value(10) + " " + e.value(20));
             else if (e.type == "POLYLINE" && e.value(8) != "1")

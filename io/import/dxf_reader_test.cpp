@@ -357,25 +357,8 @@ TEST(DxfTexts, CleaningRules)
 
 TEST(DxfBlocks, InsertPlacesScaledTurnedBlockAtItsBasePoint)
 {
-    const File f = readOk(section("BLOCKS", block("B", line(10, 0, 20, 0) + text("T"), 10, 0)) +
-                          entities(groups({{0, "INSERT"},
-                                           {2, "B"},
-                                           {10, "100"},
-                                           {20, "100"},
-                                           {41, "2"},
-                                           {42, "3"},
-                                           {50, "90"}})));
-    ASSERT_EQ(f.openLines.size(), 1u);
-    expectNear(f.openLines[0].points[0], {100, 100});
-    expectNear(f.openLines[0].points[1], {100, 120});
-    ASSERT_EQ(f.texts.size(), 1u);
-    expectNear(f.texts[0].position, {100 - 6, 100 - 18}); // (1,2) scaled about (10,0), turned
-    EXPECT_EQ(f.texts[0].block, "B#1");
-}
-
-TEST(DxfBlocks, NotchPointsKeepTheirPlaceAndBlock)
-{
-    // AAMA files mark notches, grade rules and drill holes with POINTs on layers 4, 2 and 13.
+    // AAMA files mark notches, grade rules and drill holes with POINTs on layers 4, 2 and 13:
+    // the notches are kept where they lie, with their block.
     const auto point = [](double x, double y, const std::string& layer) {
         return groups({{0, "POINT"},
                        {8, layer},
@@ -383,18 +366,27 @@ TEST(DxfBlocks, NotchPointsKeepTheirPlaceAndBlock)
                        {20, std::to_string(y)},
                        {30, "0.0"}});
     };
-    const File f = readOk(
-        section("BLOCKS", block("B", point(1, 2, "4") + point(3, 3, "2") + point(4, 4, "13"))) +
-        entities(groups({{0, "INSERT"},
-                         {2, "B"},
-                         {10, "100"},
-                         {20, "100"},
-                         {41, "2"},
-                         {42, "3"},
-                         {50, "90"}}) +
-                 point(7, 8, "4")));
+    const File f =
+        readOk(section("BLOCKS", block("B",
+                                       line(10, 0, 20, 0) + text("T") + point(1, 2, "4") +
+                                           point(3, 3, "2") + point(4, 4, "13"),
+                                       10, 0)) +
+               entities(groups({{0, "INSERT"},
+                                {2, "B"},
+                                {10, "100"},
+                                {20, "100"},
+                                {41, "2"},
+                                {42, "3"},
+                                {50, "90"}}) +
+                        point(7, 8, "4")));
+    ASSERT_EQ(f.openLines.size(), 1u);
+    expectNear(f.openLines[0].points[0], {100, 100});
+    expectNear(f.openLines[0].points[1], {100, 120});
+    ASSERT_EQ(f.texts.size(), 1u);
+    expectNear(f.texts[0].position, {100 - 6, 100 - 18}); // (1,2) scaled about (10,0), turned
+    EXPECT_EQ(f.texts[0].block, "B#1");
     ASSERT_EQ(f.notchPoints.size(), 2u);
-    expectNear(f.notchPoints[0].position, {100 - 6, 100 + 2}); // (1,2) scaled, turned, moved
+    expectNear(f.notchPoints[0].position, {100 - 6, 100 - 18});
     EXPECT_EQ(f.notchPoints[0].block, "B#1");
     expectNear(f.notchPoints[1].position, {7, 8});
     EXPECT_EQ(f.notchPoints[1].block, "");
