@@ -283,7 +283,7 @@ std::vector<std::vector<core::Vec2>> writtenOutlines(int format, const QByteArra
             const QList<QByteArray> words = line.split(' ');
             if (words.size() != 3 || !words[1].startsWith('X') || !words[2].startsWith('Y'))
                 continue;
-            if (words[0] == "G00")
+            if (words[0] == "G00" || paths.empty())
                 paths.emplace_back();
             paths.back().push_back(
                 {words[1].mid(1).toDouble(), width - words[2].mid(1).toDouble()});
