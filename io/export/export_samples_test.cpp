@@ -225,11 +225,13 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
     }
     EXPECT_LE(farthest, 0.08) << "the knife leaves the outline";
 
-    // DXF-AAMA read back: the notch marks come back as notches, and cut the same.
+    // DXF-AAMA read back: the copies come back as the skirt's two moulds, their notch marks as
+    // notches, and cut the same.
     const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "saia");
     const core::importer::ImportResult back = imported(dxf);
-    EXPECT_EQ(notchLines(back), 8u);
-    EXPECT_EQ(cutsOf(laid(back)), (std::pair<size_t, int>{4, 4}));
+    EXPECT_EQ(back.pieces.size(), 2u);
+    EXPECT_EQ(notchLines(back), 4u);
+    EXPECT_EQ(cutsOf(laidInPairs(back)), (std::pair<size_t, int>{4, 4}));
 }
 
 } // namespace
