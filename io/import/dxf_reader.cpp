@@ -233,18 +233,25 @@ bool isCode0(const GroupPair& p, std::string_view value)
     return p.code == 0 && p.value == value;
 }
 
+// The next pair of a section; false at its ENDSEC (read), at an EOF (left for the walk over the
+// sections to end the file) or at the end of the text.
+bool nextInSection(PairCursor& c, GroupPair& p)
+{
+    const std::size_t at = c.position();
+    if (!c.next(p) || isCode0(p, "ENDSEC"))
+        return false;
+    if (isCode0(p, "EOF")) {
+        c.seek(at);
+        return false;
+    }
+    return true;
+}
+
 void Reader::readHeader(PairCursor& c)
 {
     std::string_view variable;
     GroupPair p;
-    for (;;) {
-        const std::size_t at = c.position();
-        if (!c.next(p) || isCode0(p, "ENDSEC"))
-            return;
-        if (isCode0(p, "EOF")) {
-            c.seek(at);
-            return;
-        }
+    while (nextInSection(c, p)) {
         if (p.code == 9)
             variable = p.value;
         else if (p.code == 1 && variable == "$ACADVER")
@@ -257,28 +264,14 @@ void Reader::readHeader(PairCursor& c)
 void Reader::skipSection(PairCursor& c)
 {
     GroupPair p;
-    for (;;) {
-        const std::size_t at = c.position();
-        if (!c.next(p) || isCode0(p, "ENDSEC"))
-            return;
-        if (isCode0(p, "EOF")) {
-            c.seek(at);
-            return;
-        }
+    while (nextInSection(c, p)) {
     }
 }
 
 void Reader::readBlocks(PairCursor& c)
 {
     GroupPair p;
-    for (;;) {
-        const std::size_t sectionAt = c.position();
-        if (!c.next(p) || isCode0(p, "ENDSEC"))
-            return;
-        if (isCode0(p, "EOF")) {
-            c.seek(sectionAt);
-            return;
-        }
+    while (nextInSection(c, p)) {
         if (!isCode0(p, "BLOCK"))
             continue;
         Vec2 base;

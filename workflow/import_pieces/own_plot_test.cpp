@@ -38,6 +38,15 @@ Count countOf(const std::vector<MarkerPiece>& pieces)
     return c;
 }
 
+// The repository's example marker.
+void readExample(Document& marker)
+{
+    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+}
+
 // The plot of the pieces in HP-GL or HP-GL/2 with the output's default contents, read back with
 // the options of the import and of --import-report.
 std::vector<LoadedDxf> plottedAndRead(const std::vector<MarkerPiece>& pieces, double width,
@@ -60,11 +69,8 @@ std::vector<LoadedDxf> plottedAndRead(const std::vector<MarkerPiece>& pieces, do
 // broken-off outline is left out and named, the pieces before it come back.
 TEST(ImportOwnPlot, APlotCutShortIsDamagedAndLeavesTheBrokenPieceOut)
 {
-    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Document marker;
-    QString error;
-    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
     const std::string whole = core::plt::markerText(marker.pieces(), marker.fabricWidth());
     ASSERT_GT(whole.size(), 30000u);
     QTemporaryDir dir;
@@ -126,11 +132,8 @@ std::vector<LoadedDxf> writtenAndRead(const std::vector<MarkerPiece>& pieces, do
 // piece the file holds whole comes in, as from the whole file: every block of these files is.
 TEST(ImportCutShortDxf, IsDamagedAndBringsTheWholePieces)
 {
-    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Document marker;
-    QString error;
-    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
     const std::string example =
         core::dxf::writeAama(marker.pieces(), marker.fabricWidth(), dxfDefaultContents(), "camisa");
     std::string shirt;
@@ -267,11 +270,8 @@ std::set<std::string> pairedPieces(const MoldImport& molds)
 
 TEST(ImportOwnPlot, TheExampleMarkerComesBackWithItsPiecesNamesAndSizes)
 {
-    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Document marker;
-    QString error;
-    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
     ASSERT_EQ(marker.pieces().size(), 44u);
     QTemporaryDir dir;
     for (const bool hpgl2 : {false, true}) {
@@ -455,10 +455,11 @@ TEST(ImportOwnMarker, PlotAndDxfComeBackAsPlacedWithTheirGarmentsAndSides)
     QTemporaryDir dir;
     for (const auto& m : markers) {
         ASSERT_FALSE(m.pieces.empty()) << m.what;
-        for (const bool plot : {true, false}) {
-            SCOPED_TRACE(std::string(m.what) + (plot ? " as PLT" : " as DXF-AAMA"));
-            const std::vector<LoadedDxf> back = plot ? plottedAndRead(m.pieces, kWidth, false, dir)
-                                                     : writtenAndRead(m.pieces, kWidth, dir);
+        for (const std::string format : {"HP-GL", "HP-GL/2", "DXF-AAMA"}) {
+            SCOPED_TRACE(std::string(m.what) + " as " + format);
+            const std::vector<LoadedDxf> back =
+                format == "DXF-AAMA" ? writtenAndRead(m.pieces, kWidth, dir)
+                                     : plottedAndRead(m.pieces, kWidth, format == "HP-GL/2", dir);
             ASSERT_TRUE(back.at(0).ok) << back[0].error.toStdString();
             const core::importer::ImportResult& result = back[0].result;
             for (const auto& p : result.pieces) {
