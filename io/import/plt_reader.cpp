@@ -620,10 +620,6 @@ void findArrows(const std::vector<dxf::Contour>& lines, std::vector<bool>& arrow
     }
 }
 
-} // namespace
-
-namespace {
-
 // The lines in their order, the arrows first, so that a piece takes its grain from its arrow
 // rather than from a long straight line drawn inside it before the arrow.
 void arrowsFirst(std::vector<dxf::Contour>& lines, const std::vector<bool>& isArrow)
