@@ -235,8 +235,8 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
     EXPECT_LE(farthest, 0.08) << "the knife leaves the outline";
 
     // DXF-AAMA: each notch a point on layer 4 at the outline, as garment systems read them;
-    // read back they are notches again, cut the same, and the marks on the seam line are lines
-    // of the pieces.
+    // read back, the copies come back as the skirt's two moulds, their notches cut the same, and
+    // the marks on the seam line are lines of the pieces.
     const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "saia");
     size_t points = 0;
     for (const export_testing::Entity& e : export_testing::dxfEntities(dxf)) {
@@ -245,8 +245,9 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
     }
     EXPECT_EQ(points, 4u);
     const core::importer::ImportResult back = imported(dxf);
-    EXPECT_EQ(notchLines(back), 4u);
-    EXPECT_EQ(cutsOf(laid(back)), (std::pair<size_t, int>{4, 0}));
+    EXPECT_EQ(back.pieces.size(), 2u);
+    EXPECT_EQ(notchLines(back), 2u);
+    EXPECT_EQ(cutsOf(laidInPairs(back)), (std::pair<size_t, int>{4, 0}));
 }
 
 } // namespace

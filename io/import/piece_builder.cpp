@@ -205,8 +205,11 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.quantity = info.quantity;
         piece.mirroredCopies = info.mirrored;
         piece.gradeGroup = cand.source.gradeGroup;
-        // A plot shows every copy of a piece as it lies, unless a text gives the quantity.
-        if (plotter && !info.quantityRead)
+        // A plot shows every copy of a piece as it lies, and so does a marker's DXF-AAMA, one
+        // block for each copy it places: the copy's side is the one drawn.
+        const bool placedCopy =
+            isPlacedCopy(plotter, drawing.aama && !cand.source.block.empty(), info);
+        if (placedCopy)
             piece.mirroredCopies = 0;
         ++tally.n;
         if (piece.size.empty())
@@ -234,12 +237,10 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
 
         const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);
         piece.grainFromFile = grain.fromFile;
-        if (grain.fromFile)
-            ++tally.aligned;
         turnPiece(piece, grain.angle);
         piece.turn = grain.angle;
 
-        if (plotter && !info.name.empty() && !piece.size.empty() &&
+        if ((plotter || placedCopy) && !info.name.empty() && !piece.size.empty() &&
             mergePlottedCopy(result.pieces, byName, piece)) {
             ++tally.copies;
             continue;
@@ -252,7 +253,7 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
     }
     tally.notchPoints = notchPoints.tally();
     // What the pieces tell each other: the sample size's texts, sizes by area, the copies of a
-    // plot; then the report's closing lines (build_summary).
+    // plot or a marker; then the report's closing lines (build_summary).
     tally.sampleSize = sampleSize(drawing);
     const CarriedTexts carried = carrySampleTexts(result.pieces, own, tally.sampleSize);
     tally.carriedQuantities = carried.quantity;
@@ -264,11 +265,14 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
     const AreaSizes areaSizes = sizesFromAreas(result);
     if (!areaSizes.line.empty())
         result.report.push_back(areaSizes.line);
-    if (plotter) {
+    // A drawing that places its copies (a plot, or a DXF-AAMA marker whose blocks repeat a
+    // piece) holds garments of them.
+    if (plotter || tally.copies > 0) {
         tally.copies += mergeUnsizedCopies(result.pieces);
         tally.copyLines = splitIntoGarments(result.pieces);
-        countUnusedRings(lookups, tally);
     }
+    if (plotter)
+        countUnusedRings(lookups, tally);
 
     appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace core::importer {
@@ -372,6 +373,65 @@ TEST(PieceBuilderAama, NotchPointsOnTheOutlineBecomeNotchesSquareToItAndInwards)
     EXPECT_EQ(notchMarks(opened.pieces[0]),
               (std::vector<Poly>{
                   {{-50, -100}, {-50, -95}}, {{0, 100}, {0, 95}}, {{50, -100}, {50, -95}}}));
+}
+
+// A marker written as DXF-AAMA holds one block for each copy it places, at its place: the
+// copies of a piece merge into one mould, and the garments of a size are the largest number
+// dividing the copies (and the mirrored copies) of all its pieces. The blocks of a pattern,
+// which give their copies in a quantity, stay moulds of their own.
+TEST(PieceBuilderAama, AMarkerOfOneBlockPerCopyGivesGarmentsAndSides)
+{
+    const Poly front = {{0, 0}, {300, 0}, {320, 150}, {120, 400}, {0, 380}};
+    const auto placed = [](Poly outline, double sx, double dx) {
+        for (Vec2& p : outline)
+            p = {sx * p.x + dx, p.y};
+        return outline;
+    };
+    Aama marker;
+    int n = 0;
+    // Size M: the front four times, every second copy mirrored, the back twice; size G: the
+    // front as a pair, the back once. Each block with its grain line and "Quantity: 1".
+    for (const auto& [name, size, copies] :
+         {std::tuple{"FRENTE", "M", 4}, std::tuple{"COSTAS", "M", 2}, std::tuple{"FRENTE", "G", 2},
+          std::tuple{"COSTAS", "G", 1}}) {
+        const double k = std::string(size) == "G" ? 1.05 : 1.0;
+        for (int i = 0; i < copies; ++i, ++n) {
+            const std::string block = "P" + std::to_string(n + 1) + "#1";
+            Poly outline = std::string(name) == "FRENTE" ? front : rect(0, 0, 280, 390);
+            for (Vec2& p : outline)
+                p = p * k;
+            const double sx = i % 2 == 1 ? -1 : 1;
+            const double x = 1000.0 * n + (sx < 0 ? 400 : 0);
+            marker.piece(block, placed(outline, sx, x), name, size, {"Quantity: 1"})
+                .line(block, {{x + sx * 100, 200}, {x + sx * 200, 200}}, "7");
+        }
+    }
+    const ImportResult r = buildPieces(marker.f, "risco", keepAsDrawn());
+    ASSERT_EQ(r.pieces.size(), 4u);
+    for (const ImportedPiece& p : r.pieces) {
+        SCOPED_TRACE(p.name + " " + p.size);
+        const bool m = p.size == "M";
+        EXPECT_EQ(p.garments, m ? 2 : 1);
+        EXPECT_EQ(p.quantity, p.name == "FRENTE" ? 2 : 1);
+        EXPECT_EQ(p.mirroredCopies, p.name == "FRENTE" ? 1 : 0);
+    }
+    EXPECT_TRUE(hasLine(r, "5 cópia(s) repetida(s) no risco agrupada(s): cada molde aparece uma "
+                           "vez, com a quantidade."));
+    EXPECT_TRUE(hasLine(r, "Roupas de cada tamanho contadas no risco (o maior número que divide "
+                           "as cópias de todas as peças do tamanho): M: 2, G: 1."));
+    // The grain of four moulds, not of nine copies.
+    EXPECT_TRUE(hasLine(r, "Fio no comprimento do tecido: 4 peça(s) alinhada(s) pela linha de "
+                           "fio do arquivo."));
+
+    Aama pattern;
+    pattern.piece("A#1", front, "FRENTE", "M", {"Quantity: 2"})
+        .piece("B#1", placed(front, 1, 1000), "FRENTE", "M", {"Quantity: 2"});
+    const ImportResult kept = buildPieces(pattern.f, "molde", keepAsDrawn());
+    ASSERT_EQ(kept.pieces.size(), 2u);
+    for (const ImportedPiece& p : kept.pieces) {
+        EXPECT_EQ(p.quantity, 2);
+        EXPECT_EQ(p.garments, 1);
+    }
 }
 
 TEST(PieceBuilderAama, GradedNestWithoutBlocksIsSaidNotToBeReadAsSizes)

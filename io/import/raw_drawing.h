@@ -79,10 +79,10 @@ struct File
     int gradeCount = 0;             // sizes found by the plotter reader's grade detection
     std::vector<std::string> notes; // one UTF-8 sentence each, for the import report
     // Signs of a file cut short. `missingEnd`: the code(s) its format ends a file with, when it
-    // ends without one ("M0", "SP0, PG ou IN"); empty when the file has its end. `unfinished`:
-    // what the file begins and does not finish, one short name each (the block "N4", or where a
-    // plotter's pen path breaks off); such outlines are left out of `contours`, never closed by
-    // a line the file does not draw. The plotter and ISO Faca readers fill them.
+    // ends without one ("M0", "SP0, PG ou IN", "EOF"); empty when the file has its end.
+    // `unfinished`: what the file begins and does not finish, one short name each (the block
+    // "N4", where a plotter's pen path breaks off, a DXF block or polyline); such outlines are
+    // left out of `contours`, never closed by a line the file does not draw.
     std::string missingEnd;
     std::vector<std::string> unfinished;
 };

@@ -5,6 +5,7 @@
 #include "io/import/piece_builder.h"
 #include "pattern/records.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -249,7 +250,10 @@ void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportO
                   std::to_string(result.closedContours) + " contorno(s).");
     if (count > 0) {
         out.push_back(sizesLine(result.pieces));
-        out.push_back(grainLine(count, tally.aligned, options.grainRule));
+        // Moulds, not copies: a piece plotted again is one mould with its grain.
+        const auto aligned = std::count_if(result.pieces.begin(), result.pieces.end(),
+                                           [](const ImportedPiece& p) { return p.grainFromFile; });
+        out.push_back(grainLine(count, static_cast<int>(aligned), options.grainRule));
     }
     if (drawing.gradeCount > 0)
         out.push_back(gradeLine(drawing.gradeCount, options.gradeSizeNames));

@@ -35,7 +35,6 @@ struct BuildTally
 {
     int frames = 0;  // closed contours ignored as marker frames
     int copies = 0;  // pieces merged as copies
-    int aligned = 0; // pieces turned by a grain line of the file
     int n = 0;       // running piece number, for unnamed pieces
     // Half pieces of AAMA files opened about their mirror line, and the names among them.
     int opened = 0;
