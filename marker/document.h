@@ -104,6 +104,15 @@ struct MarkerMargins
     friend bool operator==(const MarkerMargins&, const MarkerMargins&) = default;
 };
 
+// The fabric to spread for a marker of usedLength mm: (used length + start + end margins) x
+// (1 + loss / 100), the selvages left out; 0 without a used length. Every place that gives a
+// spread or a consumption per garment computes it here, for the marker on screen
+// (Document::spreadLength) and for a layout it was compared with alike.
+double spreadLengthFor(double usedLength, const MarkerMargins& margins);
+// The spread length per garment, margins and losses included; 0 without garments or without a
+// used length.
+double consumptionPerGarmentFor(double usedLength, const MarkerMargins& margins, int garments);
+
 // Stripe or check repeat of the fabric; a repeat of 0.5 mm or less counts as none.
 struct StripeRepeat
 {
@@ -357,8 +366,9 @@ class Document : public QObject
     // The garments madeGrade holds; those on the fabric are what the consumption per garment
     // divides by.
     int madeGarmentCount(MadeBy by = MadeBy::OnFabric) const;
-    // Spread length per garment made on the fabric (madeGarmentCount); 0 without such
-    // garments or without a used length.
+    // Spread length (margins and losses included) per garment made on the fabric
+    // (madeGarmentCount); 0 without such garments or without a used length. The consumption
+    // the status bar, the result card, the report, the plot and the technical sheet show.
     double consumptionPerGarment() const;
     // A model and size whose stored grade asks for other garments than its copies make.
     struct GradeMismatch

@@ -125,7 +125,8 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     if (garments >= 1)
         text += QStringLiteral("<div style='color:#cfd8e0; margin-top:6px'>%1</div>")
                     .arg(tr("Consumo por roupa: <b>%1&nbsp;m</b> · enfesto %2&nbsp;m")
-                             .arg(fixed(consumptionMm / 1000, 3), fixed(spreadMm / 1000, 3)));
+                             .arg(marker_figures::length(consumptionMm, 1000, 3),
+                                  marker_figures::length(spreadMm, 1000, 3)));
     if (!warning.isEmpty())
         text += QStringLiteral("<div style='color:#ff5c5c; margin-top:6px'>%1</div>")
                     .arg(warning.toHtmlEscaped());
