@@ -317,9 +317,9 @@ QWidget* ImportDialog::buildTabs()
     matrixCol->setContentsMargins(0, 6, 0, 0);
     auto* matrixHint = roleLabel(
         QStringLiteral("Peças por roupa de cada peça em cada tamanho. Digite 0 para deixar de fora "
-                       "(ex.: o bolso do G, o gabarito). Selecione várias células para digitar o "
-                       "mesmo valor em todas. Clique no nome da peça (linha) ou no tamanho "
-                       "(coluna) para ligar/desligar."),
+                       "(ex.: o bolso do G, o gabarito). Para dar o mesmo valor a várias células, "
+                       "selecione-as e clique em Preencher selecionadas. Clique no nome da peça "
+                       "(linha) ou no tamanho (coluna) para ligar/desligar."),
         "hint", matrixPage);
     matrixHint->setWordWrap(true);
     matrixCol->addWidget(matrixHint);
