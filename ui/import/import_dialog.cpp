@@ -21,6 +21,7 @@
 
 #include "core/settings/settings_store.h"
 #include "io/import/loading/import_report.h"
+#include "marker/file_bounds.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/loading/load_files_async.h"
 #include "ui/import/pattern_preview.h"
@@ -174,7 +175,7 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     col->addWidget(roleLabel(QStringLiteral("Tecido"), "section", left));
     width_ = new units::LengthSpin(left);
     width_->setObjectName(QStringLiteral("largura"));
-    width_->setRange(100, 5000);
+    width_->setRange(marker_bounds::kFabricWidth.lo, marker_bounds::kFabricWidth.hi);
     // The width of the widest plot or cutter file, and where it came from.
     const core::importer::LoadedDxf* widest = nullptr;
     for (const core::importer::LoadedDxf& f : files_)
