@@ -185,10 +185,9 @@ class ReadNotes
                   const QString& what, const QString& unit, const QString& fallbackText = {})
     {
         const double used = readBoundedDouble(v, range.lo, range.hi, fallback);
-        if (out_ && !v.isUndefined() && !(v.isDouble() && range.holds(v.toDouble())))
-            say(what, v,
-                used == fallback && !fallbackText.isEmpty() ? fallbackText : shown(used) + unit,
-                range, unit);
+        noteIfChanged(v, range, what, unit,
+                      used == fallback && !fallbackText.isEmpty() ? fallbackText
+                                                                  : shown(used) + unit);
         return used;
     }
     // The same for an integer (as readBoundedInt).
@@ -197,8 +196,7 @@ class ReadNotes
     {
         const int used =
             readBoundedInt(v, static_cast<int>(range.lo), static_cast<int>(range.hi), fallback);
-        if (out_ && !v.isUndefined() && !(v.isDouble() && range.holds(v.toDouble())))
-            say(what, v, shown(used) + unit, range, unit);
+        noteIfChanged(v, range, what, unit, shown(used) + unit);
         return used;
     }
 
@@ -289,9 +287,12 @@ class ReadNotes
     }
 
   private:
-    void say(const QString& what, const QJsonValue& stored, const QString& used,
-             marker_bounds::Range range, const QString& unit)
+    // A value that is there and is no number within its range is not used as it is.
+    void noteIfChanged(const QJsonValue& stored, marker_bounds::Range range, const QString& what,
+                       const QString& unit, const QString& used)
     {
+        if (!out_ || stored.isUndefined() || (stored.isDouble() && range.holds(stored.toDouble())))
+            return;
         if (stored.isDouble())
             *out_ << QObject::tr("%1: o arquivo guarda %2, fora de %3 a %4; o encaixe usa %5.")
                          .arg(what, shown(stored.toDouble()) + unit, shown(range.lo),

@@ -62,6 +62,18 @@ class MarkerFiles : public WindowTest
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // Answers the next message box, keeping "title|text" in `text` (and its picture under that
+    // name, when one is given).
+    static void recordNextBox(QString& text, const QString& picture = QString())
+    {
+        text.clear();
+        testing_support::answerNext<QMessageBox>([&text, picture](QMessageBox* box) {
+            text = box->windowTitle() + "|" + box->text();
+            if (!picture.isEmpty())
+                box->grab().save(testing_support::shellPicture(picture));
+            box->accept();
+        });
+    }
 };
 
 TEST_F(MarkerFiles, SaveCloseReopenGivesTheSameMarkerInBothForms)
@@ -254,19 +266,12 @@ TEST_F(MarkerFiles, PiecesLeftOutOfAFileAreNamed)
                                            "não é um polígono de 3 pontos ou mais.");
 
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     ASSERT_TRUE(window->openMarkerFile(path));
     EXPECT_EQ(window->currentDocument()->pieces().size(), 2u);
     EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) + "\n\n" + leftOut);
 
-    text.clear();
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     nextOpen = {path};
     window->mergeMarker();
     EXPECT_EQ(window->currentDocument()->pieces().size(), 4u);
@@ -401,10 +406,7 @@ TEST_F(MarkerFiles, MergeAddsAfterTheEndAndLeavesThePageChanged)
         ASSERT_TRUE(f.resize(marker_file::kMaxFileBytes + 1));
     }
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     nextOpen = {big};
     window->mergeMarker();
     EXPECT_EQ(text, "Unir encaixe|Arquivo grande demais para um encaixe (mais de 300 MB):\n" + big);
@@ -558,12 +560,7 @@ TEST_F(MarkerFiles, StoredValuesBeyondTheirBoundsAreNamedOnOpen)
     write(path, QJsonDocument(file).toJson());
 
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->grab().save(
-            testing_support::shellPicture(QStringLiteral("abrir_valores_mudados.png")));
-        box->accept();
-    });
+    recordNextBox(text, QStringLiteral("abrir_valores_mudados.png"));
     ASSERT_TRUE(window->openMarkerFile(path));
     EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) +
                         "\n\nO arquivo guarda valores que o encaixe não pode usar como estão; o "
@@ -583,11 +580,7 @@ TEST_F(MarkerFiles, StoredValuesBeyondTheirBoundsAreNamedOnOpen)
     card->grab().save(testing_support::shellPicture(QStringLiteral("cartao_largura_guardada.png")));
 
     // The same file merged into a marker: its pieces' values are named, its width is not read.
-    text.clear();
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     nextOpen = {path};
     window->mergeMarker();
     EXPECT_TRUE(text.startsWith("Unir encaixe|O arquivo guarda valores")) << text.toStdString();
@@ -604,10 +597,7 @@ TEST_F(MarkerFiles, AMarkerBeyondThePositionBoundIsNotWrittenUntilItFits)
     place(*d, {square(100, 60, 60, "FRENTE"), square(100, 1200000, 60, "GOLA")});
     const QString path = dir.filePath("longo.tlx");
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     EXPECT_FALSE(window->saveMarker(false, path));
     const QString problem = "a peça \"GOLA\" está a 1.200.000 mm do início do encaixe ou da "
                             "ourela, além dos 1.000.000 mm que um arquivo de encaixe guarda. "
