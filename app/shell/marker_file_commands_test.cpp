@@ -535,8 +535,6 @@ TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
     EXPECT_TRUE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
 }
 
-} // namespace
-
 // A file whose stored values the reader cannot take as they are (a width that is no width, a
 // piece a kilometre and more away) opens with a word on each in the "Abrir encaixe" box, and
 // the result card gives the width the layout was made at beside the one the fabric now has.
@@ -620,3 +618,5 @@ TEST_F(MarkerFiles, AMarkerBeyondThePositionBoundIsNotWrittenUntilItFits)
     ASSERT_TRUE(window->openMarkerFile(path));
     EXPECT_EQ(marker_file::markerHash(*window->currentDocument()), saved);
 }
+
+} // namespace
