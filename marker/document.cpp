@@ -189,7 +189,7 @@ void Document::setFabricWidth(double w)
 {
     if (std::isnan(w))
         return; // a NaN would make every comparison with the width false
-    w = std::clamp(w, 100.0, 5000.0);
+    w = marker_bounds::kFabricWidth.clamp(w);
     if (std::fabs(w - fabricWidth_) < 1e-9)
         return;
     fabricWidth_ = w;

@@ -145,6 +145,20 @@ QString leftOutText(const QStringList& names)
         .arg(list);
 }
 
+QString adjustedText(const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 10;
+    QString text = QStringLiteral("O arquivo guarda valores que o encaixe não pode usar como "
+                                  "estão; o encaixe abriu com estes:");
+    for (qsizetype k = 0; k < std::min(notes.size(), kNamed); ++k)
+        text += QStringLiteral("\n• ") + notes[k];
+    if (notes.size() > kNamed)
+        text += QStringLiteral("\n• e mais %1.").arg(notes.size() - kNamed);
+    return text;
+}
+
 QString gradeMismatchText(const Document& document)
 {
     const std::vector<Document::GradeMismatch> mismatches = document.gradeMismatches();

@@ -1,9 +1,11 @@
 #include "app/shell/marker_documents.h"
 
+#include "app/files/marker_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
+#include "marker/document.h"
 #include "ui/foundation/localize.h"
 
 #include <QDir>
@@ -92,8 +94,15 @@ QList<UnsavedDocument> MarkerDocuments::documents(bool modifiedOnly) const
         d.name = tabs->tabText(i);
         d.original = pages.empty() ? QString() : pages.front()->filePath;
         d.suffix = QStringLiteral("tlx");
-        d.bytes = marker_tab_file::markerFileBytes(*tabs_, i);
-        if (!d.bytes.isEmpty())
+        // A copy to recover from must reopen as the marker is, as a save must; the support
+        // bundle takes every tab as it is.
+        if (modifiedOnly)
+            for (const FabricPage* p : pages)
+                if (d.refused.isEmpty() && !marker_file::isEmpty(*p->document))
+                    d.refused = p->document->saveProblem();
+        if (d.refused.isEmpty())
+            d.bytes = marker_tab_file::markerFileBytes(*tabs_, i);
+        if (!d.bytes.isEmpty() || !d.refused.isEmpty())
             out << d;
     }
     return out;
