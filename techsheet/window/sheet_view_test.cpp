@@ -307,6 +307,36 @@ TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
         testing_support::picturePath("ficha_texto_cortado_pagina.png", "techsheet/window"));
 }
 
+// The marker's warning is cut as the other texts are, and a mould's allowances beyond its edges
+// are dropped: one note says both, and the sheet opens at once.
+TEST_F(SheetPage, AWarningAndAllowancesBeyondTheEdgesOpenCutWithOneNote)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.hasMarker = true;
+    sheet.aviso = QStringLiteral("peça fora do tecido ").repeated(100000);
+    TechSheetMould& mould = sheet.moldes.at(0);
+    for (int i = 0; i < 100000; ++i)
+        mould.margens.push_back({i * 0.01, i % 2 == 1, 1});
+    const QString path = dir.filePath("achado.fch");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(techsheet::save(sheet));
+    f.close();
+    QString note;
+    testing_support::answerNext<QMessageBox>([&note](QMessageBox* box) {
+        note = box->text();
+        box->grab().save(
+            testing_support::picturePath("ficha_aviso_e_margens_cortados.png", "techsheet/window"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ASSERT_TRUE(view->loadFile(path));
+    EXPECT_EQ(note, techsheet::cutTextsMessage({QStringLiteral("aviso do encaixe")},
+                                               {QString::fromStdString(mould.nome)}));
+    EXPECT_EQ(view->sheet().aviso.size(), techsheet::kMaxTextChars);
+    EXPECT_LE(view->sheet().moldes.at(0).margens.size(), mould.costura.size());
+    EXPECT_TRUE(view->isModified());
+}
+
 TEST_F(SheetPage, DrawingsAreStoredSmallAndShown)
 {
     QImage photo(4000, 3000, QImage::Format_RGB32);
