@@ -486,28 +486,27 @@ QStringList cutLongTexts(TechSheet& sheet)
 
 QString cutTextsMessage(const QStringList& cut, const QStringList& trimmed)
 {
-    QStringList lines;
-    if (cut.size() == 1)
-        lines << QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com "
-                                "os primeiros 20 mil caracteres: %1. Salvar a ficha guarda o "
-                                "texto cortado.")
-                     .arg(cut.front());
-    else if (cut.size() > 1)
-        lines << QStringLiteral("Estes textos da ficha eram longos demais para a página e ficaram "
-                                "com os primeiros 20 mil caracteres: %1. Salvar a ficha guarda "
-                                "os textos cortados.")
-                     .arg(cut.join(QStringLiteral(", ")));
-    if (trimmed.size() == 1)
-        lines << QStringLiteral("O molde %1 trazia mais margens do que tem lados e ficou com as "
-                                "primeiras, no máximo uma por lado. Salvar a ficha guarda a "
-                                "lista cortada.")
-                     .arg(trimmed.front());
-    else if (trimmed.size() > 1)
-        lines << QStringLiteral("Estes moldes traziam mais margens do que têm lados e ficaram com "
-                                "as primeiras, no máximo uma por lado: %1. Salvar a ficha guarda "
-                                "as listas cortadas.")
-                     .arg(trimmed.join(QStringLiteral(", ")));
-    return lines.join(QStringLiteral("\n\n"));
+    QStringList paragraphs;
+    const auto tell = [&paragraphs](const QStringList& what, const QString& one,
+                                    const QString& many) {
+        if (what.size() == 1)
+            paragraphs << one.arg(what.front());
+        else if (what.size() > 1)
+            paragraphs << many.arg(what.join(QStringLiteral(", ")));
+    };
+    tell(cut,
+         QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com os "
+                        "primeiros 20 mil caracteres: %1. Salvar a ficha guarda o texto cortado."),
+         QStringLiteral("Estes textos da ficha eram longos demais para a página e ficaram com os "
+                        "primeiros 20 mil caracteres: %1. Salvar a ficha guarda os textos "
+                        "cortados."));
+    tell(trimmed,
+         QStringLiteral("O molde %1 trazia mais margens do que tem lados e ficou com as primeiras, "
+                        "no máximo uma por lado. Salvar a ficha guarda a lista cortada."),
+         QStringLiteral("Estes moldes traziam mais margens do que têm lados e ficaram com as "
+                        "primeiras, no máximo uma por lado: %1. Salvar a ficha guarda as listas "
+                        "cortadas."));
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 std::string encodeImage(const QImage& image)
