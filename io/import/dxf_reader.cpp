@@ -160,6 +160,7 @@ class Reader
     void spline(const Entity& e, const Affine& t, const std::string& path);
     void text(const Entity& e, const Affine& t, const std::string& path, bool multiline);
     void insert(const Entity& e, const Affine& t, const std::string& path, int depth);
+    void notchPoint(const Entity& e, const Affine& t, const std::string& path);
     void bulged(const Entity& e, const std::vector<Vec2>& vertices,
                 const std::vector<double>& bulges, bool closed, const Affine& t,
                 const std::string& path);
@@ -470,6 +471,14 @@ void Reader::text(const Entity& e, const Affine& t, const std::string& path, boo
     drawing_.texts.push_back(std::move(out));
 }
 
+void Reader::notchPoint(const Entity& e, const Affine& t, const std::string& path)
+{
+    if (!reserveOutput(sizeof(PointMark) + path.size()))
+        return;
+    drawing_.notchPoints.push_back(
+        {t.apply(Fields(text_, e.begin, e.end, {10, 20}).point(10, 20)), path});
+}
+
 void Reader::insert(const Entity& e, const Affine& t, const std::string& path, int depth)
 {
     if (depth >= kMaxInsertDepth) {
@@ -517,10 +526,13 @@ void Reader::processEntity(const Entity& e, const Affine& t, const std::string& 
     }
     ++drawing_.entityCounts[std::string(e.kind)];
     const std::string_view k = e.kind;
-    // Points mark grade rules, notches and drill holes in AAMA files; only the drill holes
-    // (layer 13) are counted, so that the import can say they are not read.
+    // Points mark grade rules, notches and drill holes in AAMA files. The notches (layer 4) are
+    // kept for the pieces; the drill holes (layer 13) are counted, so that the import can say
+    // they are not read.
     if (k == "POINT" && e.layer == "13")
         ++drawing_.drillHoles;
+    if (k == "POINT" && e.layer == "4")
+        notchPoint(e, t, path);
     if (k == "POINT" || k == "ATTRIB" || k == "ATTDEF" || k == "SEQEND" || k == "VIEWPORT")
         return;
     const bool known = k == "LWPOLYLINE" || k == "POLYLINE" || k == "LINE" || k == "ARC" ||

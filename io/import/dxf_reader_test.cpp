@@ -357,20 +357,41 @@ TEST(DxfTexts, CleaningRules)
 
 TEST(DxfBlocks, InsertPlacesScaledTurnedBlockAtItsBasePoint)
 {
-    const File f = readOk(section("BLOCKS", block("B", line(10, 0, 20, 0) + text("T"), 10, 0)) +
-                          entities(groups({{0, "INSERT"},
-                                           {2, "B"},
-                                           {10, "100"},
-                                           {20, "100"},
-                                           {41, "2"},
-                                           {42, "3"},
-                                           {50, "90"}})));
+    // AAMA files mark notches, grade rules and drill holes with POINTs on layers 4, 2 and 13:
+    // the notches are kept where they lie, with their block.
+    const auto point = [](double x, double y, const std::string& layer) {
+        return groups({{0, "POINT"},
+                       {8, layer},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {30, "0.0"}});
+    };
+    const File f =
+        readOk(section("BLOCKS", block("B",
+                                       line(10, 0, 20, 0) + text("T") + point(1, 2, "4") +
+                                           point(3, 3, "2") + point(4, 4, "13"),
+                                       10, 0)) +
+               entities(groups({{0, "INSERT"},
+                                {2, "B"},
+                                {10, "100"},
+                                {20, "100"},
+                                {41, "2"},
+                                {42, "3"},
+                                {50, "90"}}) +
+                        point(7, 8, "4")));
     ASSERT_EQ(f.openLines.size(), 1u);
     expectNear(f.openLines[0].points[0], {100, 100});
     expectNear(f.openLines[0].points[1], {100, 120});
     ASSERT_EQ(f.texts.size(), 1u);
     expectNear(f.texts[0].position, {100 - 6, 100 - 18}); // (1,2) scaled about (10,0), turned
     EXPECT_EQ(f.texts[0].block, "B#1");
+    ASSERT_EQ(f.notchPoints.size(), 2u);
+    expectNear(f.notchPoints[0].position, {100 - 6, 100 - 18});
+    EXPECT_EQ(f.notchPoints[0].block, "B#1");
+    expectNear(f.notchPoints[1].position, {7, 8});
+    EXPECT_EQ(f.notchPoints[1].block, "");
+    EXPECT_EQ(f.drillHoles, 1);
+    EXPECT_TRUE(f.problems.empty());
 }
 
 TEST(DxfBlocks, InstancePathsFollowTopLevelInserts)
@@ -461,8 +482,8 @@ TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
 {
     // A quarter piece's two fold lines meet at its corner; a line may be drawn twice, once each
     // way, or in two pieces. On layer 6 of an AAMA piece block each stays the line the file draws.
-    const std::string boundary = line(0, 0, 200, 0) + line(200, 0, 200, 400) +
-                                 line(200, 400, 0, 400) + line(0, 400, 0, 0);
+    const std::string boundary =
+        line(0, 0, 200, 0) + line(200, 0, 200, 400) + line(200, 400, 0, 400) + line(0, 400, 0, 0);
     const std::string open = line(0, 0, 200, 0) + line(200, 0, 200, 400);
     const struct
     {
@@ -471,8 +492,8 @@ TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
         bool aama;
         std::size_t mirrors; // open lines on layer 6
     } rows[] = {
-        {"two fold lines at a corner",
-         boundary + line(0, 0, 0, 400, "6") + line(0, 0, 200, 0, "6"), true, 2},
+        {"two fold lines at a corner", boundary + line(0, 0, 0, 400, "6") + line(0, 0, 200, 0, "6"),
+         true, 2},
         {"a line drawn twice, reversed",
          boundary + line(0, 0, 0, 400, "6") + line(0, 400, 0, 0, "6"), true, 2},
         {"a line in two pieces", boundary + line(0, 0, 0, 200, "6") + line(0, 200, 0, 400, "6"),

@@ -4,6 +4,7 @@
 #include "io/import/internal/build_summary.h"
 #include "io/import/internal/build_unit.h"
 #include "io/import/internal/drawing_index.h"
+#include "io/import/internal/notch_points.h"
 #include "io/import/internal/piece_grain.h"
 #include "io/import/internal/piece_label.h"
 #include "io/import/internal/piece_lines.h"
@@ -187,10 +188,12 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         boxes.push_back(cand.bounds);
     DrawingLookups lookups(drawing, scale.mmPerUnit, scale.flipY, lookupCell(boxes), reference);
 
-    // Each candidate left becomes a piece: its label (piece_label), its lines (piece_lines),
-    // its grain (piece_grain), merged when a plot repeats it (plotted_copies), centred.
+    // Each candidate left becomes a piece: its label (piece_label), its lines (piece_lines) and
+    // notches (notch_points), its grain (piece_grain), merged when a plot repeats it
+    // (plotted_copies), centred.
     std::vector<OwnTexts> own;
     PiecesByName byName;
+    NotchPoints notchPoints(drawing, scale);
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
@@ -223,7 +226,10 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.internals = std::move(lines.lines);
         piece.internalKinds = std::move(lines.kinds);
         piece.outline = cand.points;
-        openHalves(piece, cand, sorted.mirrorLines, scale, tally);
+        const std::vector<std::vector<Vec2>> mirrors =
+            blockMirrorLines(cand, sorted.mirrorLines, scale);
+        notchPoints.addTo(piece, cand, mirrors);
+        openHalves(piece, mirrors, tally);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
         const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);
@@ -244,6 +250,7 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         own.push_back(
             {!cand.source.block.empty() && drawing.aama, info.quantityRead, info.styleRead});
     }
+    tally.notchPoints = notchPoints.tally();
     // What the pieces tell each other: the sample size's texts, sizes by area, the copies of a
     // plot; then the report's closing lines (build_summary).
     tally.sampleSize = sampleSize(drawing);

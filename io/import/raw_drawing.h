@@ -47,6 +47,13 @@ struct Text
     std::string block; // as for Contour::block
 };
 
+// A POINT of the drawing at its place (block transforms applied), with its block path.
+struct PointMark
+{
+    Vec2 position;
+    std::string block; // as for Contour::block
+};
+
 struct File
 {
     std::string version; // DXF $ACADVER as written; "HP-GL" or "HP-GL/2" for plotter files
@@ -64,6 +71,8 @@ struct File
     int looseOpenLines = 0;  // DXF: open lines left by chaining outside any block instance
     int blockOpenLines = 0;  // DXF: open lines left by chaining inside a block instance
     int drillHoles = 0;      // DXF: POINTs on layer 13, the drill holes of AAMA files (not read)
+    // DXF: POINTs on layer 4, the notches of AAMA files, each where its notch meets the outline.
+    std::vector<PointMark> notchPoints;
     // "DXF", "PLT (HP-GL)", "PLT (HP-GL/2)" or "ISO Faca (M14/M15)".
     std::string formatTag = "DXF";
     double fabricWidth = 0.0;       // mm; 0: the file gives none
