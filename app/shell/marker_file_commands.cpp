@@ -7,6 +7,7 @@
 #include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
+#include "app/shell/tab_limit_notice.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
@@ -30,7 +31,8 @@ MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> b
                                        std::function<void(int)> setMode, OpenPattern openPattern,
                                        QWidget* window)
     : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
-      openPattern_(std::move(openPattern)), window_(window)
+      openPattern_(std::move(openPattern)), window_(window),
+      limitNotice_(new TabLimitNotice(window))
 {
 }
 
@@ -91,11 +93,17 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         return false;
     }
 
-    // The tab: the current one when it is empty and has one page, else a new one.
+    // The tab: the current one when it is empty and has one page, else a new one, when there
+    // is room for it.
     const int current = tabs_->tabWidget()->currentIndex();
     const Document* doc = tabs_->currentDocument();
-    if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1)
+    if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1) {
+        if (!tabs_->hasRoomForTab()) {
+            limitNotice_->fileNotOpened(path, tabs_->tabWidget()->count());
+            return false;
+        }
         tabs_->addMarkerTab(QFileInfo(path).completeBaseName());
+    }
     const int tab = tabs_->tabWidget()->currentIndex();
     FabricPage* first = tabs_->currentFabricPage(tab);
     first->fabric = contents.entries.front().fabric;
