@@ -379,8 +379,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- point grading (draft_canvas_grading.cpp); the point is the grade tool's ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
+    // Writes the point's grading as one "Gradação" step. False, with nothing changed, for an
+    // unknown piece or an index out of range, and when a value that changes would put the point
+    // beyond what the pattern file holds in some size (drafting::gradingExcess): the refusal
+    // ("Medida grande demais: … A maior aceita é …", in the display unit) then goes out through
+    // measured, shows under the grading table while that point is chosen, and is given in
+    // *refusal when asked for.
     bool setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
-                         const QString& mergeKey = QString());
+                         const QString& mergeKey = QString(), QString* refusal = nullptr);
     void copyPointGrading();
     void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
     void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
@@ -553,6 +559,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void saveFinishSettings();
     void saveFanDartSettings();
     void gradingCellEdited(QTableWidgetItem* item);
+    // setPointGrading whose refusal names `typed`, the text the user typed, when not empty.
+    bool writePointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
+                           const QString& mergeKey, const QString& typed, QString* refusal);
     // setPointGrading of the grade tool's point with what `change` makes of its grading;
     // nothing without a point.
     void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
@@ -596,6 +605,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     PointGrading gradingClipboard_;
     bool gradingFilling_ = false;
     QSize gradingBoxSize_; // invalid: the box takes its own size
+    // The last refused grading edit: the point and the refusal shown under its table, until the
+    // next grading edit is taken.
+    struct GradingRefusal
+    {
+        QString piece;
+        int vertex = -1;
+        QString text;
+    } gradingRefusal_;
 
     // --- cursor ---
     core::Vec2 cursorPos_;
