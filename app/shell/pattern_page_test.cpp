@@ -265,7 +265,8 @@ TEST_F(PatternPageInWindow, ADraftGradedToTheBoundSavesReopensAndRecoversTheSame
         QStringLiteral("Medida grande demais: 2000000. A maior aceita é 999.980,00 cm.");
     EXPECT_EQ(ws()->findChild<QLabel*>(QStringLiteral("medidaModelagem"))->text(), refusal);
     EXPECT_EQ(canvas->findChild<QLabel*>(QStringLiteral("gradeRecusa"))->text(), refusal);
-    EXPECT_EQ(pattern::draftToJson(canvas->draft()), held);
+    // (A draft that took it could not be saved: the save's refusal would wait for an answer.)
+    ASSERT_EQ(pattern::draftToJson(canvas->draft()), held);
     QCoreApplication::processEvents();
     window->grab().save(testing_support::shellPicture(QStringLiteral("gradacao_recusada.png")));
 
