@@ -119,6 +119,13 @@ class Clamper
         return changed;
     }
 
+    // The controls of a curve; a straight line's or edge's are never read.
+    bool controls(QJsonObject& o)
+    {
+        return o.value(QLatin1String("tipo")).toString() == QLatin1String("curva") &&
+               pairs(o, {"c1", "c2"});
+    }
+
     // An object with "x" and "y".
     bool point(QJsonObject& o)
     {
@@ -136,9 +143,7 @@ class Clamper
             return asObject(v, [&](QJsonObject& f) { return pairs(f, {"a", "b"}); });
         });
         changed |= objectsIn(o, "vertices", [&](QJsonObject& vertex) { return point(vertex); });
-        changed |= objectsIn(o, "arestas", [&](QJsonObject& edge) {
-            return pairs(edge, {"c1", "c2"});
-        });
+        changed |= objectsIn(o, "arestas", [&](QJsonObject& edge) { return controls(edge); });
         changed |= objectsIn(o, "marcasInternas", [&](QJsonObject& m) {
             return inMember(m, "pontos", [&](QJsonValue& p) {
                 return eachEntry(p, [&](QJsonValue& q, qsizetype) { return pair(q); });
@@ -205,7 +210,7 @@ void clampToBounds(QJsonObject& root, std::vector<ClampedValue>& clamped)
 {
     Clamper c(clamped);
     objectsIn(root, "pontos", [&](QJsonObject& p) { return c.point(p); });
-    objectsIn(root, "linhas", [&](QJsonObject& l) { return c.pairs(l, {"c1", "c2"}); });
+    objectsIn(root, "linhas", [&](QJsonObject& l) { return c.controls(l); });
     objectsIn(root, "cotas", [&](QJsonObject& d) { return c.pairs(d, {"a", "b"}); });
     objectsIn(root, "moldes", [&](QJsonObject& piece) { return c.piece(piece); });
 }

@@ -615,16 +615,23 @@ TEST(DraftFileReader, ACopyWithValuesBeyondTheBoundsReadsLenientlyAtTheBounds)
         EXPECT_TRUE(checkDraftForSave(d, &why)) << why.toStdString();
     }
 
-    // A file within the bounds reads alike both ways and lists nothing; what the lenient read
-    // cannot mend (a coordinate that is no number) is refused as by the plain read.
-    const QByteArray whole = QJsonDocument(draftToJson(richDraft())).toJson();
-    Draft plain;
+    // A file the plain read takes reads alike both ways and lists nothing, a straight line's
+    // controls beyond the bounds included (they are never read); what the lenient read cannot
+    // mend (a coordinate that is no number) is refused as by the plain read.
+    for (const QByteArray& whole :
+         {QJsonDocument(draftToJson(richDraft())).toJson(),
+          QByteArray::fromStdString(
+              file(pts + R"(,"linhas":[{"id":3,"a":1,"b":2,"tipo":"reta","c1":[1e9,0]}])"))}) {
+        Draft plain;
+        Draft lenient;
+        std::vector<ClampedValue> clamped{ClampedValue{}};
+        ASSERT_TRUE(readDraftBytes(whole, plain, nullptr));
+        ASSERT_TRUE(readDraftBytes(whole, lenient, nullptr, &clamped));
+        EXPECT_TRUE(clamped.empty());
+        EXPECT_EQ(lenient.fingerprint(), plain.fingerprint());
+    }
     Draft lenient;
-    std::vector<ClampedValue> clamped{ClampedValue{}};
-    ASSERT_TRUE(readDraftBytes(whole, plain, nullptr));
-    ASSERT_TRUE(readDraftBytes(whole, lenient, nullptr, &clamped));
-    EXPECT_TRUE(clamped.empty());
-    EXPECT_EQ(lenient.fingerprint(), plain.fingerprint());
+    std::vector<ClampedValue> clamped;
     QString error;
     EXPECT_FALSE(readDraftBytes(QByteArray::fromStdString(file(R"("pontos":[{"id":1,"x":0}])")),
                                 lenient, &error, &clamped));

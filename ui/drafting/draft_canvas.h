@@ -112,6 +112,7 @@
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/piece_paint_rules.h"
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
@@ -577,6 +578,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QString lastEditError_; // the message of the last failed runEdit
     Clock clock_;
     mutable drafting::PieceGeometryCache geometryCache_; // filled as pieces are painted
+    drafting::LinkStatusCache linkStatuses_;             // the links' colours as painted
     std::vector<pattern::Face> regionCache_;
     qint64 regionRevision_ = -1;
     std::vector<RestorePoint> restorePoints_;
