@@ -18,11 +18,9 @@ TEST(GradingLimits, AnOffsetKeepsTheOffsetAndTheGradedPointWithinTheBounds)
         double hi;
     };
     const Case cases[] = {
-        {0, -1e7, 1e7},
-        {200, -1e7, 1e7 - 200},  // the far side is the graded point's
-        {-200, -1e7 + 200, 1e7}, // and the near side the offset's own
-        {1e7, -1e7, 0},
-        {-1e7, 0, 1e7},
+        {0, -1e7, 1e7},          {200, -1e7, 1e7 - 200}, // the far side is the graded point's
+        {-200, -1e7 + 200, 1e7},                         // and the near side the offset's own
+        {1e7, -1e7, 0},          {-1e7, 0, 1e7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);

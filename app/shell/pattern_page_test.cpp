@@ -254,7 +254,7 @@ TEST_F(PatternPageInWindow, ADraftGradedToTheBoundSavesReopensAndRecoversTheSame
     const QString piece = QString::fromStdString(canvas->draft().pieces[0].id);
     canvas->tool<drafting::GradeTool>()->selectGradingPoint(piece, 1);
     auto* table = canvas->findChild<QTableWidget*>(QStringLiteral("tabelaGradacao"));
-    table->item(2, 1)->setText(QStringLiteral("999980")); // G's ΔX: the point at 10 000 000 mm
+    table->item(2, 1)->setText(QStringLiteral("999980"));   // G's ΔX: the point at 10 000 000 mm
     table->item(0, 2)->setText(QStringLiteral("-1000000")); // P's ΔY: -10 000 000 mm
     ASSERT_EQ(canvas->pointGrading(piece, 1),
               (PointGrading{{"G", {9999800, 0}}, {"P", {0, -1e7}}}));
@@ -291,8 +291,8 @@ TEST_F(PatternPageInWindow, AnOlderCopyWithAGradeBeyondTheBoundsRecoversAtTheBou
     pattern::Draft older = gradedRectangle();
     older.pieces[0].graduacao.push_back({"v2", {{"G", {2e7, 0}}}});
     // A session folder beside this window's, left by an instance that died.
-    const QString left = QFileInfo(window->sessionDir()).dir().filePath(
-        QStringLiteral("20260314-092600-11"));
+    const QString left =
+        QFileInfo(window->sessionDir()).dir().filePath(QStringLiteral("20260314-092600-11"));
     QDir().mkpath(left);
     QFile copy(QDir(left).filePath("modelagem_1.mod"));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
@@ -310,8 +310,8 @@ TEST_F(PatternPageInWindow, AnOlderCopyWithAGradeBeyondTheBoundsRecoversAtTheBou
     answerNext<QMessageBox>([&](QMessageBox* box) {
         answerNext<QMessageBox>([&](QMessageBox* second) {
             said = second->text();
-            second->grab().save(testing_support::shellPicture(
-                QStringLiteral("recuperar_ajustado.png")));
+            second->grab().save(
+                testing_support::shellPicture(QStringLiteral("recuperar_ajustado.png")));
             second->button(QMessageBox::Ok)->click();
         });
         for (QAbstractButton* b : box->buttons())
@@ -324,9 +324,9 @@ TEST_F(PatternPageInWindow, AnOlderCopyWithAGradeBeyondTheBoundsRecoversAtTheBou
         << said.toStdString();
     ASSERT_EQ(ws()->currentDraft()->pieces.size(), 1u); // in the blank tab the window had
     EXPECT_TRUE(ws()->isModified());
-    EXPECT_EQ(ws()->canvas()->pointGrading(
-                  QString::fromStdString(ws()->currentDraft()->pieces[0].id), 1),
-              (PointGrading{{"G", {9999800, 0}}}));
+    EXPECT_EQ(
+        ws()->canvas()->pointGrading(QString::fromStdString(ws()->currentDraft()->pieces[0].id), 1),
+        (PointGrading{{"G", {9999800, 0}}}));
     EXPECT_TRUE(ws()->saveTo(dir.filePath(QStringLiteral("saia.mod"))));
 }
 

@@ -557,19 +557,21 @@ TEST(DraftFileReader, ACopyWithValuesBeyondTheBoundsReadsLenientlyAtTheBounds)
     {
         const char* name;
         std::string json;
-        ClampedValue clamped;                  // the one value listed
+        ClampedValue clamped;                     // the one value listed
         std::function<double(const Draft&)> held; // where the read draft holds it
     };
     const auto first = [](const Draft& d) -> const PatternPiece& { return d.pieces.at(0); };
     const Case cases[] = {
-        {"drawing point", file(R"("pontos":[{"id":1,"x":1e8,"y":0}])"),
+        {"drawing point",
+         file(R"("pontos":[{"id":1,"x":1e8,"y":0}])"),
          {Where::Drawing, "", -1, "", 0, 1e8, 1e7},
          [](const Draft& d) { return d.points.at(0).pos.x; }},
         {"curve control",
          file(pts + R"(,"linhas":[{"id":3,"a":1,"b":2,"tipo":"curva","c1":[1,1],"c2":[5,-2e7]}])"),
          {Where::Drawing, "", -1, "", 1, -2e7, -1e7},
          [](const Draft& d) { return d.lines.at(0).c2.y; }},
-        {"dimension", file(R"("cotas":[{"a":[0,0],"b":[1e8,0]}])"),
+        {"dimension",
+         file(R"("cotas":[{"a":[0,0],"b":[1e8,0]}])"),
          {Where::Drawing, "", -1, "", 0, 1e8, 1e7},
          [](const Draft& d) { return d.dimensions.at(0).b.x; }},
         {"grading beyond on the far side",
@@ -580,16 +582,20 @@ TEST(DraftFileReader, ACopyWithValuesBeyondTheBoundsReadsLenientlyAtTheBounds)
          file(pieces(R"("graduacao":[{"vertice":"v3","deslocamentos":{"GG":[1,-3e7]}}])")),
          {Where::Grading, "T", 2, "GG", 1, -3e7, -1e7},
          [&](const Draft& d) { return first(d).graduacao.at(0).deslocamentos.at("GG").y; }},
-        {"mark point", file(pieces(R"("marcasInternas":[{"tipo":4,"pontos":[[0,0],[1e8,5]]}])")),
+        {"mark point",
+         file(pieces(R"("marcasInternas":[{"tipo":4,"pontos":[[0,0],[1e8,5]]}])")),
          {Where::Piece, "T", -1, "", 0, 1e8, 1e7},
          [&](const Draft& d) { return first(d).marcasInternas.at(0).pontos.at(1).x; }},
-        {"open fold axis", file(pieces(R"("dobraAberta":[0,0,0,-3e7])")),
+        {"open fold axis",
+         file(pieces(R"("dobraAberta":[0,0,0,-3e7])")),
          {Where::Piece, "T", -1, "", 1, -3e7, -1e7},
          [&](const Draft& d) { return first(d).dobraB.y; }},
-        {"displacement", file(pieces(R"("deslocamento":[0,-1e12])")),
+        {"displacement",
+         file(pieces(R"("deslocamento":[0,-1e12])")),
          {Where::Piece, "T", -1, "", 1, -1e12, -1e7},
          [&](const Draft& d) { return first(d).deslocamento.y; }},
-        {"opposite-side axis", file(pieces(R"("ladoOpostoDe":"m2","eixoLadoOposto":1e9)")),
+        {"opposite-side axis",
+         file(pieces(R"("ladoOpostoDe":"m2","eixoLadoOposto":1e9)")),
          {Where::Piece, "T", -1, "", 0, 1e9, 1e7},
          [&](const Draft& d) { return first(d).eixoLadoOposto; }},
     };

@@ -45,8 +45,8 @@ struct LinkStatus
     // The validation message when the link does not validate; for a size that does not hold,
     // "o tamanho G não chega no comprimento pedido" ("a curva do tamanho G …" for a curve link).
     std::string message;
-    std::string size;         // the first size, in the draft's order, that does not hold
-    double sizeTarget = 0.0;  // that size's target and run length
+    std::string size;        // the first size, in the draft's order, that does not hold
+    double sizeTarget = 0.0; // that size's target and run length
     double sizeCurrent = 0.0;
 };
 

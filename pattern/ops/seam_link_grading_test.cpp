@@ -279,7 +279,8 @@ TEST(LinkStatus, OkOnlyWhenEverySizeItGradesHolds)
                  g.deslocamentos["G"].x += 1e9;
          },
          "G", "o tamanho G não chega no comprimento pedido", 110},
-        {"a curve link", [&](LinkDraft& f) {
+        {"a curve link",
+         [&](LinkDraft& f) {
              PatternPiece& p = f.dest();
              p = polygonPiece({{0, 0}, {0, 50}, {50, 50}, {100, 50}, {100, 0}});
              p.id = "gola";
@@ -288,7 +289,8 @@ TEST(LinkStatus, OkOnlyWhenEverySizeItGradesHolds)
              origin({{"P", {-10, 0}}, {"G", {20, 0}}})(f);
          },
          nothing, "P", "a curva do tamanho P não chega no comprimento pedido", 90},
-        {"a link that does not grade", [&](LinkDraft& f) {
+        {"a link that does not grade",
+         [&](LinkDraft& f) {
              origin({{"P", {-60, 0}}})(f);
              f.link.gradua = false;
          },

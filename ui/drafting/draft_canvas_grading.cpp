@@ -57,17 +57,16 @@ bool DraftCanvas::setPointGrading(const QString& pieceId, int vertex, const Poin
     return writePointGrading(pieceId, vertex, grading, mergeKey, QString(), refusal);
 }
 
-bool DraftCanvas::writePointGrading(const QString& pieceId, int vertex,
-                                    const PointGrading& grading, const QString& mergeKey,
-                                    const QString& typed, QString* refusal)
+bool DraftCanvas::writePointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
+                                    const QString& mergeKey, const QString& typed, QString* refusal)
 {
     const std::string id = pieceId.toStdString();
     const pattern::PatternPiece* piece = draft_.findPiece(id);
     if (!piece || vertex < 0 || static_cast<size_t>(vertex) >= piece->vertices.size())
         return false;
-    if (const std::optional<drafting::GradingExcess> excess = drafting::gradingExcess(
-            piece->vertices[static_cast<size_t>(vertex)].pos, pointGrading(pieceId, vertex),
-            grading, draft_.baseSize)) {
+    if (const std::optional<drafting::GradingExcess> excess =
+            drafting::gradingExcess(piece->vertices[static_cast<size_t>(vertex)].pos,
+                                    pointGrading(pieceId, vertex), grading, draft_.baseSize)) {
         gradingRefusal_ = {pieceId, vertex, drafting::gradingRefusal(*excess, typed)};
         if (refusal)
             *refusal = gradingRefusal_.text;

@@ -314,8 +314,8 @@ TEST_F(ThemeTest, MasterSheetHoldsTheRulesTheScreensRelyOn)
           "QToolBar#ContextToolbar[densidade=\"minima\"] QToolButton", "QFrame#RichTip",
           "QLabel#RichTipTitle", "QDialog#CommandPalette QLineEdit", "QLabel[role=\"section\"]",
           "[role=\"error\"]", "QProgressBar#nestBar::chunk", "QTabBar#tecidos::tab:selected",
-          "QFrame#CoordBox", "QFrame#CoordBox QLabel[role=\"error\"]", "QLineEdit#DraftInput", "QPushButton#StopButton",
-          "QToolButton#ModeButton:disabled"})
+          "QFrame#CoordBox", "QFrame#CoordBox QLabel[role=\"error\"]", "QLineEdit#DraftInput",
+          "QPushButton#StopButton", "QToolButton#ModeButton:disabled"})
         EXPECT_TRUE(sheet.contains(QLatin1String(selector))) << selector;
 }
 

@@ -280,8 +280,8 @@ TEST_F(LinkNames, ALinkThatDoesNotHoldInOneSizeNamesItEverywhere)
         situation = table->item(0, 4)->text();
         dialog->resize(1000, 300);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog->grab().save(testing_support::patternPicturePath(
-            QStringLiteral("vinculos_tamanho_nao_fecha.png"))));
+        EXPECT_TRUE(dialog->grab().save(
+            testing_support::patternPicturePath(QStringLiteral("vinculos_tamanho_nao_fecha.png"))));
         dialog->reject();
     });
     action(PageActionId::SeamLinks)->trigger();

@@ -148,8 +148,7 @@ int RecoveryController::restoreBackups(const QString& sessionFolder)
     return restoreFolder(sessionFolder, nullptr).reopened;
 }
 
-RestoreResult RecoveryController::restoreFolder(const QString& sessionFolder,
-                                                QStringList* changed)
+RestoreResult RecoveryController::restoreFolder(const QString& sessionFolder, QStringList* changed)
 {
     return recovery::restoreBackups(
         sessionFolder, [this, changed](const RecoveryItem& item, const QString& path) {

@@ -246,8 +246,8 @@ int linkColourEntry(const pattern::LinkStatus& status, bool active)
 }
 
 const pattern::LinkStatus& LinkStatusCache::get(const pattern::Draft& draft,
-                                                 std::uint64_t fingerprint,
-                                                 const pattern::SeamLink& link)
+                                                std::uint64_t fingerprint,
+                                                const pattern::SeamLink& link)
 {
     if (fingerprint != fingerprint_) {
         statuses_.clear();

@@ -121,8 +121,7 @@ std::optional<GradingExcess> gradingExcess(core::Vec2 at, const PointGrading& cu
             const double v = axis == 0 ? offset.x : offset.y;
             if (v == (axis == 0 ? before.x : before.y))
                 continue;
-            const pattern::OffsetRange range =
-                pattern::gradingOffsetRange(axis == 0 ? at.x : at.y);
+            const pattern::OffsetRange range = pattern::gradingOffsetRange(axis == 0 ? at.x : at.y);
             if (v >= range.lo && v <= range.hi)
                 continue;
             return GradingExcess{size, axis, v, v < 0 ? range.lo : range.hi};

@@ -52,9 +52,9 @@ bool parseGradingCell(const QString& text, double* value);
 struct GradingExcess
 {
     std::string size;
-    int axis = 0;        // 0 ΔX, 1 ΔY
-    double value = 0.0;  // the offset, mm
-    double limit = 0.0;  // the largest offset of the value's sign the point takes on that axis, mm
+    int axis = 0;       // 0 ΔX, 1 ΔY
+    double value = 0.0; // the offset, mm
+    double limit = 0.0; // the largest offset of the value's sign the point takes on that axis, mm
 };
 
 // The first value of `next` (sizes in name order, ΔX before ΔY), other than the base size's,

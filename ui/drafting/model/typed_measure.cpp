@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "core/units/units.h"
 #include "pattern/curve.h"
 #include "pattern/limits.h"
-#include "core/units/units.h"
 
 namespace drafting {
 

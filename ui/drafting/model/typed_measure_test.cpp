@@ -21,15 +21,15 @@ TEST(TypedNumber, CommaOrPointAndLimits)
     };
     // The largest is what the pattern file holds, 10 000 000 mm, in the typed unit.
     const Case cases[] = {
-        {units::Unit::Cm, "1,5", true, 1.5},        {units::Unit::Cm, "1.5", true, 1.5},
-        {units::Unit::Cm, "  -2 ", true, -2},       {units::Unit::Mm, "1e7", true, 1e7},
-        {units::Unit::Mm, "-1e7", true, -1e7},      {units::Unit::Mm, "10000000,5", false, 0},
-        {units::Unit::Mm, "1e8", false, 0},         {units::Unit::Cm, "1e6", true, 1e6},
-        {units::Unit::Cm, "1000000,01", false, 0},  {units::Unit::Cm, "1e7", false, 0},
+        {units::Unit::Cm, "1,5", true, 1.5},         {units::Unit::Cm, "1.5", true, 1.5},
+        {units::Unit::Cm, "  -2 ", true, -2},        {units::Unit::Mm, "1e7", true, 1e7},
+        {units::Unit::Mm, "-1e7", true, -1e7},       {units::Unit::Mm, "10000000,5", false, 0},
+        {units::Unit::Mm, "1e8", false, 0},          {units::Unit::Cm, "1e6", true, 1e6},
+        {units::Unit::Cm, "1000000,01", false, 0},   {units::Unit::Cm, "1e7", false, 0},
         {units::Unit::Inch, "393700", true, 393700}, {units::Unit::Inch, "393701", false, 0},
-        {units::Unit::Cm, "1.000,5", false, 0},     {units::Unit::Cm, "inf", false, 0},
-        {units::Unit::Cm, "nan", false, 0},         {units::Unit::Cm, "", false, 0},
-        {units::Unit::Cm, "12 cm", false, 0},       {units::Unit::Cm, "0", true, 0}};
+        {units::Unit::Cm, "1.000,5", false, 0},      {units::Unit::Cm, "inf", false, 0},
+        {units::Unit::Cm, "nan", false, 0},          {units::Unit::Cm, "", false, 0},
+        {units::Unit::Cm, "12 cm", false, 0},        {units::Unit::Cm, "0", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         testing_support::useUnit(c.unit);

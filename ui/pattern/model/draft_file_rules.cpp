@@ -85,8 +85,8 @@ QStringList clampNotes(const std::vector<pattern::ClampedValue>& clamped)
             break;
         }
         const QString axis = c.axis == 0 ? QStringLiteral("X") : QStringLiteral("Y");
-        const QString change = QStringLiteral("%1 passou a %2")
-                                   .arg(units::format(c.from), units::format(c.to));
+        const QString change =
+            QStringLiteral("%1 passou a %2").arg(units::format(c.from), units::format(c.to));
         const QString piece = QStringLiteral("molde \"%1\"").arg(QString::fromStdString(c.piece));
         switch (c.where) {
         case pattern::ClampedValue::Where::Grading:
