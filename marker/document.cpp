@@ -80,8 +80,7 @@ bool Document::computeConflict(int i)
         return false;
     const MarkerPiece& p = pieces_[static_cast<size_t>(i)];
     const core::geom::Bounds& b = p.bounds;
-    if (b.minY < -kBandTolerance || b.maxY > fabricWidth_ + kBandTolerance ||
-        b.minX < -kBandTolerance)
+    if (!liesOnFabric(p))
         return true;
     grid_.query(b, conflictBuffer_);
     bool haveSelf = false;

@@ -279,7 +279,7 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     optionsCol->addLayout(form);
     pairs_ = new QCheckBox(QStringLiteral("Peças em par: a segunda sai espelhada"), options);
     pairs_->setObjectName(QStringLiteral("pares"));
-    pairs_->setChecked(true);
+    pairs_->setChecked(import_pieces::kPairsByDefault);
     pairs_->setToolTip(QStringLiteral(
         "Use em tecido aberto (uma folha, face para cima). Em tecido dobrado, desmarque."));
     optionsCol->addWidget(pairs_);
