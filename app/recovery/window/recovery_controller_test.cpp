@@ -253,7 +253,6 @@ TEST_F(RecoveryControllerTest, RecoverNamesWhatAnOlderCopyHadChanged)
         answerNext<QMessageBox>([&](QMessageBox* second) {
             said = second->text();
             EXPECT_EQ(second->windowTitle(), QStringLiteral("Recuperar trabalho"));
-            testing_support::savePicture(*second, QStringLiteral("recuperar_ajustado.png"));
             second->button(QMessageBox::Ok)->click();
         });
         clickButton(box, QStringLiteral("Recuperar"));
