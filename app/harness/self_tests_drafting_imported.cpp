@@ -235,7 +235,7 @@ void DraftingTest::draftTabs()
     type(QStringLiteral("100<0"));
     canvas_->setTool(Tool::Select);
     const std::uint64_t h1 = draft().fingerprint();
-    report((points() > 0 || lines() > 0) && canvas_->canUndo(),
+    report((points() > 0 || lines() > 0) && canvas_->document()->canUndo(),
            QStringLiteral("desenha na aba nova"));
     const bool switched = window_.openMarkerFile(f0);
     report(switched && draft().fingerprint() == h0 && workspace_->currentFile() == f0 &&
@@ -257,7 +257,7 @@ void DraftingTest::draftTabs()
                QStringLiteral("X fecha a aba em branco sem perguntar"));
         bar->setCurrentIndex(bar->count() - 1);
     }
-    report(bar != nullptr && draft().fingerprint() == h1 && canvas_->canUndo(),
+    report(bar != nullptr && draft().fingerprint() == h1 && canvas_->document()->canUndo(),
            QStringLiteral("voltar para a aba: desenho e desfazer de antes"));
     if (bar != nullptr)
         canvas_->undo();

@@ -98,7 +98,7 @@ void DraftingTest::pleatsDartsAndPieceCommands()
                within(draft().dimensions.front().afastamento, -30, 1e-6),
            QStringLiteral("cota presa aos dois pontos, 30 abaixo"));
     canvas_->setTool(Tool::Select);
-    canvas_->setModelInfo({{"referencia", "REF-123"}, {"colecao", "Verão"}});
+    canvas_->document()->setModelInfo({{"referencia", "REF-123"}, {"colecao", "Verão"}});
     const QString path = folder_ + QStringLiteral("/v041.zqmod");
     workspace_->saveTo(path);
     pattern::Draft read;
@@ -127,7 +127,7 @@ int DraftingTest::notchesOf(const std::string& id) const
 void DraftingTest::pieceCommands(const std::string& q)
 {
     const QString qid = QString::fromStdString(q);
-    canvas_->addRestorePoint(QStringLiteral("antes"));
+    canvas_->document()->addRestorePoint(QStringLiteral("antes"));
     const std::uint64_t h2 = draft().fingerprint();
     canvas_->selectPiece(qid, 0);
     const int n = notchesOf(q);

@@ -120,7 +120,7 @@ void DraftingTest::edgeAllowanceCornerAndFold()
                                    QStringLiteral("t"));
     report(std::abs(cutArea(rect_) - 92800) < 0.01,
            QStringLiteral("barra com 30 mm: corte atualizado"));
-    const double ms = canvas_->lastGeometryMs();
+    const double ms = canvas_->document()->lastGeometryMs();
     report(ms < 50, QStringLiteral("margem refeita em %1 ms (meta < 50)").arg(ms, 0, 'f', 3));
     canvas_->undo();
     report(std::abs(cutArea(rect_) - 86400) < 0.01,

@@ -1,9 +1,10 @@
-// DraftCanvas, the widget on which a pattern maker draws and edits one pattern::Draft: points,
-// lines and curves by the drafting tools, typed measures and coordinate locks, a selection of
-// lines, points and pieces, snapshot undo and restore points, and the painting of the drawing.
-// The pattern-making page owns one canvas and swaps the draft in it when its tab changes
-// (saveState / loadState); the self tests drive it through clickAt, hoverAt, typeValue and the
-// commands.
+// DraftCanvas, the widget on which a pattern maker draws and edits one pattern draft: it shows a
+// DraftDocument (model/draft_document.h: the draft, its snapshot undo, the edit pipeline and
+// what is derived from the draft) and keeps the view, the input, the selection of lines, points
+// and pieces and the drafting tools with their typed measures and coordinate locks, and paints
+// the drawing. The pattern-making page holds one document per draft tab and shows the current
+// one here (saveState / loadState); the self tests drive the canvas through clickAt, hoverAt,
+// typeValue and the commands.
 //
 // Coordinates and units. The draft is in millimetres with y growing upwards. A model point
 // (x, y) is drawn at widget position (originX + scale·x, originY − scale·y); scale is pixels per
@@ -11,21 +12,20 @@
 // points, lines, sides and notches). Values the user types or reads are in the display unit
 // (units::current()); angles are degrees counter-clockwise from +x.
 //
-// What is undoable. Every change of the draft is one snapshot in the draft's DraftHistory
-// (at most 300, the oldest dropped), pushed with a Portuguese label ("Reta", "Mover ponto",
-// "Colar linhas", …) before the change, through one pipeline: runEdit (on a trial copy, no step
-// when the edit fails), runNamed (edits that cannot fail), editSelectedPiece (keyed edits of the
-// selected piece: a run with one key, each within 1500 ms of the previous, is one step), or by
-// hand in that order. Drags change the draft live and push the draft as it was at the press
-// when they end, so one drag is one step. After every change syncAfterEdit re-derives the
-// pieces linked to the drawing, the seam links and the opposite sides. The selection, the view,
-// the tool step and the restore points are not undoable.
+// What is undoable. Every change the canvas makes to the draft is one undo step of the
+// document's pipeline (runEdit, runNamed, the keyed edits of a piece, or a drag changed live and
+// recorded as one step when it ends); after an edit the canvas drops from its selection what the
+// draft no longer holds. The selection, the view, the tool step and the restore points are not
+// undoable.
 //
 // Signals, each emitted synchronously from the operation that causes it:
-//   changed()                  after every change of the draft, undo, redo, setDraft, loadState;
+//   changed()                  after every change of the document's draft (the document's
+//                              changed), setDraft and loadState; after undo, redo and setDraft
+//                              once the canvas has followed the new draft;
 //   selectionChanged()         the line, point or piece selection changed;
 //   toolChanged(tool)          setTool switched tools (also Esc and the right button);
-//   measured(text)             one Portuguese sentence: a result, a refusal or a hint;
+//   measured(text)             one Portuguese sentence: a result, a refusal or a hint (the
+//                              document's sentences too);
 //   cursorMoved(x, y, snap)    after every cursor pass: the effective cursor in mm and the
 //                              snap kind's name, empty when nothing caught it;
 //   liveLength(text)           the length of the step in progress; empty clears it;
@@ -36,26 +36,35 @@
 //
 // Threads: the canvas runs on the GUI thread only and locks nothing.
 //
-// Invariants: scale within 0.01 … 400; step 0 whenever no tool step is under way; every piece
-// id of the geometry cache that the painter or a hit test reads is rebuilt when the piece's
-// content changed; the cursor (cursorPos, snapHit) is re-evaluated after every mouse move and
-// every change of the magnet; a failed edit leaves the draft, the history and the selection as
-// they were.
+// Invariants: scale within 0.01 … 400; step 0 whenever no tool step is under way; the painted
+// lines are those of the document's last derived pass; the cursor (cursorPos, snapHit) is
+// re-evaluated after every mouse move and every change of the magnet; a failed edit leaves the
+// selection as it was.
 //
-// The class is split by responsibility, one source file each: draft_canvas_state.cpp (members,
-// edit pipeline, undo, tab state, restore points), draft_canvas_view.cpp (view, input events,
-// cursor), draft_canvas_selection.cpp (selection, hit tests, regions), draft_canvas_tools.cpp
-// (tool set, click dispatcher, what the tools ask of the canvas), draft_canvas_typed.cpp (typed
-// values and the coordinate locks), draft_canvas_hints.cpp (hints and the typed-value box),
-// draft_canvas_paint.cpp (the scene) and draft_canvas_lines.cpp (line commands). The pieces on
-// the canvas have one file per responsibility too: draft_canvas_piece_paint.cpp (pieces and seam
-// links), draft_canvas_piece_commands.cpp, draft_canvas_marking.cpp (the side edits of the
-// finishing tools, the pleat and inner-dart options and the fan and dart box's Enter),
-// draft_canvas_seam_links.cpp (the comparison groups and seam links), draft_canvas_grading.cpp (point grading and its box),
-// draft_canvas_boxes.cpp (the floating boxes, their drags and keys), draft_canvas_finish_rows.cpp
-// and draft_canvas_piece_box.cpp (what the piece box's rows do and what the tool shows of it; the
-// box, piece_box.h, builds its rows) and
-// draft_canvas_previews.cpp (the tool's preview pass, the cursor tag and the paint benchmark).
+// The class is split by responsibility, one source file each:
+//   draft_canvas_state.cpp           construction, the document shown, undo and redo, new
+//                                    drafts and tab states, going back to a restore point;
+//   draft_canvas_view.cpp            view, input events, cursor, drags and keys;
+//   draft_canvas_selection.cpp       selection commands and hit tests;
+//   draft_canvas_tools.cpp           the tool set, the click dispatcher, what the tools ask of
+//                                    the canvas;
+//   draft_canvas_typed.cpp           typed values and the coordinate locks;
+//   draft_canvas_hints.cpp           hints, prompts and the typed-value box;
+//   draft_canvas_paint.cpp           the scene and the drawing's layers;
+//   draft_canvas_lines.cpp           the line commands;
+//   draft_canvas_piece_paint.cpp     the pieces and seam links on the canvas;
+//   draft_canvas_piece_commands.cpp  the commands on whole pieces;
+//   draft_canvas_marking.cpp         the dimension under a point and the fan and dart box's
+//                                    Enter;
+//   draft_canvas_seam_links.cpp      the seam-link edits and the link from the comparison
+//                                    groups;
+//   draft_canvas_grading.cpp         point grading and its box;
+//   draft_canvas_boxes.cpp           the floating boxes, their drags and keys;
+//   draft_canvas_finish_rows.cpp     what the piece box's finishing and notch rows do;
+//   draft_canvas_piece_box.cpp       what the piece box shows for the tool (the box itself,
+//                                    piece_box.h, builds its rows);
+//   draft_canvas_previews.cpp        the tool's preview pass, the cursor tag and the paint
+//                                    benchmark.
 //
 // The tools are objects of their own, in ui/drafting/tools, one file each, listed with their ids
 // in model/draft_tool.h: the canvas is their ToolHost, looks the current one up by its id and
@@ -90,7 +99,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -106,6 +114,7 @@
 #include "ui/canvas/view_navigator.h"
 #include "ui/drafting/model/coord_locks.h"
 #include "ui/drafting/model/derived_sync.h"
+#include "ui/drafting/model/draft_document.h"
 #include "ui/drafting/model/draft_selection.h"
 #include "ui/drafting/model/draft_tab_state.h"
 #include "ui/drafting/model/draft_tool.h"
@@ -142,54 +151,36 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
   public:
     using Tool = drafting::DraftTool;
     using SnapOptions = pattern::SnapOptions;
-    // Milliseconds since the epoch; the merge rule and the restore points read it.
-    using Clock = std::function<qint64()>;
     using DisplayFlags = drafting::DisplayFlags;
 
     explicit DraftCanvas(QWidget* parent = nullptr);
     ~DraftCanvas() override;
 
-    // ---- state, edit pipeline and undo (draft_canvas_state.cpp) ----
-    const pattern::Draft& draft() const override { return draft_; }
-    const DraftHistory& history() const { return history_; }
-    bool canUndo() const { return !history_.undoEntries.empty(); }
-    bool canRedo() const { return !history_.redoEntries.empty(); }
-    qint64 revision() const { return revision_; }
-    // Replaces the clock (tests); an empty function restores the system clock.
-    void setClock(Clock clock);
-
-    // Runs the edit on a copy of the draft; when it returns true the copy becomes the draft as
-    // one undo step `label`, else its message goes out through measured and nothing changes.
-    // The result says which happened.
+    // ---- the document shown and what the canvas does with it (draft_canvas_state.cpp) ----
+    // The document the canvas shows and edits; its own one, made with the canvas.
+    DraftDocument* document() const { return document_; }
+    const pattern::Draft& draft() const override { return document_->draft(); }
+    // The document's runEdit; after an edit that was done the selection drops the lines and
+    // points that are gone. The result says whether it was done.
     bool runEdit(const char* label,
                  std::function<bool(pattern::Draft&, std::string&)> edit) override;
-    // An edit that cannot fail, in place: undo step, body, syncAfterEdit, changed. Returns what
-    // the body returns.
-    template <typename Body> decltype(auto) runNamed(const char* label, Body&& body);
-    // Edits the selected piece; keyed runs within 1500 ms share one undo step.
+    // The document's keyed edit of the selected piece; nothing without one.
     void editSelectedPiece(const char* label, std::function<void(pattern::PatternPiece&)> edit,
                            const QString& mergeKey);
-    void syncAfterEdit();
+    // The document's undo and redo, then the tool step ends and the selection drops what is
+    // gone (undo also drops the box selection); nothing while a point or a handle is dragged.
     void undo();
     void redo();
-    // A new or opened draft: history, caches, selection and tool step start afresh, the view
-    // fits it.
+    // A new or opened draft in the document: its history, the selection and the tool step start
+    // afresh, the view fits it.
     void setDraft(pattern::Draft draft);
     void loadState(DraftTabState state);
     DraftTabState saveState() const;
-    void setModelInfo(std::map<std::string, std::string> info);
+    // The document's sizes, and the grading box shows them.
     void setSizes(std::vector<std::string> sizes, std::string base);
     const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override;
-    double lastGeometryMs() const { return geometryCache_.lastBuildMs(); }
-    // Moves a piece by d: contour, controls, grain line, offset from the drawing, marks and
-    // fold axis; the interior point stays.
-    static void translatePiece(pattern::PatternPiece& piece, core::Vec2 d);
-    void addRestorePoint(const QString& name);
+    // The document goes back to the restore point and the whole selection is dropped.
     bool revertToRestorePoint(int index);
-    const std::vector<RestorePoint>& restorePoints() const { return restorePoints_; }
-    // The drawing hash of the last relink; 0 makes the next syncAfterEdit relink.
-    std::uint64_t syncedDrawingHash() const { return sync_.drawingHash; }
-    void setSyncedDrawingHash(std::uint64_t hash) { sync_.drawingHash = hash; }
 
     // ---- view, input and cursor (draft_canvas_view.cpp) ----
     double scale() const override { return view_.scale; }
@@ -264,7 +255,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // Applies a typed value to the tool step. False when the text is refused (the reason in
     // *error) or when the edit it asked for failed (its message in *error and through measured).
     bool typeValue(const QString& text, QString* error = nullptr);
-    bool tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const;
     bool lockReference(core::Vec2& reference) const;
     bool anyLockOn() const { return locks_.any(); }
     core::Vec2 constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
@@ -445,13 +435,15 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     };
 
     // --- state helpers ---
-    qint64 now() const;
-    // Pushes the undo snapshot of the draft as it is and ends a keyed merge run.
-    void pushUndo(const char* label);
-    // syncAfterEdit, then changed().
-    void commitEdit();
     // Single ids that no longer name anything are dropped.
     void dropStaleSelection(bool alsoPiece);
+    // Runs `change` on the document and, when it did something, `follow` on the canvas; the
+    // document's changed() reaches the page after both, so that the page reads the canvas as
+    // it follows the new draft.
+    void followChange(const std::function<bool()>& change, const std::function<void()>& follow);
+    // The selection, the measurement and the tool step of a draft shown afresh, and the view
+    // fitted to it.
+    void showAfresh();
     using drafting::ToolHost::pickRadius;
 
     // --- what the tool objects ask of the canvas (the rest of ToolHost is public above) ---
@@ -567,21 +559,11 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // nothing without a point.
     void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
 
-    // --- the draft and its history ---
-    pattern::Draft draft_;
-    DraftHistory history_;
-    drafting::DerivedSync sync_; // drawing hash, link failures, the links' guard
-    qint64 revision_ = 0;
-    QString lastEditKey_;
-    qint64 lastEditTime_ = 0;
-    int editFailures_ = 0;  // failed runEdit calls, so callers see whether theirs failed
-    QString lastEditError_; // the message of the last failed runEdit
-    Clock clock_;
-    mutable drafting::PieceGeometryCache geometryCache_; // filled as pieces are painted
-    drafting::LinkStatusCache linkStatuses_;             // the links' colours as painted
-    std::vector<pattern::Face> regionCache_;
-    qint64 regionRevision_ = -1;
-    std::vector<RestorePoint> restorePoints_;
+    // --- the document shown ---
+    DraftDocument* document_ = nullptr;
+    bool holdChanged_ = false; // within followChange: the document's changed() waits
+    bool changedHeld_ = false;
+    drafting::LinkStatusCache linkStatuses_; // the links' colours as painted
 
     // --- magnet and view ---
     SnapOptions snapOptions_;
@@ -665,16 +647,3 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // --- the floating boxes ---
     std::unique_ptr<Boxes> boxes_;
 };
-
-template <typename Body> decltype(auto) DraftCanvas::runNamed(const char* label, Body&& body)
-{
-    pushUndo(label);
-    if constexpr (std::is_void_v<std::invoke_result_t<Body, pattern::Draft&>>) {
-        body(draft_);
-        commitEdit();
-    } else {
-        auto result = body(draft_);
-        commitEdit();
-        return result;
-    }
-}

@@ -81,7 +81,9 @@ void BM_EditWithLinkedPieces(benchmark::State& state)
     double x = 300;
     for (auto _ : state) {
         x = x == 300 ? 320 : 300;
-        canvas.runNamed("Mover ponto", [&](pattern::Draft& d) { d.movePoint(corner, {x, 400}); });
+        canvas.document()->runNamed("Mover ponto", [&](pattern::Draft& d) {
+            d.movePoint(corner, {x, 400});
+        });
     }
     state.counters["pieces"] = static_cast<double>(canvas.draft().pieces.size());
     // The piece of the moved corner follows it: its right side is where the corner went.

@@ -13,7 +13,6 @@
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
 #include "ui/drafting/internal/floating_boxes.h"
-#include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/floating_box_rules.h"
 #include "ui/drafting/tools/grade_tool.h"
 #include "ui/foundation/theme.h"
@@ -47,7 +46,7 @@ QTableWidgetItem* cellAt(QTableWidget* table, int row, int column)
 
 PointGrading DraftCanvas::pointGrading(const QString& pieceId, int vertex) const
 {
-    const pattern::PatternPiece* piece = draft_.findPiece(pieceId.toStdString());
+    const pattern::PatternPiece* piece = draft().findPiece(pieceId.toStdString());
     return piece ? drafting::pointGradingOf(*piece, vertex) : PointGrading{};
 }
 
@@ -61,12 +60,12 @@ bool DraftCanvas::writePointGrading(const QString& pieceId, int vertex, const Po
                                     const QString& mergeKey, const QString& typed, QString* refusal)
 {
     const std::string id = pieceId.toStdString();
-    const pattern::PatternPiece* piece = draft_.findPiece(id);
+    const pattern::PatternPiece* piece = draft().findPiece(id);
     if (!piece || vertex < 0 || static_cast<size_t>(vertex) >= piece->vertices.size())
         return false;
     if (const std::optional<drafting::GradingExcess> excess =
             drafting::gradingExcess(piece->vertices[static_cast<size_t>(vertex)].pos,
-                                    pointGrading(pieceId, vertex), grading, draft_.baseSize)) {
+                                    pointGrading(pieceId, vertex), grading, draft().baseSize)) {
         gradingRefusal_ = {pieceId, vertex, drafting::gradingRefusal(*excess, typed)};
         if (refusal)
             *refusal = gradingRefusal_.text;
@@ -75,14 +74,10 @@ bool DraftCanvas::writePointGrading(const QString& pieceId, int vertex, const Po
         return false;
     }
     gradingRefusal_ = {};
-    const qint64 t = now();
-    if (!drafting::mergesWithLastEdit(mergeKey, lastEditKey_, t, lastEditTime_))
-        history_.push(draft_, "Gradação");
-    if (!drafting::writePointGrading(*draft_.findPiece(id), vertex, grading, draft_.baseSize))
-        return false; // not reached: the index was checked
-    lastEditKey_ = mergeKey;
-    lastEditTime_ = t;
-    commitEdit();
+    // The piece and the index were checked above, so the write takes.
+    document_->runKeyed("Gradação", mergeKey, [&](pattern::Draft& d) {
+        drafting::writePointGrading(*d.findPiece(id), vertex, grading, d.baseSize);
+    });
     refreshGradingBox();
     update();
     return true;
@@ -108,7 +103,7 @@ void DraftCanvas::changeChosenGrading(const std::function<PointGrading(PointGrad
 void DraftCanvas::pastePointGrading(int axis)
 {
     changeChosenGrading([&](PointGrading g) {
-        return drafting::pastedGrading(g, gradingClipboard_, draft_.sizes, axis);
+        return drafting::pastedGrading(g, gradingClipboard_, draft().sizes, axis);
     });
 }
 
@@ -120,7 +115,7 @@ void DraftCanvas::negatePointGrading(int axis)
 void DraftCanvas::fillGradingByIncrement(int axis, double increment)
 {
     changeChosenGrading([&](PointGrading g) {
-        return drafting::gradingByIncrement(g, draft_.sizes, draft_.baseSizeIndex(), axis,
+        return drafting::gradingByIncrement(g, draft().sizes, draft().baseSizeIndex(), axis,
                                             increment);
     });
 }
@@ -252,15 +247,15 @@ void DraftCanvas::refreshGradingBox()
         return;
     const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
     const int vertex = grade.gradingVertex();
-    const pattern::PatternPiece* piece = draft_.findPiece(grade.gradingPiece().toStdString());
+    const pattern::PatternPiece* piece = draft().findPiece(grade.gradingPiece().toStdString());
     const bool valid =
         piece && vertex >= 0 && static_cast<size_t>(vertex) < piece->vertices.size();
-    const std::vector<std::string>& sizes = draft_.sizes;
+    const std::vector<std::string>& sizes = draft().sizes;
     b.sizes->show();
     b.sizes->setText(sizes.empty() ? tr("Definir os tamanhos…")
                                    : tr("Tamanhos: %1 (base %2)…")
                                          .arg(drafting::joinSizeNames(sizes),
-                                              QString::fromStdString(draft_.baseSize)));
+                                              QString::fromStdString(draft().baseSize)));
     b.gradingContent->setVisible(!sizes.empty() && valid);
     QString header;
     if (sizes.empty())
@@ -283,7 +278,7 @@ void DraftCanvas::refreshGradingBox()
     if (valid) {
         gradingFilling_ = true;
         const PointGrading grading = drafting::pointGradingOf(*piece, vertex);
-        const int base = draft_.baseSizeIndex();
+        const int base = draft().baseSizeIndex();
         QTableWidget* table = b.table;
         table->setRowCount(static_cast<int>(sizes.size()));
         for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
@@ -345,7 +340,7 @@ void DraftCanvas::refreshGradingBox()
 void DraftCanvas::gradingCellEdited(QTableWidgetItem* item)
 {
     if (gradingFilling_ || !item || item->column() == 0 || item->row() < 0 ||
-        static_cast<size_t>(item->row()) >= draft_.sizes.size())
+        static_cast<size_t>(item->row()) >= draft().sizes.size())
         return;
     double value = 0;
     if (!drafting::parseGradingCell(item->text(), &value)) {
@@ -355,7 +350,7 @@ void DraftCanvas::gradingCellEdited(QTableWidgetItem* item)
     }
     const drafting::GradeTool& grade = *tool<drafting::GradeTool>();
     PointGrading grading = pointGrading(grade.gradingPiece(), grade.gradingVertex());
-    core::Vec2& offset = grading[draft_.sizes[static_cast<size_t>(item->row())]];
+    core::Vec2& offset = grading[draft().sizes[static_cast<size_t>(item->row())]];
     (item->column() == 1 ? offset.x : offset.y) = units::toMm(value);
     // A refused value is reported and the box shows what is stored again.
     (void)writePointGrading(grade.gradingPiece(), grade.gradingVertex(), grading, QString(),

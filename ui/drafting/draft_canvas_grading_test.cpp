@@ -43,7 +43,7 @@ class Grading : public CanvasTest
 TEST_F(Grading, EditsAreStepsThatMergeOnlyWithAKey)
 {
     qint64 clock = 1000000;
-    canvas->setClock([&] { return clock; });
+    canvas->document()->setClock([&] { return clock; });
     EXPECT_FALSE(canvas->setPointGrading(QStringLiteral("none"), 0, {{"G", {1, 0}}}));
     EXPECT_FALSE(canvas->setPointGrading(piece(), 4, {{"G", {1, 0}}}));
     EXPECT_EQ(undoCount(), 0u);

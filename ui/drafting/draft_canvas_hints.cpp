@@ -25,7 +25,7 @@ drafting::HintContext DraftCanvas::hintContext() const
     c.circleFixed = tool<drafting::CircleTool>()->options().fixed;
     c.dartTransferring = dartMode() == 1;
     c.compareGroup = tool<drafting::CompareMeasuresTool>()->comparePick().active + 1;
-    c.hasSizes = draft_.sizes.size() >= 2;
+    c.hasSizes = draft().sizes.size() >= 2;
     const drafting::PleatOptions& pleat = tool<drafting::PleatTool>()->options();
     c.pleatDepth = pleat.depth;
     c.boxPleat = pleat.box;
@@ -82,7 +82,7 @@ bool DraftCanvas::typedInputKey(QKeyEvent* event)
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
-    const int failuresBefore = editFailures_;
+    const int failuresBefore = document_->editFailures();
     QString error;
     if (typeValue(input_->text(), &error)) {
         hideTypedInput();
@@ -91,7 +91,7 @@ bool DraftCanvas::typedInputKey(QKeyEvent* event)
         return true;
     }
     input_->setToolTip(error);
-    if (editFailures_ == failuresBefore) // a failed edit has said so already
+    if (document_->editFailures() == failuresBefore) // a failed edit has said so already
         emit measured(error);
     input_->selectAll();
     return true;

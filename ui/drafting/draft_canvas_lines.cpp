@@ -33,6 +33,15 @@ core::geom::Bounds pointBox(core::Vec2 p)
     return {p.x, p.y, p.x, p.y};
 }
 
+void removeItems(pattern::Draft& draft, const std::vector<int>& lines,
+                 const std::vector<int>& points)
+{
+    for (int id : lines)
+        draft.removeLine(id);
+    for (int id : points)
+        draft.removePoint(id);
+}
+
 } // namespace
 
 int DraftCanvas::copyLines()
@@ -42,7 +51,7 @@ int DraftCanvas::copyLines()
         emit measured(tr("Nada para copiar: selecione linhas (clique ou caixa)."));
         return 0;
     }
-    lineClipboard_ = pattern::copyLines(draft_, lines, sel_.pointIds);
+    lineClipboard_ = pattern::copyLines(draft(), lines, sel_.pointIds);
     pasteCount_ = 0;
     const int n = static_cast<int>(lineClipboard_.lines.size());
     emit measured(tr("%1 linha(s) copiadas. Ctrl+V cola ao lado.").arg(n));
@@ -56,12 +65,8 @@ int DraftCanvas::cutLines()
     const int n = copyLines();
     if (lines.empty() && points.empty())
         return 0;
-    pushUndo("Recortar linhas");
-    for (int id : lines)
-        draft_.removeLine(id);
-    for (int id : points)
-        draft_.removePoint(id);
-    commitEdit();
+    document_->runNamed("Recortar linhas",
+                        [&](pattern::Draft& d) { removeItems(d, lines, points); });
     pasteCount_ = -1;
     select(-1, -1);
     emit measured(tr("%1 linha(s) recortadas. Ctrl+V cola.").arg(n));
@@ -77,9 +82,9 @@ int DraftCanvas::pasteLines()
     ++pasteCount_;
     const double d = std::max(20 / std::max(view_.scale, 1e-6), 10.0);
     const core::Vec2 offset{pasteCount_ * d, -pasteCount_ * d};
-    pushUndo("Colar linhas");
-    pattern::PasteResult pasted = pattern::pasteLines(draft_, lineClipboard_, offset);
-    commitEdit();
+    pattern::PasteResult pasted = document_->runNamed("Colar linhas", [&](pattern::Draft& d) {
+        return pattern::pasteLines(d, lineClipboard_, offset);
+    });
     const int n = static_cast<int>(pasted.lines.size());
     drafting::selectResult(sel_, std::move(pasted.lines), std::move(pasted.points));
     update();
@@ -93,44 +98,37 @@ void DraftCanvas::deleteSelection()
     if (!sel_.lineIds.empty() || !sel_.pointIds.empty()) {
         const std::vector<int> lines = sel_.lineIds;
         const std::vector<int> points = sel_.pointIds;
-        pushUndo(lines.size() + points.size() > 1 ? "Apagar linhas" : "Apagar linha");
-        for (int id : lines)
-            draft_.removeLine(id);
-        for (int id : points)
-            draft_.removePoint(id);
-        commitEdit();
+        document_->runNamed(lines.size() + points.size() > 1 ? "Apagar linhas" : "Apagar linha",
+                            [&](pattern::Draft& d) { removeItems(d, lines, points); });
         emit measured(tr("%1 linha(s) e %2 ponto(s) apagados. Ctrl+Z desfaz.")
                           .arg(lines.size())
                           .arg(points.size()));
         select(-1, -1);
-    } else if (draft_.findLine(sel_.line)) {
-        pushUndo("Apagar linha");
-        draft_.removeLine(sel_.line);
-        commitEdit();
+    } else if (draft().findLine(sel_.line)) {
+        document_->runNamed("Apagar linha", [&](pattern::Draft& d) { d.removeLine(sel_.line); });
         select(-1, -1);
-    } else if (draft_.findPoint(sel_.point)) {
-        pushUndo("Apagar ponto");
-        draft_.removePoint(sel_.point);
-        commitEdit();
+    } else if (draft().findPoint(sel_.point)) {
+        document_->runNamed("Apagar ponto", [&](pattern::Draft& d) { d.removePoint(sel_.point); });
         select(-1, -1);
     } else if (!sel_.piece.isEmpty()) {
         const QStringList ids = selectedPieces();
-        runNamed(ids.size() > 1 ? "Apagar moldes" : "Apagar molde", [&](pattern::Draft& d) {
-            for (const QString& id : ids)
-                d.removePiece(id.toStdString());
-        });
+        document_->runNamed(ids.size() > 1 ? "Apagar moldes" : "Apagar molde",
+                            [&](pattern::Draft& d) {
+                                for (const QString& id : ids)
+                                    d.removePiece(id.toStdString());
+                            });
         select(-1, -1);
     }
 }
 
 core::Vec2 DraftCanvas::selectionCentre() const
 {
-    core::geom::Bounds box = linesBox(draft_, selectedLines());
+    core::geom::Bounds box = linesBox(draft(), selectedLines());
     for (int id : sel_.pointIds)
-        if (draft_.findPoint(id))
-            box = box.united(pointBox(draft_.pointPos(id)));
-    if (draft_.findPoint(sel_.point))
-        box = box.united(pointBox(draft_.pointPos(sel_.point)));
+        if (draft().findPoint(id))
+            box = box.united(pointBox(draft().pointPos(id)));
+    if (draft().findPoint(sel_.point))
+        box = box.united(pointBox(draft().pointPos(sel_.point)));
     if (box.empty())
         return {0, 0};
     return {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
@@ -141,7 +139,7 @@ bool DraftCanvas::transformSelectedLines(const char* label,
 {
     const std::vector<int> lines = selectedLines();
     std::vector<int> points = sel_.pointIds;
-    if (lines.empty() && draft_.findPoint(sel_.point))
+    if (lines.empty() && draft().findPoint(sel_.point))
         points.push_back(sel_.point);
     if (lines.empty() && points.empty()) {
         emit measured(tr("Selecione as linhas primeiro (clique numa linha ou faça uma caixa em "
@@ -149,7 +147,7 @@ bool DraftCanvas::transformSelectedLines(const char* label,
         return false;
     }
     std::vector<int> outPoints;
-    std::vector<int> outLines = runNamed(label, [&](pattern::Draft& d) {
+    std::vector<int> outLines = document_->runNamed(label, [&](pattern::Draft& d) {
         return pattern::transformLines(d, lines, points, f, copy, &outPoints);
     });
     const int n = static_cast<int>(outLines.size());
@@ -198,7 +196,7 @@ bool DraftCanvas::mirrorLines(bool vertical, bool copy)
     core::Vec2 c = selectionCentre();
     if (copy) {
         // A mirrored copy lands beside the lines, sharing their right (or bottom) edge.
-        const core::geom::Bounds box = linesBox(draft_, selectedLines());
+        const core::geom::Bounds box = linesBox(draft(), selectedLines());
         if (!box.empty())
             c = {box.maxX, box.minY};
     }
@@ -212,23 +210,23 @@ bool DraftCanvas::mirrorLines(bool vertical, bool copy)
 
 bool DraftCanvas::joinSelectedPoint()
 {
-    const pattern::Draft before = draft_;
+    const pattern::Draft before = draft();
     const int point = sel_.point;
     if (!runEdit("Juntar linhas", [point](pattern::Draft& d, std::string& e) {
             return pattern::joinLines(d, point, &e);
         }))
         return false;
     int joined = -1;
-    for (auto it = draft_.lines.rbegin(); it != draft_.lines.rend() && joined < 0; ++it)
+    for (auto it = draft().lines.rbegin(); it != draft().lines.rend() && joined < 0; ++it)
         if (!before.findLine(it->id))
             joined = it->id;
     double deviation = 0;
-    if (const pattern::DraftLine* line = draft_.findLine(joined)) {
+    if (const pattern::DraftLine* line = draft().findLine(joined)) {
         for (int id : before.linesAt(point)) {
             const pattern::DraftLine* old = before.findLine(id);
             for (int i = 0; i <= 24; ++i) {
                 double d = 0;
-                pattern::nearestOnLine(draft_, *line, before.pointOnLine(*old, i / 24.0), nullptr,
+                pattern::nearestOnLine(draft(), *line, before.pointOnLine(*old, i / 24.0), nullptr,
                                        &d);
                 deviation = std::max(deviation, d);
             }
@@ -250,7 +248,7 @@ bool DraftCanvas::smoothSelectedPoint()
 
 void DraftCanvas::insertPointAt(core::Vec2 p)
 {
-    if (!draft_.findLine(sel_.line))
+    if (!draft().findLine(sel_.line))
         return;
     int made = -1;
     if (runEdit("Inserir ponto", [&, line = sel_.line](pattern::Draft& d, std::string&) {
@@ -262,41 +260,38 @@ void DraftCanvas::insertPointAt(core::Vec2 p)
 
 bool DraftCanvas::applyLineLength(double length, int mode, QString* error)
 {
-    if (!draft_.findLine(sel_.line)) {
+    if (!draft().findLine(sel_.line)) {
         if (error)
             *error = tr("Selecione uma linha.");
         return false;
     }
-    pattern::Draft copy = draft_;
+    pattern::Draft copy = draft();
     std::string message;
     if (!pattern::setLineLength(copy, sel_.line, length, mode, &message)) {
         if (error)
             *error = QString::fromStdString(message);
         return false;
     }
-    pushUndo("Comprimento");
-    draft_ = std::move(copy);
-    commitEdit();
+    document_->runNamed("Comprimento", [&](pattern::Draft& d) { d = std::move(copy); });
     emit selectionChanged();
     return true;
 }
 
 void DraftCanvas::setLineAuxiliary(bool auxiliary)
 {
-    const pattern::DraftLine* line = draft_.findLine(sel_.line);
+    const pattern::DraftLine* line = draft().findLine(sel_.line);
     if (!line || line->auxiliar == auxiliary)
         return;
-    pushUndo(auxiliary ? "Linha auxiliar" : "Linha normal");
-    draft_.setAuxiliary(sel_.line, auxiliary);
-    commitEdit();
+    document_->runNamed(auxiliary ? "Linha auxiliar" : "Linha normal",
+                        [&](pattern::Draft& d) { d.setAuxiliary(sel_.line, auxiliary); });
     emit selectionChanged();
 }
 
 void DraftCanvas::editPointPosition(int pointId)
 {
-    if (!draft_.findPoint(pointId))
+    if (!draft().findPoint(pointId))
         return;
-    const core::Vec2 at = draft_.pointPos(pointId);
+    const core::Vec2 at = draft().pointPos(pointId);
     QDialog dialog(this);
     dialog.setWindowTitle(tr("Posição do ponto"));
     auto* form = new QFormLayout(&dialog);
@@ -319,17 +314,17 @@ void DraftCanvas::editPointPosition(int pointId)
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted || !draft_.findPoint(pointId))
+    if (dialog.exec() != QDialog::Accepted || !draft().findPoint(pointId))
         return;
-    pushUndo("Mover ponto");
-    draft_.movePoint(pointId, {x->value(), y->value()});
-    commitEdit();
+    document_->runNamed("Mover ponto", [&](pattern::Draft& d) {
+        d.movePoint(pointId, {x->value(), y->value()});
+    });
 }
 
 void DraftCanvas::clearDimensions()
 {
-    if (draft_.dimensions.empty())
+    if (draft().dimensions.empty())
         return;
-    runNamed("Apagar cotas", [](pattern::Draft& d) { d.dimensions.clear(); });
+    document_->runNamed("Apagar cotas", [](pattern::Draft& d) { d.dimensions.clear(); });
     update();
 }

@@ -7,7 +7,7 @@
 
 int DraftCanvas::dimensionAt(core::Vec2 p) const
 {
-    return drafting::dimensionIndexAt(draft_, p, pickRadius());
+    return drafting::dimensionIndexAt(draft(), p, pickRadius());
 }
 
 void DraftCanvas::applyFanDartBox()

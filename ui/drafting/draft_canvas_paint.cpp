@@ -135,11 +135,11 @@ void DraftCanvas::paintOrigin(QPainter& painter, QSize size)
 void DraftCanvas::rebuildLinePaths()
 {
     linePaths_.clear();
-    linePaths_.reserve(draft_.lines.size());
+    linePaths_.reserve(draft().lines.size());
     std::vector<core::Vec2> points;
-    for (const pattern::DraftLine& line : draft_.lines) {
+    for (const pattern::DraftLine& line : draft().lines) {
         points.clear();
-        draft_.lineToPolyline(line, points, 0.05);
+        draft().lineToPolyline(line, points, 0.05);
         LinePath path;
         path.polyline.reserve(static_cast<qsizetype>(points.size()));
         for (core::Vec2 p : points)
@@ -184,20 +184,20 @@ void DraftCanvas::paintLines(QPainter& painter, QSize size)
 void DraftCanvas::paintHoveredAndSelectedLines(QPainter& painter)
 {
     painter.setBrush(Qt::NoBrush);
-    if (const pattern::DraftLine* hovered = draft_.findLine(hoverLine_);
+    if (const pattern::DraftLine* hovered = draft().findLine(hoverLine_);
         hovered && hoverLine_ != sel_.line) {
         painter.setPen(pen(theme::DraftInkLight, 2));
         painter.drawPath(linePath(*hovered));
     }
-    const pattern::DraftLine* line = draft_.findLine(sel_.line);
+    const pattern::DraftLine* line = draft().findLine(sel_.line);
     if (!line)
         return;
     painter.setPen(pen(theme::DraftInk, 2.6));
     painter.drawPath(linePath(*line));
     if (line->tipo != pattern::LineKind::Curva)
         return;
-    const QPointF a = toScreen(draft_.pointPos(line->a));
-    const QPointF b = toScreen(draft_.pointPos(line->b));
+    const QPointF a = toScreen(draft().pointPos(line->a));
+    const QPointF b = toScreen(draft().pointPos(line->b));
     const QPointF c1 = toScreen(line->c1);
     const QPointF c2 = toScreen(line->c2);
     painter.setPen(pen(theme::DraftInk, 1, Qt::DashLine));
@@ -216,14 +216,14 @@ void DraftCanvas::paintPoints(QPainter& painter, QSize size)
     painter.setPen(pen(theme::DraftInkSlate, 1));
     painter.setBrush(Qt::NoBrush);
     const QRectF target(-5, -5, size.width() + 10, size.height() + 10);
-    for (const pattern::DraftPoint& p : draft_.points) {
+    for (const pattern::DraftPoint& p : draft().points) {
         const QPointF at = toScreen(p.pos);
         if (at.x() >= target.left() && at.x() <= target.right() && at.y() >= target.top() &&
             at.y() <= target.bottom())
             painter.drawRect(QRectF(at.x() - 2, at.y() - 2, 4, 4));
     }
-    if (draft_.findPoint(sel_.point)) {
-        const QPointF at = toScreen(draft_.pointPos(sel_.point));
+    if (draft().findPoint(sel_.point)) {
+        const QPointF at = toScreen(draft().pointPos(sel_.point));
         painter.setPen(pen(theme::DraftInk, 2));
         painter.setBrush(colour(theme::DraftInk));
         painter.drawRect(QRectF(at.x() - 3.5, at.y() - 3.5, 7, 7));
@@ -241,16 +241,16 @@ void DraftCanvas::paintMultiSelection(QPainter& painter)
     const double tolerance = 0.3 / std::max(0.001, view_.scale);
     std::vector<core::Vec2> points;
     for (int id : sel_.lineIds) {
-        if (const pattern::DraftLine* line = draft_.findLine(id)) {
+        if (const pattern::DraftLine* line = draft().findLine(id)) {
             points.clear();
-            draft_.lineToPolyline(*line, points, tolerance);
+            draft().lineToPolyline(*line, points, tolerance);
             painter.drawPolyline(toScreenPolygon(points));
         }
     }
     painter.setBrush(colour(theme::DraftInk));
     for (int id : sel_.pointIds)
-        if (draft_.findPoint(id))
-            painter.drawEllipse(toScreen(draft_.pointPos(id)), 3.5, 3.5);
+        if (draft().findPoint(id))
+            painter.drawEllipse(toScreen(draft().pointPos(id)), 3.5, 3.5);
     painter.setBrush(Qt::NoBrush);
 }
 
@@ -270,10 +270,10 @@ void DraftCanvas::paintBand(QPainter& painter)
 void DraftCanvas::paintDimensions(QPainter& painter)
 {
     const int highlighted = mouseInside_ ? currentTool_->pickedDimension(*this) : -1;
-    for (size_t i = 0; i < draft_.dimensions.size(); ++i) {
-        const pattern::Dimension& d = draft_.dimensions[i];
-        drafting::paintDimension(painter, *this, draft_.dimensionEnd(d, 0),
-                                 draft_.dimensionEnd(d, 1), d.afastamento,
+    for (size_t i = 0; i < draft().dimensions.size(); ++i) {
+        const pattern::Dimension& d = draft().dimensions[i];
+        drafting::paintDimension(painter, *this, draft().dimensionEnd(d, 0),
+                                 draft().dimensionEnd(d, 1), d.afastamento,
                                  static_cast<int>(i) == highlighted);
     }
 }
@@ -426,8 +426,8 @@ QPolygonF DraftCanvas::toScreenPolygon(const std::vector<core::Vec2>& polyline) 
 
 QPainterPath DraftCanvas::linePath(const pattern::DraftLine& line) const
 {
-    QPainterPath path(toScreen(draft_.pointPos(line.a)));
-    const QPointF end = toScreen(draft_.pointPos(line.b));
+    QPainterPath path(toScreen(draft().pointPos(line.a)));
+    const QPointF end = toScreen(draft().pointPos(line.b));
     if (line.tipo == pattern::LineKind::Curva)
         path.cubicTo(toScreen(line.c1), toScreen(line.c2), end);
     else

@@ -46,14 +46,15 @@ std::vector<std::string> toIds(const QStringList& ids)
 
 const pattern::PatternPiece* DraftCanvas::selectedPieceRecord() const
 {
-    return sel_.piece.isEmpty() ? nullptr : draft_.findPiece(sel_.piece.toStdString());
+    return sel_.piece.isEmpty() ? nullptr : draft().findPiece(sel_.piece.toStdString());
 }
 
 void DraftCanvas::replacePiece(const char* label, const std::string& id,
                                pattern::PatternPiece result)
 {
-    runNamed(label,
-             [&](pattern::Draft& d) { pattern::pieceops::replacePiece(d, id, std::move(result)); });
+    document_->runNamed(label, [&](pattern::Draft& d) {
+        pattern::pieceops::replacePiece(d, id, std::move(result));
+    });
 }
 
 int DraftCanvas::addOppositeSide()
@@ -67,7 +68,7 @@ int DraftCanvas::addOppositeSide()
     bool alreadyPaired = false;
     bool pairTurned = false;
     int pairQuantity = 1;
-    runNamed("Lado oposto", [&](pattern::Draft& d) {
+    document_->runNamed("Lado oposto", [&](pattern::Draft& d) {
         for (const QString& qid : ids) {
             const std::string id = qid.toStdString();
             const pattern::PatternPiece* source = d.findPiece(id);
@@ -104,7 +105,7 @@ int DraftCanvas::addOppositeSide()
     selectPieces(made);
     const core::geom::Bounds seen = view_.visibleRect();
     for (const QString& id : made) {
-        const PieceGeometry& g = pieceGeometry(*draft_.findPiece(id.toStdString()));
+        const PieceGeometry& g = pieceGeometry(*draft().findPiece(id.toStdString()));
         if (g.minX < seen.minX || g.maxX > seen.maxX || g.minY < seen.minY || g.maxY > seen.maxY) {
             fitToView();
             break;
@@ -125,7 +126,7 @@ bool DraftCanvas::detachOppositeSide()
 {
     const QStringList ids = selectedPieces();
     int detached = 0;
-    runNamed("Soltar lado oposto", [&](pattern::Draft& d) {
+    document_->runNamed("Soltar lado oposto", [&](pattern::Draft& d) {
         for (const QString& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id.toStdString());
                 piece && !piece->ladoOpostoDe.empty()) {
@@ -194,11 +195,11 @@ bool DraftCanvas::mirrorPiece(bool vertical)
     const std::vector<std::string> ids = toIds(selectedPieces());
     if (ids.empty())
         return false;
-    const core::geom::Bounds box = drafting::piecesBounds(draft_, ids);
+    const core::geom::Bounds box = drafting::piecesBounds(draft(), ids);
     const core::Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
     const core::Vec2 direction = vertical ? core::Vec2{0, 1} : core::Vec2{1, 0};
     bool linked = false;
-    runNamed("Espelhar molde", [&](pattern::Draft& d) {
+    document_->runNamed("Espelhar molde", [&](pattern::Draft& d) {
         for (const std::string& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id)) {
                 linked = linked || piece->ligado;
@@ -216,10 +217,10 @@ bool DraftCanvas::rotatePiece(double degrees)
     const std::vector<std::string> ids = toIds(selectedPieces());
     if (ids.empty() || std::abs(degrees) < 1e-9)
         return false;
-    const core::geom::Bounds box = drafting::piecesBounds(draft_, ids);
+    const core::geom::Bounds box = drafting::piecesBounds(draft(), ids);
     const core::Vec2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
     bool linked = false;
-    runNamed("Girar molde", [&](pattern::Draft& d) {
+    document_->runNamed("Girar molde", [&](pattern::Draft& d) {
         for (const std::string& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id)) {
                 linked = linked || piece->ligado;
@@ -264,14 +265,15 @@ int DraftCanvas::separateSizes(QString* error)
     const std::vector<std::string> ids = toIds(selectedPieces());
     if (ids.empty())
         return none(error, tr("Selecione o(s) molde(s) graduado(s)."));
-    if (draft_.sizes.size() < 2)
+    if (draft().sizes.size() < 2)
         return none(error, tr("A modelagem não tem tamanhos (Gradação › Tamanhos…)."));
-    std::vector<pattern::PatternPiece> made = drafting::piecesPerSize(draft_, ids);
+    std::vector<pattern::PatternPiece> made = drafting::piecesPerSize(draft(), ids);
     if (made.empty())
         return none(error, tr("Nada para separar."));
     const int count = static_cast<int>(made.size());
-    runNamed("Separar tamanhos",
-             [&](pattern::Draft& d) { pattern::pieceops::replacePieces(d, {}, std::move(made)); });
+    document_->runNamed("Separar tamanhos", [&](pattern::Draft& d) {
+        pattern::pieceops::replacePieces(d, {}, std::move(made));
+    });
     fitToView();
     emit measured(tr("%1 molde(s), um por tamanho, à direita. Eles não estão ligados ao desenho "
                      "nem graduados.")
@@ -285,13 +287,11 @@ bool DraftCanvas::pieceToLines(QString* error)
     if (!piece)
         return fail(error, tr("Selecione o molde."));
     const std::string id = piece->id;
-    pattern::Draft copy = draft_;
+    pattern::Draft copy = draft();
     std::string message;
     if (!pattern::linkPieceToLines(copy, id, &message))
         return fail(error, QString::fromStdString(message));
-    pushUndo("Molde em linhas");
-    draft_ = std::move(copy);
-    commitEdit();
+    document_->runNamed("Molde em linhas", [&](pattern::Draft& d) { d = std::move(copy); });
     selectPiece(QString::fromStdString(id), -1);
     emit measured(tr("O contorno do molde virou linhas do desenho. O molde ficou ligado: mexa nas "
                      "linhas e ele acompanha."));
@@ -302,14 +302,15 @@ PieceImportStats DraftCanvas::importPieces(const std::vector<pattern::PieceOutli
                                            const std::vector<std::string>& sizes,
                                            const std::string& baseSize)
 {
-    const core::Vec2 origin = drafting::importOrigin(draft_);
+    const core::Vec2 origin = drafting::importOrigin(draft());
     PieceImportStats stats;
-    const std::vector<std::string> ids = runNamed("Importar moldes", [&](pattern::Draft& d) {
-        std::vector<std::string> made = pattern::importPolylines(d, outlines, origin, &stats);
-        if (sizes.size() >= 2 && d.sizes.size() < 2)
-            d.setSizes(sizes, baseSize);
-        return made;
-    });
+    const std::vector<std::string> ids =
+        document_->runNamed("Importar moldes", [&](pattern::Draft& d) {
+            std::vector<std::string> made = pattern::importPolylines(d, outlines, origin, &stats);
+            if (sizes.size() >= 2 && d.sizes.size() < 2)
+                d.setSizes(sizes, baseSize);
+            return made;
+        });
     if (!ids.empty())
         selectPiece(QString::fromStdString(ids.front()), -1);
     refreshGradingBox();
@@ -340,16 +341,16 @@ int DraftCanvas::removeNotches(bool notches, bool textNotches)
 {
     std::vector<std::string> ids = toIds(selectedPieces());
     if (ids.empty())
-        for (const pattern::PatternPiece& piece : draft_.pieces)
+        for (const pattern::PatternPiece& piece : draft().pieces)
             ids.push_back(piece.id);
     int count = 0;
     for (const std::string& id : ids)
-        if (const pattern::PatternPiece* piece = draft_.findPiece(id))
+        if (const pattern::PatternPiece* piece = draft().findPiece(id))
             count += static_cast<int>((notches ? piece->piques.size() : 0) +
                                       (textNotches ? piece->textos.size() : 0));
     if (count == 0)
         return 0;
-    runNamed("Apagar piques", [&](pattern::Draft& d) {
+    document_->runNamed("Apagar piques", [&](pattern::Draft& d) {
         for (const std::string& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id)) {
                 if (notches)
@@ -369,7 +370,7 @@ int DraftCanvas::retypeNotches()
         return 0;
     }
     int count = 0;
-    runNamed("Trocar piques", [&](pattern::Draft& d) {
+    document_->runNamed("Trocar piques", [&](pattern::Draft& d) {
         for (const std::string& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id))
                 for (pattern::PieceNotch& n : piece->piques) {

@@ -67,7 +67,7 @@ void DraftCanvas::paintPieces(QPainter& painter)
 {
     std::uint64_t drawingHash = 0; // computed for the first piece that needs it
     const bool multi = sel_.pieceIds.size() >= 2;
-    for (const pattern::PatternPiece& piece : draft_.pieces) {
+    for (const pattern::PatternPiece& piece : draft().pieces) {
         const bool selected = QString::fromStdString(piece.id) == sel_.piece ||
                               (multi && std::find(sel_.pieceIds.begin(), sel_.pieceIds.end(),
                                                   piece.id) != sel_.pieceIds.end());
@@ -105,13 +105,13 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
         for (const std::vector<core::Vec2>& mark : g.marks)
             painter.drawPolyline(toScreenPolygon(mark));
     }
-    if (showSizes_ && !piece.graduacao.empty() && draft_.sizes.size() >= 2) {
-        const int base = draft_.baseSizeIndex();
-        for (int j = 0; j < static_cast<int>(draft_.sizes.size()); ++j) {
+    if (showSizes_ && !piece.graduacao.empty() && draft().sizes.size() >= 2) {
+        const int base = draft().baseSizeIndex();
+        for (int j = 0; j < static_cast<int>(draft().sizes.size()); ++j) {
             if (j == base)
                 continue;
             const pattern::PatternPiece sized =
-                pattern::pieceInSize(piece, draft_.sizes[static_cast<size_t>(j)]);
+                pattern::pieceInSize(piece, draft().sizes[static_cast<size_t>(j)]);
             painter.setPen(pen(sizeColour(j, base), 1));
             painter.drawPolygon(toScreenPolygon(pattern::pieceOutline(sized, 0.2)));
         }
@@ -127,10 +127,10 @@ void DraftCanvas::paintPiece(QPainter& painter, const pattern::PatternPiece& pie
             (piece.deslocamento.length() > 1e-6 || !piece.ladoOpostoDe.empty())) {
             // The drawing's own lines do not show inside a piece moved away from them.
             if (drawingHash == 0)
-                drawingHash = draft_.geometryHash() | 1u;
-            const auto& lines =
-                geometryCache_.innerLines(piece, drafting::innerLinesKey(drawingHash, g.hash),
-                                          [&] { return pattern::pieceInnerLines(draft_, piece); });
+                drawingHash = draft().geometryHash() | 1u;
+            const auto& lines = document_->geometryCache().innerLines(
+                piece, drafting::innerLinesKey(drawingHash, g.hash),
+                [&] { return pattern::pieceInnerLines(draft(), piece); });
             for (const std::vector<core::Vec2>& line : lines)
                 painter.drawPolyline(toScreenPolygon(line));
         } else {
@@ -240,7 +240,7 @@ void DraftCanvas::paintPieceLabel(QPainter& painter, const pattern::PatternPiece
 
 void DraftCanvas::paintSelectedSide(QPainter& painter)
 {
-    const pattern::PatternPiece* piece = draft_.findPiece(sel_.piece.toStdString());
+    const pattern::PatternPiece* piece = draft().findPiece(sel_.piece.toStdString());
     if (!piece || sel_.side < 0)
         return;
     const PieceGeometry& g = pieceGeometry(*piece);
@@ -256,11 +256,11 @@ void DraftCanvas::paintSelectedSide(QPainter& painter)
 void DraftCanvas::paintSeamLinks(QPainter& painter)
 {
     painter.setBrush(Qt::NoBrush);
-    const std::uint64_t fingerprint = draft_.links.empty() ? 0 : draft_.fingerprint();
-    for (const pattern::SeamLink& link : draft_.links) {
+    const std::uint64_t fingerprint = draft().links.empty() ? 0 : draft().fingerprint();
+    for (const pattern::SeamLink& link : draft().links) {
         const QColor c = colour(
-            drafting::linkColourEntry(linkStatuses_.get(draft_, fingerprint, link), link.ativo));
-        if (const pattern::PatternPiece* dest = draft_.findPiece(link.destinoMolde)) {
+            drafting::linkColourEntry(linkStatuses_.get(draft(), fingerprint, link), link.ativo));
+        if (const pattern::PatternPiece* dest = draft().findPiece(link.destinoMolde)) {
             const PieceGeometry& g = pieceGeometry(*dest);
             std::vector<core::Vec2> run;
             for (const std::string& side : link.destinoLados)
@@ -274,7 +274,7 @@ void DraftCanvas::paintSeamLinks(QPainter& painter)
             }
         }
         for (const pattern::LinkSide& origin : link.origem) {
-            const pattern::PatternPiece* from = draft_.findPiece(origin.molde);
+            const pattern::PatternPiece* from = draft().findPiece(origin.molde);
             if (!from)
                 continue;
             const PieceGeometry& g = pieceGeometry(*from);

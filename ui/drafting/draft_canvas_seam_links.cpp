@@ -27,7 +27,7 @@ void DraftCanvas::createLinkFromGroups()
         emit measured(error);
         return;
     }
-    if (!seamlinks::editLink(this, draft_, link, true))
+    if (!seamlinks::editLink(this, draft(), link, true))
         return;
     if (!addSeamLink(link, &error)) {
         emit measured(error);
@@ -35,18 +35,18 @@ void DraftCanvas::createLinkFromGroups()
     }
     compare->clearLinkGroups();
     emit measured(tr("Vínculo criado: %1. Mudou a origem, o destino se ajusta sozinho.")
-                      .arg(QString::fromStdString(pattern::linkName(draft_, link))));
+                      .arg(QString::fromStdString(pattern::linkName(draft(), link))));
 }
 
 bool DraftCanvas::addSeamLink(pattern::SeamLink link, QString* error, QString* newId)
 {
     link.id.clear();
     std::string message;
-    if (!pattern::validateLink(draft_, link, &message))
+    if (!pattern::validateLink(draft(), link, &message))
         return fail(error, message);
     if (link.nome.empty() || link.nome_automatico)
-        pattern::nameByPieces(draft_, link);
-    const std::string id = runNamed("Vincular costura", [&](pattern::Draft& d) {
+        pattern::nameByPieces(draft(), link);
+    const std::string id = document_->runNamed("Vincular costura", [&](pattern::Draft& d) {
         const std::string made = d.addLink(std::move(link));
         pattern::applyLink(d, made, 0.05);
         pattern::relinkPieces(d);
@@ -60,10 +60,10 @@ bool DraftCanvas::addSeamLink(pattern::SeamLink link, QString* error, QString* n
 bool DraftCanvas::applySeamLink(const QString& id, QString* message)
 {
     const std::string linkId = id.toStdString();
-    if (!draft_.findLink(linkId))
+    if (!draft().findLink(linkId))
         return false;
     const pattern::LinkApplyReport report =
-        runNamed("Ajustar vínculo de costura", [&](pattern::Draft& d) {
+        document_->runNamed("Ajustar vínculo de costura", [&](pattern::Draft& d) {
             pattern::LinkApplyReport r = pattern::applyLink(d, linkId, 0.05);
             pattern::relinkPieces(d);
             return r;
@@ -76,29 +76,30 @@ bool DraftCanvas::applySeamLink(const QString& id, QString* message)
 
 bool DraftCanvas::editSeamLink(const pattern::SeamLink& link, QString* error)
 {
-    if (!draft_.findLink(link.id)) {
+    if (!draft().findLink(link.id)) {
         if (error)
             *error = tr("Esse vínculo não existe mais.");
         return false;
     }
     std::string message;
-    if (!pattern::validateLink(draft_, link, &message))
+    if (!pattern::validateLink(draft(), link, &message))
         return fail(error, message);
-    pushUndo("Mudar vínculo de costura");
-    *draft_.findLink(link.id) = link;
-    if (link.ativo) {
-        pattern::applyLink(draft_, link.id, 0.05);
-        pattern::relinkPieces(draft_);
-    }
-    commitEdit();
+    document_->runNamed("Mudar vínculo de costura", [&](pattern::Draft& d) {
+        *d.findLink(link.id) = link;
+        if (link.ativo) {
+            pattern::applyLink(d, link.id, 0.05);
+            pattern::relinkPieces(d);
+        }
+    });
     return true;
 }
 
 bool DraftCanvas::removeSeamLink(const QString& id)
 {
     const std::string linkId = id.toStdString();
-    if (!draft_.findLink(linkId))
+    if (!draft().findLink(linkId))
         return false;
-    runNamed("Apagar vínculo de costura", [&](pattern::Draft& d) { d.removeLink(linkId); });
+    document_->runNamed("Apagar vínculo de costura",
+                        [&](pattern::Draft& d) { d.removeLink(linkId); });
     return true;
 }

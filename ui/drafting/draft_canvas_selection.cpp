@@ -29,17 +29,17 @@ void DraftCanvas::selectPieces(const QStringList& ids)
 
 std::vector<int> DraftCanvas::selectedLines() const
 {
-    return drafting::selectedLines(sel_, draft_);
+    return drafting::selectedLines(sel_, draft());
 }
 
 QStringList DraftCanvas::selectedPieces() const
 {
-    return drafting::selectedPieces(sel_, draft_);
+    return drafting::selectedPieces(sel_, draft());
 }
 
 int DraftCanvas::selectInRect(core::Vec2 a, core::Vec2 b, bool crossing, bool add)
 {
-    const int count = drafting::selectInRect(sel_, draft_, a, b, crossing, add);
+    const int count = drafting::selectInRect(sel_, draft(), a, b, crossing, add);
     update();
     emit selectionChanged();
     return count;
@@ -47,7 +47,7 @@ int DraftCanvas::selectInRect(core::Vec2 a, core::Vec2 b, bool crossing, bool ad
 
 void DraftCanvas::selectAll()
 {
-    const core::geom::Bounds box = draft_.bounds();
+    const core::geom::Bounds box = draft().bounds();
     if (box.empty())
         return;
     const int count =
@@ -58,7 +58,7 @@ void DraftCanvas::selectAll()
 
 void DraftCanvas::invertSelection()
 {
-    const int lines = drafting::invertSelection(sel_, draft_);
+    const int lines = drafting::invertSelection(sel_, draft());
     update();
     emit selectionChanged();
     emit measured(tr("Seleção invertida: %1 linha(s).").arg(lines));
@@ -66,7 +66,7 @@ void DraftCanvas::invertSelection()
 
 QString DraftCanvas::pieceAt(core::Vec2 p)
 {
-    return drafting::pieceAt(draft_, geometryCache_, p);
+    return drafting::pieceAt(draft(), document_->geometryCache(), p);
 }
 
 double DraftCanvas::distanceToPolyline(const std::vector<core::Vec2>& polyline, core::Vec2 p,
@@ -77,9 +77,5 @@ double DraftCanvas::distanceToPolyline(const std::vector<core::Vec2>& polyline, 
 
 const std::vector<pattern::Face>& DraftCanvas::regions()
 {
-    if (regionRevision_ != revision_) {
-        regionCache_ = pattern::extractFaces(draft_, 0.01);
-        regionRevision_ = revision_;
-    }
-    return regionCache_;
+    return document_->regions();
 }

@@ -1,5 +1,5 @@
-// The canvas object: its construction, the edit pipeline every change of the draft goes
-// through, undo and redo, new drafts and tab states, and the restore points.
+// The canvas object: its construction, the document it shows and what the canvas does after the
+// document's edits, undo and redo, new drafts and tab states, and going back to a restore point.
 #include "ui/drafting/draft_canvas.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/tools/circle_tool.h"
@@ -10,12 +10,9 @@
 #include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 #include <utility>
 
-#include "pattern/ops/piece_spread.h"
 #include "core/units/units.h"
 #include "ui/foundation/theme.h"
 
@@ -25,6 +22,18 @@ DraftCanvas::DraftCanvas(QWidget* parent)
           ViewNavigator::Options{false}, [this](Qt::CursorShape shape) { setCursor(shape); },
           [this] { return toolCursor(); })
 {
+    document_ = new DraftDocument(this);
+    connect(document_, &DraftDocument::changed, this, [this] {
+        if (holdChanged_)
+            changedHeld_ = true;
+        else
+            emit changed();
+    });
+    connect(document_, &DraftDocument::derived, this, [this] {
+        linePathsDirty_ = true;
+        update();
+    });
+    connect(document_, &DraftDocument::reported, this, &DraftCanvas::measured);
     tools_ = drafting::makeDraftingTools();
     for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_) {
         tool->bind(*this);
@@ -90,35 +99,27 @@ DraftCanvas::~DraftCanvas()
     }
 }
 
-void DraftCanvas::setClock(Clock clock)
+void DraftCanvas::followChange(const std::function<bool()>& change,
+                               const std::function<void()>& follow)
 {
-    clock_ = std::move(clock);
-}
-
-qint64 DraftCanvas::now() const
-{
-    return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch();
-}
-
-void DraftCanvas::pushUndo(const char* label)
-{
-    history_.push(draft_, label);
-    lastEditKey_.clear();
-}
-
-void DraftCanvas::commitEdit()
-{
-    syncAfterEdit();
-    emit changed();
+    holdChanged_ = true;
+    changedHeld_ = false;
+    const bool done = change();
+    holdChanged_ = false;
+    if (done)
+        follow();
+    if (std::exchange(changedHeld_, false))
+        emit changed();
 }
 
 void DraftCanvas::dropStaleSelection(bool alsoPiece)
 {
-    if (!draft_.findLine(sel_.line))
+    const pattern::Draft& d = draft();
+    if (!d.findLine(sel_.line))
         sel_.line = -1;
-    if (!draft_.findPoint(sel_.point))
+    if (!d.findPoint(sel_.point))
         sel_.point = -1;
-    if (alsoPiece && !sel_.piece.isEmpty() && !draft_.findPiece(sel_.piece.toStdString())) {
+    if (alsoPiece && !sel_.piece.isEmpty() && !d.findPiece(sel_.piece.toStdString())) {
         sel_.piece.clear();
         sel_.side = -1;
     }
@@ -127,17 +128,8 @@ void DraftCanvas::dropStaleSelection(bool alsoPiece)
 bool DraftCanvas::runEdit(const char* label,
                           std::function<bool(pattern::Draft&, std::string&)> edit)
 {
-    pattern::Draft copy = draft_;
-    std::string error;
-    if (!edit(copy, error)) {
-        ++editFailures_;
-        lastEditError_ = QString::fromStdString(error);
-        emit measured(lastEditError_);
+    if (!document_->runEdit(label, std::move(edit)))
         return false;
-    }
-    pushUndo(label);
-    draft_ = std::move(copy);
-    commitEdit();
     dropStaleSelection(false);
     emit selectionChanged();
     return true;
@@ -147,86 +139,68 @@ void DraftCanvas::editSelectedPiece(const char* label,
                                     std::function<void(pattern::PatternPiece&)> edit,
                                     const QString& mergeKey)
 {
-    const std::string id = sel_.piece.toStdString();
-    pattern::PatternPiece* piece = id.empty() ? nullptr : draft_.findPiece(id);
-    if (!piece)
-        return;
-    const qint64 t = now();
-    if (!drafting::mergesWithLastEdit(mergeKey, lastEditKey_, t, lastEditTime_))
-        history_.push(draft_, label);
-    edit(*piece);
-    lastEditKey_ = mergeKey;
-    lastEditTime_ = t;
-    syncAfterEdit();
-    if (const pattern::PatternPiece* after = draft_.findPiece(id))
-        pieceGeometry(*after);
-    emit changed();
-}
-
-void DraftCanvas::syncAfterEdit()
-{
-    const drafting::SyncReport report = drafting::syncDerived(draft_, sync_);
-    if (!report.linkFailure.isEmpty())
-        emit measured(report.linkFailure);
-    if (!report.detachedOpposite.isEmpty())
-        emit measured(report.detachedOpposite);
-    ++revision_;
-    linePathsDirty_ = true;
-    update();
+    document_->editPiece(label, sel_.piece.toStdString(), edit, mergeKey);
 }
 
 void DraftCanvas::undo()
 {
-    if (dragPointId_ >= 0 || dragHandleLine_ >= 0 || !history_.undo(draft_))
+    if (dragPointId_ >= 0 || dragHandleLine_ >= 0)
         return;
-    cancelStep();
-    sel_.lineIds.clear();
-    sel_.pointIds.clear();
-    dropStaleSelection(true);
-    lastEditKey_.clear();
-    emit selectionChanged();
-    commitEdit();
-    refreshGradingBox();
+    followChange([this] { return document_->undo(); },
+                 [this] {
+                     cancelStep();
+                     sel_.lineIds.clear();
+                     sel_.pointIds.clear();
+                     dropStaleSelection(true);
+                     emit selectionChanged();
+                     refreshGradingBox();
+                 });
 }
 
 void DraftCanvas::redo()
 {
-    if (dragPointId_ >= 0 || dragHandleLine_ >= 0 || !history_.redo(draft_))
+    if (dragPointId_ >= 0 || dragHandleLine_ >= 0)
         return;
+    followChange([this] { return document_->redo(); },
+                 [this] {
+                     cancelStep();
+                     dropStaleSelection(true);
+                     emit selectionChanged();
+                     refreshGradingBox();
+                 });
+}
+
+void DraftCanvas::showAfresh()
+{
+    // A multi-piece selection of the old draft would name pieces of the new one that share
+    // its ids ("m1", "m2", …), and Delete would then remove them.
+    sel_.piece.clear();
+    sel_.side = -1;
+    sel_.pieceIds.clear();
+    tool<drafting::MeasureTool>()->clearMeasure();
     cancelStep();
-    dropStaleSelection(true);
-    lastEditKey_.clear();
-    emit selectionChanged();
-    commitEdit();
-    refreshGradingBox();
+    select(-1, -1);
+    fitToView();
 }
 
 void DraftCanvas::setDraft(pattern::Draft draft)
 {
-    draft_ = std::move(draft);
-    history_.clear();
-    geometryCache_.clear();
-    sel_.piece.clear();
-    sel_.side = -1;
-    // A multi-piece selection of the old draft would name pieces of the new one that share
-    // its ids ("m1", "m2", …), and Delete would then remove them.
-    sel_.pieceIds.clear();
-    // The new draft's link failures are news to the user even when the old one had the same.
-    sync_.linkFailures.clear();
-    tool<drafting::MeasureTool>()->clearMeasure();
-    cancelStep();
-    select(-1, -1);
-    syncAfterEdit();
-    fitToView();
-    emit changed();
+    followChange(
+        [&] {
+            document_->setDraft(std::move(draft));
+            return true;
+        },
+        [this] { showAfresh(); });
 }
 
 void DraftCanvas::loadState(DraftTabState state)
 {
     setDraft(std::move(state.draft));
-    history_.undoEntries = std::move(state.undo);
-    history_.redoEntries = std::move(state.redo);
-    history_.cap = static_cast<std::size_t>(std::max<qint64>(0, state.cap));
+    DraftHistory history;
+    history.undoEntries = std::move(state.undo);
+    history.redoEntries = std::move(state.redo);
+    history.cap = static_cast<std::size_t>(std::max<qint64>(0, state.cap));
+    document_->setHistory(std::move(history));
     if (state.viewStored) {
         view_.scale = view_.clampedScale(state.scale);
         view_.setOrigin({state.originX, state.originY});
@@ -240,10 +214,10 @@ void DraftCanvas::loadState(DraftTabState state)
 DraftTabState DraftCanvas::saveState() const
 {
     DraftTabState state;
-    state.draft = draft_;
-    state.undo = history_.undoEntries;
-    state.redo = history_.redoEntries;
-    state.cap = static_cast<qint64>(history_.cap);
+    state.draft = draft();
+    state.undo = document_->history().undoEntries;
+    state.redo = document_->history().redoEntries;
+    state.cap = static_cast<qint64>(document_->history().cap);
     state.scale = view_.scale;
     state.originX = originX();
     state.originY = originY();
@@ -251,56 +225,25 @@ DraftTabState DraftCanvas::saveState() const
     return state;
 }
 
-void DraftCanvas::setModelInfo(std::map<std::string, std::string> info)
-{
-    if (info == draft_.model)
-        return;
-    pushUndo("Dados do modelo");
-    draft_.model = std::move(info);
-    commitEdit();
-}
-
 void DraftCanvas::setSizes(std::vector<std::string> sizes, std::string base)
 {
-    pushUndo("Tamanhos");
-    draft_.setSizes(std::move(sizes), std::move(base));
-    commitEdit();
+    document_->setSizes(std::move(sizes), std::move(base));
     refreshGradingBox();
     update();
 }
 
 const PieceGeometry& DraftCanvas::pieceGeometry(const pattern::PatternPiece& piece) const
 {
-    return geometryCache_.get(piece);
-}
-
-void DraftCanvas::translatePiece(pattern::PatternPiece& piece, core::Vec2 d)
-{
-    pattern::pieceops::translate(piece, d);
-}
-
-void DraftCanvas::addRestorePoint(const QString& name)
-{
-    QString n = name.trimmed();
-    if (n.isEmpty())
-        n = tr("Ponto %1").arg(restorePoints_.size() + 1);
-    const QString time = QDateTime::fromMSecsSinceEpoch(now()).toString(QStringLiteral("HH:mm"));
-    restorePoints_.push_back({n, time, draft_});
-    emit measured(tr("Ponto de restauração \"%1\" guardado.").arg(n));
+    return document_->pieceGeometry(piece);
 }
 
 bool DraftCanvas::revertToRestorePoint(int index)
 {
-    if (index < 0 || index >= static_cast<int>(restorePoints_.size()))
+    if (!document_->revertToRestorePoint(index))
         return false;
-    const RestorePoint& point = restorePoints_[static_cast<std::size_t>(index)];
-    pushUndo("Voltar ao ponto de restauração");
-    draft_ = point.draft;
-    commitEdit();
     drafting::clearSelection(sel_);
     update();
     emit selectionChanged();
-    emit measured(tr("Voltou para \"%1\" (%2). Ctrl+Z desfaz.").arg(point.name, point.time));
     return true;
 }
 

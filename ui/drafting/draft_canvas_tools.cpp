@@ -52,7 +52,7 @@ void DraftCanvas::cancelStep()
 
 void DraftCanvas::runInPlace(const char* label, const std::function<void(pattern::Draft&)>& edit)
 {
-    runNamed(label, edit);
+    document_->runNamed(label, edit);
 }
 
 void DraftCanvas::report(const QString& text)
@@ -80,10 +80,10 @@ void DraftCanvas::continueTypedDirection(core::Vec2 base, core::Vec2 point)
 
 void DraftCanvas::placeImpl(core::Vec2 position, const pattern::SnapHit& hit)
 {
-    const qint64 before = revision_;
+    const qint64 before = document_->revision();
     currentTool_->click(*this, position, hit);
     // A tool whose values are typed in the coordinate box starts each point unlocked.
-    if (currentTool_->typesInCoordBox() && revision_ != before)
+    if (currentTool_->typesInCoordBox() && document_->revision() != before)
         clearLocks();
     update();
 }
@@ -105,7 +105,7 @@ bool DraftCanvas::commitShape()
 
 NotchTarget DraftCanvas::notchTargetAt(core::Vec2 position)
 {
-    return drafting::notchTargetAt(draft_, geometryCache_, position, pickRadius());
+    return drafting::notchTargetAt(draft(), document_->geometryCache(), position, pickRadius());
 }
 
 void DraftCanvas::setDefaultAllowance(double mm)

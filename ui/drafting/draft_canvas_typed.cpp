@@ -21,20 +21,9 @@ bool refuse(QString* error, const QString& message)
 
 } // namespace
 
-bool DraftCanvas::tryParseMeasure(const QString& text, core::Vec2& point, QString* error) const
-{
-    drafting::MeasureContext context;
-    context.tool = tool_;
-    context.step = step();
-    context.anchor = anchor();
-    context.measureA = anchor();
-    context.mousePos = mousePos_;
-    return drafting::tryParseMeasure(context, text, &point, error);
-}
-
 bool DraftCanvas::typeValue(const QString& text, QString* error)
 {
-    const int failuresBefore = editFailures_;
+    const int failuresBefore = document_->editFailures();
     drafting::TypedValue value{text, inputLine_, std::nullopt};
     const bool taken = currentTool_->typed(*this, value, error);
     inputLine_ = value.boxLine;
@@ -49,8 +38,8 @@ bool DraftCanvas::typeValue(const QString& text, QString* error)
     refreshCoordBox();
     // The value was taken but the edit it asked for failed: the value did not do its work, so
     // the box keeps it for another try and the failure's message stays with it.
-    if (editFailures_ != failuresBefore)
-        return refuse(error, lastEditError_);
+    if (document_->editFailures() != failuresBefore)
+        return refuse(error, document_->lastEditError());
     update();
     return true;
 }
@@ -67,7 +56,7 @@ bool DraftCanvas::lockReference(core::Vec2& reference) const
 core::Vec2 DraftCanvas::constrainByLocks(core::Vec2 reference, core::Vec2 mouse,
                                          pattern::SnapHit* hit) const
 {
-    return drafting::constrainByLocks(draft_, locks_, reference, mouse, pickRadius(), hit);
+    return drafting::constrainByLocks(draft(), locks_, reference, mouse, pickRadius(), hit);
 }
 
 void DraftCanvas::applyCoordBox()
@@ -81,7 +70,7 @@ void DraftCanvas::applyCoordBox()
         return;
     }
     const core::Vec2 p = constrainByLocks(reference, mousePos_, nullptr);
-    placeImpl(p, drafting::typedHit(draft_, p));
+    placeImpl(p, drafting::typedHit(draft(), p));
     refreshCoordBox();
     resetCoordBox();
     if (currentTool_->typesInCoordBox())

@@ -11,8 +11,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "pattern/ops/line_construction.h"
 #include "core/units/units.h"
+#include "pattern/ops/line_construction.h"
+#include "pattern/ops/piece_spread.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void DraftCanvas::setZoom(double scale, core::Vec2 centre)
 
 void DraftCanvas::fitToView()
 {
-    core::geom::Bounds box = draft_.bounds();
-    for (const pattern::PatternPiece& piece : draft_.pieces) {
+    core::geom::Bounds box = draft().bounds();
+    for (const pattern::PatternPiece& piece : draft().pieces) {
         const PieceGeometry& g = pieceGeometry(piece);
         if (!g.emptyBox())
             box = box.united(boxOf(g));
@@ -79,7 +80,7 @@ void DraftCanvas::fitToView()
 
 void DraftCanvas::showPiece(const QString& id, bool zoom)
 {
-    const pattern::PatternPiece* piece = draft_.findPiece(id.toStdString());
+    const pattern::PatternPiece* piece = draft().findPiece(id.toStdString());
     if (!piece)
         return;
     const PieceGeometry& g = pieceGeometry(*piece);
@@ -149,7 +150,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
             query.hasRef = true;
             query.ref = *ref;
         }
-        snapHit_ = pattern::snap(draft_, query);
+        snapHit_ = pattern::snap(draft(), query);
     }
     cursorPos_ = snapHit_.pos;
     core::Vec2 reference;
@@ -161,7 +162,7 @@ void DraftCanvas::updateCursor(core::Vec2 p)
     const bool picksLines =
         currentTool_->picksLines() && !(dragging && selecting());
     // No line is under a pointer that is not over the canvas.
-    hoverLine_ = picksLines && mouseInside_ ? draft_.lineAt(pointer, pickRadius()) : -1;
+    hoverLine_ = picksLines && mouseInside_ ? draft().lineAt(pointer, pickRadius()) : -1;
     if (selecting() && !dragging && !nav_.panning())
         setCursor(hoverLine_ < 0 && !pieceAt(pointer).isEmpty() ? Qt::SizeAllCursor
                                                                 : Qt::ArrowCursor);
@@ -178,10 +179,10 @@ void DraftCanvas::updateLiveLength()
     const QString toolText = currentTool_->liveLength(*this);
     if (!toolText.isEmpty()) {
         text = toolText;
-    } else if (const pattern::DraftLine* line = draft_.findLine(sel_.line)) {
-        text = tr("Perímetro da linha: %1").arg(units::format(draft_.lineLength(*line)));
-    } else if (const pattern::DraftLine* hovered = draft_.findLine(hoverLine_)) {
-        text = tr("Perímetro: %1").arg(units::format(draft_.lineLength(*hovered)));
+    } else if (const pattern::DraftLine* line = draft().findLine(sel_.line)) {
+        text = tr("Perímetro da linha: %1").arg(units::format(draft().lineLength(*line)));
+    } else if (const pattern::DraftLine* hovered = draft().findLine(hoverLine_)) {
+        text = tr("Perímetro: %1").arg(units::format(draft().lineLength(*hovered)));
     }
     emit liveLength(text);
 }
@@ -215,26 +216,26 @@ void DraftCanvas::mousePressEvent(QMouseEvent* event)
 bool DraftCanvas::startSelectPress(QMouseEvent* event, core::Vec2 model)
 {
     const QPointF at = event->position();
-    if (const pattern::DraftLine* line = draft_.findLine(sel_.line);
+    if (const pattern::DraftLine* line = draft().findLine(sel_.line);
         line && line->tipo == pattern::LineKind::Curva) {
         for (int handle : {1, 2}) {
             if (screenDistance(at, toScreen(handle == 1 ? line->c1 : line->c2)) <= 8) {
                 dragHandleLine_ = line->id;
                 dragHandle_ = handle;
-                dragOrigin_ = draft_;
+                dragOrigin_ = draft();
                 dragMoved_ = false;
                 return true;
             }
         }
     }
-    if (const int point = draft_.nearestPoint(model, pickRadius()); point >= 0) {
+    if (const int point = draft().nearestPoint(model, pickRadius()); point >= 0) {
         select(-1, point);
         dragPointId_ = point;
-        dragOrigin_ = draft_;
+        dragOrigin_ = draft();
         dragMoved_ = false;
         return true;
     }
-    if (const pattern::PatternPiece* piece = draft_.findPiece(sel_.piece.toStdString())) {
+    if (const pattern::PatternPiece* piece = draft().findPiece(sel_.piece.toStdString())) {
         const PieceGeometry& g = pieceGeometry(*piece);
         int edge = -1;
         double best = pickRadius();
@@ -252,7 +253,7 @@ bool DraftCanvas::startSelectPress(QMouseEvent* event, core::Vec2 model)
             return true;
         }
     }
-    if (const int line = draft_.lineAt(model, pickRadius()); line >= 0) {
+    if (const int line = draft().lineAt(model, pickRadius()); line >= 0) {
         select(line, -1);
         return true;
     }
@@ -284,7 +285,7 @@ bool DraftCanvas::startSelectPress(QMouseEvent* event, core::Vec2 model)
     }
     dragPiece_ = piece;
     dragStart_ = model;
-    dragOrigin_ = draft_;
+    dragOrigin_ = draft();
     dragMoved_ = false;
     return true;
 }
@@ -301,17 +302,19 @@ void DraftCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!dragPiece_.isEmpty()) {
         if (!dragMoved_ && screenDistance(at, toScreen(dragStart_)) < kDragDeadZone)
             return;
-        for (const std::string& id : draggedPieceIds_) {
-            const pattern::PatternPiece* was = dragOrigin_.findPiece(id);
-            pattern::PatternPiece* piece = draft_.findPiece(id);
-            if (!was || !piece)
-                continue;
-            pattern::PatternPiece moved = *was;
-            translatePiece(moved, model - dragStart_);
-            *piece = std::move(moved);
-        }
+        document_->changeLive([&](pattern::Draft& d) {
+            for (const std::string& id : draggedPieceIds_) {
+                const pattern::PatternPiece* was = dragOrigin_.findPiece(id);
+                pattern::PatternPiece* piece = d.findPiece(id);
+                if (!was || !piece)
+                    continue;
+                pattern::PatternPiece moved = *was;
+                pattern::pieceops::translate(moved, model - dragStart_);
+                *piece = std::move(moved);
+            }
+            return true;
+        });
         dragMoved_ = true;
-        syncAfterEdit();
         return;
     }
     if (bandActive_) {
@@ -320,18 +323,16 @@ void DraftCanvas::mouseMoveEvent(QMouseEvent* event)
     }
     pointerAt(model);
     currentTool_->pointerMoved(*this, model);
-    bool moved = false;
-    if (dragPointId_ >= 0) {
-        if (!dragMoved_ &&
-            screenDistance(at, toScreen(dragOrigin_.pointPos(dragPointId_))) < kDragDeadZone)
-            return;
-        moved = draft_.movePoint(dragPointId_, cursorPos_);
-    } else if (dragHandleLine_ >= 0) {
-        moved = draft_.setControl(dragHandleLine_, dragHandle_, cursorPos_);
-    }
-    if (moved) {
+    if (dragPointId_ < 0 && dragHandleLine_ < 0)
+        return;
+    if (dragPointId_ >= 0 && !dragMoved_ &&
+        screenDistance(at, toScreen(dragOrigin_.pointPos(dragPointId_))) < kDragDeadZone)
+        return;
+    if (document_->changeLive([this](pattern::Draft& d) {
+            return dragPointId_ >= 0 ? d.movePoint(dragPointId_, cursorPos_)
+                                     : d.setControl(dragHandleLine_, dragHandle_, cursorPos_);
+        })) {
         dragMoved_ = true;
-        syncAfterEdit();
         emit selectionChanged();
     }
 }
@@ -349,7 +350,7 @@ void DraftCanvas::releaseBand(QMouseEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     QStringList inside;
     if (!(mods & Qt::ShiftModifier)) {
-        for (const pattern::PatternPiece& piece : draft_.pieces) {
+        for (const pattern::PatternPiece& piece : draft().pieces) {
             const PieceGeometry& g = pieceGeometry(piece);
             if (!g.emptyBox() && g.minX >= lo.x && g.maxX <= hi.x && g.minY >= lo.y &&
                 g.maxY <= hi.y)
@@ -400,9 +401,7 @@ void DraftCanvas::mouseReleaseEvent(QMouseEvent* event)
         const char* label = dragPointId_ >= 0      ? "Mover ponto"
                             : dragHandleLine_ >= 0 ? "Mover alça"
                                                    : "Mover molde";
-        history_.push(dragOrigin_, label);
-        lastEditKey_.clear();
-        emit changed();
+        document_->recordLive(dragOrigin_, label);
     }
     endDrag();
     pointerAt(toModel(event->position()));
@@ -452,18 +451,18 @@ core::Vec2 DraftCanvas::arrowStep(QKeyEvent* event)
 void DraftCanvas::moveSelectedPieces(core::Vec2 delta)
 {
     const QStringList ids = selectedPieces();
-    runNamed("Mover molde", [&](pattern::Draft& d) {
+    document_->runNamed("Mover molde", [&](pattern::Draft& d) {
         for (const QString& id : ids)
             if (pattern::PatternPiece* piece = d.findPiece(id.toStdString()))
-                translatePiece(*piece, delta);
+                pattern::pieceops::translate(*piece, delta);
     });
 }
 
 void DraftCanvas::moveSelectedPointBy(core::Vec2 delta)
 {
-    pushUndo("Mover ponto");
-    draft_.movePoint(sel_.point, draft_.pointPos(sel_.point) + delta);
-    commitEdit();
+    document_->runNamed("Mover ponto", [&](pattern::Draft& d) {
+        d.movePoint(sel_.point, d.pointPos(sel_.point) + delta);
+    });
     emit selectionChanged();
 }
 
@@ -498,7 +497,7 @@ void DraftCanvas::keyPressEvent(QKeyEvent* event)
     if (arrow && selecting()) {
         if (sel_.point < 0 && !sel_.piece.isEmpty())
             moveSelectedPieces(arrowStep(event));
-        else if (draft_.findPoint(sel_.point))
+        else if (draft().findPoint(sel_.point))
             moveSelectedPointBy(arrowStep(event));
         return;
     }

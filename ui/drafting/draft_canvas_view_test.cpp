@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include "pattern/ops/piece_spread.h"
 #include "pattern/ops/testing/piece_fixture.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST_F(Input, PiecesAreDraggedAsOneStepAndCtrlTogglesThem)
             pattern::testing::polygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 0);
         p.id = id;
         if (p.id == "b")
-            DraftCanvas::translatePiece(p, {200, 0});
+            pattern::pieceops::translate(p, {200, 0});
         d.addPiece(p);
     }
     canvas->setDraft(d);

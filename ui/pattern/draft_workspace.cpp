@@ -363,7 +363,7 @@ void DraftWorkspace::setLiveStatus(const QString& text)
 void DraftWorkspace::showMeasure(const QString& text)
 {
     ++measuresShown_;
-    measureDepth_ = canvas_->history().undoEntries.size();
+    measureDepth_ = canvas_->document()->history().undoEntries.size();
     measureLabel_->setText(text);
 }
 
@@ -381,12 +381,12 @@ void DraftWorkspace::showMeasureSince(int said, const QString& text)
 
 void DraftWorkspace::undoOrRedo(bool undo)
 {
-    if (!(undo ? canvas_->canUndo() : canvas_->canRedo()))
+    if (!(undo ? canvas_->document()->canUndo() : canvas_->document()->canRedo()))
         return;
     const int said = measuresShown_;
     undo ? canvas_->undo() : canvas_->redo();
     // "Moldes unidos." told of a step that is now undone; news of an earlier step still holds.
-    if (canvas_->history().undoEntries.size() < measureDepth_)
+    if (canvas_->document()->history().undoEntries.size() < measureDepth_)
         showMeasureSince(said);
 }
 
@@ -455,5 +455,5 @@ bool DraftWorkspace::isActive() const
 
 void DraftWorkspace::setModelInfo(std::map<std::string, std::string> info)
 {
-    canvas_->setModelInfo(std::move(info));
+    canvas_->document()->setModelInfo(std::move(info));
 }

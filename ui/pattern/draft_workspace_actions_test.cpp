@@ -75,7 +75,7 @@ TEST_F(Actions, PasteAndInvertLeaveTheToolFirst)
     action(PageActionId::PasteLines)->trigger();
     EXPECT_EQ(canvas().tool(), DraftCanvas::Tool::Select);
     EXPECT_EQ(draft().lines.size(), 8u);
-    EXPECT_EQ(canvas().history().undoEntries.back().label, "Colar linhas");
+    EXPECT_EQ(canvas().document()->history().undoEntries.back().label, "Colar linhas");
 }
 
 TEST_F(Actions, CommandsRunTheirCanvasOperations)

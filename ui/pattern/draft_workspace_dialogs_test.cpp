@@ -128,7 +128,7 @@ TEST_F(PageDialogs, NewLinkFromTheManagerStartsPickingSides)
 TEST_F(PageDialogs, GoingBackToARestorePointRefreshesThePieceList)
 {
     putTwoPieces();
-    canvas().addRestorePoint(QStringLiteral("Dois moldes"));
+    canvas().document()->addRestorePoint(QStringLiteral("Dois moldes"));
     canvas().setDraft(testing_support::rectangleOfLines());
     auto* list = named<QListWidget>("listaMoldes");
     ASSERT_EQ(list->count(), 0);

@@ -67,7 +67,7 @@ class Panels : public WorkspaceTest
     // The canvas's clock, moved by hand.
     void useClock()
     {
-        canvas().setClock([this] { return now; });
+        canvas().document()->setClock([this] { return now; });
     }
     // The side panel's widths that its texts must fit: beside the window's fixed size on a wide
     // screen, on a narrow screen and with the panel dragged to its narrowest.
@@ -253,7 +253,7 @@ TEST_F(Panels, PieceEditsMergeWithinOnePause)
     now += 100;
     allowance->setValue(15);
     EXPECT_EQ(undoCount(), start + 4);
-    EXPECT_EQ(canvas().history().undoEntries.back().label, "Margem do molde");
+    EXPECT_EQ(canvas().document()->history().undoEntries.back().label, "Margem do molde");
 
     // The edge's allowance in the "Aresta" group and in the table share one step.
     canvas().selectPiece(QString::fromStdString(draft().pieces[0].id), 2);
@@ -469,7 +469,7 @@ TEST_F(Panels, ARenamedPieceRenamesTheLinksNamedAfterIt)
     emit name->editingFinished();
     EXPECT_EQ(draft().findPiece("gola")->nome, "Cós");
     EXPECT_EQ(draft().links.front().nome, "Cós ← Frente + Costas");
-    EXPECT_EQ(canvas().history().undoEntries.back().label, "Nome do molde");
+    EXPECT_EQ(canvas().document()->history().undoEntries.back().label, "Nome do molde");
     EXPECT_TRUE(in<QLabel>(QStringLiteral("Seleção"))
                     ->text()
                     .contains(QStringLiteral("Cós ← Frente + Costas")));

@@ -241,7 +241,7 @@ void DraftWorkspace::buildPieceGroup(QVBoxLayout* layout)
                 x.detached = false;
                 // Linked again: the pass after the edit rebuilds it from the drawing now.
                 if (on)
-                    c->setSyncedDrawingHash(0);
+                    c->document()->setSyncedDrawingHash(0);
             },
             QString());
     });

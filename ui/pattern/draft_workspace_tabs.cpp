@@ -106,7 +106,8 @@ void DraftWorkspace::newDraft()
 
 bool DraftWorkspace::isBlankTab() const
 {
-    return path_.isEmpty() && pattern_page::isEmptyDraft(canvas_->draft()) && !canvas_->canUndo();
+    return path_.isEmpty() && pattern_page::isEmptyDraft(canvas_->draft()) &&
+           !canvas_->document()->canUndo();
 }
 
 void DraftWorkspace::newDraftUnlessBlank()
@@ -392,8 +393,8 @@ void DraftWorkspace::updateActionStates()
 {
     if (!isActive())
         return;
-    action(PageActionId::Undo)->setEnabled(canvas_->canUndo());
-    action(PageActionId::Redo)->setEnabled(canvas_->canRedo());
+    action(PageActionId::Undo)->setEnabled(canvas_->document()->canUndo());
+    action(PageActionId::Redo)->setEnabled(canvas_->document()->canRedo());
     const bool selection = canvas_->selectedPointId() >= 0 || canvas_->selectedLineId() >= 0 ||
                            !canvas_->selectedPieceId().isEmpty() ||
                            !canvas_->selectedPieces().isEmpty() ||

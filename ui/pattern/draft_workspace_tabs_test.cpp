@@ -178,7 +178,7 @@ TEST_F(Tabs, CloseQuestions)
     EXPECT_EQ(tabText(0), QStringLiteral("Modelagem sem nome"));
     EXPECT_EQ(ws->tabBar()->tabToolTip(0), QStringLiteral("Ainda não salva"));
     EXPECT_TRUE(ws->currentFile().isEmpty());
-    EXPECT_FALSE(canvas().canUndo());
+    EXPECT_FALSE(canvas().document()->canUndo());
     EXPECT_TRUE(draft().points.empty());
 }
 

@@ -114,7 +114,7 @@ TEST_F(Page, UndoingAStepTakesItsMessageAway)
     EXPECT_EQ(measureText(), measurement);
     // Nothing left to redo: the box stays as it is.
     action(PageActionId::Redo)->trigger();
-    ASSERT_FALSE(canvas().canRedo());
+    ASSERT_FALSE(canvas().document()->canRedo());
     emit canvas().measured(QStringLiteral("Nenhum pique para apagar."));
     action(PageActionId::Redo)->trigger();
     EXPECT_EQ(measureText(), QStringLiteral("Nenhum pique para apagar."));

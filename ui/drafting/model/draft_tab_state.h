@@ -1,8 +1,6 @@
-// What a draft tab keeps while another tab is on the drafting canvas, and the canvas's named
-// snapshots of a draft.
+// What a draft tab keeps while another tab is on the drafting canvas.
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -22,13 +20,4 @@ struct DraftTabState
     double originX = 0;              // widget position of the model origin
     double originY = 0;
     bool viewStored = false; // the view was fitted or restored at least once
-};
-
-// A named copy of the draft with the time it was taken ("HH:mm"). The list belongs to the
-// canvas, not to a tab: it survives new drafts and tab switches.
-struct RestorePoint
-{
-    QString name;
-    QString time;
-    pattern::Draft draft;
 };

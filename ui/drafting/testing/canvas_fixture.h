@@ -52,11 +52,12 @@ class CanvasTest : public ::testing::Test
     void TearDown() override { canvas.reset(); }
 
     const pattern::Draft& draft() const { return canvas->draft(); }
-    std::size_t undoCount() const { return canvas->history().undoEntries.size(); }
+    std::size_t undoCount() const { return canvas->document()->history().undoEntries.size(); }
     std::string lastLabel() const
     {
-        return canvas->history().undoEntries.empty() ? std::string()
-                                                     : canvas->history().undoEntries.back().label;
+        return canvas->document()->history().undoEntries.empty()
+                   ? std::string()
+                   : canvas->document()->history().undoEntries.back().label;
     }
     void clicks(const std::vector<core::Vec2>& points)
     {

@@ -52,7 +52,7 @@ bool editModelData(QWidget* parent, DraftCanvas& canvas)
     for (QLineEdit* line : lines)
         texts << line->text();
     texts << (notes ? notes->toPlainText() : QString());
-    canvas.setModelInfo(withModelFields(model, texts));
+    canvas.document()->setModelInfo(withModelFields(model, texts));
     return true;
 }
 

@@ -36,7 +36,7 @@ TEST_F(ModelDataDialog, FieldsTrimmedEmptiedRemovedOthersKeptAndUndone)
 {
     const Model before = {{"referencia", "R-10"}, {"cliente", "Loja X"}, {"ficha_frente", "iVBOR"},
                           {"aviamentos", "5 botões"}};
-    canvas->setModelInfo(before);
+    canvas->document()->setModelInfo(before);
     const std::size_t steps = undoCount();
     onNextDialog([](QDialog* d) {
         formField<QLineEdit>(d, QString::fromUtf8("Referência"))->setText(QStringLiteral("  R-11 "));
@@ -60,7 +60,7 @@ TEST_F(ModelDataDialog, FieldsTrimmedEmptiedRemovedOthersKeptAndUndone)
 
 TEST_F(ModelDataDialog, CancelChangesNothing)
 {
-    canvas->setModelInfo({{"referencia", "R-10"}});
+    canvas->document()->setModelInfo({{"referencia", "R-10"}});
     const std::size_t steps = undoCount();
     onNextDialog([](QDialog* d) {
         formField<QLineEdit>(d, QString::fromUtf8("Referência"))->setText(QStringLiteral("outra"));

@@ -25,7 +25,7 @@ QString tr(const char* text)
 void fillRestorePointList(QListWidget* list, const DraftCanvas& canvas)
 {
     list->clear();
-    for (const RestorePoint& point : canvas.restorePoints())
+    for (const RestorePoint& point : canvas.document()->restorePoints())
         list->addItem(tr("%1  ·  %2  ·  %3 molde(s)")
                           .arg(point.time, point.name)
                           .arg(point.draft.pieces.size()));
@@ -63,10 +63,10 @@ bool showRestorePoints(QWidget* parent, DraftCanvas& canvas)
     QObject::connect(take, &QPushButton::clicked, &dialog, [&] {
         const std::optional<QString> name =
             askText(&dialog, tr("Ponto de restauração"), tr("Nome"),
-                    tr("Ponto %1").arg(canvas.restorePoints().size() + 1));
+                    tr("Ponto %1").arg(canvas.document()->restorePoints().size() + 1));
         if (!name)
             return;
-        canvas.addRestorePoint(*name);
+        canvas.document()->addRestorePoint(*name);
         fillRestorePointList(list, canvas);
     });
     QObject::connect(revert, &QPushButton::clicked, &dialog, [&] {

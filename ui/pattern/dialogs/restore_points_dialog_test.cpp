@@ -16,7 +16,7 @@ class RestorePointsDialog : public testing_support::DialogTest
     void SetUp() override
     {
         DialogTest::SetUp();
-        canvas->setClock([] { return qint64(1767258000000); }); // 2026-01-01 09:00 UTC
+        canvas->document()->setClock([] { return qint64(1767258000000); }); // 2026-01-01 09:00 UTC
         canvas->setDraft(testing_support::rectangleOfLines());
     }
     static QListWidget* list(QDialog* d) { return d->findChild<QListWidget*>(); }
@@ -86,7 +86,7 @@ TEST_F(RestorePointsDialog, TakeListAndGoBackInOneUndoStep)
     EXPECT_EQ(draft().lines.size(), 4u);
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(lastLabel(), "Voltar ao ponto de restauração");
-    EXPECT_EQ(canvas->restorePoints().size(), 3u); // the point stays
+    EXPECT_EQ(canvas->document()->restorePoints().size(), 3u); // the point stays
     canvas->undo();
     EXPECT_EQ(draft().fingerprint(), now.fingerprint());
 }

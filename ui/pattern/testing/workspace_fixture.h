@@ -107,7 +107,7 @@ class WorkspaceTest : public ::testing::Test
         return texts;
     }
     // The undo steps of the current tab.
-    std::size_t undoCount() const { return canvas().history().undoEntries.size(); }
+    std::size_t undoCount() const { return canvas().document()->history().undoEntries.size(); }
 
     std::unique_ptr<DraftWorkspace> ws;
 };
