@@ -22,7 +22,7 @@ class Actions : public WorkspaceTest
 TEST_F(Actions, EveryActionHasItsTextShortcutAndTooltip)
 {
     const QList<QAction*> all = ws->actions();
-    ASSERT_EQ(all.size(), pattern_page::kActionCount);
+    ASSERT_EQ(all.size(), pattern_page::actionCount()); // one per row, the tools' included
     for (int i = 0; i < all.size(); ++i) {
         const pattern_page::ActionRow& row = pattern_page::actionRows()[static_cast<size_t>(i)];
         QAction* a = all[i];

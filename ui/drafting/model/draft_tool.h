@@ -6,7 +6,8 @@
 // show of it: the text of its action, its key, its drawn icon, the section of the pattern page
 // that offers it and the help its tooltip gives. A new tool goes at the end, with its file in
 // ui/drafting/tools, which the list names too (tool_list.h); the pattern page makes its action
-// from its line. Plain data; any thread.
+// from its line. The test that holds each tool's id, ui/drafting/tools/tools_test.cpp, holds
+// their count too (kDraftToolCount): a new tool moves it on by one. Plain data; any thread.
 #pragma once
 
 #include "ui/canvas/icon_ids.h"

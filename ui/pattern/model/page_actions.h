@@ -1,6 +1,6 @@
-// The commands of the pattern-making page as one table: each of the 62 actions with its stable
-// id (its place in the page's action list), text, shortcut, drawn icon, help text and, for the
-// 29 drafting tools, the canvas tool it chooses; and the five sections that group them in the
+// The commands of the pattern-making page as one table: each of its 62 rows with its stable id
+// (its place in the page's action list), text, shortcut, drawn icon, help text and, for the 29
+// drafting tools, the canvas tool it chooses; and the five sections that group them in the
 // main window's context toolbar, with the fixed file and edit groups around them.
 //
 // A tool's row is made from its line of the tool list (ui/drafting/model/draft_tool.h): the
@@ -86,8 +86,9 @@ enum class PageActionId : int {
     PieceList, // 62
 };
 
-// The rows of the table (the tools it does not place follow them).
-inline constexpr int kActionCount = static_cast<int>(PageActionId::PieceList);
+// The rows of the table. The page's actions are these and, after them, one for each tool of the
+// tool list that the table does not place (actionCount()).
+inline constexpr int kTableRowCount = static_cast<int>(PageActionId::PieceList);
 inline constexpr int kConstructorActions = 44; // ids 1 to 44
 inline constexpr int kLineToolActions = 17;    // ids 45 to 61
 

@@ -14,7 +14,11 @@ using namespace pattern_page;
 TEST(PageActions, OneRowPerActionInListOrder)
 {
     const auto& rows = actionRows();
-    ASSERT_EQ(static_cast<int>(rows.size()), kActionCount);
+    // The table's rows, then one for each tool they do not choose.
+    ASSERT_GE(static_cast<int>(rows.size()), kTableRowCount);
+    const int placed = static_cast<int>(std::count_if(
+        rows.begin(), rows.begin() + kTableRowCount, [](const ActionRow& r) { return r.tool >= 0; }));
+    ASSERT_EQ(static_cast<int>(rows.size()), kTableRowCount + drafting::kDraftToolCount - placed);
     std::set<int> tools;
     std::set<QString> texts;
     for (std::size_t i = 0; i < rows.size(); ++i) {
