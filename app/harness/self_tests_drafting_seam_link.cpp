@@ -78,7 +78,7 @@ void DraftingTest::seamLinkNeckToCollar()
     report(seamlinks::editLink(canvas_, draft(), link, true),
            QStringLiteral("janela de opções do vínculo abre e confirma"));
     QString linkId;
-    report(canvas_->addSeamLink(link, &m, &linkId), QStringLiteral("vínculo criado"));
+    report(canvas_->document()->addSeamLink(link, &m, &linkId), QStringLiteral("vínculo criado"));
     const double length = collarLength(collar, link);
     report(within(length, 200, 0.05),
            QStringLiteral("gola ficou com 20 cm (o decote): %1").arg(length, 0, 'g', -1));
@@ -142,7 +142,7 @@ void DraftingTest::linkPanelAndNeckLength(const std::string& collar, const patte
     int* failures = &failures_;
     QTimer::singleShot(400, [failures, folder] { checkLinkList(*failures, folder); });
     seamlinks::showLinks(canvas_, {});
-    report(canvas_->removeSeamLink(linkId) && draft().links.empty(),
+    report(canvas_->document()->removeSeamLink(linkId) && draft().links.empty(),
            QStringLiteral("apagar vínculo"));
     canvas_->undo();
     report(draft().links.size() == 1, QStringLiteral("Ctrl+Z traz o vínculo de volta"));

@@ -3,8 +3,9 @@
 // what is derived from the draft) and keeps the view, the input, the selection of lines, points
 // and pieces and the drafting tools with their typed measures and coordinate locks, and paints
 // the drawing. The pattern-making page holds one document per draft tab and shows the current
-// one here (saveState / loadState); the self tests drive the canvas through clickAt, hoverAt,
-// typeValue and the commands.
+// one here (setDocument), as the marker page has a Document per fabric page; the canvas keeps
+// the view it last showed each document in. The self tests drive the canvas through clickAt,
+// hoverAt, typeValue and the commands.
 //
 // Coordinates and units. The draft is in millimetres with y growing upwards. A model point
 // (x, y) is drawn at widget position (originX + scale·x, originY − scale·y); scale is pixels per
@@ -20,7 +21,7 @@
 //
 // Signals, each emitted synchronously from the operation that causes it:
 //   changed()                  after every change of the document's draft (the document's
-//                              changed), setDraft and loadState; after undo, redo and setDraft
+//                              changed) and after setDocument; after undo, redo and setDraft
 //                              once the canvas has followed the new draft;
 //   selectionChanged()         the line, point or piece selection changed;
 //   toolChanged(tool)          setTool switched tools (also Esc and the right button);
@@ -43,7 +44,7 @@
 //
 // The class is split by responsibility, one source file each:
 //   draft_canvas_state.cpp           construction, the document shown, undo and redo, new
-//                                    drafts and tab states, going back to a restore point;
+//                                    drafts, going back to a restore point;
 //   draft_canvas_view.cpp            view, input events, cursor, drags and keys;
 //   draft_canvas_selection.cpp       selection commands and hit tests;
 //   draft_canvas_tools.cpp           the tool set, the click dispatcher, what the tools ask of
@@ -56,8 +57,7 @@
 //   draft_canvas_piece_commands.cpp  the commands on whole pieces;
 //   draft_canvas_marking.cpp         the dimension under a point and the fan and dart box's
 //                                    Enter;
-//   draft_canvas_seam_links.cpp      the seam-link edits and the link from the comparison
-//                                    groups;
+//   draft_canvas_seam_links.cpp      the seam link from the comparison groups;
 //   draft_canvas_grading.cpp         point grading and its box;
 //   draft_canvas_boxes.cpp           the floating boxes, their drags and keys;
 //   draft_canvas_finish_rows.cpp     what the piece box's finishing and notch rows do;
@@ -104,7 +104,6 @@
 
 #include "core/geometry/vec2.h"
 #include "pattern/draft.h"
-#include "pattern/draft_history.h"
 #include "pattern/faces.h"
 #include "pattern/ops/line_clipboard.h"
 #include "pattern/ops/polyline_import.h"
@@ -113,10 +112,8 @@
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/view_navigator.h"
 #include "ui/drafting/model/coord_locks.h"
-#include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/draft_document.h"
 #include "ui/drafting/model/draft_selection.h"
-#include "ui/drafting/model/draft_tab_state.h"
 #include "ui/drafting/model/draft_tool.h"
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
@@ -153,12 +150,20 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     using SnapOptions = pattern::SnapOptions;
     using DisplayFlags = drafting::DisplayFlags;
 
-    explicit DraftCanvas(QWidget* parent = nullptr);
+    // The canvas shows `document` from the start, as it is (no derived pass; the view fits at
+    // the first resize), or without one an empty document of its own.
+    explicit DraftCanvas(QWidget* parent = nullptr, DraftDocument* document = nullptr);
     ~DraftCanvas() override;
 
     // ---- the document shown and what the canvas does with it (draft_canvas_state.cpp) ----
-    // The document the canvas shows and edits; its own one, made with the canvas.
+    // The document the canvas shows and edits.
     DraftDocument* document() const { return document_; }
+    // Shows another document: its derived pass runs afresh (its seam-link failures are told
+    // again), the selection, the measurement and the tool step start afresh, and the view is
+    // the one the canvas last showed it in, else fitted to it; then changed(). Nothing for the
+    // document shown already. A document must outlive its being shown: one destroyed while shown
+    // leaves the canvas on its own empty one.
+    void setDocument(DraftDocument* document);
     const pattern::Draft& draft() const override { return document_->draft(); }
     // The document's runEdit; after an edit that was done the selection drops the lines and
     // points that are gone. The result says whether it was done.
@@ -174,8 +179,6 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // A new or opened draft in the document: its history, the selection and the tool step start
     // afresh, the view fits it.
     void setDraft(pattern::Draft draft);
-    void loadState(DraftTabState state);
-    DraftTabState saveState() const;
     // The document's sizes, and the grading box shows them.
     void setSizes(std::vector<std::string> sizes, std::string base);
     const PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const override;
@@ -358,12 +361,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     double notchInset() const { return boxValues_.notchInset; }
     void setNotchInset(double mm);
 
-    // ---- seam links (draft_canvas_seam_links.cpp) ----
-    bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
-    // True when the link ran without messages; false, without an undo step, for an unknown id.
-    bool applySeamLink(const QString& id, QString* message = nullptr);
-    bool editSeamLink(const pattern::SeamLink& link, QString* error = nullptr);
-    bool removeSeamLink(const QString& id);
+    // ---- seam links (draft_canvas_seam_links.cpp; the edits are the document's) ----
     // The piece box's link button: the link from the comparison tool's groups, confirmed in the
     // link editor.
     void createLinkFromGroups();
@@ -560,7 +558,24 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
 
     // --- the document shown ---
+    // What the canvas knows of a document it has shown: the view it left it in (stored: there
+    // is one) and the connection that forgets it when it is destroyed.
+    struct Shown
+    {
+        double scale = 1.0;
+        QPointF origin;
+        bool stored = false;
+        QMetaObject::Connection gone;
+    };
+    // Takes the signals of the document now shown, and knows it from now on.
+    void watch(DraftDocument* document);
+    // A known document was destroyed: its view is forgotten, and when it was shown the canvas
+    // shows its own one.
+    void forget(QObject* document);
+    DraftDocument* own_ = nullptr;
     DraftDocument* document_ = nullptr;
+    std::vector<QMetaObject::Connection> signals_; // of the document shown
+    std::map<const QObject*, Shown> shown_;
     bool holdChanged_ = false; // within followChange: the document's changed() waits
     bool changedHeld_ = false;
     drafting::LinkStatusCache linkStatuses_; // the links' colours as painted

@@ -34,17 +34,6 @@ class SeamLinks : public CanvasTest
         canvas->setTool(Tool::CompareMeasures);
         messages.clear();
     }
-    std::string id(int i) const { return draft().pieces[size_t(i)].id; }
-    // The collar follows both tops.
-    pattern::SeamLink collarLink() const
-    {
-        pattern::SeamLink link;
-        link.id = "v999";
-        link.origem = {{id(0), "a3", false}, {id(1), "a3", false}};
-        link.destinoMolde = id(2);
-        link.destinoLados = {"a1"};
-        return link;
-    }
     QString info() const { return canvas->findChild<QLabel*>(QStringLiteral("caixaInfo"))->text(); }
     drafting::CompareMeasuresTool& compare() const
     {
@@ -67,45 +56,6 @@ TEST_F(SeamLinks, TheBoxShowsTheGroupsAndTheLinkButtonFollowsThem)
     EXPECT_TRUE(link->isEnabled());
     compare().clearLinkGroups();
     EXPECT_FALSE(link->isEnabled());
-}
-
-TEST_F(SeamLinks, AddApplyChangeAndRemoveEachOneStep)
-{
-    QString error, made;
-    ASSERT_TRUE(canvas->addSeamLink(collarLink(), &error, &made)) << error.toStdString();
-    EXPECT_NE(made, QStringLiteral("v999")) << "always a fresh id";
-    EXPECT_EQ(lastLabel(), "Vincular costura");
-    EXPECT_NEAR(pattern::edgeLength(draft().pieces[2], 0), 200, 0.05) << "the collar follows";
-    EXPECT_EQ(draft().links[0].nome, "Gola ← Frente + Costas");
-
-    const std::size_t steps = undoCount();
-    EXPECT_FALSE(canvas->applySeamLink(QStringLiteral("nenhum")));
-    EXPECT_EQ(undoCount(), steps);
-    QString message = QStringLiteral("untouched");
-    EXPECT_TRUE(canvas->applySeamLink(made, &message));
-    EXPECT_TRUE(message.isEmpty());
-    EXPECT_EQ(lastLabel(), "Ajustar vínculo de costura");
-
-    pattern::SeamLink changed = draft().links[0];
-    changed.folga = 10;
-    ASSERT_TRUE(canvas->editSeamLink(changed, &error));
-    EXPECT_EQ(lastLabel(), "Mudar vínculo de costura");
-    EXPECT_NEAR(pattern::edgeLength(draft().pieces[2], 0), 210, 0.05);
-    changed.id = "gone";
-    EXPECT_FALSE(canvas->editSeamLink(changed, &error));
-    EXPECT_EQ(error, QString::fromUtf8("Esse vínculo não existe mais."));
-    changed = draft().links[0];
-    changed.fator = 0;
-    EXPECT_FALSE(canvas->editSeamLink(changed, &error));
-    EXPECT_EQ(error, QString::fromUtf8("o fator precisa ser maior que zero"));
-
-    EXPECT_TRUE(canvas->removeSeamLink(made));
-    EXPECT_EQ(lastLabel(), "Apagar vínculo de costura");
-    EXPECT_FALSE(canvas->removeSeamLink(made));
-    pattern::SeamLink none = collarLink();
-    none.origem.clear();
-    EXPECT_FALSE(canvas->addSeamLink(none, &error));
-    EXPECT_EQ(error, QString::fromUtf8("escolha pelo menos um lado de origem"));
 }
 
 TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
@@ -185,7 +135,7 @@ class SleeveCap : public CanvasTest
         link.modo = pattern::LinkMode::Curva;
         link.folga = 15;
         QString error;
-        ASSERT_TRUE(canvas->addSeamLink(link, &error)) << error.toStdString();
+        ASSERT_TRUE(canvas->document()->addSeamLink(link, &error)) << error.toStdString();
         canvas->setTool(Tool::Notch);
     }
     std::string id(int i) const { return draft().pieces[size_t(i)].id; }

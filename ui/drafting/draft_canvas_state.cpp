@@ -1,5 +1,5 @@
 // The canvas object: its construction, the document it shows and what the canvas does after the
-// document's edits, undo and redo, new drafts and tab states, and going back to a restore point.
+// document's edits, undo and redo, new drafts, and going back to a restore point.
 #include "ui/drafting/draft_canvas.h"
 #include "ui/drafting/internal/floating_boxes.h"
 #include "ui/drafting/tools/circle_tool.h"
@@ -10,30 +10,20 @@
 #include "ui/drafting/tools/rectangle_tool.h"
 #include "ui/drafting/tools/tool_list.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/units/units.h"
 #include "ui/foundation/theme.h"
 
-DraftCanvas::DraftCanvas(QWidget* parent)
+DraftCanvas::DraftCanvas(QWidget* parent, DraftDocument* document)
     : QWidget(parent),
       nav_(
           ViewNavigator::Options{false}, [this](Qt::CursorShape shape) { setCursor(shape); },
           [this] { return toolCursor(); })
 {
-    document_ = new DraftDocument(this);
-    connect(document_, &DraftDocument::changed, this, [this] {
-        if (holdChanged_)
-            changedHeld_ = true;
-        else
-            emit changed();
-    });
-    connect(document_, &DraftDocument::derived, this, [this] {
-        linePathsDirty_ = true;
-        update();
-    });
-    connect(document_, &DraftDocument::reported, this, &DraftCanvas::measured);
+    own_ = new DraftDocument(this);
+    document_ = document ? document : own_;
+    watch(document_);
     tools_ = drafting::makeDraftingTools();
     for (const std::unique_ptr<drafting::DraftingTool>& tool : tools_) {
         tool->bind(*this);
@@ -97,6 +87,69 @@ DraftCanvas::~DraftCanvas()
         delete boxes_->piece;
         delete boxes_->grading;
     }
+    // The documents that outlive the canvas no longer reach it.
+    for (const auto& [document, shown] : shown_)
+        disconnect(shown.gone);
+}
+
+void DraftCanvas::watch(DraftDocument* document)
+{
+    for (const QMetaObject::Connection& c : signals_)
+        disconnect(c);
+    signals_ = {
+        connect(document, &DraftDocument::changed, this,
+                [this] {
+                    if (holdChanged_)
+                        changedHeld_ = true;
+                    else
+                        emit changed();
+                }),
+        connect(document, &DraftDocument::derived, this,
+                [this] {
+                    linePathsDirty_ = true;
+                    update();
+                }),
+        connect(document, &DraftDocument::reported, this, &DraftCanvas::measured),
+    };
+    auto [known, first] = shown_.try_emplace(document);
+    // The canvas's own document goes with the canvas.
+    if (first && document != own_)
+        known->second.gone =
+            connect(document, &QObject::destroyed, this, [this](QObject* gone) { forget(gone); });
+}
+
+void DraftCanvas::forget(QObject* document)
+{
+    shown_.erase(document);
+    if (document != document_)
+        return;
+    // Only as the page that held it is torn down: nothing more is shown or said.
+    document_ = own_;
+    watch(own_);
+    linePathsDirty_ = true;
+}
+
+void DraftCanvas::setDocument(DraftDocument* document)
+{
+    if (!document || document == document_)
+        return;
+    Shown& left = shown_[document_];
+    left.scale = view_.scale;
+    left.origin = view_.origin();
+    left.stored = viewSet_;
+    document_ = document;
+    watch(document_);
+    linePathsDirty_ = true;
+    document_->syncAfresh();
+    showAfresh();
+    if (const Shown& again = shown_[document_]; again.stored) {
+        view_.scale = view_.clampedScale(again.scale);
+        view_.setOrigin(again.origin);
+        viewSet_ = true;
+    }
+    refreshGradingBox();
+    update();
+    emit changed();
 }
 
 void DraftCanvas::followChange(const std::function<bool()>& change,
@@ -191,38 +244,6 @@ void DraftCanvas::setDraft(pattern::Draft draft)
             return true;
         },
         [this] { showAfresh(); });
-}
-
-void DraftCanvas::loadState(DraftTabState state)
-{
-    setDraft(std::move(state.draft));
-    DraftHistory history;
-    history.undoEntries = std::move(state.undo);
-    history.redoEntries = std::move(state.redo);
-    history.cap = static_cast<std::size_t>(std::max<qint64>(0, state.cap));
-    document_->setHistory(std::move(history));
-    if (state.viewStored) {
-        view_.scale = view_.clampedScale(state.scale);
-        view_.setOrigin({state.originX, state.originY});
-        viewSet_ = true;
-    }
-    refreshGradingBox();
-    update();
-    emit changed();
-}
-
-DraftTabState DraftCanvas::saveState() const
-{
-    DraftTabState state;
-    state.draft = draft();
-    state.undo = document_->history().undoEntries;
-    state.redo = document_->history().redoEntries;
-    state.cap = static_cast<qint64>(document_->history().cap);
-    state.scale = view_.scale;
-    state.originX = originX();
-    state.originY = originY();
-    state.viewStored = viewSet_;
-    return state;
 }
 
 void DraftCanvas::setSizes(std::vector<std::string> sizes, std::string base)

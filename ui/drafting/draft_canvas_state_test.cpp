@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 #include "pattern/ops/testing/piece_fixture.h"
 
 namespace {
@@ -49,28 +51,47 @@ TEST_F(EditPipeline, UndoDropsASelectedLineThatIsGone)
     EXPECT_EQ(canvas->selectedLine(), -1);
 }
 
-using TabState = CanvasTest;
+// The page shows one document per tab on the canvas.
+using ShownDocument = CanvasTest;
 
-TEST_F(TabState, AStoredViewComesBackExactlyAndANewOneFits)
+TEST_F(ShownDocument, AStoredViewComesBackExactlyAndANewOneFits)
 {
-    canvas->document()->runNamed("Ponto", [](pattern::Draft& d) { d.addPoint({3, 4}); });
+    DraftDocument* first = canvas->document();
+    first->runNamed("Ponto", [](pattern::Draft& d) { d.addPoint({3, 4}); });
     canvas->setZoom(2.5, {100, 50});
-    DraftTabState saved = canvas->saveState();
-    EXPECT_TRUE(saved.viewStored);
-    EXPECT_EQ(saved.undo.size(), 1u);
-    canvas->setDraft({});
-    canvas->loadState(saved);
-    EXPECT_DOUBLE_EQ(canvas->scale(), 2.5);
-    EXPECT_DOUBLE_EQ(canvas->originX(), saved.originX);
-    EXPECT_DOUBLE_EQ(canvas->originY(), saved.originY);
-    EXPECT_EQ(undoCount(), 1u);
-    DraftTabState fresh;
-    fresh.viewStored = false;
-    canvas->loadState(fresh);
+    const QPointF origin = canvas->view().origin();
+    DraftDocument other;
+    canvas->setDocument(&other);
     EXPECT_NEAR(canvas->scale(), std::min(0.88 * 700 / 660, 0.88 * 1000 / 1020), 1e-12);
+    EXPECT_EQ(undoCount(), 0u);
+    QSignalSpy changed(canvas.get(), &DraftCanvas::changed);
+    first->runNamed("Ponto", [](pattern::Draft& d) { d.addPoint({5, 6}); });
+    EXPECT_EQ(changed.count(), 0) << "a document not shown is not the canvas's news";
+    canvas->setDocument(first);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_DOUBLE_EQ(canvas->scale(), 2.5);
+    EXPECT_DOUBLE_EQ(canvas->originX(), origin.x());
+    EXPECT_DOUBLE_EQ(canvas->originY(), origin.y());
+    EXPECT_EQ(undoCount(), 2u);
 }
 
-TEST_F(TabState, ANewDraftForgetsTheSelectedPiecesOfTheOld)
+TEST_F(ShownDocument, OneDestroyedWhileShownLeavesTheCanvasOnItsOwn)
+{
+    DraftDocument* own = canvas->document();
+    auto shown = std::make_unique<DraftDocument>();
+    shown->runNamed("Ponto", [](pattern::Draft& d) { d.addPoint({3, 4}); });
+    canvas->setDocument(shown.get());
+    ASSERT_EQ(draft().points.size(), 1u);
+    shown.reset();
+    EXPECT_EQ(canvas->document(), own);
+    EXPECT_TRUE(draft().points.empty());
+    EXPECT_TRUE(canvas->runEdit("Reta", [](pattern::Draft& d, std::string&) {
+        return d.addLine(d.addPoint({0, 0}), d.addPoint({10, 0})) > 0;
+    }));
+    EXPECT_FALSE(picture().isNull());
+}
+
+TEST_F(ShownDocument, ANewDraftForgetsTheSelectedPiecesOfTheOld)
 {
     pattern::Draft d = onePiece();
     pattern::PatternPiece second = d.pieces[0];

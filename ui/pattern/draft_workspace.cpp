@@ -85,8 +85,11 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     // 1. The theme's change reaches the selection panel first.
     connect(theme::Notifier::instance(), &theme::Notifier::changed, this,
             &DraftWorkspace::refreshSelectionInfo);
-    // 2. The canvas before everything that refers to it.
-    canvas_ = new DraftCanvas(this);
+    // 2. The canvas before everything that refers to it, showing the first tab's document.
+    tabs_.assign(1, DraftTab{});
+    tabs_.front().document = makeDocument();
+    tabs_.front().serial = ++tabSerials_;
+    canvas_ = new DraftCanvas(this, tabs_.front().document);
     // 3. The constructor's 44 actions, the display settings and the tool group.
     buildActions();
     // 4.
@@ -135,8 +138,7 @@ DraftWorkspace::DraftWorkspace(QWidget* parent) : QWidget(parent)
     // 10.
     loadMagnetSettings();
     refreshPieceList();
-    savedFingerprint_ = canvas_->draft().fingerprint();
-    tabs_.front().savedFingerprint = savedFingerprint_;
+    tabs_.front().savedFingerprint = canvas_->draft().fingerprint();
     refreshSelectionInfo();
     updateActionStates();
 }

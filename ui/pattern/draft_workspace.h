@@ -7,12 +7,13 @@
 // ("Traçado", "Moldes", "Acabamento", "Gradação", "Conferir") choose the toolbar's actions, and
 // the section follows the tool the user picks.
 //
-// Drafts. Each tab keeps its draft with its own snapshot undo and view; the current tab's lives
-// in the canvas, the others in their DraftTab records (DraftTabState). A draft is modified when
-// its fingerprint differs from the one taken at its last open or save; the title then ends in
-// " *". Pattern files are read and written by pattern/file (.mod, also the former .zqmod and
-// .zqd); a chosen file that is no pattern file goes to the marker page (openMarkerRequested).
-// A draft counts as empty only when it equals a blank draft (pattern_page::isEmptyDraft).
+// Drafts. Each tab holds a DraftDocument (its draft with its own snapshot undo), a child of the
+// page, and the canvas shows the current tab's, keeping the view of each; a tab change shows
+// another document. A draft is modified when its fingerprint differs from the one taken at its
+// last open or save; the title then ends in " *". Pattern files are read and written by
+// pattern/file (.mod, also the former .zqmod and .zqd); a chosen file that is no pattern file goes
+// to the marker page (openMarkerRequested). A draft counts as empty only when it equals a blank
+// draft (pattern_page::isEmptyDraft).
 //
 // Edits. The panels never write the draft themselves: piece edits are function objects handed to
 // DraftCanvas::editSelectedPiece with an undo label and a merge key (one step per pause of more
@@ -95,12 +96,11 @@ class DraftWorkspace : public QWidget
     Q_OBJECT
 
   public:
-    // One tab's record: its state while it is not current (an empty placeholder while it is),
-    // the file it was opened from or saved to (empty when never), and the fingerprint of the
-    // draft at that open or save (0: none).
+    // One tab's record: its document, the file it was opened from or saved to (empty when
+    // never), and the fingerprint of the draft at that open or save (0: none).
     struct DraftTab
     {
-        DraftTabState state;
+        DraftDocument* document = nullptr;
         QString path;
         std::uint64_t savedFingerprint = 0;
         // What the Medida box said when the user left the tab; empty for a tab never left.
@@ -179,7 +179,7 @@ class DraftWorkspace : public QWidget
     bool hasOpenFile(const QString& path) const;
     int draftCount() const;
     const pattern::Draft* currentDraft() const { return &canvas_->draft(); }
-    QString currentFile() const { return path_; }
+    QString currentFile() const { return currentTab().path; }
     std::vector<UnsavedDraft> unsavedDrafts() const;
     void updateTabTitle();
     void updateActionStates();
@@ -310,6 +310,10 @@ class DraftWorkspace : public QWidget
     void checkToolAction(DraftCanvas::Tool tool);
     bool isActive() const;
     void moveTabRecord(int from, int to);
+    // A document for a new tab, sharing the restore points of the others.
+    DraftDocument* makeDocument();
+    const DraftTab& currentTab() const { return tabs_[static_cast<std::size_t>(current_)]; }
+    DraftTab& currentTab() { return tabs_[static_cast<std::size_t>(current_)]; }
     bool isBlankTab() const;
     // The read draft in the current tab when it is blank, else in a new one.
     bool showInTab(pattern::Draft draft, const QString& path, bool recovered);
@@ -336,8 +340,6 @@ class DraftWorkspace : public QWidget
     std::uint64_t tabSerials_ = 0; // serials given so far
     bool switching_ = false;
     QTabBar* tabBar_ = nullptr;
-    QString path_;
-    std::uint64_t savedFingerprint_ = 0;
 
     // --- the page's widgets ---
     QTabBar* sectionBar_ = nullptr;

@@ -112,8 +112,8 @@ bool DraftWorkspace::exportPlt(const QString& path, QString* error)
 
 void DraftWorkspace::exportPltCommand()
 {
-    const QString name =
-        path_.isEmpty() ? QStringLiteral("moldes") : QFileInfo(path_).completeBaseName();
+    const QString name = currentFile().isEmpty() ? QStringLiteral("moldes")
+                                                 : QFileInfo(currentFile()).completeBaseName();
     QFileDialog dialog(this, QStringLiteral("Exportar PLT dos moldes"),
                        QDir(draftFolder()).filePath(name + QStringLiteral(".plt")),
                        QStringLiteral("PLT (*.plt)"));

@@ -37,7 +37,7 @@ class LinkNames : public testing_support::WorkspaceTest
         pattern::SeamLink link = testing_support::collarLink();
         link.nome = typedName;
         QString error;
-        ASSERT_TRUE(canvas().addSeamLink(link, &error)) << error.toStdString();
+        ASSERT_TRUE(canvas().document()->addSeamLink(link, &error)) << error.toStdString();
         canvas().setZoom(1, {500, 200});
     }
 
@@ -257,7 +257,7 @@ TEST_F(LinkNames, ALinkThatDoesNotHoldInOneSizeNamesItEverywhere)
     link.destinoLados = {"a1"};
     link.gradua = true;
     QString error;
-    ASSERT_TRUE(canvas().addSeamLink(link, &error)) << error.toStdString();
+    ASSERT_TRUE(canvas().document()->addSeamLink(link, &error)) << error.toStdString();
     const QString says = QString::fromUtf8("o tamanho P não chega no comprimento pedido");
 
     canvas().setTool(Tool::Select);

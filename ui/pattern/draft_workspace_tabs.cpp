@@ -12,6 +12,9 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <memory>
+
 #include "core/settings/settings_store.h"
 #include "pattern/file/draft_file.h"
 #include "ui/foundation/localize.h"
@@ -62,8 +65,6 @@ QWidget* DraftWorkspace::buildTabStrip()
     tabBar_->addTab(kUntitled);
     tabBar_->setTabToolTip(0, QStringLiteral("Ainda não salva"));
     layout->addWidget(tabBar_, 1);
-    tabs_.assign(1, DraftTab{});
-    tabs_.front().serial = ++tabSerials_;
 
     connect(plus, &QToolButton::clicked, this, &DraftWorkspace::newDraft);
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -87,6 +88,15 @@ void DraftWorkspace::moveTabRecord(int from, int to)
     current_ = tabBar_->currentIndex();
 }
 
+DraftDocument* DraftWorkspace::makeDocument()
+{
+    auto* document = new DraftDocument(this);
+    // The restore points are the page's: every tab's document keeps them in one list.
+    if (!tabs_.empty() && tabs_.front().document)
+        document->shareRestorePoints(*tabs_.front().document);
+    return document;
+}
+
 void DraftWorkspace::newDraft()
 {
     if (static_cast<int>(tabs_.size()) >= pattern_page::kMaxDraftTabs) {
@@ -95,6 +105,7 @@ void DraftWorkspace::newDraft()
         return;
     }
     DraftTab tab;
+    tab.document = makeDocument();
     tab.savedFingerprint = pattern_page::blankFingerprint();
     tab.serial = ++tabSerials_;
     tabs_.push_back(std::move(tab));
@@ -106,7 +117,7 @@ void DraftWorkspace::newDraft()
 
 bool DraftWorkspace::isBlankTab() const
 {
-    return path_.isEmpty() && pattern_page::isEmptyDraft(canvas_->draft()) &&
+    return currentTab().path.isEmpty() && pattern_page::isEmptyDraft(canvas_->draft()) &&
            !canvas_->document()->canUndo();
 }
 
@@ -126,22 +137,13 @@ void DraftWorkspace::switchToTab(int index)
         }
         return;
     }
-    if (current_ >= 0 && current_ < static_cast<int>(tabs_.size())) {
-        DraftTab& out = tabs_[static_cast<std::size_t>(current_)];
-        out.state = canvas_->saveState();
-        out.path = path_;
-        out.savedFingerprint = savedFingerprint_;
-        out.measure = measureLabel_->text();
-    }
+    if (current_ >= 0 && current_ < static_cast<int>(tabs_.size()))
+        currentTab().measure = measureLabel_->text();
     current_ = index;
-    DraftTab& in = tabs_[static_cast<std::size_t>(index)];
-    path_ = in.path;
-    savedFingerprint_ = in.savedFingerprint;
     const int said = measuresShown_;
-    canvas_->loadState(std::move(in.state));
-    in.state = DraftTabState{};
+    canvas_->setDocument(currentTab().document);
     // The Medida box belongs to the draft shown: what it said there, else the invitation.
-    showMeasureSince(said, in.measure);
+    showMeasureSince(said, currentTab().measure);
     if (tabBar_->currentIndex() != index) {
         switching_ = true;
         tabBar_->setCurrentIndex(index);
@@ -173,8 +175,7 @@ void DraftWorkspace::openWithDialog()
 bool DraftWorkspace::openFile(const QString& path, QString* error)
 {
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
-        const QString& tabPath = i == current_ ? path_ : tabs_[static_cast<std::size_t>(i)].path;
-        if (sameFile(tabPath, path)) {
+        if (sameFile(tabs_[static_cast<std::size_t>(i)].path, path)) {
             switchToTab(i);
             return true;
         }
@@ -204,9 +205,9 @@ bool DraftWorkspace::showInTab(pattern::Draft draft, const QString& path, bool r
     const int said = measuresShown_;
     canvas_->setDraft(std::move(draft));
     showMeasureSince(said);
-    path_ = path;
+    currentTab().path = path;
     // A recovered copy counts as modified until it is saved.
-    savedFingerprint_ = recovered ? 0 : canvas_->draft().fingerprint();
+    currentTab().savedFingerprint = recovered ? 0 : canvas_->draft().fingerprint();
     refreshSelectionInfo();
     emit titleChanged(titleText());
     return true;
@@ -228,10 +229,10 @@ bool DraftWorkspace::openRecovered(const QString& backupPath, const QString& fil
 
 bool DraftWorkspace::save(bool saveAs)
 {
-    QString path = path_;
+    QString path = currentTab().path;
     if (saveAs || path.isEmpty()) {
         QFileDialog dialog(this, QStringLiteral("Salvar modelagem"),
-                           pattern_page::proposedSaveName(path_, lastFolder()),
+                           pattern_page::proposedSaveName(currentTab().path, lastFolder()),
                            QStringLiteral("Modelagem Talvora (*.mod)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -260,8 +261,8 @@ bool DraftWorkspace::writeDraftTo(const QString& path)
                                .arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    path_ = path;
-    savedFingerprint_ = canvas_->draft().fingerprint();
+    currentTab().path = path;
+    currentTab().savedFingerprint = canvas_->draft().fingerprint();
     emit titleChanged(titleText());
     emit saved(path);
     return true;
@@ -269,26 +270,27 @@ bool DraftWorkspace::writeDraftTo(const QString& path)
 
 bool DraftWorkspace::isModified() const
 {
-    return canvas_->draft().fingerprint() != savedFingerprint_;
+    return canvas_->draft().fingerprint() != currentTab().savedFingerprint;
 }
 
 QString DraftWorkspace::titleText() const
 {
-    return pattern_page::draftTitle(path_, isModified());
+    return pattern_page::draftTitle(currentTab().path, isModified());
 }
 
 QString DraftWorkspace::modelName() const
 {
-    return pattern_page::modelNameOf(path_);
+    return pattern_page::modelNameOf(currentTab().path);
 }
 
 void DraftWorkspace::updateTabTitle()
 {
     if (current_ < 0 || current_ >= tabBar_->count())
         return;
+    const QString& path = currentTab().path;
     tabBar_->setTabText(current_, titleText());
-    tabBar_->setTabToolTip(current_, path_.isEmpty() ? QStringLiteral("Ainda não salva")
-                                                     : QDir::toNativeSeparators(path_));
+    tabBar_->setTabToolTip(current_, path.isEmpty() ? QStringLiteral("Ainda não salva")
+                                                    : QDir::toNativeSeparators(path));
 }
 
 bool DraftWorkspace::maybeSaveCurrent()
@@ -297,7 +299,7 @@ bool DraftWorkspace::maybeSaveCurrent()
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Modelagem"),
                     QStringLiteral("A modelagem \"%1\" tem alterações não salvas. Salvar agora?")
-                        .arg(pattern_page::questionName(path_)),
+                        .arg(pattern_page::questionName(currentTab().path)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Save);
     localize::buttons(&box);
@@ -314,12 +316,12 @@ bool DraftWorkspace::maybeSaveCurrent()
 void DraftWorkspace::resetLastTab()
 {
     // What the tab holds from now on is another draft.
-    tabs_[static_cast<std::size_t>(current_)].serial = ++tabSerials_;
-    path_.clear();
+    currentTab().serial = ++tabSerials_;
+    currentTab().path.clear();
     const int said = measuresShown_;
     canvas_->setDraft(pattern::Draft());
     showMeasureSince(said);
-    savedFingerprint_ = canvas_->draft().fingerprint();
+    currentTab().savedFingerprint = canvas_->draft().fingerprint();
     emit titleChanged(titleText());
 }
 
@@ -335,6 +337,8 @@ void DraftWorkspace::closeTab(int index)
         resetLastTab();
         return;
     }
+    // The closed tab's document goes once another one is shown.
+    const std::unique_ptr<DraftDocument> closed(tabs_[static_cast<std::size_t>(index)].document);
     tabs_.erase(tabs_.begin() + index);
     switching_ = true;
     tabBar_->removeTab(index);
@@ -347,11 +351,8 @@ bool DraftWorkspace::confirmCloseAll()
 {
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
         const DraftTab& tab = tabs_[static_cast<std::size_t>(i)];
-        const bool isCurrent = i == current_;
-        const pattern::Draft& draft = isCurrent ? canvas_->draft() : tab.state.draft;
-        const bool modified =
-            isCurrent ? isModified() : draft.fingerprint() != tab.savedFingerprint;
-        if (!modified || pattern_page::isEmptyDraft(draft))
+        const pattern::Draft& draft = tab.document->draft();
+        if (draft.fingerprint() == tab.savedFingerprint || pattern_page::isEmptyDraft(draft))
             continue;
         switchToTab(i);
         if (!maybeSaveCurrent())
@@ -365,23 +366,18 @@ std::vector<DraftWorkspace::UnsavedDraft> DraftWorkspace::unsavedDrafts() const
     std::vector<UnsavedDraft> out;
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
         const DraftTab& tab = tabs_[static_cast<std::size_t>(i)];
-        const bool isCurrent = i == current_;
-        const pattern::Draft& draft = isCurrent ? canvas_->draft() : tab.state.draft;
-        const std::uint64_t saved = isCurrent ? savedFingerprint_ : tab.savedFingerprint;
-        if (pattern_page::isEmptyDraft(draft) || draft.fingerprint() == saved)
+        const pattern::Draft& draft = tab.document->draft();
+        if (pattern_page::isEmptyDraft(draft) || draft.fingerprint() == tab.savedFingerprint)
             continue;
-        out.push_back({draft, isCurrent ? path_ : tab.path,
-                       tabBar_ ? tabBar_->tabText(i) : titleText(), tab.serial});
+        out.push_back({draft, tab.path, tabBar_ ? tabBar_->tabText(i) : titleText(), tab.serial});
     }
     return out;
 }
 
 bool DraftWorkspace::hasOpenFile(const QString& path) const
 {
-    for (int i = 0; i < static_cast<int>(tabs_.size()); ++i)
-        if (sameFile(i == current_ ? path_ : tabs_[static_cast<std::size_t>(i)].path, path))
-            return true;
-    return false;
+    return std::any_of(tabs_.begin(), tabs_.end(),
+                       [&](const DraftTab& tab) { return sameFile(tab.path, path); });
 }
 
 int DraftWorkspace::draftCount() const

@@ -221,6 +221,19 @@ TEST_F(Tabs, RecoveredDraftsCountAsModified)
     EXPECT_EQ(modalsDuring([this] { EXPECT_TRUE(ws->confirmCloseAll()); }).size(), 2);
 }
 
+// Each tab is a document of its own; the restore points are the page's, in every tab.
+TEST_F(Tabs, EachTabShowsItsOwnDocumentWithTheRestorePointsOfAll)
+{
+    DraftDocument* first = canvas().document();
+    first->addRestorePoint(QStringLiteral("Antes"));
+    ws->newDraft();
+    DraftDocument* second = canvas().document();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->restorePoints().size(), 1u);
+    ws->switchToTab(0);
+    EXPECT_EQ(canvas().document(), first);
+}
+
 TEST_F(Tabs, EachTabKeepsItsHistoryAndPlace)
 {
     edit();

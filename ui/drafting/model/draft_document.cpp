@@ -5,12 +5,22 @@
 
 #include <utility>
 
+#include "pattern/ops/seam_link.h"
+#include "pattern/relink.h"
+
 namespace {
 
 // The document's sentences keep the translation context of the canvas that says them.
 QString say(const char* text)
 {
     return QCoreApplication::translate("DraftCanvas", text);
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
 }
 
 } // namespace
@@ -161,6 +171,68 @@ void DraftDocument::setModelInfo(std::map<std::string, std::string> info)
 void DraftDocument::setSizes(std::vector<std::string> sizes, std::string base)
 {
     runNamed("Tamanhos", [&](pattern::Draft& d) { d.setSizes(std::move(sizes), std::move(base)); });
+}
+
+bool DraftDocument::addSeamLink(pattern::SeamLink link, QString* error, QString* newId)
+{
+    link.id.clear();
+    std::string message;
+    if (!pattern::validateLink(draft_, link, &message))
+        return fail(error, QString::fromStdString(message));
+    if (link.nome.empty() || link.nome_automatico)
+        pattern::nameByPieces(draft_, link);
+    const std::string id = runNamed("Vincular costura", [&](pattern::Draft& d) {
+        const std::string made = d.addLink(std::move(link));
+        pattern::applyLink(d, made, 0.05);
+        pattern::relinkPieces(d);
+        return made;
+    });
+    if (newId)
+        *newId = QString::fromStdString(id);
+    return true;
+}
+
+bool DraftDocument::applySeamLink(const QString& id, QString* message)
+{
+    const std::string linkId = id.toStdString();
+    if (!draft_.findLink(linkId))
+        return false;
+    const pattern::LinkApplyReport report =
+        runNamed("Ajustar vínculo de costura", [&](pattern::Draft& d) {
+            pattern::LinkApplyReport r = pattern::applyLink(d, linkId, 0.05);
+            pattern::relinkPieces(d);
+            return r;
+        });
+    if (message)
+        *message =
+            report.messages.empty() ? QString() : QString::fromStdString(report.messages.front());
+    return report.messages.empty();
+}
+
+bool DraftDocument::editSeamLink(const pattern::SeamLink& link, QString* error)
+{
+    if (!draft_.findLink(link.id))
+        return fail(error, say("Esse vínculo não existe mais."));
+    std::string message;
+    if (!pattern::validateLink(draft_, link, &message))
+        return fail(error, QString::fromStdString(message));
+    runNamed("Mudar vínculo de costura", [&](pattern::Draft& d) {
+        *d.findLink(link.id) = link;
+        if (link.ativo) {
+            pattern::applyLink(d, link.id, 0.05);
+            pattern::relinkPieces(d);
+        }
+    });
+    return true;
+}
+
+bool DraftDocument::removeSeamLink(const QString& id)
+{
+    const std::string linkId = id.toStdString();
+    if (!draft_.findLink(linkId))
+        return false;
+    runNamed("Apagar vínculo de costura", [&](pattern::Draft& d) { d.removeLink(linkId); });
+    return true;
 }
 
 const std::vector<pattern::Face>& DraftDocument::regions()

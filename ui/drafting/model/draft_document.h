@@ -12,7 +12,8 @@
 // through one pipeline: runEdit (on a trial copy, no step when the edit fails), runNamed (edits
 // that cannot fail, in place), editPiece and runKeyed (keyed edits: a run with one non-empty key,
 // each within 1500 ms of the previous, is one step), or a change made live and recorded once
-// (changeLive, then recordLive: a drag is one step). Any other step ends a keyed run. After every
+// (changeLive, then recordLive: a drag is one step). The seam-link edits are the document's
+// too. Any other step ends a keyed run. After every
 // change syncAfterEdit re-derives the pieces linked to the drawing, the seam links and the
 // opposite sides. setDraft starts the history afresh; the restore points are not undoable.
 //
@@ -118,8 +119,6 @@ class DraftDocument : public QObject
     bool redo();
     // Another draft (new or opened): its history starts afresh.
     void setDraft(pattern::Draft draft);
-    // The undo and redo lists of the draft (a tab's, taken back); no signal.
-    void setHistory(DraftHistory history) { history_ = std::move(history); }
     // The model data as one undo step "Dados do modelo"; nothing when equal.
     void setModelInfo(std::map<std::string, std::string> info);
     // The size list and base size, always one undo step "Tamanhos".
@@ -127,6 +126,19 @@ class DraftDocument : public QObject
     // The drawing hash of the last relink; 0 makes the next syncAfterEdit relink.
     std::uint64_t syncedDrawingHash() const { return sync_.drawingHash; }
     void setSyncedDrawingHash(std::uint64_t hash) { sync_.drawingHash = hash; }
+
+    // ---- seam links, each change one undo step ----
+    // Adds the link under a new id, named by its pieces when it has no name or an automatic one,
+    // and runs it once ("Vincular costura"); false, with nothing changed, when it does not hold.
+    bool addSeamLink(pattern::SeamLink link, QString* error = nullptr, QString* newId = nullptr);
+    // Runs the link once ("Ajustar vínculo de costura"): true when it ran without messages, the
+    // first one in *message otherwise; false, without a step, for an unknown id.
+    bool applySeamLink(const QString& id, QString* message = nullptr);
+    // The link of that id becomes `link`, run once when active ("Mudar vínculo de costura");
+    // false, with nothing changed, for an unknown id or a link that does not hold.
+    bool editSeamLink(const pattern::SeamLink& link, QString* error = nullptr);
+    // "Apagar vínculo de costura"; false for an unknown id.
+    bool removeSeamLink(const QString& id);
 
     // ---- what is derived from the draft ----
     const drafting::PieceGeometry& pieceGeometry(const pattern::PatternPiece& piece) const

@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <vector>
+
 #include "core/units/testing/qt_printers.h"
 #include "pattern/ops/testing/piece_fixture.h"
+#include "pattern/piece_geometry.h"
 
 namespace {
 
@@ -172,6 +175,77 @@ TEST_F(EditPipeline, ModelInfoOnlyWhenItChangesSizesAlways)
     doc.setSizes({"P", "M", "G"}, "M");
     EXPECT_EQ(undoCount(), 3u);
     EXPECT_EQ(lastLabel(), "Tamanhos");
+}
+
+// A neckline of two pieces (120 + 80 mm along their tops) and a collar 150 mm long, and the
+// link by which the collar follows both tops.
+class SeamLinks : public EditPipeline
+{
+  protected:
+    void SetUp() override
+    {
+        EditPipeline::SetUp();
+        pattern::Draft d;
+        d.addPiece(named("Frente", {{0, 0}, {120, 0}, {120, 200}, {0, 200}}));
+        d.addPiece(named("Costas", {{200, 0}, {280, 0}, {280, 200}, {200, 200}}));
+        d.addPiece(named("Gola", {{0, 300}, {150, 300}, {150, 340}, {0, 340}}));
+        doc.setDraft(d);
+    }
+    static pattern::PatternPiece named(const char* name, const std::vector<core::Vec2>& corners)
+    {
+        pattern::PatternPiece p = pattern::testing::polygonPiece(corners);
+        p.nome = name;
+        return p;
+    }
+    std::string id(int i) const { return doc.draft().pieces[size_t(i)].id; }
+    pattern::SeamLink collarLink() const
+    {
+        pattern::SeamLink link;
+        link.id = "v999";
+        link.origem = {{id(0), "a3", false}, {id(1), "a3", false}};
+        link.destinoMolde = id(2);
+        link.destinoLados = {"a1"};
+        return link;
+    }
+};
+
+TEST_F(SeamLinks, AddApplyChangeAndRemoveEachOneStep)
+{
+    QString error, made;
+    ASSERT_TRUE(doc.addSeamLink(collarLink(), &error, &made)) << error.toStdString();
+    EXPECT_NE(made, QStringLiteral("v999")) << "always a fresh id";
+    EXPECT_EQ(lastLabel(), "Vincular costura");
+    EXPECT_NEAR(pattern::edgeLength(doc.draft().pieces[2], 0), 200, 0.05) << "the collar follows";
+    EXPECT_EQ(doc.draft().links[0].nome, "Gola ← Frente + Costas");
+
+    const std::size_t steps = undoCount();
+    EXPECT_FALSE(doc.applySeamLink(QStringLiteral("nenhum")));
+    EXPECT_EQ(undoCount(), steps);
+    QString message = QStringLiteral("untouched");
+    EXPECT_TRUE(doc.applySeamLink(made, &message));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(lastLabel(), "Ajustar vínculo de costura");
+
+    pattern::SeamLink changed = doc.draft().links[0];
+    changed.folga = 10;
+    ASSERT_TRUE(doc.editSeamLink(changed, &error));
+    EXPECT_EQ(lastLabel(), "Mudar vínculo de costura");
+    EXPECT_NEAR(pattern::edgeLength(doc.draft().pieces[2], 0), 210, 0.05);
+    changed.id = "gone";
+    EXPECT_FALSE(doc.editSeamLink(changed, &error));
+    EXPECT_EQ(error, QString::fromUtf8("Esse vínculo não existe mais."));
+    changed = doc.draft().links[0];
+    changed.fator = 0;
+    EXPECT_FALSE(doc.editSeamLink(changed, &error));
+    EXPECT_EQ(error, QString::fromUtf8("o fator precisa ser maior que zero"));
+
+    EXPECT_TRUE(doc.removeSeamLink(made));
+    EXPECT_EQ(lastLabel(), "Apagar vínculo de costura");
+    EXPECT_FALSE(doc.removeSeamLink(made));
+    pattern::SeamLink none = collarLink();
+    none.origem.clear();
+    EXPECT_FALSE(doc.addSeamLink(none, &error));
+    EXPECT_EQ(error, QString::fromUtf8("escolha pelo menos um lado de origem"));
 }
 
 using RestorePoints = EditPipeline;

@@ -1,6 +1,6 @@
 // The model data dialog "Propriedades do modelo": reference, description, collection, client,
 // pattern maker, main fabric and notes of the draft shown in the canvas, written back through
-// DraftCanvas::setModelInfo as one undo step "Dados do modelo" (none when nothing changed). The
+// DraftDocument::setModelInfo as one undo step "Dados do modelo" (none when nothing changed). The
 // map's other keys (the technical sheet's) are kept. GUI thread.
 #pragma once
 

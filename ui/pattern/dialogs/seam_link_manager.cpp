@@ -179,7 +179,7 @@ void LinkManager::activeChanged(QTableWidgetItem* item)
         pattern::SeamLink copy = *stored;
         copy.ativo = item->checkState() == Qt::Checked;
         QString error;
-        if (!canvas_->editSeamLink(copy, &error))
+        if (!canvas_->document()->editSeamLink(copy, &error))
             message_->setText(error);
     }
     refill();
@@ -193,7 +193,7 @@ void LinkManager::editCurrent()
     pattern::SeamLink copy = *stored;
     if (editLink(this, canvas_->draft(), copy, false)) {
         QString error;
-        if (canvas_->editSeamLink(copy, &error))
+        if (canvas_->document()->editSeamLink(copy, &error))
             message_->clear();
         else
             message_->setText(error);
@@ -207,7 +207,7 @@ void LinkManager::adjustCurrent()
     if (id.isEmpty())
         return;
     QString message;
-    (void)canvas_->applySeamLink(id, &message);
+    (void)canvas_->document()->applySeamLink(id, &message);
     message_->setText(message.isEmpty() ? tr("Ajustado.") : message);
     refill();
 }
@@ -217,7 +217,7 @@ void LinkManager::removeCurrent()
     const QString id = currentId();
     if (id.isEmpty())
         return;
-    canvas_->removeSeamLink(id);
+    canvas_->document()->removeSeamLink(id);
     message_->setText(tr("Vínculo apagado (o molde fica como está). Ctrl+Z desfaz."));
     refill();
 }
