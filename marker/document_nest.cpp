@@ -117,6 +117,8 @@ void Document::applyNestResult(const core::nest::Result& result,
 
     const QString text = tr("Encaixe automático");
     undoStack_.beginMacro(text);
+    std::vector<StateChange> changes;
+    changes.reserve(result.placements.size());
     double rowX = 0;
     for (const core::nest::Placement& pl : result.placements) {
         const MarkerPiece* p = piece(pl.index);
@@ -140,8 +142,9 @@ void Document::applyNestResult(const core::nest::Result& result,
             after.fixed = false;
             rowX += w + marker_layout::kParkingGap;
         }
-        setPieceState(pl.index, before, after, text);
+        changes.push_back({after, before, pl.index});
     }
+    setPieceStates(changes, text);
 
     lastNest_ = LastNestInfo{};
     lastNest_.valid = true;
