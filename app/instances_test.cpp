@@ -465,3 +465,56 @@ TEST_F(Instances, ABurstOfStartsHandsEveryFileToTheFirstInstanceOnce)
     }));
     EXPECT_EQ(next->state(), QProcess::Running);
 }
+
+// Every start that is to be the instance holds the name before it builds its window: a start
+// with a file that comes while the first is still busy starting (here with an import of many
+// pieces) hands its file over once the first listens, instead of becoming a program of its own.
+TEST_F(Instances, AStartWithAFileWhileTheFirstStillStartsHandsItOver)
+{
+    env.insert(QStringLiteral("ZQ_NO_RECOVERY_PROMPT"), QStringLiteral("1"));
+    QByteArray plot = "IN;SP1;";
+    for (int k = 0; k < 1500; ++k) {
+        const int x = (k % 50) * 500, y = (k / 50) * 500;
+        plot += QStringLiteral("PU%1,%2;PD%3,%2,%3,%4,%1,%4,%1,%2;")
+                    .arg(x)
+                    .arg(y)
+                    .arg(x + 400)
+                    .arg(y + 400)
+                    .toLatin1();
+    }
+    const QString many = testing_support::writeFixture(dir, QStringLiteral("muitos.plt"), plot);
+    QProcess* first = start({QStringLiteral("--import"), many});
+    // Its window is being built (its recovery session is made there) and it is not listening.
+    ASSERT_TRUE(pollUntil([&] { return sessions().size() == 1; }));
+    ASSERT_FALSE(QFileInfo::exists(socket()));
+
+    const QString marker = dir.filePath(QStringLiteral("camisa.tlx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"), marker));
+    QProcess* second = start({marker});
+    ASSERT_TRUE(second->waitForFinished(90000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+    EXPECT_FALSE(windowOf(first, QStringLiteral("camisa")).isEmpty())
+        << "the first window never showed camisa";
+    EXPECT_EQ(sessions().size(), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A lock that cannot be made (here a folder stands at its path): a start with a file is a program
+// of its own with its file open, and says once on standard error that the hand-off is off.
+TEST_F(Instances, AStartWhoseLockCannotBeMadeOpensItsFilesItself)
+{
+    env.insert(QStringLiteral("ZQ_NO_RECOVERY_PROMPT"), QStringLiteral("1"));
+    ASSERT_TRUE(QDir().mkpath(socket() + QStringLiteral(".lock")));
+    const QString marker = dir.filePath(QStringLiteral("camisa.tlx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"), marker));
+    QProcess* alone = start({marker});
+    EXPECT_FALSE(windowOf(alone, QStringLiteral("camisa"), 40).isEmpty())
+        << alone->readAllStandardError().toStdString();
+    EXPECT_EQ(alone->state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(socket()));
+    alone->kill();
+    ASSERT_TRUE(alone->waitForFinished(30000));
+    const QString errors = QString::fromUtf8(alone->readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("instância única")), 1) << errors.toStdString();
+}

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         return app::saveImportDialogPicture(options, env);
     const QString address = app::instanceAddressFor(env);
     app::InstanceLock instanceLock(address); // held for the whole run once this is the instance
-    if (const std::optional<int> code = app::handOffToRunningInstance(options, address, instanceLock))
+    if (const std::optional<int> code = app::settleInstance(options, address, instanceLock))
         return *code;
 
     auto window = std::make_unique<MainWindow>();

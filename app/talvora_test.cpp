@@ -235,8 +235,7 @@ TEST_F(Talvora, ReportOfAnAamaBlockAndAnIsoFacaFile)
               "  • 1 peça(s) importada(s) de 1 contorno(s).\n"
               "  • Tamanhos encontrados: M (1).\n" +
                   kAsDrawn.arg(1) +
-                  "  • Formato AAMA/ASTM detectado. Regras de gradação e piques ainda não são "
-                  "lidas.\n"
+                  "  • Formato AAMA/ASTM detectado. Regras de gradação ainda não são lidas.\n"
                   "    – FRENTE · M · 2× por peça: 30,00 × 30,00 cm, 900,0 cm²\n"
                   "■ corte.txt\n"
                   "  Versão ? · unidade no cabeçalho: mm\n"
@@ -348,13 +347,16 @@ TEST_F(Talvora, RealFiles)
     const QString text =
         report({dir + "/clo-pattern.dxf", dir + "/MEN_CLASSIC_TEE.DXF", dir + "/GEMINI.cut"});
     const QStringList expectedLines = {
-        // Metric, one size M, nine pieces; the sleeves (36, 39) are 41 cm long.
+        // Metric, one size M, nine pieces; the sleeves (36, 39) are 41 cm long, and 36 has two
+        // internal lines and four notches.
         "■ clo-pattern.dxf",
         "  • Unidade lida do texto \"UNITS: METRIC\" do arquivo: mm.",
         "  • 9 peça(s) importada(s) de 18 contorno(s).",
         "  • Tamanhos encontrados: M (9).",
         "  • 9 contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha interna.",
-        "    – 36 · M: 17,30 × 40,90 cm, 506,7 cm², 2 interno(s)",
+        "  • 18 ponto(s) de pique (camada 4) lido(s) como pique(s), marcados do contorno para "
+        "dentro, em esquadro, com 5 mm.",
+        "    – 36 · M: 17,30 × 40,90 cm, 506,7 cm², 6 interno(s)",
         // Inches stated only in a text; 7 pieces in 15 sizes, each size's block over the others.
         "■ MEN_CLASSIC_TEE.DXF",
         "  • Unidade lida do texto \"Units: ENGLISH\" do arquivo: polegadas.",

@@ -80,8 +80,7 @@ bool Document::computeConflict(int i)
         return false;
     const MarkerPiece& p = pieces_[static_cast<size_t>(i)];
     const core::geom::Bounds& b = p.bounds;
-    if (b.minY < -kBandTolerance || b.maxY > fabricWidth_ + kBandTolerance ||
-        b.minX < -kBandTolerance)
+    if (!liesOnFabric(p))
         return true;
     grid_.query(b, conflictBuffer_);
     bool haveSelf = false;
@@ -213,7 +212,7 @@ void Document::setFabricWidth(double w)
 {
     if (std::isnan(w))
         return; // a NaN would make every comparison with the width false
-    w = std::clamp(w, 100.0, 5000.0);
+    w = marker_bounds::kFabricWidth.clamp(w);
     if (std::fabs(w - fabricWidth_) < 1e-9)
         return;
     fabricWidth_ = w;

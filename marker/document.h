@@ -62,6 +62,7 @@
 #include "core/geometry/spatial_grid.h"
 #include "core/geometry/vec2.h"
 #include "core/nest/run_records.h"
+#include "marker/file_bounds.h"
 #include "marker/piece/marker_piece.h"
 
 // One pattern piece of one model and size, from which copies are made.
@@ -104,6 +105,15 @@ struct MarkerMargins
     double lossPercent = 0;   // percentage added to the spread
     friend bool operator==(const MarkerMargins&, const MarkerMargins&) = default;
 };
+
+// The fabric to spread for a marker of usedLength mm: (used length + start + end margins) x
+// (1 + loss / 100), the selvages left out; 0 without a used length. Every place that gives a
+// spread or a consumption per garment computes it here, for the marker on screen
+// (Document::spreadLength) and for a layout it was compared with alike.
+double spreadLengthFor(double usedLength, const MarkerMargins& margins);
+// The spread length per garment, margins and losses included; 0 without garments or without a
+// used length.
+double consumptionPerGarmentFor(double usedLength, const MarkerMargins& margins, int garments);
 
 // Stripe or check repeat of the fabric; a repeat of 0.5 mm or less counts as none.
 struct StripeRepeat
@@ -193,15 +203,19 @@ struct SizeStat
     int32_t withoutConflict = 0;
 };
 
+namespace marker_layout {
+class ParkingRows;
+} // namespace marker_layout
+
 class Document : public QObject
 {
     Q_OBJECT
 
   public:
     // Upper bound of pieces and suppressed copies together in a marker file.
-    static constexpr int kMaxFilePieces = 50000;
+    static constexpr int kMaxFilePieces = marker_bounds::kMaxPieces;
     // Largest |coordinate| a marker file keeps (positions and outlines, mm).
-    static constexpr double kMaxFileCoordinate = core::nest::kMaxPlacementCoordinate;
+    static constexpr double kMaxFileCoordinate = marker_bounds::kCoordinate.hi;
 
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
@@ -362,8 +376,9 @@ class Document : public QObject
     // The garments madeGrade holds; those on the fabric are what the consumption per garment
     // divides by.
     int madeGarmentCount(MadeBy by = MadeBy::OnFabric) const;
-    // Spread length per garment made on the fabric (madeGarmentCount); 0 without such
-    // garments or without a used length.
+    // Spread length (margins and losses included) per garment made on the fabric
+    // (madeGarmentCount); 0 without such garments or without a used length. The consumption
+    // the status bar, the result card, the report, the plot and the technical sheet show.
     double consumptionPerGarment() const;
     // A model and size whose stored grade asks for other garments than its copies make.
     struct GradeMismatch
@@ -461,17 +476,27 @@ class Document : public QObject
     // least one piece or suppressed copy, at most kMaxFilePieces of them, every copy with three or
     // more contour points, positions and outlines finite and within kMaxFileCoordinate, angles
     // within ±360°, and every count, property, margin, stripe and shrink within the bounds the
-    // reader keeps. The message starts "Não é possível salvar: ".
+    // reader keeps (marker_bounds). The message starts "Não é possível salvar: " and goes on
+    // with saveProblem.
     [[nodiscard]] bool checkForSave(QString* error) const;
+    // Why the document cannot be saved as it is, a sentence starting in lower case ("3 peças
+    // estão além de ..."); empty when checkForSave lets it through.
+    QString saveProblem() const;
     // Reads a marker object from bytes in memory, replacing the document's contents or, with
     // append, adding the file's pieces after the marker's (clashing model names renamed to
     // "NAME (2)", ...). A file of moulds without pieces is read too ("O encaixe não tem peças."
     // only when it holds neither). On false the document is unchanged and *error (when given)
     // says why. *leftOut (when given) gets the names of the file's pieces and suppressed copies
     // that were left out because their outline is not a polygon of three or more points ("peça N",
-    // its place in its list, for one without a name).
+    // its place in its list, for one without a name). *adjusted (when given) gets one sentence
+    // per stored value the reader could not take as it is (beyond its marker_bounds, or no
+    // number), with what it used instead: the fabric width, shrink, margins and stripes (replace
+    // mode only), every grade, per-garment count and property entry so changed, and, counted
+    // over the pieces, positions and outline points beyond the position bound or unreadable,
+    // angles and copy numbers. A value missing from the file takes its default without a word.
     [[nodiscard]] bool fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
-                                QString* error, QStringList* leftOut = nullptr);
+                                QString* error, QStringList* leftOut = nullptr,
+                                QStringList* adjusted = nullptr);
 
   signals:
     void piecesReset();
@@ -502,10 +527,11 @@ class Document : public QObject
     bool storeFlag(int i, bool conflict);
     // Every flag from scratch.
     void recomputeAllFlags();
-    // Largest (max x + 20) over the pieces parked beyond the far selvage, 0 when none.
-    double parkingRowStart() const;
-    // The state that lays piece p in the parking row with its left edge at rowX.
-    PieceState parkedState(const MarkerPiece& p, double rowX) const;
+    // Where the next piece is parked (marker_layout::ParkingRows): after the pieces parked
+    // already in the row furthest from the fabric, 80 mm beyond the far selvage when none is.
+    marker_layout::ParkingRows parkingRows() const;
+    // The state that lays piece p, unfixed, with the top-left corner of its bounds at corner.
+    PieceState parkedState(const MarkerPiece& p, core::Vec2 corner) const;
     // One change per selected piece, derived by `change`, recorded under text.
     template <typename Change> void changeSelection(const QString& text, Change change);
     // The part of an automatic nest's undo step that keeps lastNest and shrink.

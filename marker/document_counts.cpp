@@ -287,13 +287,24 @@ double Document::efficiency() const
     return std::min(area / used, 1.0);
 }
 
+double spreadLengthFor(double usedLength, const MarkerMargins& margins)
+{
+    if (!(usedLength > 0))
+        return 0;
+    return (usedLength + margins.start + margins.end) *
+           (1 + std::max(margins.lossPercent, 0.0) / 100);
+}
+
+double consumptionPerGarmentFor(double usedLength, const MarkerMargins& margins, int garments)
+{
+    if (garments <= 0 || !(usedLength > 0))
+        return 0;
+    return spreadLengthFor(usedLength, margins) / garments;
+}
+
 double Document::spreadLength() const
 {
-    const double length = usedLength();
-    if (!(length > 0))
-        return 0;
-    return (length + margins_.start + margins_.end) *
-           (1 + std::max(margins_.lossPercent, 0.0) / 100);
+    return spreadLengthFor(usedLength(), margins_);
 }
 
 int Document::garmentCount() const
@@ -365,8 +376,5 @@ std::vector<Document::GradeMismatch> Document::gradeMismatches() const
 
 double Document::consumptionPerGarment() const
 {
-    const int garments = madeGarmentCount();
-    if (garments <= 0 || !(usedLength() > 0))
-        return 0;
-    return spreadLength() / garments;
+    return consumptionPerGarmentFor(usedLength(), margins_, madeGarmentCount());
 }

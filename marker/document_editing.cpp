@@ -7,6 +7,7 @@
 
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/internal/parking_rows.h"
 #include "marker/set_piece_state_command.h"
 
 namespace {
@@ -289,34 +290,50 @@ void Document::pushCurrentPiece(Vec2 direction)
 
 // --- parking rows ------------------------------------------------------------------------
 
-double Document::parkingRowStart() const
+ParkingRows Document::parkingRows() const
 {
+    const double firstTop = fabricWidth_ + kParkingOffset;
+    // The row furthest out holds the parked piece whose top lies furthest out; pieces of one
+    // row share their top.
+    bool any = false;
+    double top = firstTop;
+    double bottom = firstTop;
+    for (const MarkerPiece& p : pieces_) {
+        if (p.bounds.minY <= fabricWidth_)
+            continue;
+        top = any ? std::max(top, p.bounds.minY) : p.bounds.minY;
+        bottom = any ? std::max(bottom, p.bounds.maxY) : p.bounds.maxY;
+        any = true;
+    }
+    if (!any)
+        return ParkingRows(0, firstTop, firstTop, kParkingGap);
     double x = 0;
     for (const MarkerPiece& p : pieces_)
-        if (p.bounds.minY > fabricWidth_)
+        if (p.bounds.minY > fabricWidth_ && p.bounds.minY >= top - kParkingGap / 2)
             x = std::max(x, p.bounds.maxX + kParkingGap);
-    return x;
+    return ParkingRows(x, top, bottom, kParkingGap);
 }
 
-PieceState Document::parkedState(const MarkerPiece& p, double rowX) const
+PieceState Document::parkedState(const MarkerPiece& p, Vec2 corner) const
 {
     PieceState s = p.state;
-    s.x = rowX - (p.bounds.minX - s.x);
-    s.y = fabricWidth_ + kParkingOffset - (p.bounds.minY - s.y);
+    s.x = corner.x - (p.bounds.minX - s.x);
+    s.y = corner.y - (p.bounds.minY - s.y);
     s.fixed = false;
     return s;
 }
 
 int Document::removeFromMarker(const std::vector<int>& indices)
 {
-    double rowX = parkingRowStart();
+    ParkingRows rows = parkingRows();
     std::vector<StateChange> changes;
     for (const int i : indices) {
         const MarkerPiece* p = piece(i);
         if (!p)
             continue;
-        changes.push_back({parkedState(*p, rowX), p->state, i});
-        rowX += p->bounds.maxX - p->bounds.minX + kParkingGap;
+        const Vec2 corner =
+            rows.place(p->bounds.maxX - p->bounds.minX, p->bounds.maxY - p->bounds.minY);
+        changes.push_back({parkedState(*p, corner), p->state, i});
     }
     setPieceStates(changes, tr("Tirar do encaixe"));
     return static_cast<int>(changes.size());
@@ -324,13 +341,15 @@ int Document::removeFromMarker(const std::vector<int>& indices)
 
 int Document::removeUnfixedFromFabric()
 {
-    double rowX = 0;
+    const double top = fabricWidth_ + kParkingOffset;
+    ParkingRows rows(0, top, top, kParkingGap);
     std::vector<StateChange> changes;
     for (const MarkerPiece& p : pieces_) {
         if (p.state.fixed)
             continue;
-        const PieceState after = parkedState(p, rowX);
-        rowX += p.bounds.maxX - p.bounds.minX + kParkingGap;
+        const Vec2 corner =
+            rows.place(p.bounds.maxX - p.bounds.minX, p.bounds.maxY - p.bounds.minY);
+        const PieceState after = parkedState(p, corner);
         if (!(after == p.state))
             changes.push_back({after, p.state, p.index});
     }

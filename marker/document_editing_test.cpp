@@ -283,4 +283,68 @@ TEST(DocumentEditing, ParkingRows)
     EXPECT_EQ(d.removeUnfixedFromFabric(), 0);
 }
 
+// Parking rows never take a piece beyond the position bound of the marker file: a row that
+// would pass it goes on in a new row below, so the marker parked reopens as it lies. Pieces of
+// 100 m: nine fit a row of the kilometre.
+TEST(DocumentEditing, ParkingRowsWrapAtTheFileBound)
+{
+    const auto longPieces = [](int n) {
+        std::vector<MarkerPiece> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(rectangle(100000, 100, 50000 + 1000 * i, 300));
+        return out;
+    };
+    const auto rowTops = [](const Document& d) {
+        std::vector<double> tops;
+        for (const MarkerPiece& p : d.pieces()) {
+            EXPECT_LE(p.bounds.maxX, Document::kMaxFileCoordinate);
+            tops.push_back(p.bounds.minY);
+        }
+        return tops;
+    };
+    const auto reopensAsItLies = [](const Document& d) {
+        QString error;
+        ASSERT_TRUE(d.checkForSave(&error)) << error.toStdString();
+        Document again;
+        ASSERT_TRUE(again.fromJson(d.toJson({}), false, nullptr, &error));
+        EXPECT_EQ(again.toJson({}), d.toJson({}));
+    };
+    // All off the fabric: 9 in the first row, 80 mm beyond the far selvage, 3 in the next.
+    Document d;
+    place(d, longPieces(12));
+    EXPECT_EQ(d.removeUnfixedFromFabric(), 12);
+    std::vector<double> expected(9, 1580);
+    expected.resize(12, 1580 + 100 + 20);
+    EXPECT_EQ(rowTops(d), expected);
+    EXPECT_NEAR(d.piece(9)->bounds.minX, 0, 1e-9);
+    reopensAsItLies(d);
+
+    // Taken off one by one, then suppressed and restored: each goes on in the last row.
+    Document one;
+    place(one, longPieces(10));
+    for (int i = 0; i < 10; ++i)
+        one.removeFromMarker({i});
+    expected.assign(9, 1580);
+    expected.push_back(1700);
+    EXPECT_EQ(rowTops(one), expected);
+    one.setSelection({9}, 9);
+    one.suppressSelection();
+    EXPECT_EQ(one.restoreSuppressed(), 1);
+    EXPECT_EQ(rowTops(one).back(), 1700);
+    EXPECT_NEAR(one.pieces().back().bounds.minX, 0, 1e-9);
+    reopensAsItLies(one);
+
+    // A nest that places none of them lays them in rows 60 mm beyond the far selvage.
+    Document nested;
+    place(nested, longPieces(10));
+    core::nest::Result r;
+    for (int i = 0; i < 10; ++i)
+        r.placements.push_back({i, false});
+    nested.applyNestResult(r, core::nest::Settings{});
+    expected.assign(9, 1560);
+    expected.push_back(1680);
+    EXPECT_EQ(rowTops(nested), expected);
+    reopensAsItLies(nested);
+}
+
 } // namespace

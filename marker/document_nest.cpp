@@ -11,6 +11,7 @@
 
 #include "core/nest/sampling.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/internal/parking_rows.h"
 #include "marker/layout/generated_pieces.h"
 
 namespace {
@@ -119,7 +120,8 @@ void Document::applyNestResult(const core::nest::Result& result,
     undoStack_.beginMacro(text);
     std::vector<StateChange> changes;
     changes.reserve(result.placements.size());
-    double rowX = 0;
+    const double unplacedTop = fabricWidth_ + kUnplacedOffset;
+    marker_layout::ParkingRows unplaced(0, unplacedTop, unplacedTop, marker_layout::kParkingGap);
     for (const core::nest::Placement& pl : result.placements) {
         const MarkerPiece* p = piece(pl.index);
         if (!p)
@@ -137,10 +139,10 @@ void Document::applyNestResult(const core::nest::Result& result,
             const core::geom::Bounds own = core::geom::bbox(p->contour);
             const double w = own.maxX - own.minX;
             const double h = own.maxY - own.minY;
-            after.x = rowX + w / 2;
-            after.y = fabricWidth_ + kUnplacedOffset + h / 2;
+            const core::Vec2 corner = unplaced.place(w, h);
+            after.x = corner.x + w / 2;
+            after.y = corner.y + h / 2;
             after.fixed = false;
-            rowX += w + marker_layout::kParkingGap;
         }
         changes.push_back({after, before, pl.index});
     }

@@ -6,6 +6,7 @@
 
 #include "marker/document.h"
 #include "marker/internal/layout_constants.h"
+#include "marker/internal/parking_rows.h"
 #include "marker/layout/arrange_columns.h"
 
 namespace {
@@ -162,7 +163,7 @@ int Document::restoreSuppressedCopies(const std::vector<bool>& which)
     if (std::find(which.begin(), which.begin() + static_cast<std::ptrdiff_t>(n), true) ==
         which.begin() + static_cast<std::ptrdiff_t>(n))
         return 0;
-    double rowX = parkingRowStart();
+    ParkingRows rows = parkingRows();
     std::vector<MarkerPiece> kept;
     int count = 0;
     for (size_t k = 0; k < suppressed_.size(); ++k) {
@@ -172,8 +173,8 @@ int Document::restoreSuppressedCopies(const std::vector<bool>& which)
             continue;
         }
         // Placed by the bounds it had when it was taken out.
-        p.state = parkedState(p, rowX);
-        rowX += p.bounds.maxX - p.bounds.minX + kParkingGap;
+        p.state = parkedState(
+            p, rows.place(p.bounds.maxX - p.bounds.minX, p.bounds.maxY - p.bounds.minY));
         p.updateOutline();
         pieces_.push_back(std::move(p));
         ++count;

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -123,18 +124,6 @@ QJsonObject propertiesToJson(const PieceKey& key, const MoldProperties& p)
     return o;
 }
 
-MoldProperties propertiesFromJson(const QJsonObject& o)
-{
-    MoldProperties p;
-    p.use = o["usar"].toBool(true);
-    p.pair = o["par"].toBool(false);
-    p.allow180 = o["gira180"].toBool(true);
-    p.matchStripe = o["casar"].toBool(false);
-    p.spacing = o.contains("espacamento") ? readBoundedDouble(o["espacamento"], -1, 50, -1) : -1;
-    p.fabric = readBoundedInt(o["tecido"], 0, 9, 0);
-    return p;
-}
-
 // Every model name a marker holds anywhere: copies, molds, grade, counts and properties.
 template <typename Pieces, typename Molds, typename Grade, typename Copies, typename Props>
 void collectModels(std::set<std::string>& out, const Pieces& pieces, const Pieces& suppressed,
@@ -166,6 +155,194 @@ Map withModelsRenamed(const Map& in, const std::map<std::string, std::string>& n
         out[k] = value;
     }
     return out;
+}
+
+// A number as the box shows it: the default locale's separators, no trailing zeros.
+QString shown(double v)
+{
+    return QLocale().toString(v, 'g', 15);
+}
+
+// "1 peça" or "3 peças": `one` or `many` with the count for %1.
+QString counted(int n, const QString& one, const QString& many)
+{
+    return (n == 1 ? one : many).arg(QLocale().toString(n));
+}
+
+// What the reader could not take from the file as stored, in the sentences the window shows
+// ("Abrir encaixe", "Unir encaixe"): one per named value, in the order they are read, then the
+// ones counted over the pieces. Collects nothing without an output list.
+class ReadNotes
+{
+  public:
+    explicit ReadNotes(QStringList* out) : out_(out) {}
+
+    // The stored number clamped into `range`, or `fallback` when it is not a finite number
+    // (as readBoundedDouble); said when the value is there and is not used as it is. `what`
+    // names it, `unit` follows its numbers (" mm", "%", " roupas").
+    // `fallbackText` words the fallback where a number would not say what it means.
+    double number(const QJsonValue& v, marker_bounds::Range range, double fallback,
+                  const QString& what, const QString& unit, const QString& fallbackText = {})
+    {
+        const double used = readBoundedDouble(v, range.lo, range.hi, fallback);
+        noteIfChanged(v, range, what, unit,
+                      used == fallback && !fallbackText.isEmpty() ? fallbackText
+                                                                  : shown(used) + unit);
+        return used;
+    }
+    // The same for an integer (as readBoundedInt).
+    int integer(const QJsonValue& v, marker_bounds::Range range, int fallback, const QString& what,
+                const QString& unit)
+    {
+        const int used =
+            readBoundedInt(v, static_cast<int>(range.lo), static_cast<int>(range.hi), fallback);
+        noteIfChanged(v, range, what, unit, shown(used) + unit);
+        return used;
+    }
+
+    // Counts what pieceFromJson changed of a piece read from `o`: its position, its outline
+    // and internal lines, its angle, its copy numbers.
+    void piece(const QJsonObject& o)
+    {
+        if (!out_)
+            return;
+        bool far = false;
+        bool unreadable = false;
+        for (const char* key : {"x", "y"}) {
+            const QJsonValue v = o[QLatin1String(key)];
+            if (v.isDouble() && !marker_bounds::kCoordinate.holds(v.toDouble())) {
+                far = true;
+                farthest_ = std::max(farthest_, std::fabs(v.toDouble()));
+            } else if (!v.isUndefined() && !v.isDouble()) {
+                unreadable = true;
+            }
+        }
+        farPieces_ += far ? 1 : 0;
+        unreadablePositions_ += unreadable ? 1 : 0;
+        outline(o);
+        const QJsonValue angle = o["angulo"];
+        if (!angle.isUndefined() &&
+            !(angle.isDouble() && marker_bounds::kAngle.holds(angle.toDouble())))
+            ++angles_;
+        for (const char* key : {"copia", "copias"}) {
+            const QJsonValue v = o[QLatin1String(key)];
+            if (!v.isUndefined() &&
+                !(v.isDouble() && marker_bounds::kCopyNumber.holds(v.toDouble()))) {
+                ++copyNumbers_;
+                break;
+            }
+        }
+    }
+    // Counts a mould whose outline or lines the reader changed.
+    void mould(const QJsonObject& o)
+    {
+        if (out_)
+            outline(o);
+    }
+
+    // The sentences counted over the pieces, after the named ones.
+    void finish()
+    {
+        if (!out_)
+            return;
+        const QString bound = shown(marker_bounds::kCoordinate.hi);
+        if (farPieces_ > 0)
+            *out_ << counted(farPieces_,
+                             QObject::tr("%1 peça está guardada além de %2 mm do início do "
+                                         "encaixe ou da ourela (a %3 mm) e foi posta nesse limite: "
+                                         "confira onde ela está."),
+                             QObject::tr("%1 peças estão guardadas além de %2 mm do início do "
+                                         "encaixe ou da ourela (a mais distante a %3 mm) e foram "
+                                         "postas nesse limite, onde podem ficar umas sobre as "
+                                         "outras: confira onde estão."))
+                         .arg(bound, shown(farthest_));
+        if (unreadablePositions_ > 0)
+            *out_ << counted(unreadablePositions_,
+                             QObject::tr("%1 peça tem uma posição que não é um número e foi posta "
+                                         "em 0."),
+                             QObject::tr("%1 peças têm uma posição que não é um número e foram "
+                                         "postas em 0."));
+        if (cutOutlines_ > 0)
+            *out_ << counted(cutOutlines_,
+                             QObject::tr("%1 contorno de peça ou molde tem pontos além de %2 mm ou "
+                                         "que não são números, trocados pelo limite ou por 0: o "
+                                         "desenho dele mudou."),
+                             QObject::tr("%1 contornos de peças ou moldes têm pontos além de %2 mm "
+                                         "ou que não são números, trocados pelo limite ou por 0: o "
+                                         "desenho deles mudou."))
+                         .arg(bound);
+        if (angles_ > 0)
+            *out_ << counted(angles_,
+                             QObject::tr("%1 peça tem ângulo fora de -360° a 360° ou que não é um "
+                                         "número: ficou com o limite ou com 0."),
+                             QObject::tr("%1 peças têm ângulo fora de -360° a 360° ou que não é um "
+                                         "número: ficaram com o limite ou com 0."));
+        if (copyNumbers_ > 0)
+            *out_ << counted(copyNumbers_,
+                             QObject::tr("%1 peça tem número de cópia fora de 0 a %2 ou que não é "
+                                         "um número: ficou com o limite ou com 0."),
+                             QObject::tr("%1 peças têm número de cópia fora de 0 a %2 ou que não "
+                                         "são números: ficaram com o limite ou com 0."))
+                         .arg(shown(marker_bounds::kCopyNumber.hi));
+    }
+
+  private:
+    // A value that is there and is no number within its range is not used as it is.
+    void noteIfChanged(const QJsonValue& stored, marker_bounds::Range range, const QString& what,
+                       const QString& unit, const QString& used)
+    {
+        if (!out_ || stored.isUndefined() || (stored.isDouble() && range.holds(stored.toDouble())))
+            return;
+        if (stored.isDouble())
+            *out_ << QObject::tr("%1: o arquivo guarda %2, fora de %3 a %4; o encaixe usa %5.")
+                         .arg(what, shown(stored.toDouble()) + unit, shown(range.lo),
+                              shown(range.hi) + unit, used);
+        else
+            *out_ << QObject::tr("%1: o arquivo não guarda um número; o encaixe usa %2.")
+                         .arg(what, used);
+    }
+    void outline(const QJsonObject& o)
+    {
+        const auto changed = [](const QJsonValue& polygon) {
+            const QJsonArray a = polygon.toArray();
+            // Read in pairs: a trailing odd element is ignored.
+            for (qsizetype k = 0; k < a.size() - a.size() % 2; ++k)
+                if (!(a[k].isDouble() && marker_bounds::kCoordinate.holds(a[k].toDouble())))
+                    return true;
+            return false;
+        };
+        bool cut = changed(o["contorno"]);
+        for (const QJsonValue& line : o["internas"].toArray())
+            cut = cut || changed(line);
+        cutOutlines_ += cut ? 1 : 0;
+    }
+
+    QStringList* out_;
+    int farPieces_ = 0;
+    double farthest_ = 0;
+    int unreadablePositions_ = 0;
+    int cutOutlines_ = 0;
+    int angles_ = 0;
+    int copyNumbers_ = 0;
+};
+
+// One entry of "propriedades"; `piece` names its piece for the notes ("da peça GOLA de CAMISA").
+MoldProperties propertiesFromJson(const QJsonObject& o, ReadNotes& notes, const QString& piece)
+{
+    MoldProperties p;
+    p.use = o["usar"].toBool(true);
+    p.pair = o["par"].toBool(false);
+    p.allow180 = o["gira180"].toBool(true);
+    p.matchStripe = o["casar"].toBool(false);
+    // Absent: the marker's spacing.
+    p.spacing = o.contains("espacamento")
+                    ? notes.number(o["espacamento"], marker_bounds::kSpacing, -1,
+                                   QObject::tr("Espaçamento %1").arg(piece), QStringLiteral(" mm"),
+                                   QObject::tr("o espaçamento geral"))
+                    : -1;
+    p.fabric = notes.integer(o["tecido"], marker_bounds::kFabricNumber, 0,
+                             QObject::tr("Tecido %1").arg(piece), QString());
+    return p;
 }
 
 } // namespace
@@ -344,14 +521,18 @@ QByteArray Document::toJson(const QJsonObject& meta) const
 
 bool Document::checkForSave(QString* error) const
 {
-    const auto refuse = [&](const QString& why) {
-        if (error)
-            *error = tr("Não é possível salvar: %1").arg(why);
-        return false;
-    };
-    const auto inRange = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-    const auto saneCoordinate = [&](double v) {
-        return inRange(roundedTo(v, kCoordinateScale), -kMaxFileCoordinate, kMaxFileCoordinate);
+    const QString problem = saveProblem();
+    if (!problem.isEmpty() && error)
+        *error = tr("Não é possível salvar: %1").arg(problem);
+    return problem.isEmpty();
+}
+
+QString Document::saveProblem() const
+{
+    using namespace marker_bounds;
+    // As the reader will see them: written rounded.
+    const auto saneCoordinate = [](double v) {
+        return kCoordinate.holds(roundedTo(v, kCoordinateScale));
     };
     const auto saneLine = [&](const std::vector<Vec2>& line) {
         return std::all_of(line.begin(), line.end(), [&](const Vec2& p) {
@@ -362,77 +543,101 @@ bool Document::checkForSave(QString* error) const
                                const std::vector<std::vector<Vec2>>& internals) {
         return saneLine(contour) && std::all_of(internals.begin(), internals.end(), saneLine);
     };
+    const QString bound = shown(kCoordinate.hi);
 
     const size_t total = pieces_.size() + suppressed_.size();
     // Moulds without a piece yet are a marker too: they reopen as they are.
     if (total == 0 && molds_.empty())
-        return refuse(tr("o encaixe não tem peças."));
-    if (total > static_cast<size_t>(kMaxFilePieces))
-        return refuse(tr("o encaixe tem peças demais (mais de %1).").arg(kMaxFilePieces));
+        return tr("o encaixe não tem peças.");
+    if (total > static_cast<size_t>(kMaxPieces))
+        return tr("o encaixe tem peças demais (mais de %1).").arg(kMaxPieces);
+    // Pieces beyond the position bound are counted: a marker laid too long has thousands.
+    int far = 0;
+    double farthest = 0;
+    QString farName;
     for (const std::vector<MarkerPiece>* list : {&pieces_, &suppressed_}) {
         for (const MarkerPiece& p : *list) {
             const QString name = str(p.name.empty() ? p.piece : p.name);
             if (p.contour.size() < 3)
-                return refuse(tr("a peça \"%1\" tem menos de três pontos no contorno.").arg(name));
-            if (!saneCoordinate(p.state.x) || !saneCoordinate(p.state.y))
-                return refuse(tr("a peça \"%1\" está além de %2 mm do início do encaixe.")
-                                  .arg(name)
-                                  .arg(kMaxFileCoordinate, 0, 'f', 0));
+                return tr("a peça \"%1\" tem menos de três pontos no contorno.").arg(name);
+            if (!std::isfinite(p.state.x) || !std::isfinite(p.state.y))
+                return tr("a peça \"%1\" não tem uma posição válida.").arg(name);
+            if (!saneCoordinate(p.state.x) || !saneCoordinate(p.state.y)) {
+                ++far;
+                farthest = std::max({farthest, std::fabs(p.state.x), std::fabs(p.state.y)});
+                if (farName.isEmpty())
+                    farName = name;
+            }
             if (!saneLines(p.contour, p.internals))
-                return refuse(tr("a peça \"%1\" tem pontos além de %2 mm.")
-                                  .arg(name)
-                                  .arg(kMaxFileCoordinate, 0, 'f', 0));
-            if (!inRange(roundedTo(p.state.angle, kAngleScale), -360, 360))
-                return refuse(tr("a peça \"%1\" tem ângulo fora de -360° a 360°.").arg(name));
-            if (!inRange(p.copy, 0, 100000) || !inRange(p.copies, 0, 100000))
-                return refuse(
-                    tr("a peça \"%1\" tem número de cópia fora de 0 a 100000.").arg(name));
+                return tr("a peça \"%1\" tem pontos além de %2 mm.").arg(name, bound);
+            if (!kAngle.holds(roundedTo(p.state.angle, kAngleScale)))
+                return tr("a peça \"%1\" tem ângulo fora de -360° a 360°.").arg(name);
+            if (!kCopyNumber.holds(p.copy) || !kCopyNumber.holds(p.copies))
+                return tr("a peça \"%1\" tem número de cópia fora de 0 a %2.")
+                    .arg(name, shown(kCopyNumber.hi));
         }
+    }
+    if (far > 0) {
+        const QString advice = tr("Divida as roupas em mais de um encaixe, ou tire do tecido as "
+                                  "peças que passam.");
+        if (far == 1)
+            return tr("a peça \"%1\" está a %2 mm do início do encaixe ou da ourela, além dos %3 "
+                      "mm que um arquivo de encaixe guarda. %4")
+                .arg(farName, shown(roundedTo(farthest, 10)), bound, advice);
+        return tr("%1 peças estão além dos %2 mm que um arquivo de encaixe guarda, contados do "
+                  "início do encaixe ou da ourela (a mais distante a %3 mm). %4")
+            .arg(QLocale().toString(far), bound, shown(roundedTo(farthest, 10)), advice);
     }
     for (const Mold& m : molds_)
         if (!saneLines(m.contour, m.internals))
-            return refuse(tr("o molde \"%1\" (%2) tem pontos além de %3 mm.")
-                              .arg(str(m.piece), str(m.model))
-                              .arg(kMaxFileCoordinate, 0, 'f', 0));
+            return tr("o molde \"%1\" (%2) tem pontos além de %3 mm.")
+                .arg(str(m.piece), str(m.model), bound);
     for (const auto& [model, sizes] : garments_)
         for (const auto& [size, n] : sizes)
-            if (!inRange(n, 0, 999))
-                return refuse(tr("a grade de \"%1\" no tamanho \"%2\" está fora de 0 a 999 roupas.")
-                                  .arg(str(model), str(size)));
+            if (!kGarments.holds(n))
+                return tr("a grade de \"%1\" no tamanho \"%2\" está fora de 0 a %3 roupas.")
+                    .arg(str(model), str(size), shown(kGarments.hi));
     for (const auto& [key, n] : copiesPerGarment_)
-        if (!inRange(n, 0, 99))
-            return refuse(tr("a peça \"%1\" de \"%2\" tem quantidade por roupa fora de 0 a 99.")
-                              .arg(str(key.piece), str(key.model)));
+        if (!kPerGarment.holds(n))
+            return tr("a peça \"%1\" de \"%2\" tem quantidade por roupa fora de 0 a %3.")
+                .arg(str(key.piece), str(key.model), shown(kPerGarment.hi));
     for (const auto& [key, p] : properties_)
-        if (p.spacing > 50 || p.fabric > 9)
-            return refuse(tr("a peça \"%1\" de \"%2\" tem espaçamento acima de 50 mm ou tecido "
-                             "acima de 9.")
-                              .arg(str(key.piece), str(key.model)));
+        if (p.spacing > kSpacing.hi || !kFabricNumber.holds(p.fabric))
+            return tr("a peça \"%1\" de \"%2\" tem espaçamento acima de %3 mm ou tecido fora de 0 "
+                      "a %4.")
+                .arg(str(key.piece), str(key.model), shown(kSpacing.hi), shown(kFabricNumber.hi));
     const MarkerMargins& m = margins_;
-    if (!inRange(m.start, 0, 2000) || !inRange(m.end, 0, 2000) || !inRange(m.topSelvage, 0, 500) ||
-        !inRange(m.bottomSelvage, 0, 500) || !inRange(m.lossPercent, 0, 50))
-        return refuse(tr("as margens estão fora dos limites (início e fim até 2000 mm, ourelas "
-                         "até 500 mm, perdas até 50%)."));
+    if (!kSpreadMargin.holds(m.start) || !kSpreadMargin.holds(m.end) ||
+        !kSelvage.holds(m.topSelvage) || !kSelvage.holds(m.bottomSelvage) ||
+        !kLossPercent.holds(m.lossPercent))
+        return tr("as margens estão fora dos limites (início e fim até %1 mm, ourelas até %2 mm, "
+                  "perdas até %3%).")
+            .arg(shown(kSpreadMargin.hi), shown(kSelvage.hi), shown(kLossPercent.hi));
     const StripeRepeat& s = stripes_;
     if ((s.repeatLength > 0.5 || s.repeatWidth > 0.5) &&
-        !(inRange(s.repeatLength, 0, 2000) && inRange(s.repeatWidth, 0, 2000) &&
-          inRange(s.repeatStartLength, 0, 2000) && inRange(s.repeatStartWidth, 0, 2000)))
-        return refuse(tr("a repetição da listra está fora de 0 a 2000 mm."));
-    if (shrink_ > 5)
-        return refuse(tr("a redução do encaixe passa de 5 mm."));
-    return true;
+        !(kStripe.holds(s.repeatLength) && kStripe.holds(s.repeatWidth) &&
+          kStripe.holds(s.repeatStartLength) && kStripe.holds(s.repeatStartWidth)))
+        return tr("a repetição da listra está fora de 0 a %1 mm.").arg(shown(kStripe.hi));
+    if (shrink_ > kShrink.hi)
+        return tr("a redução do encaixe passa de %1 mm.").arg(shown(kShrink.hi));
+    return QString();
 }
 
 // --- reader --------------------------------------------------------------------------------
 
 bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta, QString* error,
-                        QStringList* leftOut)
+                        QStringList* leftOut, QStringList* adjusted)
 {
+    using namespace marker_bounds;
     if (leftOut)
         leftOut->clear();
+    if (adjusted)
+        adjusted->clear();
     const auto fail = [&](const QString& message) {
         if (error)
             *error = message;
+        if (adjusted)
+            adjusted->clear();
         return false;
     };
     QJsonParseError parse;
@@ -457,62 +662,102 @@ bool Document::fromJson(const QByteArray& bytes, bool append, QJsonObject* meta,
     if (filePieces.size() + fileSuppressed.size() > kMaxFilePieces)
         return fail(tr("O arquivo tem peças demais (mais de %1). Pode estar estragado.")
                         .arg(kMaxFilePieces));
+    ReadNotes notes(adjusted);
+    // The values of the marker as a whole, which only replacing the marker takes.
+    ReadNotes fileNotes(append ? nullptr : adjusted);
+    const QString mm = QStringLiteral(" mm");
+    const double fileWidth = fileNotes.number(root["larguraTecido"], kFabricWidth,
+                                              kDefaultFabricWidth, tr("Largura do tecido"), mm);
+    const double fileShrink =
+        fileNotes.number(root["reducaoEncaixe"], kShrink, 0, tr("Redução das peças"), mm);
+    const QJsonObject m = root["margens"].toObject();
+    const MarkerMargins fileMargins{
+        fileNotes.number(m["inicio"], kSpreadMargin, 0, tr("Margem no início"), mm),
+        fileNotes.number(m["fim"], kSpreadMargin, 0, tr("Margem no fim"), mm),
+        fileNotes.number(m["ourelaSuperior"], kSelvage, 0, tr("Ourela superior"), mm),
+        fileNotes.number(m["ourelaInferior"], kSelvage, 0, tr("Ourela inferior"), mm),
+        fileNotes.number(m["perdasPct"], kLossPercent, 0, tr("Perdas"), QStringLiteral("%"))};
+    const QJsonObject st = root["listra"].toObject();
+    const StripeRepeat fileStripes{
+        fileNotes.number(st["repeticaoComprimento"], kStripe, 0,
+                         tr("Repetição da listra no comprimento"), mm),
+        fileNotes.number(st["repeticaoLargura"], kStripe, 0, tr("Repetição da listra na largura"),
+                         mm),
+        fileNotes.number(st["inicioComprimento"], kStripe, 0, tr("Início da listra no comprimento"),
+                         mm),
+        fileNotes.number(st["inicioLargura"], kStripe, 0, tr("Início da listra na largura"), mm)};
+
     std::vector<MarkerPiece> newPieces, newSuppressed;
     for (const auto& [array, list] :
          {std::pair{&filePieces, &newPieces}, std::pair{&fileSuppressed, &newSuppressed}}) {
         list->reserve(static_cast<size_t>(array->size()));
         for (qsizetype k = 0; k < array->size(); ++k) {
             MarkerPiece p;
-            if (pieceFromJson(array->at(k).toObject(), p))
+            const QJsonObject o = array->at(k).toObject();
+            if (pieceFromJson(o, p)) {
+                notes.piece(o);
                 list->push_back(std::move(p));
-            else if (leftOut)
+            } else if (leftOut) {
                 leftOut->append(p.name.empty() ? tr("peça %1").arg(k + 1)
                                                : QString::fromStdString(p.name));
+            }
         }
     }
     std::vector<Mold> molds;
-    for (const QJsonValue& v : root["moldes"].toArray())
+    for (const QJsonValue& v : root["moldes"].toArray()) {
         molds.push_back(moldFromJson(v.toObject()));
+        notes.mould(v.toObject());
+    }
     if (newPieces.empty() && newSuppressed.empty() && molds.empty())
         return fail(tr("O encaixe não tem peças."));
+    // Names of a model, a size and a piece in the notes.
+    const auto named = [](const std::string& s, const QString& none) {
+        return s.empty() ? none : QString::fromStdString(s);
+    };
     GarmentGrade grade;
     for (const QJsonValue& v : root["grade"].toArray()) {
         const QJsonObject o = v.toObject();
-        grade[jsonString(o["modelo"])][jsonString(o["tamanho"])] =
-            readBoundedInt(o["roupas"], 0, 999, 0);
+        const std::string model = jsonString(o["modelo"]);
+        const std::string size = jsonString(o["tamanho"]);
+        grade[model][size] =
+            notes.integer(o["roupas"], kGarments, 0,
+                          tr("Grade de %1 no tamanho %2")
+                              .arg(named(model, tr("(sem nome)")), named(size, tr("s/ tam."))),
+                          tr(" roupas"));
     }
     CopiesPerGarment perGarment;
     for (const QJsonValue& v : root["porRoupa"].toArray()) {
         const QJsonObject o = v.toObject();
-        perGarment[{jsonString(o["modelo"]), jsonString(o["peca"]), jsonString(o["tamanho"])}] =
-            readBoundedInt(o["porRoupa"], 0, 99, 1);
+        const PieceSizeKey key{jsonString(o["modelo"]), jsonString(o["peca"]),
+                               jsonString(o["tamanho"])};
+        perGarment[key] = notes.integer(o["porRoupa"], kPerGarment, 1,
+                                        tr("Peças por roupa de %1 de %2 no tamanho %3")
+                                            .arg(named(key.piece, tr("(sem nome)")),
+                                                 named(key.model, tr("(sem nome)")),
+                                                 named(key.size, tr("s/ tam."))),
+                                        QString());
     }
     PropertiesMap props;
     for (const QJsonValue& v : root["propriedades"].toArray()) {
         const QJsonObject o = v.toObject();
-        props[{jsonString(o["modelo"]), jsonString(o["peca"])}] = propertiesFromJson(o);
+        const PieceKey key{jsonString(o["modelo"]), jsonString(o["peca"])};
+        props[key] = propertiesFromJson(
+            o, notes,
+            tr("da peça %1 de %2")
+                .arg(named(key.piece, tr("(sem nome)")), named(key.model, tr("(sem nome)"))));
     }
-    const double fileWidth = readBoundedDouble(root["larguraTecido"], 100, 5000, 1500);
+    notes.finish();
 
     if (!append) {
         pieces_ = std::move(newPieces);
         suppressed_ = std::move(newSuppressed);
         fabricWidth_ = fileWidth;
-        const QJsonObject m = root["margens"].toObject();
-        margins_ = {readBoundedDouble(m["inicio"], 0, 2000, 0),
-                    readBoundedDouble(m["fim"], 0, 2000, 0),
-                    readBoundedDouble(m["ourelaSuperior"], 0, 500, 0),
-                    readBoundedDouble(m["ourelaInferior"], 0, 500, 0),
-                    readBoundedDouble(m["perdasPct"], 0, 50, 0)};
-        const QJsonObject s = root["listra"].toObject();
-        stripes_ = {readBoundedDouble(s["repeticaoComprimento"], 0, 2000, 0),
-                    readBoundedDouble(s["repeticaoLargura"], 0, 2000, 0),
-                    readBoundedDouble(s["inicioComprimento"], 0, 2000, 0),
-                    readBoundedDouble(s["inicioLargura"], 0, 2000, 0)};
+        margins_ = fileMargins;
+        stripes_ = fileStripes;
         setMolds(molds, grade, perGarment, props, false);
         renumber();
         lengthBound_ = std::max(3000.0, 1.15 * largestMaxX(pieces_));
-        shrink_ = readBoundedDouble(root["reducaoEncaixe"], 0, 5, 0);
+        shrink_ = fileShrink;
         resetPieces();
         if (root["ultimoEncaixe"].isObject()) {
             const QJsonObject n = root["ultimoEncaixe"].toObject();

@@ -208,7 +208,9 @@ TEST(MarkerFile, NumbersAreWrittenTheSameUnderAnyLocale)
     EXPECT_TRUE(plain.contains("100.25"));
 }
 
-TEST(MarkerFile, ReaderClampsAndFallsBack)
+// Every stored value beyond its bound, or no number, is clamped or falls back, and the reader
+// says which and what it used; a value missing from the file takes its default without a word.
+TEST(MarkerFile, ReaderClampsAndFallsBackAndSaysSo)
 {
     struct Case
     {
@@ -216,49 +218,80 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
         QJsonObject piece; // keys added to a triangle at (10, 20)
         QJsonObject root;  // keys added to the marker object
         std::function<void(const Document&)> check;
+        std::vector<const char*> notes;
     };
     const std::vector<Case> cases{
         {"narrow fabric",
          {},
          {{"larguraTecido", 50}},
-         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 100); }},
+         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 100); },
+         {"Largura do tecido: o arquivo guarda 50 mm, fora de 100 a 5.000 mm; o encaixe usa 100 "
+          "mm."}},
+        {"a width that is no width",
+         {},
+         {{"larguraTecido", -1500}},
+         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 100); },
+         {"Largura do tecido: o arquivo guarda -1.500 mm, fora de 100 a 5.000 mm; o encaixe usa "
+          "100 mm."}},
         {"wide fabric",
          {},
-         {{"larguraTecido", 9000}},
-         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 5000); }},
-        {"no fabric width", {}, {}, [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 1500); }},
+         {{"larguraTecido", 1e12}},
+         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 5000); },
+         {"Largura do tecido: o arquivo guarda 1.000.000.000.000 mm, fora de 100 a 5.000 mm; o "
+          "encaixe usa 5.000 mm."}},
+        {"no fabric width",
+         {},
+         {},
+         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 1500); },
+         {}},
         {"fabric width as text",
          {},
          {{"larguraTecido", "1200"}},
-         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 1500); }},
+         [](const Document& d) { EXPECT_EQ(d.fabricWidth(), 1500); },
+         {"Largura do tecido: o arquivo não guarda um número; o encaixe usa 1.500 mm."}},
         {"angle",
          {{"angulo", 400}},
          {},
-         [](const Document& d) { EXPECT_EQ(d.piece(0)->state.angle, 360); }},
+         [](const Document& d) { EXPECT_EQ(d.piece(0)->state.angle, 360); },
+         {"1 peça tem ângulo fora de -360° a 360° ou que não é um número: ficou com o limite ou "
+          "com 0."}},
         {"far x",
          {{"x", 2e9}, {"y", "a"}},
          {},
          [](const Document& d) {
              EXPECT_EQ(d.piece(0)->state.x, 1000000);
              EXPECT_EQ(d.piece(0)->state.y, 0);
-         }},
+         },
+         {"1 peça está guardada além de 1.000.000 mm do início do encaixe ou da ourela (a "
+          "2.000.000.000 mm) e foi posta nesse limite: confira onde ela está.",
+          "1 peça tem uma posição que não é um número e foi posta em 0."}},
+        {"outline beyond the bound",
+         {{"contorno", QJsonArray{0, 0, 2e6, 0, 0, 10}}},
+         {},
+         [](const Document& d) { EXPECT_EQ(d.piece(0)->contour[1].x, 1000000); },
+         {"1 contorno de peça ou molde tem pontos além de 1.000.000 mm ou que não são números, "
+          "trocados pelo limite ou por 0: o desenho dele mudou."}},
         {"copy numbers",
          {{"copia", 1e12}, {"copias", -4}},
          {},
          [](const Document& d) {
              EXPECT_EQ(d.piece(0)->copy, 100000);
              EXPECT_EQ(d.piece(0)->copies, 0);
-         }},
+         },
+         {"1 peça tem número de cópia fora de 0 a 100.000 ou que não é um número: ficou com o "
+          "limite ou com 0."}},
         {"flags of other types",
          {{"giro180", 1}, {"fixa", "true"}},
          {},
          [](const Document& d) {
              EXPECT_EQ(d.piece(0)->state, (PieceState{10, 20}));
-         }},
+         },
+         {}},
         {"odd polygon element",
          {{"contorno", QJsonArray{0, 0, 10, 0, 0, 10, 99}}},
          {},
-         [](const Document& d) { EXPECT_EQ(d.piece(0)->contour.size(), 3u); }},
+         [](const Document& d) { EXPECT_EQ(d.piece(0)->contour.size(), 3u); },
+         {}},
         {"bounded numbers",
          {},
          {{"reducaoEncaixe", 9},
@@ -269,7 +302,14 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
              EXPECT_EQ(d.shrink(), 5);
              EXPECT_EQ(d.margins(), (MarkerMargins{0, 2000, 500, 0, 50}));
              EXPECT_EQ(d.stripes().repeatLength, 2000);
-         }},
+         },
+         {"Redução das peças: o arquivo guarda 9 mm, fora de 0 a 5 mm; o encaixe usa 5 mm.",
+          "Margem no início: o arquivo guarda -5 mm, fora de 0 a 2.000 mm; o encaixe usa 0 mm.",
+          "Margem no fim: o arquivo guarda 3.000 mm, fora de 0 a 2.000 mm; o encaixe usa 2.000 mm.",
+          "Ourela superior: o arquivo guarda 600 mm, fora de 0 a 500 mm; o encaixe usa 500 mm.",
+          "Perdas: o arquivo guarda 80%, fora de 0 a 50%; o encaixe usa 50%.",
+          "Repetição da listra no comprimento: o arquivo guarda 5.000 mm, fora de 0 a 2.000 mm; o "
+          "encaixe usa 2.000 mm."}},
         {"spacing",
          {},
          {{"propriedades",
@@ -282,7 +322,12 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
              EXPECT_EQ(d.properties().at({"M", "B"}).spacing, 50);
              EXPECT_EQ(d.properties().at({"M", "C"}).spacing, -1);
              EXPECT_EQ(d.properties().at({"M", "D"}).fabric, 9);
-         }},
+         },
+         {"Espaçamento da peça B de M: o arquivo guarda 80 mm, fora de -1 a 50 mm; o encaixe usa "
+          "50 mm.",
+          "Espaçamento da peça C de M: o arquivo não guarda um número; o encaixe usa o espaçamento "
+          "geral.",
+          "Tecido da peça D de M: o arquivo guarda 12, fora de 0 a 9; o encaixe usa 9."}},
         {"grade and per-garment counts",
          {},
          {{"grade", QJsonArray{QJsonObject{{"modelo", "M"}, {"tamanho", "P"}, {"roupas", 5000}}}},
@@ -299,12 +344,21 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
              // A piece kept in the marker but not cut keeps its 0.
              EXPECT_EQ(d.copiesPerGarment().at({"M", "C", "P"}), 0);
              EXPECT_EQ(d.copiesPerGarment().at({"M", "D", "P"}), 0);
-         }},
+         },
+         {"Grade de M no tamanho P: o arquivo guarda 5.000 roupas, fora de 0 a 999 roupas; o "
+          "encaixe usa 999 roupas.",
+          "Peças por roupa de B de M no tamanho P: o arquivo guarda 500, fora de 0 a 99; o encaixe "
+          "usa 99.",
+          "Peças por roupa de D de M no tamanho P: o arquivo guarda -3, fora de 0 a 99; o encaixe "
+          "usa 0."}},
         {"former product",
          {},
          {{"formato", "Ferunda-encaixe"}, {"versao", QJsonValue()}},
-         [](const Document& d) { EXPECT_EQ(d.pieces().size(), 1u); }},
+         [](const Document& d) { EXPECT_EQ(d.pieces().size(), 1u); },
+         {}},
     };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QJsonObject piece = triangleObject(10, 20);
@@ -315,10 +369,22 @@ TEST(MarkerFile, ReaderClampsAndFallsBack)
             root[it.key()] = it.value();
         Document d;
         QString error;
-        ASSERT_TRUE(d.fromJson(QJsonDocument(root).toJson(), false, nullptr, &error))
+        QStringList notes{"from before"};
+        ASSERT_TRUE(
+            d.fromJson(QJsonDocument(root).toJson(), false, nullptr, &error, nullptr, &notes))
             << error.toStdString();
         c.check(d);
+        QStringList expected;
+        for (const char* n : c.notes)
+            expected << QString::fromUtf8(n);
+        EXPECT_EQ(notes, expected);
+        // What the reader made of it is saved and reopens as it is, without a word.
+        ASSERT_TRUE(d.checkForSave(&error)) << error.toStdString();
+        Document again;
+        ASSERT_TRUE(again.fromJson(d.toJson({}), false, nullptr, &error, nullptr, &notes));
+        EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
     }
+    QLocale::setDefault(before);
 }
 
 // A JSON array of n zeros: elements that count but are no pieces.
@@ -639,6 +705,47 @@ TEST(MarkerFile, SaveCheckRefusesWhatWouldNotReopenAsSaved)
         EXPECT_FALSE(d.checkForSave(&error));
         EXPECT_TRUE(error.startsWith("Não é possível salvar: ")) << error.toStdString();
     }
+}
+
+// A marker laid beyond the position bound is not saved: the check counts the pieces beyond it
+// and says what to do; taken off the fabric, the pieces lie within it and the marker saves.
+TEST(MarkerFile, PiecesBeyondThePositionBoundAreCountedAndNotSaved)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Case
+    {
+        const char* what;
+        std::vector<double> xs;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"within", {500, 999900}, ""},
+        {"one beyond",
+         {500, 1200000},
+         "a peça \"P\" está a 1.200.000 mm do início do encaixe ou da ourela, além dos 1.000.000 "
+         "mm que um arquivo de encaixe guarda. Divida as roupas em mais de um encaixe, ou tire do "
+         "tecido as peças que passam."},
+        {"three beyond",
+         {500, 1200000, 2259374.8, -1000100},
+         "3 peças estão além dos 1.000.000 mm que um arquivo de encaixe guarda, contados do início "
+         "do encaixe ou da ourela (a mais distante a 2.259.374,8 mm). Divida as roupas em mais de "
+         "um encaixe, ou tire do tecido as peças que passam."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MarkerPiece> pieces;
+        for (const double x : c.xs)
+            pieces.push_back(square(50, x, 100));
+        Document d;
+        place(d, pieces);
+        EXPECT_EQ(d.saveProblem(), QString::fromUtf8(c.problem));
+        QString error;
+        EXPECT_EQ(d.checkForSave(&error), *c.problem == 0);
+        d.removeUnfixedFromFabric();
+        EXPECT_TRUE(d.checkForSave(&error)) << error.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(MarkerFileConversions, Polygons)

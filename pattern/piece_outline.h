@@ -18,6 +18,7 @@ struct PieceOutline
 {
     std::string name;               // may be empty
     int quantity = 1;               // pieces to cut; the import takes max(1, quantity)
+    bool pair = false;              // cut as a mirrored pair: `quantity` of each side
     std::vector<core::Vec2> points; // closed outline
     std::vector<std::vector<core::Vec2>> innerLines; // open polylines
 };

@@ -8,11 +8,13 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace techsheet {
@@ -35,20 +37,33 @@ const PieceMeasures* measuresOf(const TechSheetMould& m, const std::string& size
 }
 
 // Allowances as shown, each with the sides that carry it, in ascending order of value.
-using ShownAllowances = std::vector<std::pair<double, int>>;
+using ShownAllowances = std::vector<std::pair<double, std::int64_t>>;
 
-void addShown(ShownAllowances& list, double allowance, int sides)
+// The allowances of one kind (hems or other sides) as shown: each text once, taking the first
+// value that reads so and the sides of every entry that does. One pass, whatever the count.
+class ShownAllowancesBuilder
 {
-    const QString text = units::toText(allowance);
-    for (auto& [value, count] : list) {
-        if (units::toText(value) == text) {
-            count += sides;
-            return;
+  public:
+    void add(double allowance, int sides)
+    {
+        const QString text = units::toText(allowance);
+        auto it = index_.constFind(text);
+        if (it == index_.constEnd()) {
+            it = index_.insert(text, list_.size());
+            list_.emplace_back(allowance, 0);
         }
+        list_[it.value()].second += sides;
     }
-    list.emplace_back(allowance, sides);
-    std::sort(list.begin(), list.end());
-}
+    ShownAllowances sorted() &&
+    {
+        std::sort(list_.begin(), list_.end());
+        return std::move(list_);
+    }
+
+  private:
+    ShownAllowances list_;
+    QHash<QString, size_t> index_;
+};
 
 // One value, two joined by " e ", or the range of three or more.
 QString valuesText(const ShownAllowances& list)
@@ -143,9 +158,11 @@ void drawTexts(QPainter& p, const QRectF& content, double y, double s, const Tec
 
 QString allowanceText(const TechSheetMould& m)
 {
-    ShownAllowances sides, hems;
+    ShownAllowancesBuilder sideList, hemList;
     for (const MouldAllowance& a : m.margens)
-        addShown(a.barra ? hems : sides, a.margem, a.lados);
+        (a.barra ? hemList : sideList).add(a.margem, a.lados);
+    const ShownAllowances sides = std::move(sideList).sorted();
+    const ShownAllowances hems = std::move(hemList).sorted();
     if (sides.empty() && hems.empty())
         return units::toText(m.margem);
     const ShownAllowances& pool = sides.empty() ? hems : sides;

@@ -209,6 +209,19 @@ TEST_F(Continuation, MarginColumnShowsTheAllowancesTheEdgesCarry)
     }
 }
 
+// The margin text reads every allowance of a mould once: a list of 100,000 distinct values (a
+// record made in memory keeps them all) gives its range at once, as three would.
+TEST_F(Continuation, TheMarginOfManyAllowancesIsWrittenInOnePass)
+{
+    TechSheet sheet = sheetWith(1, 1);
+    TechSheetMould& m = sheet.moldes[0];
+    m.margem = 10;
+    for (int i = 0; i < 100000; ++i)
+        m.margens.push_back({i * 0.01, i % 3 == 0, 1 + i % 4});
+    const auto tables = techsheet::buildTables(sheet);
+    EXPECT_EQ(tables[0].rows.at(0).at(3), "1,00 · barra 0,00–100,00 · lados 0,00–100,00");
+}
+
 TEST_F(Continuation, LongTablesSplitAndGoOn)
 {
     const TechSheet sheet = sheetWith(90, 3);

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "marker/print/testing/print_app.h"
@@ -70,6 +74,33 @@ QImage shirtDrawing()
     for (int i = 0; i < 6; ++i)
         p.drawEllipse(QPointF(315, 150 + i * 85), 6, 6);
     return image;
+}
+
+// The sheet of the findings' scripts: one mould and a marker block, each given more by `put`.
+QByteArray findingSheet(const std::function<void(QJsonObject& mould, QJsonObject& marker)>& put)
+{
+    const auto points = [](std::initializer_list<std::pair<int, int>> list) {
+        QJsonArray out;
+        for (const auto& [x, y] : list)
+            out.append(QJsonArray{x, y});
+        return out;
+    };
+    QJsonObject mould{{"id", "m1"},
+                      {"nome", "FRENTE"},
+                      {"margem", 10},
+                      {"corte", points({{0, 0}, {300, 0}, {300, 600}, {0, 600}})},
+                      {"costura", points({{10, 10}, {290, 10}, {290, 590}})},
+                      {"medidas", QJsonObject{{"M", QJsonArray{600, 300, 1800, 180000}}}}};
+    QJsonObject marker{{"nome", "Camisa"},      {"largura", 1500}, {"comprimento", 2000},
+                       {"aproveitamento", 0.8}, {"porPeca", 0.5},  {"pecas", 44}};
+    put(mould, marker);
+    return QJsonDocument(QJsonObject{{"formato", "Talvora-ficha"},
+                                     {"dados", QJsonObject{{"referencia", "REF-1"}}},
+                                     {"tamanhos", QJsonArray{"P", "M", "G"}},
+                                     {"base", "M"},
+                                     {"moldes", QJsonArray{mould}},
+                                     {"encaixe", marker}})
+        .toJson(QJsonDocument::Compact);
 }
 
 class SheetPdf : public ::testing::Test
@@ -176,6 +207,58 @@ TEST_F(SheetPdf, AFileWithAHugeTextIsLaidOutCut)
         EXPECT_EQ(sheet.dados.at(field).size(), static_cast<size_t>(techsheet::kMaxTextChars));
         EXPECT_GE(techsheet::pageCount(sheet), 2);
         const QString pdf = dir.filePath("longa.pdf");
+        ASSERT_TRUE(techsheet::writePdf(pdf, sheet));
+        EXPECT_EQ(pdfInfoField(run(TALVORA_PDFINFO, {pdf}), "Pages").toInt(),
+                  techsheet::pageCount(sheet));
+    }
+}
+
+// The sheets of the findings at a smaller scale: a marker warning of 2 MB (read whole, it
+// crashed the page's layout when it was 180 million letters) and a mould listing 100,000
+// allowances (the pages took time growing with their square). Both open and their PDF is written.
+TEST_F(SheetPdf, SheetsWithALongWarningOrManyAllowancesAreWritten)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+        QStringList cut, trimmed;
+    };
+    const Case cases[] = {
+        {"a warning of 2 MB",
+         findingSheet([](QJsonObject&, QJsonObject& marker) {
+             marker["aviso"] = QStringLiteral("peça fora do tecido ").repeated(100000);
+         }),
+         {"aviso do encaixe"},
+         {}},
+        {"100,000 allowances",
+         findingSheet([](QJsonObject& mould, QJsonObject&) {
+             QJsonArray list;
+             for (int i = 0; i < 100000; ++i)
+                 list.append(QJsonObject{
+                     {"margem", i * 0.01}, {"barra", i % 2 == 1}, {"lados", 1 + i % 4}});
+             mould["margens"] = list;
+         }),
+         {},
+         {"FRENTE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sheetPath = dir.filePath("achado.fch");
+        QFile file(sheetPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        TechSheet sheet;
+        QString error;
+        QStringList cut, trimmed;
+        ASSERT_TRUE(techsheet::readFile(sheetPath, sheet, &error, &cut, &trimmed))
+            << error.toStdString();
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(trimmed, c.trimmed);
+        EXPECT_LE(sheet.aviso.size(), techsheet::kMaxTextChars);
+        EXPECT_LE(sheet.moldes.at(0).margens.size(), 3u);
+        const QString pdf = dir.filePath("achado.pdf");
         ASSERT_TRUE(techsheet::writePdf(pdf, sheet));
         EXPECT_EQ(pdfInfoField(run(TALVORA_PDFINFO, {pdf}), "Pages").toInt(),
                   techsheet::pageCount(sheet));

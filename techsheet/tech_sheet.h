@@ -68,25 +68,29 @@ inline constexpr qsizetype kMaxTextChars = 20000;
 
 // Parses a file's contents into sheet. On failure returns false, sets *error ("Este arquivo não
 // é uma ficha técnica.", or the size message for contents above kMaxFileBytes) and leaves sheet
-// as it was. Texts longer than kMaxTextChars are cut (cutLongTexts); *cut, when given, gets
-// what was cut.
+// as it was. Every text of the file, whatever member holds it (and the names of the members),
+// is cut to kMaxTextChars before the record is read, all but the two drawings; *cut, when
+// given, gets what was cut, by the name the user knows it ("Aviamentos", "aviso do encaixe",
+// "nome do molde 2", ...). A mould keeps no more allowance entries than it has edges (the
+// segments of its seam line, or of its cut outline without one): the first ones; *trimmed
+// gets the moulds whose list was cut, by name ("molde N" for one without).
 [[nodiscard]] bool load(const QByteArray& bytes, TechSheet& sheet, QString* error = nullptr,
-                        QStringList* cut = nullptr);
+                        QStringList* cut = nullptr, QStringList* trimmed = nullptr);
 
 // Reads a sheet file: refuses one above kMaxFileBytes before reading it ("Arquivo grande demais
 // para uma ficha técnica (mais de 200 MB)."), then load. A file that cannot be opened gives
 // false with an empty *error; the caller words it with the path.
 [[nodiscard]] bool readFile(const QString& path, TechSheet& sheet, QString* error = nullptr,
-                            QStringList* cut = nullptr);
+                            QStringList* cut = nullptr, QStringList* trimmed = nullptr);
 
-// Cuts every text that the pages lay out (the fields of dados except the two drawings, the
-// moulds' names, the size names, the base size and the marker's name) to kMaxTextChars, never
-// inside a character. Returns what was cut, by the name the user knows ("Aviamentos",
-// "Descrição", "nome do molde 2", ...), in the sheet's order; empty when nothing was.
+// Cuts the texts of a record made in memory that the pages lay out (the fields of dados except
+// the two drawings, the moulds' names, the size names, the base size, the marker's name and its
+// warning) to kMaxTextChars, never inside a character. Returns what was cut, by the name the
+// user knows, in the sheet's order; empty when nothing was. (A file's texts are cut by load.)
 QStringList cutLongTexts(TechSheet& sheet);
-// The note shown when a sheet's texts were cut: which, to how many characters, and that a save
-// keeps them cut.
-QString cutTextsMessage(const QStringList& cut);
+// The note shown when load cut a sheet: which texts, to how many characters, and which moulds'
+// allowances, each in a paragraph of its own, and that a save keeps them cut.
+QString cutTextsMessage(const QStringList& cut, const QStringList& trimmed = {});
 
 // One [x, y] array per point, in order.
 QJsonArray pointsToJson(const std::vector<core::Vec2>& points);

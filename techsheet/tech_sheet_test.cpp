@@ -6,10 +6,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include "core/units/testing/qt_printers.h"
 #include "marker/print/testing/print_app.h"
 #include "techsheet/testing/shirt_sheet.h"
 
@@ -290,6 +294,134 @@ TEST(SheetFile, TextsTooLongForThePagesAreCut)
               QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com os "
                              "primeiros 20 mil caracteres: Aviamentos. Salvar a ficha guarda o "
                              "texto cortado."));
+}
+
+// Whatever key holds a text of the file, it reaches the record cut as the others are: the
+// marker's warning, a mould's id, the name of a member, a size's name among the measures. Only
+// the two drawings, which are images, stay whole.
+TEST(SheetFile, EveryTextOfTheFileIsCutWhateverKeyHoldsIt)
+{
+    const qsizetype n = techsheet::kMaxTextChars;
+    const QString tooLong = QString(n, QLatin1Char('a')) + QStringLiteral("bc");
+    const QJsonArray corner{QJsonArray{0, 0}, QJsonArray{10, 0}, QJsonArray{0, 10}};
+    struct Case
+    {
+        const char* name;
+        std::function<void(QJsonObject& file, QJsonObject& mould, QJsonObject& marker)> put;
+        std::function<qsizetype(const TechSheet&)> read; // the length the record holds
+        QString cut;
+    };
+    const Case cases[] = {
+        {"the marker's warning (2 MB)",
+         [](QJsonObject&, QJsonObject&, QJsonObject& marker) {
+             marker["aviso"] = QStringLiteral("peça fora do tecido ").repeated(100000);
+         },
+         [](const TechSheet& s) { return s.aviso.size(); }, QStringLiteral("aviso do encaixe")},
+        {"the marker's name",
+         [&](QJsonObject&, QJsonObject&, QJsonObject& marker) { marker["nome"] = tooLong; },
+         [](const TechSheet& s) { return s.nome.size(); }, QStringLiteral("nome do encaixe")},
+        {"the pattern file",
+         [&](QJsonObject& file, QJsonObject&, QJsonObject&) { file["modelagem"] = tooLong; },
+         [](const TechSheet& s) { return s.modelagem.size(); },
+         QStringLiteral("arquivo da modelagem")},
+        {"a mould's id",
+         [&](QJsonObject&, QJsonObject& mould, QJsonObject&) { mould["id"] = tooLong; },
+         [](const TechSheet& s) { return qsizetype(s.moldes.at(0).id.size()); },
+         QStringLiteral("\"id\" do molde 1")},
+        {"the name of a text field",
+         [&](QJsonObject& file, QJsonObject&, QJsonObject&) {
+             file["dados"] = QJsonObject{{"ficha_frente", tooLong}, {tooLong, QStringLiteral("x")}};
+         },
+         [](const TechSheet& s) { return qsizetype(s.dados.begin()->first.size()); },
+         QStringLiteral("\"") + QString(40, QLatin1Char('a')) + QStringLiteral("…\"")},
+        {"a size among the measures",
+         [&](QJsonObject&, QJsonObject& mould, QJsonObject&) {
+             mould["medidas"] = QJsonObject{{tooLong, QJsonArray{1, 2, 3, 4}}};
+         },
+         [](const TechSheet& s) { return qsizetype(s.moldes.at(0).medidas.begin()->first.size()); },
+         QStringLiteral("\"medidas\" do molde 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject file{{"formato", "Talvora-ficha"},
+                         {"dados", QJsonObject{{"ficha_frente", tooLong}}}};
+        QJsonObject mould{{"nome", "FRENTE"}, {"corte", corner}};
+        QJsonObject marker{{"nome", "Camisa"}};
+        c.put(file, mould, marker);
+        file["moldes"] = QJsonArray{mould};
+        file["encaixe"] = marker;
+        TechSheet sheet;
+        QStringList cut;
+        ASSERT_TRUE(load(QJsonDocument(file).toJson(), sheet, nullptr, &cut));
+        EXPECT_EQ(cut, QStringList{c.cut});
+        EXPECT_EQ(c.read(sheet), n);
+        ASSERT_EQ(sheet.dados.count("ficha_frente"), 1u);
+        EXPECT_EQ(sheet.dados.at("ficha_frente").size(), size_t(tooLong.size()));
+    }
+}
+
+// Each allowance entry stands for one value on at least one edge: a mould keeps no more of them
+// than it has edges (the segments of its seam line, or of its cut outline without one), so a
+// list of 100,000 cannot stall the pages. The reader names the moulds whose list it cut, in the
+// note it gives for cut texts.
+TEST(SheetFile, AMouldKeepsNoMoreAllowancesThanItHasEdges)
+{
+    const QJsonArray triangle{QJsonArray{0, 0}, QJsonArray{300, 0}, QJsonArray{0, 600}};
+    const QJsonArray square{QJsonArray{0, 0}, QJsonArray{300, 0}, QJsonArray{300, 600},
+                            QJsonArray{0, 600}};
+    const auto entries = [](int count) {
+        QJsonArray list;
+        for (int i = 0; i < count; ++i)
+            list.append(QJsonObject{{"margem", i * 0.01}, {"barra", i % 2 == 1}, {"lados", 1}});
+        return list;
+    };
+    QJsonArray saysNothing = entries(4);
+    saysNothing.append(QJsonObject{{"margem", -1}});
+    saysNothing.append(QJsonObject{{"lados", 2}});
+    struct Case
+    {
+        const char* name;
+        QJsonArray seam;
+        QJsonArray allowances;
+        size_t kept;
+        bool named;
+    };
+    const Case cases[] = {
+        {"100,000 on a four-sided seam line", square, entries(100000), 4, true},
+        {"without a seam line, the cut outline's sides", {}, entries(5), 3, true},
+        {"one per side", square, entries(4), 4, false},
+        {"entries that say nothing do not count", square, saysNothing, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject named{{"nome", "FRENTE"},
+                                {"corte", triangle},
+                                {"costura", c.seam},
+                                {"margens", c.allowances}};
+        const QJsonObject unnamed{
+            {"corte", triangle}, {"costura", c.seam}, {"margens", c.allowances}};
+        const QJsonObject file{{"formato", "Talvora-ficha"},
+                               {"moldes", QJsonArray{named, unnamed}}};
+        TechSheet sheet;
+        QStringList cut, trimmed;
+        ASSERT_TRUE(load(QJsonDocument(file).toJson(), sheet, nullptr, &cut, &trimmed));
+        ASSERT_EQ(sheet.moldes.size(), 2u);
+        EXPECT_EQ(sheet.moldes[0].margens.size(), c.kept);
+        EXPECT_EQ(sheet.moldes[0].margens.back().margem, (c.kept - 1) * 0.01); // the first kept
+        EXPECT_TRUE(cut.isEmpty());
+        EXPECT_EQ(trimmed, c.named ? (QStringList{"FRENTE", "molde 2"}) : QStringList{});
+    }
+
+    EXPECT_EQ(techsheet::cutTextsMessage({}, {"FRENTE"}),
+              QStringLiteral("O molde FRENTE trazia mais margens do que tem lados e ficou com as "
+                             "primeiras, no máximo uma por lado. Salvar a ficha guarda a lista "
+                             "cortada."));
+    EXPECT_EQ(techsheet::cutTextsMessage({"Aviamentos"}, {"FRENTE", "molde 2"}),
+              QStringLiteral("Um texto desta ficha era longo demais para a página e ficou com os "
+                             "primeiros 20 mil caracteres: Aviamentos. Salvar a ficha guarda o "
+                             "texto cortado.\n\nEstes moldes traziam mais margens do que têm "
+                             "lados e ficaram com as primeiras, no máximo uma por lado: FRENTE, "
+                             "molde 2. Salvar a ficha guarda as listas cortadas."));
 }
 
 TEST(DrawingField, ScaledAndEncodedByAlpha)

@@ -1,5 +1,6 @@
 #include "app/files/export_flow.h"
 
+#include "app/files/name_list.h"
 #include "io/export/cut_file_basics.h"
 #include "io/export/dxf_aama_writer.h"
 #include "io/export/iso6983_writer.h"
@@ -31,15 +32,42 @@ QString exportBaseName(const QString& tabText, int fabric, const QString& fabric
     return name.isEmpty() ? QStringLiteral("encaixe") : name;
 }
 
-std::vector<MarkerPiece> exportedPieces(const Document& document)
+ExportPieces exportedPieces(const Document& document)
 {
-    std::vector<MarkerPiece> out;
-    const double width = document.fabricWidth();
+    ExportPieces out;
     for (const MarkerPiece& p : document.pieces()) {
-        if (p.bounds.minY >= -0.01 && p.bounds.maxY <= width + 0.01)
-            out.push_back(p);
+        if (document.liesOnFabric(p))
+            out.pieces.push_back(p);
+        else
+            out.offFabric << pieceName(p);
     }
     return out;
+}
+
+QString pieceName(const MarkerPiece& piece)
+{
+    QString name = QString::fromStdString(piece.piece.empty() ? piece.name : piece.piece);
+    if (!piece.size.empty())
+        name += QLatin1Char(' ') + QString::fromStdString(piece.size);
+    if (piece.copies > 1)
+        name += QStringLiteral(" (%1/%2)").arg(piece.copy).arg(piece.copies);
+    return name;
+}
+
+QString exportQuestion(const marker_figures::FabricProblems& problems)
+{
+    const int off = problems.offFabric;
+    const int over = problems.overlapping;
+    if (off <= 0 && over <= 0)
+        return QString();
+    QString text = (off == 1 ? QStringLiteral("Há %1 peça fora do tecido")
+                             : QStringLiteral("Há %1 peças fora do tecido"))
+                       .arg(off);
+    if (off > 0)
+        text += off == 1 ? QStringLiteral(" (fica de fora)") : QStringLiteral(" (ficam de fora)");
+    text += (over == 1 ? QStringLiteral(" e %1 sobreposta") : QStringLiteral(" e %1 sobrepostas"))
+                .arg(over);
+    return text + QStringLiteral(". Exportar mesmo assim?");
 }
 
 FormatPath pathForFormat(const QString& path, const QString& extension)
@@ -69,6 +97,19 @@ QString metres(double mm)
     return formatFixed(mm / 1000.0, 2);
 }
 
+// The pieces of a saved file in its status, with the punctuation before what follows: "2
+// peças," or, when some were left out, "34 peças; 1 fora do tecido ficou de fora: GOLA G;".
+QString savedPieces(const ExportPieces& pieces)
+{
+    QString text = QStringLiteral("%1 peças").arg(pieces.pieces.size());
+    const qsizetype off = pieces.offFabric.size();
+    if (off == 0)
+        return text + QLatin1Char(',');
+    return text + QStringLiteral("; %1 fora do tecido ").arg(off) +
+           (off == 1 ? QStringLiteral("ficou de fora: ") : QStringLiteral("ficaram de fora: ")) +
+           file_messages::nameList(pieces.offFabric) + QLatin1Char(';');
+}
+
 ExportOutcome failed(const QString& title, const std::string& error)
 {
     ExportOutcome o;
@@ -77,9 +118,10 @@ ExportOutcome failed(const QString& title, const std::string& error)
     return o;
 }
 
-ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
-                        const std::vector<MarkerPiece>& pieces, double width, double used)
+ExportOutcome writeFaca(const QString& path, const ExportChoice& c, const ExportPieces& out,
+                        double width, double used)
 {
+    const std::vector<MarkerPiece>& pieces = out.pieces;
     std::string error;
     const std::string text = core::iso::writeFaca(pieces, width, c.faca, c.contents);
     if (!core::writeTextFile(path.toStdWString(), text, error))
@@ -90,7 +132,7 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
         for (const MarkerPiece& p : pieces) {
             const core::iso::NotchCuts cuts = core::iso::notchCuts(p, c.faca.depth);
             notches += cuts.cuts.size();
-            notCut += cuts.offOutline;
+            notCut += static_cast<int>(cuts.offOutline.size());
         }
     }
     QString piques = QStringLiteral("%1 piques").arg(notches);
@@ -100,15 +142,14 @@ ExportOutcome writeFaca(const QString& path, const ExportChoice& c,
     ExportOutcome o;
     o.ok = true;
     o.files = 1;
-    o.status = QStringLiteral("Arquivo ISO Faca salvo: %1 peças, %2, %3 m de comprimento.")
-                   .arg(pieces.size())
-                   .arg(piques, metres(used));
+    o.status = QStringLiteral("Arquivo ISO Faca salvo: ") + savedPieces(out) + QLatin1Char(' ') +
+               piques + QStringLiteral(", %1 m de comprimento.").arg(metres(used));
     return o;
 }
 
 // A cutter program written as one text: `what` names it in the status bar.
 ExportOutcome writeProgram(const QString& path, const std::string& text, const QString& what,
-                           std::size_t pieces, double used)
+                           const ExportPieces& pieces, double used)
 {
     std::string error;
     if (!core::writeTextFile(path.toStdWString(), text, error))
@@ -116,10 +157,8 @@ ExportOutcome writeProgram(const QString& path, const std::string& text, const Q
     ExportOutcome o;
     o.ok = true;
     o.files = 1;
-    o.status = QStringLiteral("%1 salvo: %2 peças, %3 m de comprimento.")
-                   .arg(what)
-                   .arg(pieces)
-                   .arg(metres(used));
+    o.status = what + QStringLiteral(" salvo: ") + savedPieces(pieces) +
+               QStringLiteral(" %1 m de comprimento.").arg(metres(used));
     return o;
 }
 
@@ -129,24 +168,26 @@ std::string programName(const QString& path)
     return QFileInfo(path).completeBaseName().toStdString();
 }
 
-ExportOutcome writeIso6983(const QString& path, const ExportChoice& c,
-                           const std::vector<MarkerPiece>& pieces, double width, double used)
+ExportOutcome writeIso6983(const QString& path, const ExportChoice& c, const ExportPieces& out,
+                           double width, double used)
+{
+    return writeProgram(
+        path, core::iso::write6983(out.pieces, width, c.iso, c.contents, programName(path)),
+        QStringLiteral("Arquivo ISO"), out, used);
+}
+
+ExportOutcome writeDxfAama(const QString& path, const ExportChoice& c, const ExportPieces& out,
+                           double width, double used)
 {
     return writeProgram(path,
-                        core::iso::write6983(pieces, width, c.iso, c.contents, programName(path)),
-                        QStringLiteral("Arquivo ISO"), pieces.size(), used);
+                        core::dxf::writeAama(out.pieces, width, c.contents, programName(path)),
+                        QStringLiteral("DXF-AAMA"), out, used);
 }
 
-ExportOutcome writeDxfAama(const QString& path, const ExportChoice& c,
-                           const std::vector<MarkerPiece>& pieces, double width, double used)
+ExportOutcome writePlot(const QString& path, const ExportChoice& c, const ExportPieces& out,
+                        double width, double used)
 {
-    return writeProgram(path, core::dxf::writeAama(pieces, width, c.contents, programName(path)),
-                        QStringLiteral("DXF-AAMA"), pieces.size(), used);
-}
-
-ExportOutcome writePlot(const QString& path, const ExportChoice& c,
-                        const std::vector<MarkerPiece>& pieces, double width, double used)
-{
+    const std::vector<MarkerPiece>& pieces = out.pieces;
     const size_t strips = core::plt::planStrips(width, c.plt).strips.size();
     std::string error;
     int files = 1;
@@ -161,9 +202,8 @@ ExportOutcome writePlot(const QString& path, const ExportChoice& c,
     ExportOutcome o;
     o.ok = true;
     o.files = files;
-    o.status = QStringLiteral("PLT salvo: %1 peças, %2 m de comprimento")
-                   .arg(pieces.size())
-                   .arg(metres(used));
+    o.status = QStringLiteral("PLT salvo: ") + savedPieces(out) +
+               QStringLiteral(" %1 m de comprimento").arg(metres(used));
     if (strips >= 2) {
         const QString where = files < 2 ? QStringLiteral("em sequência no rolo")
                                         : QStringLiteral("%1 arquivos").arg(files);
@@ -191,8 +231,8 @@ struct ExportFormat
     const char* title;
     const char* filter;
     QString (*extension)(const ChosenExtensions&);
-    ExportOutcome (*write)(const QString& path, const ExportChoice& c,
-                           const std::vector<MarkerPiece>& pieces, double width, double used);
+    ExportOutcome (*write)(const QString& path, const ExportChoice& c, const ExportPieces& pieces,
+                           double width, double used);
 };
 
 constexpr ExportFormat kExportFormats[] = {
@@ -235,8 +275,7 @@ SaveTarget saveTarget(int format, const QString& isoExtension, const QString& fa
 }
 
 ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
-                          const std::vector<MarkerPiece>& pieces, double fabricWidth,
-                          double usedLength)
+                          const ExportPieces& pieces, double fabricWidth, double usedLength)
 {
     return exportFormat(choice.format).write(path, choice, pieces, fabricWidth, usedLength);
 }

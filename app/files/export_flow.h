@@ -17,6 +17,7 @@
 
 #include "io/export/output_options.h"
 #include "io/export/output_settings.h"
+#include "marker/figures.h"
 #include "marker/piece/marker_piece.h"
 
 class Document;
@@ -29,9 +30,27 @@ namespace export_flow {
 // \ / : * ? " < > | replaced by "_"; "encaixe" when nothing is left.
 QString exportBaseName(const QString& tabText, int fabric, const QString& fabricLabel);
 
-// Copies of the pieces whose box lies across the fabric within 0.01 mm (lower edge at least
-// -0.01, upper edge at most the width + 0.01), in marker order; suppressed copies never.
-std::vector<MarkerPiece> exportedPieces(const Document& document);
+// The pieces of a marker that an export writes, and those it leaves out.
+struct ExportPieces
+{
+    // Copies of the pieces lying on the fabric by the rule of the marker's figures and conflict
+    // flags (Document::liesOnFabric: the box within the width band and not before x = 0, to
+    // 0.01 mm), in marker order; suppressed copies never. Writers get only these, so that no
+    // writer has to move, clip or clamp a point of a piece to keep it on the fabric.
+    std::vector<MarkerPiece> pieces;
+    // The pieces off the fabric, named as the messages name them (pieceName), in marker order.
+    QStringList offFabric;
+};
+ExportPieces exportedPieces(const Document& document);
+
+// A piece in messages: its piece name (or its display name when it has none), the size when it
+// has one, and "(copy/copies)" when there are several copies: "REGULAR TEEFR 62", "GOLA (2/3)".
+QString pieceName(const MarkerPiece& piece);
+
+// The question before an export when some pieces lie off the fabric or overlap, both counted:
+// "Há 1 peça fora do tecido (fica de fora) e 0 sobrepostas. Exportar mesmo assim?"; the
+// parenthesis only when some lie off the fabric. Empty when no piece does either.
+QString exportQuestion(const marker_figures::FabricProblems& problems);
 
 // The save dialog of one format.
 struct SaveTarget
@@ -82,9 +101,10 @@ struct ExportOutcome
 
 // Writes the pieces (exportedPieces) of a marker whose used length is usedLength to path in
 // the chosen format (one out of range as HP-GL). ISO 6983 and DXF-AAMA name the program after
-// the path's complete base name.
+// the path's complete base name. The status names the pieces left out right after the count of
+// those written: "DXF-AAMA salvo: 34 peças; 1 fora do tecido ficou de fora: REGULAR TEEFR 62;
+// 2,35 m de comprimento."
 ExportOutcome writeExport(const QString& path, const ExportChoice& choice,
-                          const std::vector<MarkerPiece>& pieces, double fabricWidth,
-                          double usedLength);
+                          const ExportPieces& pieces, double fabricWidth, double usedLength);
 
 } // namespace export_flow

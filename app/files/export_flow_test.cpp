@@ -1,6 +1,10 @@
 #include "app/files/export_flow.h"
 
+#include "app/files/import_flow.h"
 #include "core/units/testing/qt_printers.h"
+#include "io/export/iso_faca_writer.h"
+#include "io/export/testing/hpgl_moves.h"
+#include "io/import/dxf_reader.h"
 #include "marker/document.h"
 #include "marker/testing/marker_fixtures.h"
 
@@ -10,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace export_flow {
 namespace {
@@ -42,17 +48,44 @@ TEST(ExportFlow, BaseName)
     }
 }
 
-TEST(ExportFlow, OnlyPiecesAcrossTheFabricGoOut)
+TEST(ExportFlow, OnlyPiecesOnTheFabricGoOutAndTheOthersAreNamed)
 {
     Document d;
     d.setFabricWidth(1000);
-    // Squares of 100 mm: upper edges at 1000.005 (in), 1000.02 (out); one parked below.
+    // Squares of 100 mm: upper edges at 1000.005 (in), 1000.02 (out); one parked below; left
+    // edges at -0.005 (in) and -0.02 (out).
+    MarkerPiece copy = square(100, 1500, 1300, "F", "M", "G");
+    copy.copy = 2;
+    copy.copies = 3;
     place(d, {square(100, 60, 950.005, "A"), square(100, 200, 950.02, "B"),
-              square(100, 60, 1300, "C"), square(100, 400, 49.995, "D")});
-    const std::vector<MarkerPiece> out = exportedPieces(d);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].piece, "A");
-    EXPECT_EQ(out[1].piece, "D");
+              square(100, 60, 1300, "C", "M", "P"), square(100, 400, 49.995, "D"),
+              square(100, 49.995, 300, "E"), square(100, 49.98, 500, "F", "M", "G"), copy});
+    const ExportPieces out = exportedPieces(d);
+    std::vector<std::string> names;
+    for (const MarkerPiece& p : out.pieces)
+        names.push_back(p.piece);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "D", "E"}));
+    EXPECT_EQ(out.offFabric, (QStringList{"B", "C P", "F G", "F G (2/3)"}));
+}
+
+TEST(ExportFlow, TheQuestionCountsPiecesOffTheFabricAndOverlappingApart)
+{
+    struct Row
+    {
+        int off;
+        int overlapping;
+        QString question;
+    };
+    const Row rows[] = {
+        {0, 0, ""},
+        {1, 0, "Há 1 peça fora do tecido (fica de fora) e 0 sobrepostas. Exportar mesmo assim?"},
+        {2, 1, "Há 2 peças fora do tecido (ficam de fora) e 1 sobreposta. Exportar mesmo assim?"},
+        {0, 2, "Há 0 peças fora do tecido e 2 sobrepostas. Exportar mesmo assim?"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question.toStdString());
+        EXPECT_EQ(exportQuestion({r.off, r.overlapping}), r.question);
+    }
 }
 
 TEST(ExportFlow, SaveTargets)
@@ -136,7 +169,7 @@ class ExportWrite : public ::testing::Test
 
     QTemporaryDir dir;
     Document doc;
-    std::vector<MarkerPiece> pieces;
+    ExportPieces pieces;
 };
 
 TEST_F(ExportWrite, EachFormatThroughItsWriter)
@@ -198,8 +231,8 @@ TEST_F(ExportWrite, PaperStripsInOneFileOrOnePerStrip)
 TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
 {
     // The notch of the left edge marked again on the seam line 10 mm inside, twice over.
-    std::vector<MarkerPiece> marked = pieces;
-    for (MarkerPiece& p : marked) {
+    ExportPieces marked = pieces;
+    for (MarkerPiece& p : marked.pieces) {
         if (p.piece != "FRENTE")
             continue;
         p.addInternal({{-140, 0}, {-135, 0}}, core::LineKind::Notch);
@@ -229,6 +262,183 @@ TEST_F(ExportWrite, NotchMarksAwayFromTheOutlineAreNamedAsNotCut)
         ASSERT_TRUE(o.ok) << o.error.toStdString();
         EXPECT_EQ(o.status, r.status);
     }
+}
+
+// The closed paths a file of each format cuts or draws, in marker coordinates: the plot's
+// polylines, the G-code's moves from each rapid one, the DXF's layer-1 outlines, the ISO Faca
+// knife's points from each lowering; a path's closing point is dropped.
+std::vector<std::vector<core::Vec2>> writtenOutlines(int format, const QByteArray& bytes,
+                                                     double width)
+{
+    const std::string text = bytes.toStdString();
+    std::vector<std::vector<core::Vec2>> paths;
+    if (format == kFormatHpgl || format == kFormatHpgl2) {
+        for (const std::vector<core::Vec2>& line : export_testing::parseHpgl(text).lines) {
+            paths.emplace_back();
+            for (const core::Vec2& q : line)
+                paths.back().push_back({q.x / 40, width + 10 - q.y / 40});
+        }
+    } else if (format == kFormatIso6983) {
+        for (const QByteArray& line : bytes.split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() != 3 || !words[1].startsWith('X') || !words[2].startsWith('Y'))
+                continue;
+            if (words[0] == "G00" || paths.empty())
+                paths.emplace_back();
+            paths.back().push_back(
+                {words[1].mid(1).toDouble(), width - words[2].mid(1).toDouble()});
+        }
+    } else if (format == kFormatDxfAama) {
+        core::dxf::File drawing;
+        std::string error;
+        EXPECT_TRUE(core::dxf::readText(text, drawing, error)) << error;
+        for (const core::dxf::Contour& c : drawing.contours) {
+            if (c.layer != "1" || c.block.empty())
+                continue;
+            paths.emplace_back();
+            for (const core::Vec2& q : c.points)
+                paths.back().push_back({q.x, width - q.y});
+        }
+    } else {
+        core::Vec2 last;
+        bool down = false;
+        for (const QByteArray& word : bytes.split('*')) {
+            const qsizetype y = word.indexOf('Y');
+            if (word.startsWith('X') && y > 0) {
+                last = {word.mid(1, y - 1).toDouble() / 10,
+                        width - word.mid(y + 1).toDouble() / 10};
+                if (down)
+                    paths.back().push_back(last);
+            } else if (word == "M14") {
+                down = true;
+                paths.push_back({last});
+            } else if (word == "M15") {
+                down = false;
+            }
+        }
+    }
+    for (auto& path : paths)
+        if (path.size() >= 2 && (path.front() - path.back()).length() < 0.1)
+            path.pop_back();
+    std::erase_if(paths, [](const auto& path) { return path.size() < 3; });
+    return paths;
+}
+
+// Whether a written path is the piece's placed outline: each point within `resolution` of one
+// of its vertices, and each vertex within it of a written point.
+bool isOutlineOf(const std::vector<core::Vec2>& path, const MarkerPiece& piece, double resolution)
+{
+    const auto near = [resolution](const std::vector<core::Vec2>& from,
+                                   const std::vector<core::Vec2>& to) {
+        return std::all_of(from.begin(), from.end(), [&](core::Vec2 p) {
+            return std::any_of(to.begin(), to.end(),
+                               [&](core::Vec2 q) { return (p - q).length() <= resolution; });
+        });
+    };
+    return near(path, piece.outline) && near(piece.outline, path);
+}
+
+// Pieces that lie partly or wholly off the fabric go to no file, and no point of a piece that
+// does is moved: a cutter given a piece clipped at the fabric's start cuts it reshaped.
+TEST(ExportFlow, PiecesOffTheFabricGoToNoFileAndTheOthersAsTheyLie)
+{
+    QTemporaryDir dir;
+    constexpr double kW = 1000;
+    const MarkerPiece on = marker_testing::rectangle(300, 200, 400, 300, "FRENTE", "M", "P");
+    const MarkerPiece edge =
+        marker_testing::rectangle(100, 100, 49.995, 949.995, "BOLSO", "M", "P"); // within 0.01
+    const MarkerPiece partlyBefore =
+        marker_testing::rectangle(300, 200, 22, 700, "COSTAS", "M", "G");
+    const MarkerPiece wholly = marker_testing::rectangle(100, 50, -90, 300, "GOLA", "M", "G");
+    const MarkerPiece beyond = marker_testing::rectangle(200, 200, 900, 950, "MANGA", "M", "G");
+    struct Case
+    {
+        const char* what;
+        std::vector<MarkerPiece> off;
+        QString leftOut; // in the status, after the pieces written
+    };
+    const Case cases[] = {
+        {"partly before x = 0",
+         {partlyBefore},
+         "2 peças; 1 fora do tecido ficou de fora: COSTAS G;"},
+        {"wholly before x = 0", {wholly}, "2 peças; 1 fora do tecido ficou de fora: GOLA G;"},
+        {"beyond the width", {beyond}, "2 peças; 1 fora do tecido ficou de fora: MANGA G;"},
+        {"before the start and beyond the width",
+         {partlyBefore, beyond},
+         "2 peças; 2 fora do tecido ficaram de fora: COSTAS G, MANGA G;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document doc;
+        doc.setFabricWidth(kW);
+        std::vector<MarkerPiece> all{on, edge};
+        all.insert(all.end(), c.off.begin(), c.off.end());
+        place(doc, all);
+        for (int format = 0; format < kFormatCount; ++format) {
+            SCOPED_TRACE(format);
+            ExportChoice choice;
+            choice.format = format;
+            choice.plt.hpgl2 = format == kFormatHpgl2;
+            for (PltContents* contents : {&choice.plt.contents, &choice.contents}) {
+                *contents = isoDefaultContents();
+                contents->contour = true;
+            }
+            const QString file = dir.filePath(QStringLiteral("f%1").arg(format));
+            const ExportOutcome o =
+                writeExport(file, choice, exportedPieces(doc), kW, doc.usedLength());
+            ASSERT_TRUE(o.ok) << o.error.toStdString();
+            EXPECT_TRUE(o.status.contains(c.leftOut)) << o.status.toStdString();
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            const auto paths = writtenOutlines(format, bytes, kW);
+            ASSERT_EQ(paths.size(), 2u);
+            // Tenths of a millimetre in ISO Faca, hundredths in G-code, 1/40 mm in plots.
+            const double resolution = 0.075;
+            for (const MarkerPiece& piece : {on, edge})
+                EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
+                                        [&](const auto& path) {
+                                            return isOutlineOf(path, piece, resolution);
+                                        }),
+                          1)
+                    << piece.piece;
+        }
+    }
+}
+
+// The tee of another system, imported as the command line imports it (one garment of size
+// 50), keeps the notches its file gives as points: the ISO Faca knife cuts each of them (7 on
+// the opened back, 5 on the opened front, 2 on the collar and 1 on each of the two front
+// sleeves), and the marker's own DXF-AAMA read back has them all again.
+TEST(ExportFlow, TheNotchesOfAnImportedTeeAreCutAndWrittenAsTheFileGaveThem)
+{
+    const QString tee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
+    if (!QFile::exists(tee))
+        GTEST_SKIP() << "no sample files here";
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir dir;
+    Document doc;
+    doc.setFabricWidth(1500);
+    doc.addPieces(import_flow::readCommandLineImport({tee}, {{"50", 1}}).copies, false);
+    const ExportPieces pieces = exportedPieces(doc);
+    ASSERT_EQ(pieces.pieces.size(), 7u);
+    ExportChoice choice;
+    choice.format = kFormatIsoFaca;
+    ExportOutcome o = writeExport(dir.filePath("tee.cut"), choice, pieces, 1500, doc.usedLength());
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_TRUE(o.status.startsWith("Arquivo ISO Faca salvo: 7 peças, 16 piques,"))
+        << o.status.toStdString();
+
+    choice.format = kFormatDxfAama;
+    o = writeExport(dir.filePath("tee.dxf"), choice, pieces, 1500, doc.usedLength());
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    Document back;
+    back.setFabricWidth(1500);
+    back.addPieces(import_flow::readCommandLineImport({dir.filePath("tee.dxf")}, {}).copies, false);
+    size_t notches = 0;
+    for (const MarkerPiece& p : back.pieces())
+        notches += core::iso::notchCuts(p, 0).cuts.size();
+    EXPECT_EQ(notches, 16u);
 }
 
 TEST_F(ExportWrite, AFileThatCannotBeCreatedIsReported)

@@ -44,8 +44,10 @@ ImportedPieces readCommandLineImport(const QStringList& files,
     const std::map<std::string, int> grade = commandLineGrade(loaded, named);
     ImportedPieces r;
     const std::map<std::string, int> perPiece;
-    r.copies = import_pieces::listPieceCopies(loaded, grade, true, perPiece);
-    r.molds = import_pieces::buildMarkerPieces(loaded, grade, true, perPiece);
+    r.copies =
+        import_pieces::listPieceCopies(loaded, grade, import_pieces::kPairsByDefault, perPiece);
+    r.molds =
+        import_pieces::buildMarkerPieces(loaded, grade, import_pieces::kPairsByDefault, perPiece);
     r.status = core::importer::statusLines(loaded);
     return r;
 }

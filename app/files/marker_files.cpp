@@ -1,4 +1,5 @@
 #include "app/files/marker_files.h"
+#include "app/files/name_list.h"
 
 #include "marker/document.h"
 #include "pattern/file/draft_file.h"
@@ -133,10 +134,7 @@ QString leftOutText(const QStringList& names)
 {
     if (names.isEmpty())
         return QString();
-    constexpr qsizetype kNamed = 10;
-    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral(", "));
-    if (names.size() > kNamed)
-        list += QStringLiteral(" e mais %1").arg(names.size() - kNamed);
+    const QString list = file_messages::nameList(names);
     if (names.size() == 1)
         return QStringLiteral("A peça %1 do arquivo ficou de fora: o contorno dela não é um "
                               "polígono de 3 pontos ou mais.")
@@ -147,15 +145,27 @@ QString leftOutText(const QStringList& names)
         .arg(list);
 }
 
+QString adjustedText(const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 10;
+    QString text = QStringLiteral("O arquivo guarda valores que o encaixe não pode usar como "
+                                  "estão; o encaixe abriu com estes:");
+    for (qsizetype k = 0; k < std::min(notes.size(), kNamed); ++k)
+        text += QStringLiteral("\n• ") + notes[k];
+    if (notes.size() > kNamed)
+        text += QStringLiteral("\n• e mais %1.").arg(notes.size() - kNamed);
+    return text;
+}
+
 QString gradeMismatchText(const Document& document)
 {
     const std::vector<Document::GradeMismatch> mismatches = document.gradeMismatches();
     if (mismatches.empty())
         return QString();
-    constexpr size_t kNamed = 10;
     QStringList parts;
-    for (size_t k = 0; k < std::min(mismatches.size(), kNamed); ++k) {
-        const Document::GradeMismatch& m = mismatches[k];
+    for (const Document::GradeMismatch& m : mismatches) {
         const QString model =
             m.model.empty() ? QStringLiteral("(sem nome)") : QString::fromStdString(m.model);
         const QString size =
@@ -165,9 +175,7 @@ QString gradeMismatchText(const Document& document)
                      .arg(m.grade)
                      .arg(m.made);
     }
-    QString list = parts.join(QStringLiteral("; "));
-    if (mismatches.size() > kNamed)
-        list += QStringLiteral(" e mais %1").arg(mismatches.size() - kNamed);
+    const QString list = file_messages::nameList(parts, QStringLiteral("; "));
     const int grade = document.garmentCount();
     return QStringLiteral("A grade do arquivo pede %1 %2, mas as peças são de %3 (%4). O consumo "
                           "por roupa conta as roupas das peças; a grade do arquivo fica como está.")

@@ -103,6 +103,11 @@ QString markerName(const QJsonObject& top, const QJsonObject& firstEntryMeta, co
 // how many and which (the first ten names, then how many more); empty for none.
 QString leftOutText(const QStringList& names);
 
+// What the window says of the stored values a marker file's reader could not take as they are
+// (Document::fromJson's adjusted): a heading and one line each (the first ten, then how many
+// more); empty for none.
+QString adjustedText(const QStringList& notes);
+
 // What the window says of a marker whose stored grade asks for other garments than its copies
 // make (Document::gradeMismatches): both totals, and which model and size differ (the first
 // ten, then how many more); empty when they agree.

@@ -139,7 +139,9 @@ int Session::writeBackups(DocumentSource& source, const QDateTime& now)
     const QDir dir(folder_);
     RecoveryIndex index;
     index.quando = now;
-    QSet<QString> written;
+    QSet<QString> written; // the copies the new index names
+    QSet<QString> fresh;   // those this autosave wrote
+    QHash<QString, RecoveryItem> copies;
     const qint64 autosave = ++autosaves_;
     auto copy = [&](const OpenDocument& doc, const QString& kind, const QString& suffix) {
         // A name of this autosave alone: no copy that the index on disk names is touched.
@@ -148,22 +150,47 @@ int Session::writeBackups(DocumentSource& source, const QDateTime& now)
                                  .arg(doc.id != 0 ? doc.id : quint64(doc.number))
                                  .arg(autosave)
                                  .arg(suffix);
-        if (doc.bytes.isEmpty() || written.contains(name) ||
-            !saveWhole(dir.filePath(name), doc.bytes))
+        if (written.contains(name))
             return;
-        index.itens.append({kind, name, doc.original, doc.title});
-        written.insert(name);
+        // Only an id names the same document from one autosave to the next; a place does not.
+        const QString key = doc.id != 0 ? kind + QLatin1Char('_') + QString::number(doc.id)
+                                        : QString();
+        RecoveryItem item{kind, name, doc.original, doc.title};
+        if (doc.bytes.isEmpty() || !saveWhole(dir.filePath(name), doc.bytes)) {
+            // This document cannot be copied now: its earlier copy stays in the index.
+            const auto last = lastCopies_.constFind(key);
+            if (key.isEmpty() || last == lastCopies_.constEnd() ||
+                !QFileInfo::exists(dir.filePath(last->arquivo)))
+                return;
+            item.arquivo = last->arquivo;
+        } else {
+            fresh.insert(name);
+        }
+        index.itens.append(item);
+        written.insert(item.arquivo);
+        if (!key.isEmpty())
+            copies.insert(key, item);
     };
     for (const OpenDocument& doc : source.unsavedDrafts())
         copy(doc, kDraftKind, QStringLiteral("mod"));
-    if (!source.nestingRuns())
+    if (!source.nestingRuns()) {
         for (const OpenDocument& doc : source.markerTabs(true))
             copy(doc, kMarkerKind, QStringLiteral("tlx"));
+    } else {
+        // A run changes its marker when it ends: until then each tab keeps the copy it had.
+        for (auto last = lastCopies_.cbegin(); last != lastCopies_.cend(); ++last)
+            if (last->tipo == kMarkerKind && QFileInfo::exists(dir.filePath(last->arquivo))) {
+                index.itens.append(*last);
+                written.insert(last->arquivo);
+                copies.insert(last.key(), *last);
+            }
+    }
     if (!saveWhole(dir.filePath(kIndexFile), indexJson(index))) {
-        for (const QString& name : written)
+        for (const QString& name : fresh)
             QFile::remove(dir.filePath(name));
         return 0;
     }
+    lastCopies_ = std::move(copies);
     // Copies of earlier autosaves, and temporary files a killed write left behind.
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         if (!isOwnFile(name) && !written.contains(name))

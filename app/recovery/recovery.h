@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QString>
@@ -117,11 +118,13 @@ class Session
     QString folder() const { return folder_; }
     QString root() const { return root_; }
 
-    // One autosave: copies of every unsaved draft and of every modified marker tab (none while
-    // a nesting runs), then the index, then the old copies go. Documents whose bytes are empty
-    // or whose copy cannot be written are left out of the index. Returns the number of items
-    // in the index written; 0 without a session, or when the index could not be written (the
-    // previous index and its copies then stay, and the new copies go).
+    // One autosave: copies of every unsaved draft and of every modified marker tab, then the
+    // index, then the old copies go. A document that cannot be copied now (its bytes are empty
+    // or its copy cannot be written) keeps the copy of its own, by id, that the last index
+    // named, and so do the marker tabs while a nesting runs; without one it is left out of the
+    // index. Returns the number of items in the index written; 0 without a session, or when
+    // the index could not be written (the previous index and its copies then stay, and the new
+    // copies go).
     int writeBackups(DocumentSource& source, const QDateTime& now = QDateTime::currentDateTime());
 
     // Session folders of the root, sorted by name, whose lock is free (their instance no
@@ -141,6 +144,8 @@ class Session
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
     qint64 autosaves_ = 0; // autosaves written into folder_, for the copies' names
+    // The items of the last index written, by kind and document id (documents with an id only).
+    QHash<QString, RecoveryItem> lastCopies_;
 };
 
 // Outcome of reopening the copies of one session folder.

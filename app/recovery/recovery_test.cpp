@@ -220,6 +220,59 @@ TEST_F(RecoveryTest, CopyThatCannotBeWrittenIsLeftOutOfTheIndex)
     EXPECT_EQ(index.itens[0].arquivo, QStringLiteral("encaixe_1-1.tlx"));
 }
 
+// A document that cannot be copied at one autosave (a marker the save check refuses, a copy
+// that cannot be written) and the marker tabs while a nesting runs keep their earlier copies:
+// a crash then still brings back the work of the last copy.
+TEST_F(RecoveryTest, ADocumentThatCannotBeCopiedNowKeepsItsEarlierCopy)
+{
+    Session session(root);
+    ASSERT_TRUE(session.start(kStart, 1, nullptr));
+    FakeSource source;
+    source.drafts = {{1, "saia", {}, QStringLiteral("saia"), 5}};
+    source.markers = {{1, "tlx a", {}, QStringLiteral("Encaixe 1"), 11},
+                      {2, "tlx b", {}, QStringLiteral("Encaixe 2"), 12}};
+    ASSERT_EQ(session.writeBackups(source), 3);
+    const auto copyOf = [&](const QString& title) {
+        RecoveryIndex index;
+        EXPECT_TRUE(recovery::readIndex(session.folder(), &index));
+        for (const RecoveryItem& item : index.itens)
+            if (item.nome == title)
+                return contents(QDir(session.folder()).filePath(item.arquivo));
+        return QByteArray("<no copy>");
+    };
+
+    struct Step
+    {
+        const char* what;
+        QByteArray draft, first, second;
+        bool nesting;
+        QByteArray wantDraft, wantFirst, wantSecond;
+    };
+    const Step steps[] = {
+        {"the first marker refused", "saia 2", "", "tlx b2", false, "saia 2", "tlx a", "tlx b2"},
+        {"a nesting runs", "saia 3", "tlx a3", "tlx b3", true, "saia 3", "tlx a", "tlx b2"},
+        {"the draft cannot be made", "", "tlx a4", "tlx b4", false, "saia 3", "tlx a4", "tlx b4"},
+        {"all copied again", "saia 5", "tlx a5", "tlx b5", false, "saia 5", "tlx a5", "tlx b5"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        source.drafts[0].bytes = step.draft;
+        source.markers[0].bytes = step.first;
+        source.markers[1].bytes = step.second;
+        source.nesting = step.nesting;
+        EXPECT_EQ(session.writeBackups(source), 3);
+        EXPECT_EQ(copyOf(QStringLiteral("saia")), step.wantDraft);
+        EXPECT_EQ(copyOf(QStringLiteral("Encaixe 1")), step.wantFirst);
+        EXPECT_EQ(copyOf(QStringLiteral("Encaixe 2")), step.wantSecond);
+        EXPECT_EQ(filesIn(session.folder()).size(), 5); // three copies, the index and the lock
+    }
+
+    // A tab closed since: its copy goes with it.
+    source.markers.removeFirst();
+    EXPECT_EQ(session.writeBackups(source), 2);
+    EXPECT_EQ(copyOf(QStringLiteral("Encaixe 1")), QByteArray("<no copy>"));
+}
+
 TEST_F(RecoveryTest, ScanListsOnlyAbandonedSessionsWithItems)
 {
     const RecoveryItem draft{"modelagem", "modelagem_1.mod", "", "Modelagem 1"};

@@ -6,6 +6,7 @@
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
+#include "marker/figures.h"
 #include "marker/print/marker_report.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/side_panel.h"
@@ -55,13 +56,13 @@ void ExportCommands::exportMarker()
     Document* doc = tabs_->currentDocument();
     if (busy_() || !doc || doc->pieces().empty())
         return;
-    if (doc->conflictCount() >= 1) {
-        if (localize::warning(
-                window_, tr("Exportar PLT"),
-                tr("Há %1 peça(s) sobreposta(s). Exportar mesmo assim?").arg(doc->conflictCount()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-    }
+    // Pieces off the fabric are left out of the file and overlapping ones cut into each other:
+    // the two are counted apart, so that the user knows which the marker has.
+    const QString question = export_flow::exportQuestion(marker_figures::fabricProblems(*doc));
+    if (!question.isEmpty() &&
+        localize::warning(window_, tr("Exportar PLT"), question, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) != QMessageBox::Yes)
+        return;
     PltExportDialog dialog(doc->fabricWidth(), tabs_->currentSidePanel()->labelHeight(), window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -71,7 +72,7 @@ void ExportCommands::exportMarker()
         for (const QString& line : buildMarkerReport(*doc, reportInfo(), loadPltInfoOptions()))
             choice.plt.infoLines.push_back(line.toStdString());
     }
-    const std::vector<MarkerPiece> pieces = export_flow::exportedPieces(*doc);
+    const export_flow::ExportPieces pieces = export_flow::exportedPieces(*doc);
     choice.format = dialog.outputFormat();
     choice.contents = dialog.contents();
     choice.iso = dialog.isoProfile();

@@ -7,6 +7,7 @@
 #include "app/shell/file_dialogs.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
+#include "app/shell/tab_limit_notice.h"
 #include "marker/document.h"
 #include "ui/import/import_dialog.h"
 #include "ui/marker/side_panel.h"
@@ -52,8 +53,11 @@ bool ImportCommands::importThroughDialog(const QStringList& files, bool appendTo
         dialog.setOpenMode(2);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (dialog.openMode() == 0)
+    if (dialog.openMode() == 0) {
+        if (!roomForMarkerTab(*tabs_, window_, tr("Importar moldes")))
+            return false;
         tabs_->addMarkerTab(import_flow::importName(files));
+    }
     doc = tabs_->currentDocument();
     if (std::abs(dialog.fabricWidth() - doc->fabricWidth()) > 0.5)
         doc->setFabricWidth(dialog.fabricWidth());

@@ -20,6 +20,7 @@
 #include "ui/output/plt_export_dialog.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/testing/widget_lookup.h"
+#include "ui/testing/widget_pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,8 +163,33 @@ TEST_F(ImportExport, EachOutputFormatThroughTheDialogs)
     });
     nextSave = dir.filePath("nao.plt");
     window->exportMarker();
-    EXPECT_EQ(question, "Há 2 peça(s) sobreposta(s). Exportar mesmo assim?");
+    EXPECT_EQ(question, "Há 0 peças fora do tecido e 2 sobrepostas. Exportar mesmo assim?");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao.plt")));
+
+    // A piece dragged partly before the fabric's start overlaps nothing: it is counted apart,
+    // and on "Sim" the file leaves it out and the status names it.
+    d->applyState(1, {100, 1200, false, false, 0, false});
+    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        box->grab().save(testing_support::picturePath("exportar_fora_do_tecido.png", "app/shell"));
+        box->button(QMessageBox::Yes)->click();
+    });
+    testing_support::answerNext<PltExportDialog>([&](PltExportDialog* dialog) {
+        auto* format = dialog->findChild<QComboBox*>("format");
+        format->setCurrentIndex(format->findData(kFormatDxfAama));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    nextSave = dir.filePath("fora.dxf");
+    window->exportMarker();
+    EXPECT_EQ(question,
+              "Há 1 peça fora do tecido (fica de fora) e 0 sobrepostas. Exportar mesmo assim?");
+    EXPECT_TRUE(
+        statusText().startsWith("DXF-AAMA salvo: 1 peças; 1 fora do tecido ficou de fora: COSTAS;"))
+        << statusText().toStdString();
+    for (int i = 0; i < 20; ++i) // the status line grows to its text
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window->grab().save(
+        testing_support::picturePath("exportar_fora_do_tecido_salvo.png", "app/shell"));
 }
 
 // The file takes the extension of the format chosen: a name typed without one gets it, and a

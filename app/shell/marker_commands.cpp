@@ -194,6 +194,7 @@ void MarkerCommands::compareWidths()
     WidthCompareDialog dialog(doc->nestItems(panel->sense(), panel->pinnedMode()), params,
                               doc->fabricWidth(), doc->madeGarmentCount(Document::MadeBy::Held),
                               window_);
+    dialog.setMargins(doc->margins());
     if (dialog.exec() == QDialog::Accepted)
         applyWidthChoice(dialog);
 }

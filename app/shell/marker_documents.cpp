@@ -1,14 +1,19 @@
 #include "app/shell/marker_documents.h"
 
+#include "app/files/marker_files.h"
 #include "app/shell/action_table.h"
 #include "app/shell/marker_file_commands.h"
 #include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
+#include "marker/document.h"
 #include "ui/foundation/localize.h"
+#include "ui/marker/canvas_widget.h"
 
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -27,6 +32,7 @@ MarkerDocuments::MarkerDocuments(MarkerTabs* tabs, MarkerFileCommands* files,
                                  std::function<bool()> busy, QWidget* window)
     : QObject(window), tabs_(tabs), files_(files), busy_(std::move(busy)), window_(window)
 {
+    connect(tabs_, &MarkerTabs::canvasFailed, this, &MarkerDocuments::closeFailedTab);
 }
 
 void MarkerDocuments::wireActions(ActionTable& actions)
@@ -48,6 +54,42 @@ void MarkerDocuments::closeMarkerTab(int index)
     }
     if (confirmCloseMarkerTab(index))
         tabs_->removeMarkerTab(index);
+}
+
+void MarkerDocuments::closeFailedTab(CanvasWidget* canvas, const QString& reason)
+{
+    const QWidget* tabPage = nullptr;
+    for (const FabricPage& p : tabs_->records()) {
+        if (p.canvas == canvas)
+            tabPage = p.tabPage;
+    }
+    if (!tabPage || failing_.contains(tabPage))
+        return;
+    if (busy_()) {
+        // A nesting run holds the tabs: this one goes once the run is over.
+        QTimer::singleShot(1000, this, [this, guard = QPointer<CanvasWidget>(canvas), reason] {
+            if (guard)
+                closeFailedTab(guard, reason);
+        });
+        return;
+    }
+    failing_.insert(tabPage);
+    QTabWidget* tabs = tabs_->tabWidget();
+    const QString name = tabs->tabText(tabs_->tabIndexOf(tabPage));
+    if (tabs->count() == 1) {
+        localize::critical(window_, tr("Encaixe"),
+                           tr("O encaixe \"%1\" não pode ser desenhado: %2.").arg(name, reason));
+    } else {
+        localize::critical(
+            window_, tr("Encaixe"),
+            tr("O encaixe \"%1\" não pode ser mostrado: %2. A aba dele vai ser fechada; "
+               "feche outros encaixes e abra-o de novo.")
+                .arg(name, reason));
+        const int index = tabs_->tabIndexOf(tabPage);
+        if (index >= 0 && confirmCloseMarkerTab(index))
+            tabs_->removeMarkerTab(tabs_->tabIndexOf(tabPage));
+    }
+    failing_.remove(tabPage);
 }
 
 bool MarkerDocuments::confirmCloseMarkerTab(int index)
@@ -92,8 +134,15 @@ QList<UnsavedDocument> MarkerDocuments::documents(bool modifiedOnly) const
         d.name = tabs->tabText(i);
         d.original = pages.empty() ? QString() : pages.front()->filePath;
         d.suffix = QStringLiteral("tlx");
-        d.bytes = marker_tab_file::markerFileBytes(*tabs_, i);
-        if (!d.bytes.isEmpty())
+        // A copy to recover from must reopen as the marker is, as a save must; the support
+        // bundle takes every tab as it is.
+        if (modifiedOnly)
+            for (const FabricPage* p : pages)
+                if (d.refused.isEmpty() && !marker_file::isEmpty(*p->document))
+                    d.refused = p->document->saveProblem();
+        if (d.refused.isEmpty())
+            d.bytes = marker_tab_file::markerFileBytes(*tabs_, i);
+        if (!d.bytes.isEmpty() || !d.refused.isEmpty())
             out << d;
     }
     return out;

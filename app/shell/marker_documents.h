@@ -4,13 +4,16 @@
 // ("Encaixe não salvo": Salvar goes through the marker file commands, whose failed or
 // cancelled save keeps the tab), the question for every tab when the window closes, the tabs'
 // files for autosave and the support bundle, the files the tabs hold, and a recovered copy
-// reopened as an unsaved tab.
+// reopened as an unsaved tab. A tab whose canvas cannot draw (MarkerTabs::canvasFailed) is
+// closed with a box that says why (asked about first when modified), unless it is the only one:
+// that one stays, and the box says it cannot be drawn.
 //
 // GUI thread only.
 #pragma once
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,6 +21,7 @@
 #include "app/shell/page.h"
 
 class ActionTable;
+class CanvasWidget;
 class MarkerFileCommands;
 class MarkerTabs;
 class QWidget;
@@ -35,6 +39,8 @@ class MarkerDocuments : public QObject
     void wireActions(ActionTable& actions);
 
     void closeMarkerTab(int index);
+    // The tab of a canvas that cannot draw, for `reason`.
+    void closeFailedTab(CanvasWidget* canvas, const QString& reason);
     // The unsaved question of a tab; true when it may close.
     bool confirmCloseMarkerTab(int index);
     // The question for every tab in tab order; false once one was cancelled or not saved.
@@ -63,4 +69,5 @@ class MarkerDocuments : public QObject
     MarkerFileCommands* files_;
     std::function<bool()> busy_;
     QWidget* window_;
+    QSet<const QWidget*> failing_; // tab pages whose failure is being told
 };

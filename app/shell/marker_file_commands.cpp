@@ -7,6 +7,7 @@
 #include "app/shell/marker_tab_file.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
+#include "app/shell/tab_limit_notice.h"
 #include "app/startup/file_kinds.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
@@ -30,7 +31,8 @@ MarkerFileCommands::MarkerFileCommands(MarkerTabs* tabs, std::function<bool()> b
                                        std::function<void(int)> setMode, OpenPattern openPattern,
                                        QWidget* window)
     : QObject(window), tabs_(tabs), busy_(std::move(busy)), setMode_(std::move(setMode)),
-      openPattern_(std::move(openPattern)), window_(window)
+      openPattern_(std::move(openPattern)), window_(window),
+      limitNotice_(new TabLimitNotice(window))
 {
 }
 
@@ -91,11 +93,17 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
         return false;
     }
 
-    // The tab: the current one when it is empty and has one page, else a new one.
+    // The tab: the current one when it is empty and has one page, else a new one, when there
+    // is room for it.
     const int current = tabs_->tabWidget()->currentIndex();
     const Document* doc = tabs_->currentDocument();
-    if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1)
+    if ((doc && !marker_file::isEmpty(*doc)) || tabs_->fabricPages(current).size() > 1) {
+        if (!tabs_->hasRoomForTab()) {
+            limitNotice_->fileNotOpened(path, tabs_->tabWidget()->count());
+            return false;
+        }
         tabs_->addMarkerTab(QFileInfo(path).completeBaseName());
+    }
     const int tab = tabs_->tabWidget()->currentIndex();
     FabricPage* first = tabs_->currentFabricPage(tab);
     first->fabric = contents.entries.front().fabric;
@@ -109,14 +117,16 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
 
     QString name;
     QStringList leftOut;
+    QStringList adjusted;
     QStringList gradeTexts;
     for (size_t k = 0; k < targets.size(); ++k) {
         FabricPage* page = targets[k];
         QJsonObject meta;
         QString error;
         QStringList pageLeftOut;
+        QStringList pageAdjusted;
         if (!page->document->fromJson(contents.entries[k].marker, false, &meta, &error,
-                                      &pageLeftOut)) {
+                                      &pageLeftOut, &pageAdjusted)) {
             // The pages read so far do not hold the whole file: a save must not write over it
             // without the rest, so they keep no path and count as changed; the pages made for
             // the entries not read hold nothing and go.
@@ -130,6 +140,11 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
             return false;
         }
         leftOut += pageLeftOut;
+        // The fabric page says which values are its own when the file has several.
+        for (const QString& note : pageAdjusted)
+            adjusted << (targets.size() > 1 ? fabricTabText(page->fabric) + QStringLiteral(": ")
+                                            : QString()) +
+                            note;
         if (const QString grade = marker_file::gradeMismatchText(*page->document); !grade.isEmpty())
             gradeTexts << grade;
         marker_tab_file::applyMarkerMeta(meta, page->sidePanel);
@@ -154,6 +169,8 @@ bool MarkerFileCommands::loadEntries(const QString& path, const QByteArray& byte
     QStringList notes;
     if (!leftOut.isEmpty())
         notes << marker_file::leftOutText(leftOut);
+    if (!adjusted.isEmpty())
+        notes << marker_file::adjustedText(adjusted);
     notes += gradeTexts;
     if (!notes.isEmpty())
         tell(QDir::toNativeSeparators(path) + QStringLiteral("\n\n") +
@@ -255,12 +272,18 @@ void MarkerFileCommands::mergeMarker()
     const size_t before = doc->pieces().size();
     QString error;
     QStringList leftOut;
-    if (!doc->fromJson(bytes, true, nullptr, &error, &leftOut)) {
+    QStringList adjusted;
+    if (!doc->fromJson(bytes, true, nullptr, &error, &leftOut, &adjusted)) {
         localize::critical(window_, tr("Unir encaixe"), error);
         return;
     }
+    QStringList notes;
     if (!leftOut.isEmpty())
-        localize::warning(window_, tr("Unir encaixe"), marker_file::leftOutText(leftOut));
+        notes << marker_file::leftOutText(leftOut);
+    if (!adjusted.isEmpty())
+        notes << marker_file::adjustedText(adjusted);
+    if (!notes.isEmpty())
+        localize::warning(window_, tr("Unir encaixe"), notes.join(QStringLiteral("\n\n")));
     if (tabs_->currentCanvas())
         tabs_->currentCanvas()->zoomToFit();
     emit statusMessage(tr("%1 peça(s) de %2 entraram depois do fim deste encaixe. Encaixe de novo "

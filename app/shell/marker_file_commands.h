@@ -17,6 +17,7 @@
 
 class ActionTable;
 class MarkerTabs;
+class TabLimitNotice;
 class QWidget;
 
 class MarkerFileCommands : public QObject
@@ -36,7 +37,8 @@ class MarkerFileCommands : public QObject
     // JSON but is named as a pattern file (.mod, .zqmod) goes to the pattern page, which says
     // what is wrong with it as a pattern. Pieces the file left out are named in a warning.
     // With `messages`, what would go into a box (a refusal or that warning) is appended there
-    // instead.
+    // instead. A file that needs a tab of its own while the tabs are at their limit is not
+    // opened: the limit's one box names it (TabLimitNotice), with `messages` or without.
     bool openMarkerFile(const QString& path, QStringList* messages = nullptr);
     void openMarkerDialog();
     // Saves the current tab: to `path` when given, else to its file, asking for one with
@@ -62,4 +64,5 @@ class MarkerFileCommands : public QObject
     std::function<void(int)> setMode_;
     OpenPattern openPattern_;
     QWidget* window_;
+    TabLimitNotice* limitNotice_;
 };

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -60,6 +61,18 @@ class MarkerFiles : public WindowTest
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // Answers the next message box, keeping "title|text" in `text` (and its picture under that
+    // name, when one is given).
+    static void recordNextBox(QString& text, const QString& picture = QString())
+    {
+        text.clear();
+        testing_support::answerNext<QMessageBox>([&text, picture](QMessageBox* box) {
+            text = box->windowTitle() + "|" + box->text();
+            if (!picture.isEmpty())
+                box->grab().save(testing_support::shellPicture(picture));
+            box->accept();
+        });
     }
 };
 
@@ -253,19 +266,12 @@ TEST_F(MarkerFiles, PiecesLeftOutOfAFileAreNamed)
                                            "não é um polígono de 3 pontos ou mais.");
 
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     ASSERT_TRUE(window->openMarkerFile(path));
     EXPECT_EQ(window->currentDocument()->pieces().size(), 2u);
     EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) + "\n\n" + leftOut);
 
-    text.clear();
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     nextOpen = {path};
     window->mergeMarker();
     EXPECT_EQ(window->currentDocument()->pieces().size(), 4u);
@@ -400,10 +406,7 @@ TEST_F(MarkerFiles, MergeAddsAfterTheEndAndLeavesThePageChanged)
         ASSERT_TRUE(f.resize(marker_file::kMaxFileBytes + 1));
     }
     QString text;
-    testing_support::answerNext<QMessageBox>([&](QMessageBox* box) {
-        text = box->windowTitle() + "|" + box->text();
-        box->accept();
-    });
+    recordNextBox(text);
     nextOpen = {big};
     window->mergeMarker();
     EXPECT_EQ(text, "Unir encaixe|Arquivo grande demais para um encaixe (mais de 300 MB):\n" + big);
@@ -530,6 +533,90 @@ TEST_F(MarkerFiles, MouldsThatCameWithoutPiecesAreWorkToKeep)
     ASSERT_EQ(tabs()->count(), before + 2);
     EXPECT_EQ(moulds(*window->currentDocument()), zeros);
     EXPECT_TRUE(marker_tab_file::isModified(*window->markerTabs()->currentRecord()));
+}
+
+// A file whose stored values the reader cannot take as they are (a width that is no width, a
+// piece a kilometre and more away) opens with a word on each in the "Abrir encaixe" box, and
+// the result card gives the width the layout was made at beside the one the fabric now has.
+TEST_F(MarkerFiles, StoredValuesBeyondTheirBoundsAreNamedOnOpen)
+{
+    Document two;
+    place(two, {square(100, 60, 60, "FRENTE"), square(100, 200, 60, "GOLA")});
+    QJsonObject file = QJsonDocument::fromJson(two.toJson({})).object();
+    file.insert("larguraTecido", -1500);
+    QJsonArray pieces = file.value("pecas").toArray();
+    QJsonObject collar = pieces[1].toObject();
+    collar.insert("x", 2259374.8);
+    pieces[1] = collar;
+    file.insert("pecas", pieces);
+    file.insert("ultimoEncaixe", QJsonObject{{"largura", 1500},
+                                             {"comprimento", 250},
+                                             {"aproveitamento", 0.5},
+                                             {"encaixadas", 2},
+                                             {"total", 2}});
+    const QString path = dir.filePath("estragado.tlx");
+    write(path, QJsonDocument(file).toJson());
+
+    QString text;
+    recordNextBox(text, QStringLiteral("abrir_valores_mudados.png"));
+    ASSERT_TRUE(window->openMarkerFile(path));
+    EXPECT_EQ(text, "Abrir encaixe|" + QDir::toNativeSeparators(path) +
+                        "\n\nO arquivo guarda valores que o encaixe não pode usar como estão; o "
+                        "encaixe abriu com estes:\n• Largura do tecido: o arquivo guarda -1.500 "
+                        "mm, fora de 100 a 5.000 mm; o encaixe usa 100 mm.\n• 1 peça está "
+                        "guardada além de 1.000.000 mm do início do encaixe ou da ourela (a "
+                        "2.259.374,8 mm) e foi posta nesse limite: confira onde ela está.");
+    const Document* d = window->currentDocument();
+    EXPECT_EQ(d->fabricWidth(), 100);
+    EXPECT_EQ(d->pieces()[1].state.x, 1000000);
+    QLabel* card = window->currentSidePanel()->findChild<QLabel*>("nestCard");
+    EXPECT_TRUE(card->text().contains(QStringLiteral(">150,00&nbsp;cm</span>")))
+        << card->text().toStdString();
+    EXPECT_TRUE(card->text().contains(QStringLiteral(
+        "O risco foi feito com 150,00 cm de largura; o tecido do encaixe tem 10,00 cm.")))
+        << card->text().toStdString();
+    card->grab().save(testing_support::shellPicture(QStringLiteral("cartao_largura_guardada.png")));
+
+    // The same file merged into a marker: its pieces' values are named, its width is not read.
+    recordNextBox(text);
+    nextOpen = {path};
+    window->mergeMarker();
+    EXPECT_TRUE(text.startsWith("Unir encaixe|O arquivo guarda valores")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Largura do tecido")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 peça está guardada além de")) << text.toStdString();
+}
+
+// A marker laid beyond the position bound of the file (a hand-made one of two pieces) is not
+// written, by a save nor by the autosave, and both say why; once its pieces lie within the
+// bound it is saved, copied and reopened as it was.
+TEST_F(MarkerFiles, AMarkerBeyondThePositionBoundIsNotWrittenUntilItFits)
+{
+    Document* d = window->currentDocument();
+    place(*d, {square(100, 60, 60, "FRENTE"), square(100, 1200000, 60, "GOLA")});
+    const QString path = dir.filePath("longo.tlx");
+    QString text;
+    recordNextBox(text);
+    EXPECT_FALSE(window->saveMarker(false, path));
+    const QString problem = "a peça \"GOLA\" está a 1.200.000 mm do início do encaixe ou da "
+                            "ourela, além dos 1.000.000 mm que um arquivo de encaixe guarda. "
+                            "Divida as roupas em mais de um encaixe, ou tire do tecido as peças "
+                            "que passam.";
+    EXPECT_EQ(text, "Salvar encaixe|Não é possível salvar: " + problem);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    EXPECT_EQ(window->writeBackups(), 0);
+    EXPECT_EQ(statusText(), "Sem cópia de segurança de \"Encaixe 1\": " + problem);
+    recovery::RecoveryIndex index;
+    ASSERT_TRUE(recovery::readIndex(window->sessionDir(), &index));
+    EXPECT_TRUE(index.itens.isEmpty());
+
+    window->actions()->action(ActionId::UnfixedOffFabric)->trigger();
+    EXPECT_EQ(window->writeBackups(), 1);
+    ASSERT_TRUE(window->saveMarker(false, path));
+    const size_t saved = marker_file::markerHash(*d);
+    window->closeMarkerTab(0);
+    ASSERT_TRUE(window->openMarkerFile(path));
+    EXPECT_EQ(marker_file::markerHash(*window->currentDocument()), saved);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QString fixed(double v, int decimals)
@@ -38,8 +40,18 @@ MarkerMetricTexts markerMetricTexts(const Document& d, bool liveShown)
     if (t.warned)
         t.placed += QStringLiteral(" · ") + warning;
     const int garments = d.madeGarmentCount();
-    if (garments > 0 && used > 0)
-        t.consumption = QObject::tr("Consumo %1 cm/roupa").arg(fixed(used / 10 / garments, 2));
+    if (garments > 0 && used > 0) {
+        t.consumption = QObject::tr("Consumo %1 cm/roupa")
+                            .arg(marker_figures::length(d.consumptionPerGarment(), 10, 2));
+        const MarkerMargins& m = d.margins();
+        t.consumptionTip =
+            QObject::tr("Consumo por roupa com as margens e as perdas: enfesto de %1 m "
+                        "(comprimento %2 m, margens %3 cm, perdas %4%) para %5 roupa(s).")
+                .arg(marker_figures::length(d.spreadLength(), 1000, 3),
+                     marker_figures::length(used, 1000, 3), fixed((m.start + m.end) / 10, 1),
+                     fixed(std::max(m.lossPercent, 0.0), 1))
+                .arg(garments);
+    }
     return t;
 }
 
@@ -101,6 +113,7 @@ void MarkerMetrics::update(const Document& document, bool liveShown)
         placedLabel->style()->unpolish(placedLabel);
         placedLabel->style()->polish(placedLabel);
     }
+    consumptionLabel->setToolTip(t.consumptionTip);
     for (const auto& [label, text] : rows) {
         label->setText(*text);
         label->ensurePolished();

@@ -28,7 +28,10 @@ struct MarkerMetricTexts
     QString length;      // "Comprimento 234,56 cm"
     QString width;       // "Largura 150 cm"
     QString area;        // "Área 2,75 m²"
-    QString consumption; // "Consumo 78,19 cm/roupa"; empty without garments or length
+    // "Consumo 78,19 cm/roupa": Document::consumptionPerGarment, margins and losses included;
+    // empty without garments or length.
+    QString consumption;
+    QString consumptionTip; // what it is made of: spread, length, margins, losses, garments
     bool warned = false; // pieces lie off the fabric or overlap: `placed` says how many
 };
 // The texts for the document. The figures count the pieces lying on the fabric and the

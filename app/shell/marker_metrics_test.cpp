@@ -2,9 +2,14 @@
 
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
+#include "marker/print/marker_report.h"
+#include "marker/print/print_options.h"
 #include "marker/testing/marker_fixtures.h"
+#include "ui/marker/side_panel.h"
 #include "ui/marker/testing/gl_app.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -73,6 +78,73 @@ TEST(MarkerMetrics, NarrowerFabricLeavesPiecesOff)
         EXPECT_EQ(t.warned, c.warned);
         // A live view overlaps and parks pieces on purpose: no warning while it shows.
         EXPECT_FALSE(markerMetricTexts(d, true).warned);
+    }
+}
+
+// The consumption per garment a cutting room orders by: the status bar, the result card and the
+// report (the print preview, the PDF and the plot's information block) give one figure, spread
+// margins and losses included, over the garments of the pieces on the fabric.
+TEST(MarkerMetrics, OneConsumptionEverywhere)
+{
+    testing_support::glApp();
+    struct Case
+    {
+        const char* what;
+        MarkerMargins margins;
+        bool oneParked; // the fourth garment's piece beyond the far selvage
+        const char* status;
+        const char* metres; // the card and the report
+    };
+    const Case cases[] = {
+        // 1000 mm over 4 garments.
+        {"no margins", {}, false, "Consumo 25,00 cm/roupa", "0,250"},
+        // (1000 + 10 + 20) / 4.
+        {"margins", {10, 20, 0, 0, 0}, false, "Consumo 25,75 cm/roupa", "0,258"},
+        // 1000 x 1.1 / 4; the selvages never enter.
+        {"losses", {0, 0, 15, 15, 10}, false, "Consumo 27,50 cm/roupa", "0,275"},
+        // (1000 + 30) x 1.03 / 4 = 265.225.
+        {"both", {10, 20, 0, 0, 3}, false, "Consumo 26,52 cm/roupa", "0,265"},
+        // (750 + 30) x 1.03 / 3 = 267.8: three garments lie on the fabric.
+        {"a piece off the fabric", {10, 20, 0, 0, 3}, true, "Consumo 26,78 cm/roupa", "0,268"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d;
+        std::vector<MarkerPiece> pieces;
+        for (int k = 0; k < 4; ++k)
+            pieces.push_back(marker_testing::rectangle(250, 400, 125 + 250 * k, 200));
+        if (c.oneParked)
+            pieces.back().state.y = 1500 + 80 + 200;
+        pieces.back().updateOutline();
+        place(d, pieces);
+        d.applyGrade({{"M", {{"", 4}}}}, {{{"M", "P", ""}, 1}}, {});
+        d.setMargins(c.margins);
+        // A last nest, so that the card shows its figures.
+        QJsonObject root = QJsonDocument::fromJson(d.toJson({})).object();
+        root["ultimoEncaixe"] = QJsonObject{{"largura", 1500},
+                                            {"comprimento", 1000},
+                                            {"aproveitamento", 0.5},
+                                            {"encaixadas", 4},
+                                            {"total", 4}};
+        QString error;
+        ASSERT_TRUE(d.fromJson(QJsonDocument(root).toJson(), false, nullptr, &error));
+
+        const MarkerMetricTexts t = markerMetricTexts(d, false);
+        EXPECT_EQ(t.consumption, QString::fromUtf8(c.status));
+        EXPECT_TRUE(t.consumptionTip.contains("com as margens e as perdas"))
+            << t.consumptionTip.toStdString();
+
+        SidePanel panel(&d);
+        const QString card = panel.findChild<QLabel*>("nestCard")->text();
+        const QString cardFigure =
+            QStringLiteral("Consumo por roupa: <b>%1&nbsp;m</b>").arg(c.metres);
+        EXPECT_TRUE(card.contains(cardFigure)) << card.toStdString();
+
+        PrintOptions options;
+        options.date = false;
+        const QStringList report = buildMarkerReport(d, PrintJobInfo{}, options);
+        const QString reportFigure = QStringLiteral("Consumo por roupa: %1 m").arg(c.metres);
+        EXPECT_TRUE(report.join('\n').contains(reportFigure)) << report.join('\n').toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/shell/action_table.h"
 #include "app/shell/marker_tabs.h"
 #include "app/shell/nest_controller.h"
+#include "app/shell/tab_limit_notice.h"
 #include "marker/document.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
@@ -42,8 +43,10 @@ void MarkerPageCommands::wireActions()
     plus->setToolTip(actions_->action(ActionId::New)->toolTip());
     connect(plus, &QToolButton::clicked, actions_->action(ActionId::New), &QAction::trigger);
     tabs->setCornerWidget(plus, Qt::TopRightCorner);
-    actions_->wire(ActionId::New, this,
-                   [this] { tabs_->addMarkerTab(tabs_->nextMarkerTabName()); });
+    actions_->wire(ActionId::New, this, [this] {
+        if (roomForMarkerTab(*tabs_, window_, tr("Novo")))
+            tabs_->addMarkerTab(tabs_->nextMarkerTabName());
+    });
     actions_->wire(ActionId::Fit, this, [this] {
         if (CanvasWidget* canvas = tabs_->currentCanvas())
             canvas->zoomToFit();

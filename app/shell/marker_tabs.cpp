@@ -5,6 +5,7 @@
 #include "ui/marker/mold_list.h"
 #include "ui/marker/side_panel.h"
 
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -39,6 +40,11 @@ quint64 MarkerTabs::tabSerial(int index) const
 QString MarkerTabs::nextMarkerTabName()
 {
     return tr("Encaixe %1").arg(++tabCounter_);
+}
+
+bool MarkerTabs::hasRoomForTab() const
+{
+    return tabs_->count() < tabLimit_;
 }
 
 int MarkerTabs::addMarkerTab(const QString& name)
@@ -140,6 +146,15 @@ void MarkerTabs::relayPage(FabricPage& page)
     whileCurrent(canvas, &CanvasWidget::zoomChanged, &MarkerTabs::currentZoomChanged);
     connect(canvas, &CanvasWidget::statusMessage, this,
             [this](const QString& text) { emit statusMessage(text, 4000); });
+    // Queued: the canvas fails inside its GL set-up or a paint, often while its tab is still
+    // being made.
+    connect(
+        canvas, &CanvasWidget::graphicsFailed, this,
+        [this, guard = QPointer<CanvasWidget>(canvas)](const QString& reason) {
+            if (guard)
+                emit canvasFailed(guard, reason);
+        },
+        Qt::QueuedConnection);
     connect(canvas, &CanvasWidget::benchmarkFinished, this,
             [this, canvas](const QString& summary, double avg, double low) {
                 emit benchmarkFinished(canvas, summary, avg, low);

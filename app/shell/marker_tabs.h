@@ -18,7 +18,12 @@
 //   pieceMenuRequested(global point): the current canvas asked for its context menu;
 //   closeRequested, tabMenuRequested (a point of the tab bar), tabDoubleClicked: the tab bar's;
 //   benchmarkFinished(canvas, ...): a canvas measurement ended;
-//   statusMessage(text, ms): a canvas's text for the status bar, 4000 ms.
+//   statusMessage(text, ms): a canvas's text for the status bar, 4000 ms;
+//   canvasFailed(canvas, reason): a page's canvas cannot draw (no GL context, shader programs
+//   or video memory), after the call that made or showed it has returned.
+//
+// At most tabLimit() tabs (kMaxMarkerTabs, as the drafts have; a canvas each with its GL
+// context and buffers): the commands that add one ask hasRoomForTab() first.
 //
 // GUI thread only.
 #pragma once
@@ -26,6 +31,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -46,6 +52,9 @@ class MarkerTabs : public QObject
     Q_OBJECT
 
   public:
+    // The marker tabs open at once, at most.
+    static constexpr int kMaxMarkerTabs = 30;
+
     explicit MarkerTabs(QWidget* window);
 
     // Whether a nesting run is in progress: switching fabrics follows it.
@@ -55,6 +64,11 @@ class MarkerTabs : public QObject
     QUndoGroup* undoGroup() const { return undoGroup_; }
 
     // --- tabs and pages --------------------------------------------------------------------
+    // How many tabs may be open (kMaxMarkerTabs unless set, at least 1), and whether another
+    // one may be added.
+    int tabLimit() const { return tabLimit_; }
+    void setTabLimit(int limit) { tabLimit_ = std::max(1, limit); }
+    bool hasRoomForTab() const;
     // A new tab with one fabric page (fabric 0), named and with the name as tooltip; made
     // current; returns its index.
     int addMarkerTab(const QString& name);
@@ -130,6 +144,7 @@ class MarkerTabs : public QObject
     void benchmarkFinished(CanvasWidget* canvas, const QString& summary, double averageFps,
                            double worstOnePercentFps);
     void statusMessage(const QString& text, int ms);
+    void canvasFailed(CanvasWidget* canvas, const QString& reason);
 
   private:
     // The page's signals, relayed while it is the current one.
@@ -144,6 +159,7 @@ class MarkerTabs : public QObject
     QUndoGroup* undoGroup_;
     std::deque<FabricPage> pages_;
     int tabCounter_ = 0;
+    int tabLimit_ = kMaxMarkerTabs;
     quint64 tabSerials_ = 0; // serials given so far
     bool active_ = false;
     bool undoSuspended_ = false;

@@ -35,6 +35,9 @@ struct UnsavedDocument
     QString original; // the document's own file; empty when it was never saved
     QString suffix;   // extension of the copy: "tlx" or "mod"
     QByteArray bytes; // the file's bytes, as saving it would write them
+    // For an autosave copy: why the document cannot be written so that it reopens as it is
+    // (bytes are then empty and no copy is made); empty when it can.
+    QString refused;
 };
 
 class Page : public QObject

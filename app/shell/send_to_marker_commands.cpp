@@ -2,6 +2,7 @@
 
 #include "app/shell/marker_tabs.h"
 #include "app/shell/modes.h"
+#include "app/shell/tab_limit_notice.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
 #include "ui/marker/canvas_widget.h"
@@ -133,6 +134,8 @@ int SendToMarkerCommands::sendPiecesToMarker(bool selectedOnly, int placement,
             return 0;
     }
     if (placement == 2 || !doc) {
+        if (!roomForMarkerTab(*tabs_, window_, tr(kTitle)))
+            return 0;
         tabs_->addMarkerTab(modelName);
         doc = tabs_->currentDocument();
     }

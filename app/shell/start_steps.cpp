@@ -138,15 +138,34 @@ void openHandedOffFiles(MainWindow& window, const QStringList& paths)
         localize::critical(&window, QStringLiteral("Abrir encaixe"), handOffReport(problems));
 }
 
-std::optional<int> handOffToRunningInstance(const StartupOptions& options, const QString& address,
-                                            InstanceLock& lock)
+namespace {
+
+// Once per run: this start neither hands files over nor takes those of others.
+void sayHandOffIsOff(const InstanceLock& lock)
 {
-    if (options.openPaths.isEmpty() || !options.importPaths.isEmpty() || address.isEmpty())
+    const QString line = handOffOffMessage(lock.path(), lock.errorText());
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+std::optional<int> settleInstance(const StartupOptions& options, const QString& address,
+                                  InstanceLock& lock)
+{
+    const bool handsOver = !options.openPaths.isEmpty() && options.importPaths.isEmpty();
+    if (!handsOver) {
+        // The instance to be holds the name while it builds its window.
+        if (listensForInstances(options) && lock.acquire() == InstanceLock::Result::Failed)
+            sayHandOffIsOff(lock);
         return std::nullopt;
+    }
     switch (handOffFiles(address, options.openPaths, lock)) {
     case HandOff::Delivered:
         return 0;
     case HandOff::NoInstance:
+        return std::nullopt;
+    case HandOff::Unavailable:
+        sayHandOffIsOff(lock);
         return std::nullopt;
     case HandOff::NoAnswer:
         break;

@@ -48,20 +48,22 @@ void startRequestedNest(MainWindow& window, const StartupOptions& options);
 // The single-instance address of this user ("Talvora-" and the user name, in a folder only the
 // user may enter); empty when there is none.
 QString instanceAddressFor(const QProcessEnvironment& env);
-// Hands the files to open to an instance of the same user that is already running: only when
-// there are files to open and none to import. The exit code when this process ends here: 0
-// when the instance took them, 1 when it lives but did not take them in time (said in a box
-// and on standard error). Nothing when this process is to run as the instance: it then holds
-// the lock, which listenForInstances takes over.
-std::optional<int> handOffToRunningInstance(const StartupOptions& options, const QString& address,
-                                            InstanceLock& lock);
+// Settles how this start stands to the user's running Talvora, before its window is built.
+// A start with files to open (and none to import) hands them to the instance when one answers:
+// the exit code is then 0, or 1 when the instance lives but did not take them in time (said in
+// a box and on standard error). Otherwise nothing is returned and this process runs: as the
+// instance when it could take the lock (every start that may listen takes it here, with files
+// or without), as a second window when another holds it, and as a program of its own when the
+// lock cannot be made, which it says once on standard error (the hand-off is off).
+std::optional<int> settleInstance(const StartupOptions& options, const QString& address,
+                                  InstanceLock& lock);
 // Opens the files other starts handed over, one after the other, and tells what went wrong
 // with any of them in one box titled "Abrir encaixe" (while a nesting run goes on, none opens).
 void openHandedOffFiles(MainWindow& window, const QStringList& paths);
 // Listens for the files later starts hand over, unless this is a benchmark or a screenshot run
 // (or there is no address): each opens in the window, which then comes to the front (restored
 // maximized when it was minimized). The server lives until the returned object goes.
-// A lock this process took at the hand-off is let go when it does not listen.
+// A lock this process took before its window is let go when it does not listen.
 std::unique_ptr<QLocalServer> listenForInstances(MainWindow& window, const StartupOptions& options,
                                                  const QString& address, InstanceLock& lock);
 

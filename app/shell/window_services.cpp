@@ -27,6 +27,9 @@ namespace {
 constexpr int kFirstUpdateCheckMs = 20000;
 constexpr int kUpdateCheckEveryMs = 21600000; // 6 hours
 
+// How long the status bar says that a marker got no autosave copy.
+constexpr int kRefusedCopyMs = 15000;
+
 QList<recovery::OpenDocument> openDocuments(const QList<UnsavedDocument>& documents)
 {
     QList<recovery::OpenDocument> out;
@@ -162,7 +165,17 @@ QList<recovery::OpenDocument> WindowServices::markerTabs(bool modifiedOnly)
     const Page* page = pages_->page(Mode::Encaixe);
     if (!page)
         return {};
-    return openDocuments(modifiedOnly ? page->unsavedDocuments() : page->openDocuments());
+    const QList<UnsavedDocument> documents =
+        modifiedOnly ? page->unsavedDocuments() : page->openDocuments();
+    // The autosave asks for the modified tabs: one that would not reopen as it is gets no copy,
+    // and the user is told, as a save would tell.
+    QStringList refused;
+    for (const UnsavedDocument& d : documents)
+        if (!d.refused.isEmpty())
+            refused << tr("Sem cópia de segurança de \"%1\": %2").arg(d.name, d.refused);
+    if (!refused.isEmpty())
+        showStatus(refused.join(QStringLiteral("\n")), kRefusedCopyMs);
+    return openDocuments(documents);
 }
 
 bool WindowServices::nestingRuns()

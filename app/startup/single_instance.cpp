@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -153,22 +155,94 @@ bool InstanceLock::held() const
 #endif
 }
 
-#ifdef Q_OS_UNIX
 bool InstanceLock::take()
 {
+    return acquire() == Result::Taken;
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The path names the file open at fd (not a link to it, not another file put there).
+bool namesFile(const QByteArray& path, int fd)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file at the lock's path, opened and locked: its descriptor, or -1 with *held set when
+// another process holds it, or -1 with *error set when it cannot be made or locked.
+int lockFileAt(const QByteArray& path, bool* held, QString* error)
+{
+    // A path removed or replaced between the open and the lock leaves a lock on a file no one
+    // else finds: the path is opened again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Close-on-exec, so a nesting engine the instance starts never keeps the lock after it.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            *error = systemError(errno);
+            return -1;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            *error = systemError(EINVAL);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK)
+                *held = true;
+            else
+                *error = systemError(e);
+            return -1;
+        }
+        if (namesFile(path, fd))
+            return fd;
+        ::close(fd);
+    }
+    *held = true; // someone keeps replacing it: not this process's
+    return -1;
+}
+
+} // namespace
+
+InstanceLock::Result InstanceLock::acquire()
+{
     if (held())
-        return true;
-    if (path_.isEmpty())
+        return Result::Taken;
+    error_.clear();
+    if (path_.isEmpty()) {
+        error_ = systemError(ENOENT);
+        return Result::Failed;
+    }
+    bool other = false;
+    fd_ = lockFileAt(QFile::encodeName(path_), &other, &error_);
+    if (fd_ >= 0)
+        return Result::Taken;
+    return other ? Result::Held : Result::Failed;
+}
+
+bool InstanceLock::keep()
+{
+    if (!held())
         return false;
-    // Close-on-exec, so a nesting engine the instance starts never keeps the lock after it.
-    const int fd = ::open(QFile::encodeName(path_).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray path = QFile::encodeName(path_);
+    if (namesFile(path, fd_))
+        return true;
+    bool other = false;
+    QString error;
+    const int fd = lockFileAt(path, &other, &error);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
+    ::close(fd_);
     fd_ = fd;
     return true;
 }
@@ -181,18 +255,28 @@ void InstanceLock::release()
     fd_ = -1;
 }
 #else
-bool InstanceLock::take()
+InstanceLock::Result InstanceLock::acquire()
 {
     if (held())
-        return true;
+        return Result::Taken;
+    error_.clear();
     if (path_.isEmpty())
-        return false;
+        return Result::Failed;
     auto file = std::make_unique<QLockFile>(path_);
     file->setStaleLockTime(0); // only the holder's death frees it
-    if (!file->tryLock(0))
-        return false;
-    file_ = file.release();
-    return true;
+    if (file->tryLock(0)) {
+        file_ = file.release();
+        return Result::Taken;
+    }
+    if (file->error() == QLockFile::LockFailedError)
+        return Result::Held;
+    error_ = QStringLiteral("erro %1").arg(int(file->error()));
+    return Result::Failed;
+}
+
+bool InstanceLock::keep()
+{
+    return held();
 }
 
 void InstanceLock::release()
@@ -202,40 +286,85 @@ void InstanceLock::release()
 }
 #endif
 
+namespace {
+
+enum class Reach {
+    Delivered, // the instance took the message
+    Busy,      // something listens at the address but did not take it (its queue is full)
+    Nobody,    // nothing listens there
+};
+
+// One try to hand the message over, without waiting for a place in a full queue (waiting for
+// the connection there only repeats the attempt, at full speed).
+Reach reachInstance(const QString& address, const QByteArray& message, int patienceMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(address, QIODevice::ReadWrite);
+    if (socket.state() == QLocalSocket::ConnectingState) {
+        socket.abort();
+        return Reach::Busy;
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return Reach::Nobody;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(std::max(1000, patienceMs)))
+        ;
+    const bool written = socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+    return written ? Reach::Delivered : Reach::Busy;
+}
+
+// Something listens at the address: a connection is made or waits in its queue.
+bool answers(const QString& address)
+{
+    QLocalSocket probe;
+    probe.connectToServer(address, QIODevice::ReadWrite);
+    const bool live = probe.state() == QLocalSocket::ConnectedState ||
+                      probe.state() == QLocalSocket::ConnectingState;
+    probe.abort();
+    return live;
+}
+
+} // namespace
+
 HandOff handOffFiles(const QString& address, const QStringList& paths, InstanceLock& lock,
                      int patienceMs)
 {
-    if (address.isEmpty() || lock.take())
-        return HandOff::NoInstance;
+    if (address.isEmpty())
+        return HandOff::Unavailable;
     QByteArray message;
     for (const QString& path : paths)
         message += QFileInfo(path).absoluteFilePath().toUtf8() + '\n';
     QElapsedTimer waited;
     waited.start();
+    int pauseMs = 10;
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(address, QIODevice::ReadWrite);
-        // A full queue keeps the connection pending: the attempt waits for a free place.
-        const int attempt = std::clamp(patienceMs - static_cast<int>(waited.elapsed()), 1, 1000);
-        if (socket.waitForConnected(attempt)) {
-            socket.write(message);
-            while (socket.bytesToWrite() > 0 &&
-                   socket.waitForBytesWritten(std::max(1000, patienceMs - int(waited.elapsed()))))
-                ;
-            const bool written = socket.bytesToWrite() == 0;
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            if (written)
-                return HandOff::Delivered;
+        const int left = std::max(1, patienceMs - static_cast<int>(waited.elapsed()));
+        switch (reachInstance(address, message, left)) {
+        case Reach::Delivered:
+            return HandOff::Delivered;
+        case Reach::Busy:
+            break;
+        case Reach::Nobody:
+            // No instance answers: this process is the next one, unless the holder of the lock
+            // lives and has not listened yet.
+            switch (lock.acquire()) {
+            case InstanceLock::Result::Taken:
+                return HandOff::NoInstance;
+            case InstanceLock::Result::Failed:
+                return HandOff::Unavailable;
+            case InstanceLock::Result::Held:
+                break;
+            }
+            break;
         }
-        socket.abort();
-        // The instance may have ended meanwhile: then this process is the next one.
-        if (lock.take())
-            return HandOff::NoInstance;
-        if (waited.elapsed() >= patienceMs)
+        const int remaining = patienceMs - static_cast<int>(waited.elapsed());
+        if (remaining <= 0)
             return HandOff::NoAnswer;
-        QThread::msleep(50); // not listening yet, or its socket refused
+        QThread::msleep(static_cast<unsigned long>(std::min(pauseMs, remaining)));
+        pauseMs = std::min(2 * pauseMs, kMaxRetryPauseMs);
     }
 }
 
@@ -255,6 +384,20 @@ QString noAnswerMessage(const QStringList& paths, int patienceMs)
                           "novo quando ele estiver livre.")
         .arg(patienceMs / 1000)
         .arg(names.join(QLatin1Char('\n')));
+}
+
+QString handOffOffMessage(const QString& lockPath, const QString& reason)
+{
+    const QString where =
+        lockPath.isEmpty()
+            ? QStringLiteral("Talvora: não há pasta só deste usuário para a trava de instância "
+                             "única (%1).")
+                  .arg(reason)
+            : QStringLiteral("Talvora: a trava de instância única não pôde ser criada em %1 "
+                             "(%2).")
+                  .arg(QDir::toNativeSeparators(lockPath), reason);
+    return where + QStringLiteral(" A entrega de arquivos a um Talvora já aberto está desligada: "
+                                  "este abre os próprios arquivos e não recebe os de outros.");
 }
 
 QString handedOffPath(const QByteArray& line)
@@ -302,6 +445,12 @@ bool listenForInstances(QLocalServer* server, const QString& address, InstanceHa
     }
     if (!lock->take())
         return false; // a live instance has the name
+    // An instance whose lock file was taken away still answers there: it keeps the name, and
+    // takes its file back once this lock is gone.
+    if (answers(address)) {
+        lock->release();
+        return false;
+    }
     // Whatever lies at the address now was left by an instance that is gone.
     QLocalServer::removeServer(address);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -315,7 +464,12 @@ bool listenForInstances(QLocalServer* server, const QString& address, InstanceHa
     if (own)
         new LockKeeper(std::move(own), server);
     auto* queue = new HandOffQueue(std::move(handlers), server);
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, queue] {
+    // The lock stays tied to its path, so that a start never finds it free while this listens.
+    auto* check = new QTimer(server);
+    QObject::connect(check, &QTimer::timeout, server, [lock] { lock->keep(); });
+    check->start(kLockCheckMs);
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, queue, lock] {
+        lock->keep();
         while (server->hasPendingConnections()) {
             QLocalSocket* socket = server->nextPendingConnection();
             // The buffer never holds more than one line may be long, so an endless line ends

@@ -21,11 +21,18 @@
 //
 // One name, one instance: the instance is the process that holds the address's lock (a file
 // beside the socket, locked for the life of the process; the system lets it go when the
-// process ends, however it ends, so a dead instance never leaves a lock behind). Only the
-// holder listens and only the holder ever removes the socket. A start with files that cannot
-// take the lock is never the instance: it hands its files over as long as the holder lives,
-// waiting while the holder is busy, has not listened yet or has its queue full, and gives up
-// with a message only after kHandOffPatienceMs.
+// process ends, however it ends, so a dead instance never leaves a lock behind). Every start
+// that is to be the instance takes the lock before it builds its window. Only the holder
+// listens and only the holder ever removes the socket, and never one that answers: a lock
+// file a cleaner removed, or something put in its place, gives the name to no second program,
+// and the instance takes the file at the lock's path again (when a start connects, and every
+// kLockCheckMs). A start with files first hands them to whatever answers at the address; when
+// nothing does it is the instance if it can take the lock, and otherwise waits while the
+// holder lives, has not listened yet or has its queue full, pausing between its tries (a
+// growing pause up to kMaxRetryPauseMs), and gives up with a message only after
+// kHandOffPatienceMs. A lock that cannot be made at all (its path a folder or a link, the
+// folder not writable) is no holder: the start runs as a program of its own with its files,
+// and the hand-off is off for it.
 //
 // GUI thread: the client before the event loop runs, the server from it.
 #pragma once
@@ -59,14 +66,29 @@ class InstanceLock
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when this object holds the lock (taken now or before); false, without waiting,
-    // while another holds it, or when there is no address or the lock file cannot be made.
+    enum class Result {
+        Taken,  // this object holds it (taken now or before)
+        Held,   // another process holds it
+        Failed, // it cannot be made or locked (no address, a folder or a link at its path, a
+                // folder that cannot be written...): errorText() says why
+    };
+    // Takes the lock without waiting.
+    [[nodiscard]] Result acquire();
+    // acquire() == Taken.
     [[nodiscard]] bool take();
     bool held() const;
     void release();
+    // Of the holder: the lock's path still names the file it holds, or names a file it could
+    // lock now in its place (the old one is let go); false when another holds the file at the
+    // path or none can be made there, or when nothing is held.
+    bool keep();
+    // Why the last acquire() failed (the system's text), in the locale's language.
+    QString errorText() const { return error_; }
+    QString path() const { return path_; }
 
   private:
     QString path_;
+    QString error_;
 #ifdef Q_OS_UNIX
     int fd_ = -1;
 #else
@@ -74,22 +96,28 @@ class InstanceLock
 #endif
 };
 
+// How often the instance checks that the lock's path still names its file.
+inline constexpr int kLockCheckMs = 30000;
+// The longest pause of a start between two tries to reach the instance.
+inline constexpr int kMaxRetryPauseMs = 200;
+
 // How long a start waits for a live instance to take its files.
 inline constexpr int kHandOffPatienceMs = 60000;
 // Connections the system keeps waiting for the instance to accept them.
 inline constexpr int kHandOffBacklog = 512;
 
-enum class HandOff
-{
-    Delivered,  // the instance took the paths: this process ends
-    NoInstance, // no instance lives: the lock is now this process's, which is to be the instance
-    NoAnswer,   // the instance lives but did not take them within the patience
+enum class HandOff {
+    Delivered,   // the instance took the paths: this process ends
+    NoInstance,  // no instance lives: the lock is now this process's, which is to be the instance
+    NoAnswer,    // the instance lives but did not take them within the patience
+    Unavailable, // nothing answers and the lock cannot be made (or there is no address): this
+                 // process runs with its files as a program of its own
 };
 
-// Sends the paths (made absolute) to the instance that holds the address's lock, trying again
-// while it lives and its socket is missing, refuses or has its queue full; when the holder
-// ends meanwhile the lock is taken here. Blocks the calling thread for at most patienceMs
-// (and the last attempt).
+// Sends the paths (made absolute) to the instance at the address, trying again while the lock's
+// holder lives and its socket is missing, refuses or has its queue full, with a pause between
+// tries; when nothing answers and the lock is free it is taken here. Blocks the calling thread
+// for at most patienceMs (and the last attempt).
 [[nodiscard]] HandOff handOffFiles(const QString& address, const QStringList& paths,
                                    InstanceLock& lock, int patienceMs = kHandOffPatienceMs);
 
@@ -98,6 +126,9 @@ enum class HandOff
 
 // The message of a start whose files the live instance did not take in time.
 QString noAnswerMessage(const QStringList& paths, int patienceMs = kHandOffPatienceMs);
+// The line a start prints on standard error when the lock at lockPath cannot be made (an empty
+// path: no folder only the user may enter), with the system's reason: the hand-off is off.
+QString handOffOffMessage(const QString& lockPath, const QString& reason);
 
 // A hand-off line of this many bytes or more (line feed included) drops its connection.
 inline constexpr qint64 kMaxHandOffLineBytes = 32768;
@@ -133,9 +164,10 @@ QString handOffReport(const QList<HandOffProblem>& problems);
 // Listens at the address for the user alone and hands the paths of every connection to the
 // handlers. It takes the address's lock first (the given one, which must outlive the server,
 // or one of its own that the server keeps): false, without touching the address, when a live
-// instance holds it (that instance keeps the name) or when it cannot listen (the lock is then
-// let go): the program then runs without a server. A socket left at the address by an
-// instance that died is removed first.
+// instance holds it or answers at the address (that instance keeps the name; the lock is then
+// let go, so that it takes its file back) or when it cannot listen (the lock is let go): the
+// program then runs without a server. A socket left at the address by an instance that died
+// is removed first. While it listens the server keeps the lock tied to its path (keep()).
 [[nodiscard]] bool listenForInstances(QLocalServer* server, const QString& address,
                                       InstanceHandlers handlers, InstanceLock* lock = nullptr);
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +26,18 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+// Every connect of the test process, whoever makes it (the hand-off, or Qt inside it): a start
+// that waits without pausing shows as thousands of them.
+std::atomic<int> connectCalls{0};
+
+extern "C" int connect(int fd, const struct sockaddr* address, socklen_t length)
+{
+    using Connect = int (*)(int, const struct sockaddr*, socklen_t);
+    static const auto next = reinterpret_cast<Connect>(::dlsym(RTLD_NEXT, "connect"));
+    ++connectCalls;
+    return next(fd, address, length);
+}
 
 namespace {
 
@@ -470,4 +483,144 @@ TEST_F(SingleInstanceTest, TheLockOfAnInstanceThatEndedIsTakenOver)
     EXPECT_EQ(opened, QStringList{"/b.tlx"});
     child.kill();
     child.waitForFinished();
+}
+
+// A lock that cannot be made (its path a folder or a link, the folder not writable) is no
+// instance that holds it: a start hands its files to nobody at once and runs with them as its
+// own program, and nothing is put at the address.
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeTurnsTheHandOffOff)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& lock)> spoil;
+        bool readOnlyFolder;
+    };
+    const Case cases[] = {
+        {"a folder at the lock's path", [](const QString& lock) { QDir().mkpath(lock); }, false},
+        {"a link to a file",
+         [](const QString& lock) {
+             QFile target(lock + QStringLiteral(".alvo"));
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(target.fileName(), lock));
+         },
+         false},
+        {"a link to nothing",
+         [](const QString& lock) { ASSERT_TRUE(QFile::link(lock + ".nada", lock)); }, false},
+        {"a folder that cannot be written", [](const QString&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+        const QString here = app::instanceAddress(QStringLiteral("Talvora-ana"));
+        ASSERT_EQ(QFileInfo(here).absolutePath(), folder.path());
+        const QString lockPath = here + QStringLiteral(".lock");
+        c.spoil(lockPath);
+        const QByteArray native = QFile::encodeName(folder.path());
+        // Root writes where the folder's mode says no: its checks are done as another user.
+        const bool asOther = c.readOnlyFolder && ::geteuid() == 0;
+        if (c.readOnlyFolder) {
+            ASSERT_EQ(::chmod(native.constData(), 0500), 0);
+        }
+        if (asOther) {
+            ASSERT_EQ(::seteuid(65534), 0);
+        }
+
+        app::InstanceLock lock(here);
+        const app::InstanceLock::Result taken = lock.acquire();
+        const QString why = lock.errorText();
+        const int before = connectCalls;
+        const app::HandOff handOff = app::handOffFiles(here, {"/a/um.tlx"}, lock, 10000);
+        const int tries = connectCalls - before;
+        QLocalServer server;
+        const bool listened = app::listenForInstances(&server, here, {});
+
+        if (asOther) {
+            ASSERT_EQ(::seteuid(0), 0);
+        }
+        ::chmod(native.constData(), 0700);
+        EXPECT_EQ(taken, app::InstanceLock::Result::Failed);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(handOff, app::HandOff::Unavailable);
+        EXPECT_EQ(tries, 1); // no waiting for an instance that cannot be
+        EXPECT_FALSE(lock.held());
+        EXPECT_FALSE(listened);
+        EXPECT_FALSE(QFileInfo::exists(here));
+        const QString notice = app::handOffOffMessage(lockPath, why);
+        EXPECT_TRUE(notice.contains(lockPath)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(why)) << notice.toStdString();
+    }
+}
+
+// A cleaner of old files removes the instance's lock, or something is put in its place: the
+// instance keeps its name. A start without files leaves its socket alone, a start with files
+// hands them to it, and the instance takes the path's file again when a start connects.
+TEST_F(SingleInstanceTest, ALockTakenAwayWhileTheInstanceRunsLeavesItTheName)
+{
+    const QString lockPath = address + QStringLiteral(".lock");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(lockPath)); }},
+        {"replaced",
+         [&] {
+             QFile other(lockPath + QStringLiteral(".novo"));
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.close();
+             ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(),
+                                QFile::encodeName(lockPath).constData()),
+                       0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocalServer instance;
+        QStringList got;
+        ASSERT_TRUE(app::listenForInstances(
+            &instance, address, {[&got](const QStringList& paths) { got += paths; }, {}}));
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(address).constData(), &before), 0);
+        c.takeAway();
+
+        QLocalServer second;
+        EXPECT_FALSE(app::listenForInstances(&second, address, {}));
+        EXPECT_FALSE(second.isListening());
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(address).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+
+        app::InstanceLock mine(address);
+        EXPECT_EQ(app::handOffFiles(address, {"/a/um.tlx"}, mine, 10000), app::HandOff::Delivered);
+        EXPECT_FALSE(mine.held());
+        ASSERT_TRUE(waitUntil([&] { return got.size() == 1; }));
+        // The instance holds the file at the lock's path again.
+        app::InstanceLock probe(address);
+        EXPECT_EQ(probe.acquire(), app::InstanceLock::Result::Held);
+    }
+}
+
+// While the instance's queue is full a start waits for it, sleeping between its tries: a
+// growing pause up to about 200 ms, not a connect after another.
+TEST_F(SingleInstanceTest, AStartWaitingOnAFullQueuePausesBetweenTries)
+{
+    app::InstanceLock first(address);
+    ASSERT_TRUE(first.take());
+    SlowInstance owner(address, std::chrono::milliseconds(0), std::chrono::hours(1));
+    ASSERT_GT(owner.fillQueue(), 0);
+    app::InstanceLock mine(address);
+    const int before = connectCalls;
+    EXPECT_EQ(app::handOffFiles(address, {QStringLiteral("/a/quatro.tlx")}, mine, 2000),
+              app::HandOff::NoAnswer);
+    const int tries = connectCalls - before;
+    EXPECT_GE(tries, 5);
+    EXPECT_LE(tries, 2000 / 200 + 8) << "a start that spins on a full queue";
+    EXPECT_FALSE(mine.held());
 }

@@ -1,10 +1,12 @@
 // Drives the marker-object reader from raw bytes, replacing and appending. A read either fails
 // with a message and leaves the document as it was, or gives a document whose invariants hold
 // (indices, one conflict flag per piece and their count, positions within the file's bounds)
-// that passes the save check and writes a file that reads back to the same bytes.
+// that passes the save check and writes a file that reads back to the same bytes, with nothing
+// left out and no value changed.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -91,10 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue; // an append can pass the piece limit: the save says so
         const QByteArray saved = read->toJson(meta);
         Document again;
-        if (!again.fromJson(saved, false, nullptr, &error))
+        QStringList leftOut;
+        QStringList adjusted;
+        if (!again.fromJson(saved, false, nullptr, &error, &leftOut, &adjusted))
             violated("a saved marker does not read back");
         if (again.toJson(meta) != saved)
             violated("a saved marker reads back different");
+        if (!leftOut.isEmpty() || !adjusted.isEmpty())
+            violated("a saved marker reads back with a word on what it changed");
     }
     return 0;
 }

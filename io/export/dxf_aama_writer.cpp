@@ -1,10 +1,12 @@
 #include "io/export/dxf_aama_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
 
 #include "io/export/cut_file_basics.h"
+#include "io/export/iso_faca_writer.h"
 
 namespace core::dxf {
 
@@ -82,10 +84,18 @@ void header(std::string& out)
                  {0, "ENDSEC"}});
 }
 
+// A POINT on a layer, at a point already turned over.
+void pointEntity(std::string& out, const std::string& layer, double x, double y)
+{
+    group(out, 0, "POINT");
+    group(out, 8, layer);
+    point(out, 10, x, y);
+}
+
 void tables(std::string& out)
 {
-    groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "5"}});
-    for (const char* layer : {"1", "7", "8", "11", "RISCO"})
+    groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "6"}});
+    for (const char* layer : {"1", "4", "7", "8", "11", "RISCO"})
         groups(out, {{0, "LAYER"}, {2, layer}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}});
     groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
 }
@@ -117,19 +127,25 @@ void block(std::string& out, const MarkerPiece& p, const std::string& name, doub
     if (c.contour)
         polyline(out, "1", true, p.outline, w);
     if (c.internals) {
+        // Each notch is a POINT on layer 4 where its mark meets the outline, as garment systems
+        // read notches; a notch mark that meets no outline (marked again on the seam line)
+        // stays a line of the piece.
+        const iso::NotchCuts notches = iso::notchCuts(p, 0);
         for (PlacedLine& line : placedInternals(p)) {
+            if (line.kind == LineKind::Notch &&
+                std::find(notches.offOutline.begin(), notches.offOutline.end(), line.line) ==
+                    notches.offOutline.end())
+                continue;
             std::vector<Vec2>& placed = line.points;
             const bool closed =
                 placed.size() >= 4 && (placed.back() - placed.front()).length() <= 1e-6;
             if (closed)
                 placed.pop_back();
             // Layer 11 is cut out by the table: only what is known to be a hole goes there.
-            // Layer 4 holds the notches, read back as notches: only marks known to be ones.
-            const char* layer = line.kind == LineKind::CutOut                  ? "11"
-                                : p.internalKind(line.line) == LineKind::Notch ? "4"
-                                                                               : "8";
-            polyline(out, layer, closed, placed, w);
+            polyline(out, line.kind == LineKind::CutOut ? "11" : "8", closed, placed, w);
         }
+        for (const iso::NotchCut& notch : notches.cuts)
+            pointEntity(out, "4", notch.at.x, w - notch.at.y);
     }
     if (c.grain && p.grainArrow.size() >= 2) {
         const Vec2 a = p.mapPoint(p.grainArrow[0]);

@@ -4,10 +4,12 @@
 // line and identification texts; one INSERT at the origin per block, and the marker rectangle
 // with its title around them.
 //
-// Layers: "1" outlines and piece texts, "7" grain lines, "8" internal lines (drawn lines, open or
-// closed, fold lines, lines of unknown kind), "4" the lines known to be notch marks (read back as
-// notches), "11" the internal cut-outs (lines known to be holes: a table cuts this layer out),
-// "RISCO" the rectangle and its title; blocks and INSERTs sit on layer "0".
+// Layers: "1" outlines and piece texts, "4" the notches, each a POINT where its mark meets the
+// outline (as AAMA/ASTM readers take notches; the knife's notch cuts of the ISO Faca file start
+// at the same points), "7" grain lines, "8" internal lines (drawn lines, open or closed, fold
+// lines, lines of unknown kind, notch marks that meet no outline), "11" the internal cut-outs
+// (lines known to be holes: a table cuts this layer out), "RISCO" the rectangle and its title;
+// blocks and INSERTs sit on layer "0". The layer table lists all six.
 // Internal lines are cut to their piece's outline. Beside $INSUNITS the file states its unit in
 // a "Units: METRIC" text and its style in a "Style Name:" text outside the blocks, as garment
 // systems write and read them.

@@ -28,6 +28,10 @@ class DxfAama : public testing::Test
         return text;
     }
     void TearDown() override { EXPECT_EQ(ezdxf_.problems(), ""); }
+    // The entities of the block of a 200 mm square at the origin with one internal line, its
+    // internal lines written.
+    std::vector<export_testing::Entity> squareWithLine(const std::vector<Vec2>& line,
+                                                       core::LineKind kind);
 
   private:
     export_testing::EzdxfBatch ezdxf_;
@@ -51,11 +55,20 @@ std::vector<std::string> texts(const std::vector<Entity>& entities)
     return out;
 }
 
+std::vector<Entity> DxfAama::squareWithLine(const std::vector<Vec2>& line, core::LineKind kind)
+{
+    MarkerPiece p = placed(box(0, 0, 200, 200));
+    p.addInternal(line, kind);
+    PltContents contents = isoDefaultContents();
+    contents.internals = true;
+    return inBlock(aama({p}, contents), "P1");
+}
+
 TEST_F(DxfAama, GoldenSquareHeadTablesAndTitleAreTheSameUnderAnyLocale)
 {
     const std::string head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"
                              "9\n$MEASUREMENT\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n"
-                             "2\nLAYER\n70\n5\n0\nLAYER\n2\n1\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+                             "2\nLAYER\n70\n6\n0\nLAYER\n2\n1\n70\n0\n62\n7\n6\nCONTINUOUS\n";
     const std::string text = aama({frenteM()}, isoDefaultContents());
     PltContents frameOnly = isoDefaultContents();
     frameOnly.frame = true;
@@ -143,10 +156,9 @@ TEST_F(DxfAama, TextsFollowTheLabelFields)
     }
 }
 
-TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11AndNotchesOn4)
+TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11)
 {
-    // Layer 11 is what a cutting table cuts out: a drawn loop there would cut a hole. Layer 4
-    // holds the notches, which garment systems (ours too) read back as notches.
+    // Layer 11 is what a cutting table cuts out: a drawn loop there would cut a hole.
     using K = core::LineKind;
     struct Case
     {
@@ -166,17 +178,10 @@ TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11AndNotche
         {"a cut-out", pocket, K::CutOut, "11", "1", 4},
         {"an open cut", {{120, 120}, {150, 150}}, K::CutOut, "11", "0", 2},
         {"one point", {{120, 10}}, K::Unknown, "", "", 0},
-        {"a notch mark", {{60, 0}, {60, 5}}, K::Notch, "4", "0", 2},
-        {"a notch mark 10 mm inside", {{60, 10}, {60, 15}}, K::Notch, "4", "0", 2},
-        {"a line of unknown kind shaped as a notch", {{60, 0}, {60, 5}}, K::Unknown, "8", "0", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MarkerPiece p = placed(box(0, 0, 200, 200));
-        p.addInternal(c.line, c.kind);
-        PltContents contents = isoDefaultContents();
-        contents.internals = true;
-        const std::vector<Entity> block = inBlock(aama({p}, contents), "P1");
+        const std::vector<Entity> block = squareWithLine(c.line, c.kind);
         ASSERT_EQ(block.size(), c.vertices ? 2u : 1u);
         if (!c.vertices)
             continue;
@@ -184,6 +189,59 @@ TEST_F(DxfAama, InternalLinesAreDrawnOnLayer8AndOnlyKnownHolesOnLayer11AndNotche
         EXPECT_EQ(block[1].value(70), c.closed);
         EXPECT_EQ(block[1].vertices.size(), c.vertices);
     }
+}
+
+TEST_F(DxfAama, NotchesArePointsOnLayer4WhereTheirMarksMeetTheOutline)
+{
+    // AAMA/ASTM readers take a notch as a POINT on layer 4 at the outline; a mark written there
+    // as a line is lost to them. A mark that meets no outline (a notch marked again on the seam
+    // line) stays a line of the piece.
+    using K = core::LineKind;
+    struct Case
+    {
+        const char* what;
+        std::vector<Vec2> line;
+        K kind;
+        std::string point; // "x y'" of the notch point; empty: none
+        std::string layer; // of the line written instead; empty: none
+    };
+    const Case cases[] = {
+        {"a mark square to the outline", {{60, 0}, {60, 5}}, K::Notch, "60.0000 1500.0000", ""},
+        {"inner end first", {{60, 5}, {60, 0}}, K::Notch, "60.0000 1500.0000", ""},
+        {"a mark across the outline", {{60, -2}, {60, 3}}, K::Notch, "60.0000 1500.0000", ""},
+        {"a slanted mark", {{200, 80}, {196, 83}}, K::Notch, "200.0000 1420.0000", ""},
+        {"a mark 0.4 mm inside", {{60, 0.4}, {60, 5}}, K::Notch, "60.0000 1500.0000", ""},
+        {"a line of unknown kind shaped as a notch",
+         {{0, 80}, {5, 80}},
+         K::Unknown,
+         "0.0000 1420.0000",
+         ""},
+        {"a mark 10 mm inside", {{60, 10}, {60, 15}}, K::Notch, "", "8"},
+        {"a drawn line shaped as a notch", {{60, 0}, {60, 5}}, K::Drawn, "", "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> points;
+        std::vector<std::string> layers;
+        for (const Entity& e : squareWithLine(c.line, c.kind)) {
+            if (e.type == "POINT")
+                points.push_back(e.value(8) + ": " + e.value(10) + " " + e.value(20));
+            else if (e.type == "POLYLINE" && e.value(8) != "1")
+                layers.push_back(e.value(8));
+        }
+        EXPECT_EQ(points, c.point.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"4: " + c.point});
+        EXPECT_EQ(layers,
+                  c.layer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.layer});
+    }
+    // Layer 4 is in the file's layer table, between 1 and 7.
+    std::vector<std::string> table;
+    const export_testing::Groups g =
+        export_testing::dxfGroups(aama({frenteM()}, dxfDefaultContents()));
+    for (size_t i = 0; i + 1 < g.size() && g[i] != std::pair<int, std::string>{0, "ENDTAB"}; ++i)
+        if (g[i] == std::pair<int, std::string>{0, "LAYER"} && g[i + 1].first == 2)
+            table.push_back(g[i + 1].second);
+    EXPECT_EQ(table, (std::vector<std::string>{"1", "4", "7", "8", "11", "RISCO"}));
 }
 
 TEST_F(DxfAama, InternalLinesEndAtTheirPiecesOutline)

@@ -141,15 +141,19 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
     const std::vector<MarkerPiece> pieces = laid(tee);
     ASSERT_EQ(pieces.size(), 75u); // the one-piece sleeve and the facing are not cut
 
-    // DXF-AAMA: nothing for the table to cut out, the unit in words, the same pieces again.
+    // DXF-AAMA: nothing for the table to cut out, the unit in words, the notches as points on
+    // layer 4 (those counted below), the same pieces and notches again.
     const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "tee");
     size_t onEleven = 0;
+    size_t notchPoints = 0;
     bool units = false;
     for (const export_testing::Entity& e : export_testing::dxfEntities(dxf)) {
         onEleven += e.value(8) == "11" ? 1 : 0;
+        notchPoints += e.type == "POINT" && e.value(8) == "4" ? 1 : 0;
         units = units || (e.type == "TEXT" && e.value(1) == "Units: METRIC");
     }
     EXPECT_EQ(onEleven, 0u);
+    EXPECT_EQ(notchPoints, 15u);
     EXPECT_TRUE(units);
     const core::importer::ImportResult back = imported(dxf);
     const std::vector<double> sent = areas(tee);
@@ -160,13 +164,18 @@ TEST(ExportSamples, ImportedTeeGoesToTheTableWholeAndWithinItsPieces)
     for (const core::importer::ImportedPiece& p : back.pieces)
         EXPECT_EQ(
             std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::CutOut), 0);
+    EXPECT_EQ(notchLines(back), 15u);
 
-    // ISO Faca: the drawn lines at the hems are no notches (the file's notches are points, not
-    // read), so the knife cuts none.
+    // ISO Faca: the file's notch points come in as notches of the sample size's pieces, 10 on
+    // the pieces cut here (a point repeated at its place is one notch) and 5 more where the
+    // halves open, and the knife cuts each of them; the drawn lines at the hems are no notches.
     size_t notches = 0;
     for (const MarkerPiece& p : pieces)
-        notches += core::iso::notchSegments(p).size();
-    EXPECT_EQ(notches, 0u);
+        notches += core::iso::notchCuts(p, 0).cuts.size();
+    EXPECT_EQ(notches, 15u);
+    const KnifePoints knife =
+        knifePoints(core::iso::writeFaca(pieces, kWidth, FacaOptions{}, isoDefaultContents()));
+    EXPECT_EQ(knife.notchEnds.size(), 15u);
 
     // The plot draws nothing outside the marker (plotter units, 40 per mm, 10 mm margin).
     double length = 0;
@@ -208,7 +217,7 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
         for (const MarkerPiece& p : laidOut) {
             const core::iso::NotchCuts n = core::iso::notchCuts(p, 0);
             cuts += n.cuts.size();
-            off += n.offOutline;
+            off += static_cast<int>(n.offOutline.size());
         }
         return std::pair{cuts, off};
     };
@@ -225,11 +234,20 @@ TEST(ExportSamples, SkirtNotchesAreCutFromTheOutlineAndKeptThroughItsOwnDxf)
     }
     EXPECT_LE(farthest, 0.08) << "the knife leaves the outline";
 
-    // DXF-AAMA read back: the notch marks come back as notches, and cut the same.
+    // DXF-AAMA: each notch a point on layer 4 at the outline, as garment systems read them;
+    // read back, the copies come back as the skirt's two moulds, their notches cut the same, and
+    // the marks on the seam line are lines of the pieces.
     const std::string dxf = core::dxf::writeAama(pieces, kWidth, dxfDefaultContents(), "saia");
+    size_t points = 0;
+    for (const export_testing::Entity& e : export_testing::dxfEntities(dxf)) {
+        EXPECT_FALSE(e.type != "POINT" && e.value(8) == "4") << e.type;
+        points += e.type == "POINT" && e.value(8) == "4" ? 1 : 0;
+    }
+    EXPECT_EQ(points, 4u);
     const core::importer::ImportResult back = imported(dxf);
-    EXPECT_EQ(notchLines(back), 8u);
-    EXPECT_EQ(cutsOf(laid(back)), (std::pair<size_t, int>{4, 4}));
+    EXPECT_EQ(back.pieces.size(), 2u);
+    EXPECT_EQ(notchLines(back), 2u);
+    EXPECT_EQ(cutsOf(laidInPairs(back)), (std::pair<size_t, int>{4, 0}));
 }
 
 } // namespace

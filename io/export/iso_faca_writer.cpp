@@ -38,7 +38,7 @@ class Words
     {
         const long x = xUnits(p.x);
         const long y = std::lround(10 * (f_.flipY ? w_ - p.y : p.y) * f_.scaleY);
-        out += "X" + std::to_string(std::max(x, 0L)) + "Y" + std::to_string(std::max(y, 0L)) + "*";
+        out += "X" + std::to_string(x) + "Y" + std::to_string(y) + "*";
     }
 
     std::string out;
@@ -114,22 +114,33 @@ bool isNotch(const MarkerPiece& piece, const std::vector<Vec2>& line)
     return notchShaped(piece, line);
 }
 
+namespace {
+
+// Whether internal line i of the piece is a notch mark with two ends.
+bool hasNotchEnds(const MarkerPiece& piece, size_t i)
+{
+    return piece.internals[i].size() >= 2 && isNotchMark(piece, i);
+}
+
+// The ends of a notch mark placed on the marker, the one nearer the placed outline first (the
+// first end when both are as near).
+std::pair<Vec2, Vec2> notchEnds(const MarkerPiece& piece, const std::vector<Vec2>& line)
+{
+    const Vec2 p = piece.mapPoint(line.front());
+    const Vec2 q = piece.mapPoint(line.back());
+    const double dp = core::distanceToOutline(piece.outline, p, nullptr, nullptr);
+    const double dq = core::distanceToOutline(piece.outline, q, nullptr, nullptr);
+    return dq < dp ? std::pair{q, p} : std::pair{p, q};
+}
+
+} // namespace
+
 std::vector<std::pair<Vec2, Vec2>> notchSegments(const MarkerPiece& piece)
 {
     std::vector<std::pair<Vec2, Vec2>> notches;
-    for (size_t i = 0; i < piece.internals.size(); ++i) {
-        const std::vector<Vec2>& line = piece.internals[i];
-        if (line.size() < 2 || !isNotchMark(piece, i))
-            continue;
-        const Vec2 p = piece.mapPoint(line.front());
-        const Vec2 q = piece.mapPoint(line.back());
-        const double dp = core::distanceToOutline(piece.outline, p, nullptr, nullptr);
-        const double dq = core::distanceToOutline(piece.outline, q, nullptr, nullptr);
-        if (dq < dp)
-            notches.emplace_back(q, p);
-        else
-            notches.emplace_back(p, q);
-    }
+    for (size_t i = 0; i < piece.internals.size(); ++i)
+        if (hasNotchEnds(piece, i))
+            notches.push_back(notchEnds(piece, piece.internals[i]));
     return notches;
 }
 
@@ -140,7 +151,10 @@ NotchCuts notchCuts(const MarkerPiece& piece, double depth)
     if (outline.size() < 3)
         return out;
     const bool ccw = core::geom::signedArea(outline) > 0;
-    for (auto [a, b] : notchSegments(piece)) {
+    for (size_t line = 0; line < piece.internals.size(); ++line) {
+        if (!hasNotchEnds(piece, line))
+            continue;
+        auto [a, b] = notchEnds(piece, piece.internals[line]);
         std::optional<Vec2> at;
         Vec2 toward = b - a; // along the mark, away from the outline
         double own = distance(a, b);
@@ -177,7 +191,7 @@ NotchCuts notchCuts(const MarkerPiece& piece, double depth)
         }
         const double d = depth > 0 ? depth : own;
         if (d <= 1e-9 || gap > d + 1e-9) {
-            ++out.offOutline;
+            out.offOutline.push_back(line);
             continue;
         }
         // Into the piece: the mark's direction turned inwards, or square to the outline where

@@ -5,8 +5,10 @@
 // length. Also the notches of a piece, which the caller counts for its status message.
 //
 // A marker point (x, y) is the word "X" lround(10 x scaleX) "Y" lround(10 y' scaleY) "*" with
-// y' = fabric width - y when flipY, else y; a value not above 0 is written 0, so a point just
-// outside the fabric is pulled to its edge. Numbers never follow the locale. Pure; any thread.
+// y' = fabric width - y when flipY, else y. Points are written where they lie, never pulled to
+// the fabric's edge: a piece moved to fit would be cut reshaped. The caller passes the pieces on
+// the fabric (to 0.01 mm, whose points round to 0 at its edges). Numbers never follow the
+// locale. Pure; any thread.
 #pragma once
 
 #include <string>
@@ -48,9 +50,10 @@ struct NotchCut
 struct NotchCuts
 {
     std::vector<NotchCut> cuts;
-    // Marks farther from the outline than the notch depth: a notch marked again on the seam
-    // line inside, a drill mark. The knife never goes to them.
-    int offOutline = 0;
+    // The internal lines of the piece that are marks farther from the outline than the notch
+    // depth: a notch marked again on the seam line inside, a drill mark. The knife never goes
+    // to them.
+    std::vector<size_t> offOutline;
 };
 
 // The cuts of the piece's notch marks (notchSegments) with notches `depth` mm deep, or as deep

@@ -46,7 +46,7 @@ TEST(IsoFaca, GoldenSquareIsTheSameUnderAnyLocale)
     EXPECT_EQ(core::iso::writeFaca({frenteM()}, 1500, {}, isoDefaultContents()), golden);
 }
 
-TEST(IsoFaca, WordsInTenthsWithPointsOutsideThePulledToTheEdge)
+TEST(IsoFaca, WordsInTenthsWithEveryPointWhereItLies)
 {
     FacaOptions plain;
     plain.flipY = false;
@@ -63,6 +63,10 @@ TEST(IsoFaca, WordsInTenthsWithPointsOutsideThePulledToTheEdge)
     const Case cases[] = {
         {"marker y as it is, negatives written 0", plain, placed(box(-0.004, -0.006, 10, 20.04)),
          "X0Y0*M14*X100Y0*X100Y200*X0Y200*X0Y0*D2*M15*QX100Y0*M00*"},
+        // Never pulled to the edge, which would cut the piece reshaped: the caller leaves out
+        // what lies off the fabric.
+        {"a point before the start written where it lies", plain, placed(box(-5, 0, 10, 20)),
+         "X-50Y0*M14*X100Y0*X100Y200*X-50Y200*X-50Y0*D2*M15*QX100Y0*M00*"},
         {"calibrated", calibrated, placed(box(100, 500, 200, 600)),
          "X1010Y9900*M14*X2020Y9900*X2020Y8910*X1010Y8910*X1010Y9900*D2*M15*QX2020Y0*M00*"},
     };
@@ -296,7 +300,7 @@ TEST(IsoFaca, ANotchIsCutFromTheOutlinePointNearestItsMarkOrNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const core::iso::NotchCuts got = core::iso::notchCuts(squareWithMarks(c.marks), c.depth);
-        EXPECT_EQ(got.offOutline, c.offOutline);
+        EXPECT_EQ(got.offOutline.size(), static_cast<size_t>(c.offOutline));
         ASSERT_EQ(got.cuts.size(), c.cuts.size());
         for (size_t i = 0; i < c.cuts.size(); ++i) {
             EXPECT_TRUE(near(got.cuts[i].at, c.cuts[i].at))

@@ -21,6 +21,7 @@
 #include "io/export/testing/hpgl_moves.h"
 #include "io/import/dxf_reader.h"
 #include "io/import/iso_faca_reader.h"
+#include "io/import/piece_builder.h"
 #include "io/import/plt_reader.h"
 #include "io/import/read_pattern_file.h"
 
@@ -127,13 +128,25 @@ TEST(ReadBack, DxfAamaGivesTheBlocksOutlinesAndNotches)
                 outlines.push_back(c.points);
         ASSERT_EQ(outlines.size(), 1u);
         EXPECT_LE(farthest(outlines[0], turned(order[i]->outline)), halfDiagonal(1e-4));
-        for (const core::dxf::Contour& line : drawing.openLines)
-            if (line.block == block && line.layer == "8" && line.points.size() == 2 &&
-                (line.points[0] - line.points[1]).length() < 15)
-                ++notches;
+        // The notches are points on the outline.
+        for (const core::dxf::PointMark& notch : drawing.notchPoints) {
+            if (notch.block != block)
+                continue;
+            ++notches;
+            EXPECT_LE(core::distanceToOutline(outlines[0], notch.position, nullptr, nullptr),
+                      halfDiagonal(1e-4));
+        }
     }
     EXPECT_EQ(notches, notchCount(pieces));
     EXPECT_EQ(notches, 5u);
+    // The pieces built from it have them as notches again.
+    const core::importer::ImportResult back = core::importer::buildPieces(
+        drawing, "risco", core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
+    size_t built = 0;
+    for (const core::importer::ImportedPiece& p : back.pieces)
+        built += static_cast<size_t>(
+            std::count(p.internalKinds.begin(), p.internalKinds.end(), core::LineKind::Notch));
+    EXPECT_EQ(built, 5u);
     export_testing::EzdxfBatch ezdxf;
     ezdxf.add(text, 3);
     EXPECT_EQ(ezdxf.problems(), "");

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <set>
 #include <system_error>
 
 namespace core::dxf {
@@ -149,10 +150,18 @@ class Reader
         return readBody(c, [](const GroupPair&) {});
     }
 
+    // How a list of entities ended: at its section's or block's end code, or with the text,
+    // which a file cut short leaves in the middle of its last entity.
+    enum class Ending { Closed, TextEnded };
+
     void readHeader(PairCursor& c);
     void readBlocks(PairCursor& c);
     void skipSection(PairCursor& c);
-    void collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBlock);
+    // Stops before ENDSEC, ENDBLK or EOF. When the text ends first, the last entity (which the
+    // text may end inside) is left out and handed back in `cut`.
+    Ending collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBlock, Entity& cut);
+    void leaveOutCutEntity(const Entity& e);
+    void placeUninsertedBlocks();
 
     void processEntity(const Entity& e, const Affine& t, const std::string& path, int depth);
     void polyline(const Entity& e, const Affine& t, const std::string& path);
@@ -160,6 +169,9 @@ class Reader
     void spline(const Entity& e, const Affine& t, const std::string& path);
     void text(const Entity& e, const Affine& t, const std::string& path, bool multiline);
     void insert(const Entity& e, const Affine& t, const std::string& path, int depth);
+    void notchPoint(const Entity& e, const Affine& t, const std::string& path);
+    void expand(std::string_view name, const Block& block, const Affine& m, const std::string& path,
+                int depth);
     void bulged(const Entity& e, const std::vector<Vec2>& vertices,
                 const std::vector<double>& bulges, bool closed, const Affine& t,
                 const std::string& path);
@@ -179,6 +191,7 @@ class Reader
     bool unicode_ = false;
     std::vector<Entity> entities_;
     std::map<std::string_view, Block> blocks_;
+    std::vector<std::string_view> blockOrder_; // block names as the file defines them
     std::map<std::string_view, int> instanceCounts_;
     std::vector<std::string_view> expanding_; // the current INSERT chain, at most 9 deep
     std::uint64_t entityCounter_ = 0;
@@ -216,13 +229,30 @@ bool Reader::reserveOutput(std::size_t bytes)
     return true;
 }
 
+bool isCode0(const GroupPair& p, std::string_view value)
+{
+    return p.code == 0 && p.value == value;
+}
+
+// The next pair of a section; false at its ENDSEC (read), at an EOF (left for the walk over the
+// sections to end the file) or at the end of the text.
+bool nextInSection(PairCursor& c, GroupPair& p)
+{
+    const std::size_t at = c.position();
+    if (!c.next(p) || isCode0(p, "ENDSEC"))
+        return false;
+    if (isCode0(p, "EOF")) {
+        c.seek(at);
+        return false;
+    }
+    return true;
+}
+
 void Reader::readHeader(PairCursor& c)
 {
     std::string_view variable;
     GroupPair p;
-    while (c.next(p)) {
-        if (p.code == 0 && p.value == "ENDSEC")
-            return;
+    while (nextInSection(c, p)) {
         if (p.code == 9)
             variable = p.value;
         else if (p.code == 1 && variable == "$ACADVER")
@@ -235,18 +265,15 @@ void Reader::readHeader(PairCursor& c)
 void Reader::skipSection(PairCursor& c)
 {
     GroupPair p;
-    while (c.next(p))
-        if (p.code == 0 && p.value == "ENDSEC")
-            return;
+    while (nextInSection(c, p)) {
+    }
 }
 
 void Reader::readBlocks(PairCursor& c)
 {
     GroupPair p;
-    while (c.next(p)) {
-        if (p.code == 0 && p.value == "ENDSEC")
-            return;
-        if (p.code != 0 || p.value != "BLOCK")
+    while (nextInSection(c, p)) {
+        if (!isCode0(p, "BLOCK"))
             continue;
         Vec2 base;
         bool hasX = false, hasY = false, hasName = false;
@@ -264,29 +291,39 @@ void Reader::readBlocks(PairCursor& c)
             }
         });
         std::vector<Entity> contents;
-        collectEntities(c, contents, true);
+        Entity cut;
+        if (collectEntities(c, contents, true, cut) == Ending::TextEnded) {
+            // The file ends inside the block: the piece it holds is not whole.
+            drawing_.unfinished.push_back(
+                "bloco " + (name.empty() ? std::string("sem nome") : std::string(name)));
+            return;
+        }
         const std::size_t at = c.position();
-        if (c.next(p) && p.code == 0 && p.value == "ENDBLK")
+        if (c.next(p) && isCode0(p, "ENDBLK"))
             skipBody(c);
         else
             c.seek(at);
-        if (!name.empty() && name.front() != '*')
+        if (!name.empty() && name.front() != '*') {
+            if (blocks_.find(name) == blocks_.end())
+                blockOrder_.push_back(name);
             blocks_[name] = Block{base, std::move(contents)};
+        }
     }
 }
 
-void Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBlock)
+Reader::Ending Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBlock,
+                                       Entity& cut)
 {
     GroupPair p;
     for (;;) {
         const std::size_t at = c.position();
         if (!c.next(p))
-            return;
+            return Ending::TextEnded;
         if (p.code != 0)
             continue; // groups before the first entity
-        if (p.value == "ENDSEC" || p.value == "ENDBLK") {
+        if (p.value == "ENDSEC" || p.value == "ENDBLK" || p.value == "EOF") {
             c.seek(at);
-            return;
+            return Ending::Closed;
         }
         Entity e;
         e.kind = p.value;
@@ -298,12 +335,16 @@ void Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBl
                 hasLayer = true;
             }
         });
+        // Whole only when another entity, or the end of the list, follows it.
+        bool whole = e.end < text_.size();
         e.childBegin = e.childEnd = e.end;
-        if (e.kind == "POLYLINE") {
+        if (e.kind == "POLYLINE" && whole) {
             for (;;) {
                 const std::size_t vertex = c.position();
-                if (!c.next(p))
+                if (!c.next(p)) {
+                    whole = false;
                     break;
+                }
                 if (p.value == "VERTEX") {
                     e.childEnd = skipBody(c);
                     continue;
@@ -314,6 +355,10 @@ void Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBl
                     c.seek(vertex);
                 break;
             }
+        }
+        if (!whole) {
+            cut = e;
+            return Ending::TextEnded;
         }
         if (inBlock) {
             if (blockEntities_ >= limits_.blockEntities) {
@@ -326,6 +371,14 @@ void Reader::collectEntities(PairCursor& c, std::vector<Entity>& into, bool inBl
         }
         into.push_back(e);
     }
+}
+
+void Reader::leaveOutCutEntity(const Entity& e)
+{
+    // A polyline the file ends inside would be closed, or ended, where the file breaks off; the
+    // other kinds are left out without a name (the missing end says the file is damaged).
+    if (e.kind == "POLYLINE" || e.kind == "LWPOLYLINE")
+        drawing_.unfinished.push_back(std::string(e.kind) + " na camada " + std::string(e.layer));
 }
 
 void Reader::emitPolyline(const std::vector<Vec2>& points, bool closed, std::string_view layer,
@@ -470,6 +523,14 @@ void Reader::text(const Entity& e, const Affine& t, const std::string& path, boo
     drawing_.texts.push_back(std::move(out));
 }
 
+void Reader::notchPoint(const Entity& e, const Affine& t, const std::string& path)
+{
+    if (!reserveOutput(sizeof(PointMark) + path.size()))
+        return;
+    drawing_.notchPoints.push_back(
+        {t.apply(Fields(text_, e.begin, e.end, {10, 20}).point(10, 20)), path});
+}
+
 void Reader::insert(const Entity& e, const Affine& t, const std::string& path, int depth)
 {
     if (depth >= kMaxInsertDepth) {
@@ -495,7 +556,12 @@ void Reader::insert(const Entity& e, const Affine& t, const std::string& path, i
     const Affine scale{sx, 0, 0, sy, -sx * block.base.x, -sy * block.base.y};
     const Affine turn{cs, -sn, sn, cs, 0, 0};
     const Affine move{1, 0, 0, 1, at.x, at.y};
-    const Affine m = scale.then(turn).then(move).then(t);
+    expand(name, block, scale.then(turn).then(move).then(t), path, depth);
+}
+
+void Reader::expand(std::string_view name, const Block& block, const Affine& m,
+                    const std::string& path, int depth)
+{
     const std::string inner =
         !path.empty() ? path : std::string(name) + "#" + std::to_string(++instanceCounts_[name]);
     expanding_.push_back(name);
@@ -505,6 +571,29 @@ void Reader::insert(const Entity& e, const Affine& t, const std::string& path, i
         processEntity(child, m, inner, depth + 1);
     }
     expanding_.pop_back();
+}
+
+// A file cut before its INSERTs have all been read still holds whole blocks: each block that no
+// INSERT read places comes in where the block itself draws it, as an INSERT at its base point
+// would place it (the AAMA files and this system's markers insert every block there).
+void Reader::placeUninsertedBlocks()
+{
+    std::set<std::string_view> inserted;
+    const auto note = [&](const std::vector<Entity>& list) {
+        for (const Entity& e : list)
+            if (e.kind == "INSERT")
+                inserted.insert(Fields(text_, e.begin, e.end, {2}).text(2));
+    };
+    note(entities_);
+    for (const auto& [name, block] : blocks_)
+        note(block.entities);
+    const Affine identity;
+    for (const std::string_view name : blockOrder_) {
+        if (stopped_)
+            break;
+        if (!inserted.contains(name))
+            expand(name, blocks_.at(name), identity, std::string(), 0);
+    }
 }
 
 void Reader::processEntity(const Entity& e, const Affine& t, const std::string& path, int depth)
@@ -517,10 +606,13 @@ void Reader::processEntity(const Entity& e, const Affine& t, const std::string& 
     }
     ++drawing_.entityCounts[std::string(e.kind)];
     const std::string_view k = e.kind;
-    // Points mark grade rules, notches and drill holes in AAMA files; only the drill holes
-    // (layer 13) are counted, so that the import can say they are not read.
+    // Points mark grade rules, notches and drill holes in AAMA files. The notches (layer 4) are
+    // kept for the pieces; the drill holes (layer 13) are counted, so that the import can say
+    // they are not read.
     if (k == "POINT" && e.layer == "13")
         ++drawing_.drillHoles;
+    if (k == "POINT" && e.layer == "4")
+        notchPoint(e, t, path);
     if (k == "POINT" || k == "ATTRIB" || k == "ATTDEF" || k == "SEQEND" || k == "VIEWPORT")
         return;
     const bool known = k == "LWPOLYLINE" || k == "POLYLINE" || k == "LINE" || k == "ARC" ||
@@ -607,25 +699,39 @@ void Reader::readSections()
 {
     PairCursor c(text_, 0, text_.size());
     GroupPair p;
+    bool ended = false;
+    int entitySections = 0;
+    bool entitiesCut = false;
     while (c.next(p)) {
         if (p.code != 0)
             continue;
-        if (p.value == "EOF")
+        if (p.value == "EOF") {
+            ended = true;
             break;
+        }
         if (p.value != "SECTION")
             continue;
         GroupPair name;
         if (!c.next(name))
             break;
-        if (name.value == "HEADER")
+        if (name.value == "HEADER") {
             readHeader(c);
-        else if (name.value == "BLOCKS")
+        } else if (name.value == "BLOCKS") {
             readBlocks(c);
-        else if (name.value == "ENTITIES")
-            collectEntities(c, entities_, false);
-        else
+        } else if (name.value == "ENTITIES") {
+            ++entitySections;
+            Entity cut;
+            if (collectEntities(c, entities_, false, cut) == Ending::TextEnded) {
+                entitiesCut = true;
+                leaveOutCutEntity(cut);
+            }
+        } else {
             skipSection(c);
+        }
     }
+    // Without its EOF the file was cut short somewhere; what it holds whole still comes in.
+    if (!ended)
+        drawing_.missingEnd = "EOF";
     unicode_ = isUnicodeVersion(drawing_.version);
     const Affine identity;
     const std::string top;
@@ -634,6 +740,8 @@ void Reader::readSections()
             break;
         processEntity(e, identity, top, 0);
     }
+    if (!ended && (entitySections == 0 || entitiesCut))
+        placeUninsertedBlocks();
     entities_ = {};
     chainLooseStrokes();
 }

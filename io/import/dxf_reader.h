@@ -11,6 +11,12 @@
 // repeated expansions have budgets of their own. Running past any of them keeps what was read
 // and records "arquivo grande demais (cortado)" in `problems`; no exception leaves a reader.
 //
+// A file cut short is read as far as it is whole: without its EOF it is damaged (`missingEnd`
+// "EOF"), a block or a polyline it ends inside is left out and named in `unfinished` ("bloco
+// FRENTE", "POLYLINE na camada 1"), any other entity it ends inside is left out, and when its
+// INSERTs were lost with the rest of the file, each whole block that no INSERT read places comes
+// in where it draws.
+//
 // Time and memory are linear in the size of the file. Binary DXF is refused. Reentrant.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -357,20 +358,41 @@ TEST(DxfTexts, CleaningRules)
 
 TEST(DxfBlocks, InsertPlacesScaledTurnedBlockAtItsBasePoint)
 {
-    const File f = readOk(section("BLOCKS", block("B", line(10, 0, 20, 0) + text("T"), 10, 0)) +
-                          entities(groups({{0, "INSERT"},
-                                           {2, "B"},
-                                           {10, "100"},
-                                           {20, "100"},
-                                           {41, "2"},
-                                           {42, "3"},
-                                           {50, "90"}})));
+    // AAMA files mark notches, grade rules and drill holes with POINTs on layers 4, 2 and 13:
+    // the notches are kept where they lie, with their block.
+    const auto point = [](double x, double y, const std::string& layer) {
+        return groups({{0, "POINT"},
+                       {8, layer},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {30, "0.0"}});
+    };
+    const File f =
+        readOk(section("BLOCKS", block("B",
+                                       line(10, 0, 20, 0) + text("T") + point(1, 2, "4") +
+                                           point(3, 3, "2") + point(4, 4, "13"),
+                                       10, 0)) +
+               entities(groups({{0, "INSERT"},
+                                {2, "B"},
+                                {10, "100"},
+                                {20, "100"},
+                                {41, "2"},
+                                {42, "3"},
+                                {50, "90"}}) +
+                        point(7, 8, "4")));
     ASSERT_EQ(f.openLines.size(), 1u);
     expectNear(f.openLines[0].points[0], {100, 100});
     expectNear(f.openLines[0].points[1], {100, 120});
     ASSERT_EQ(f.texts.size(), 1u);
     expectNear(f.texts[0].position, {100 - 6, 100 - 18}); // (1,2) scaled about (10,0), turned
     EXPECT_EQ(f.texts[0].block, "B#1");
+    ASSERT_EQ(f.notchPoints.size(), 2u);
+    expectNear(f.notchPoints[0].position, {100 - 6, 100 - 18});
+    EXPECT_EQ(f.notchPoints[0].block, "B#1");
+    expectNear(f.notchPoints[1].position, {7, 8});
+    EXPECT_EQ(f.notchPoints[1].block, "");
+    EXPECT_EQ(f.drillHoles, 1);
+    EXPECT_TRUE(f.problems.empty());
 }
 
 TEST(DxfBlocks, InstancePathsFollowTopLevelInserts)
@@ -461,8 +483,8 @@ TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
 {
     // A quarter piece's two fold lines meet at its corner; a line may be drawn twice, once each
     // way, or in two pieces. On layer 6 of an AAMA piece block each stays the line the file draws.
-    const std::string boundary = line(0, 0, 200, 0) + line(200, 0, 200, 400) +
-                                 line(200, 400, 0, 400) + line(0, 400, 0, 0);
+    const std::string boundary =
+        line(0, 0, 200, 0) + line(200, 0, 200, 400) + line(200, 400, 0, 400) + line(0, 400, 0, 0);
     const std::string open = line(0, 0, 200, 0) + line(200, 0, 200, 400);
     const struct
     {
@@ -471,8 +493,8 @@ TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
         bool aama;
         std::size_t mirrors; // open lines on layer 6
     } rows[] = {
-        {"two fold lines at a corner",
-         boundary + line(0, 0, 0, 400, "6") + line(0, 0, 200, 0, "6"), true, 2},
+        {"two fold lines at a corner", boundary + line(0, 0, 0, 400, "6") + line(0, 0, 200, 0, "6"),
+         true, 2},
         {"a line drawn twice, reversed",
          boundary + line(0, 0, 0, 400, "6") + line(0, 400, 0, 0, "6"), true, 2},
         {"a line in two pieces", boundary + line(0, 0, 0, 200, "6") + line(0, 200, 0, 400, "6"),
@@ -500,6 +522,112 @@ TEST(DxfBlocks, MirrorLinesOfAamaPiecesStayLinesOfTheirOwn)
             EXPECT_EQ(f.blockOpenLines, static_cast<int>(r.mirrors));
         }
     }
+}
+
+// A POLYLINE of vertices, closed or open, with its SEQEND.
+std::string polyline(const std::string& layer, const std::vector<Vec2>& points, bool closed)
+{
+    std::string out = groups({{0, "POLYLINE"}, {8, layer}, {66, "1"}, {70, closed ? "1" : "0"}});
+    for (const Vec2 p : points)
+        out += groups(
+            {{0, "VERTEX"}, {8, layer}, {10, std::to_string(p.x)}, {20, std::to_string(p.y)}});
+    return out + groups({{0, "SEQEND"}, {8, layer}});
+}
+
+// A marker as the AAMA convention writes it, cut short at every place a file can break off:
+// the file is damaged, a block or polyline it ends inside is left out and named, and every block
+// it holds whole comes in, placed by its INSERT or, when the file lost that, where it draws.
+TEST(DxfCutShort, DamagedWithTheWholeBlocksInAndTheCutOneNamed)
+{
+    const auto piece = [](const std::string& name, double x) {
+        return block(name, polyline("1", {{x, 0}, {x + 100, 0}, {x + 100, 80}, {x, 80}}, true) +
+                               text("Piece Name: " + name) + line(x + 10, 40, x + 90, 40, "7"));
+    };
+    const std::string head = section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1009"}}));
+    const std::string blocks = section("BLOCKS", piece("A", 0) + piece("B", 200) + piece("C", 400));
+    const std::string frame = polyline("RISCO", {{0, 0}, {600, 0}, {600, 100}, {0, 100}}, true);
+    const std::string whole = head + blocks +
+                              section("ENTITIES", insert("A") + insert("B") + insert("C") + frame) +
+                              groups({{0, "EOF"}});
+    // Offsets: where a text first appears in the file (after `from`), and `by` bytes further.
+    const auto at = [&](const std::string& what, std::size_t by = 0, const std::string& from = "") {
+        const std::size_t start = from.empty() ? 0 : whole.find(from);
+        const std::size_t found = whole.find(what, start);
+        EXPECT_NE(found, std::string::npos) << what;
+        return found + by;
+    };
+    const std::string endBlk = "0\nENDBLK\n8\n0\n";
+    const struct
+    {
+        const char* what;
+        std::size_t cut;
+        std::vector<std::string> unfinished;
+        std::vector<std::string> pieces; // block paths of the layer-1 outlines
+        bool frame;
+    } rows[] = {
+        {"whole", whole.size(), {}, {"A#1", "B#1", "C#1"}, true},
+        {"before EOF", at("0\nEOF"), {}, {"A#1", "B#1", "C#1"}, true},
+        {"inside the frame's POLYLINE",
+         at("VERTEX", 6, "RISCO"),
+         {"POLYLINE na camada RISCO"},
+         {"A#1", "B#1", "C#1"},
+         true},
+        {"inside the INSERTs", at("0\nINSERT\n8\n0\n2\nB", 12), {}, {"A#1", "B#1", "C#1"}, false},
+        {"before ENTITIES", at("0\nSECTION\n2\nENTITIES"), {}, {"A#1", "B#1", "C#1"}, false},
+        {"after the last ENDBLK",
+         whole.rfind(endBlk) + endBlk.size(),
+         {},
+         {"A#1", "B#1", "C#1"},
+         false},
+        {"inside a block's text", at("Piece Name: B", 7), {"bloco B"}, {"A#1"}, false},
+        {"inside a block's POLYLINE",
+         at("VERTEX", 20, "\nC\n"),
+         {"bloco C"},
+         {"A#1", "B#1"},
+         false},
+        {"inside the first block's header",
+         at("BLOCK\n8\n0\n2\n", 12),
+         {"bloco sem nome"},
+         {},
+         false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const File f = readOk(whole.substr(0, r.cut));
+        EXPECT_EQ(damaged(f), r.cut < whole.size());
+        EXPECT_EQ(f.missingEnd, r.cut < whole.size() ? "EOF" : "");
+        EXPECT_EQ(f.unfinished, r.unfinished);
+        std::vector<std::string> pieces;
+        bool frameIn = false;
+        for (const Contour& c : f.contours) {
+            if (c.layer == "1")
+                pieces.push_back(c.block);
+            frameIn = frameIn || c.layer == "RISCO";
+        }
+        EXPECT_EQ(pieces, r.pieces);
+        EXPECT_EQ(frameIn, r.frame && r.unfinished.empty());
+        // A block that comes in whole brings its texts and its grain line along.
+        for (const std::string& path : r.pieces) {
+            EXPECT_EQ(std::count_if(f.texts.begin(), f.texts.end(),
+                                    [&](const Text& t) { return t.block == path; }),
+                      1)
+                << path;
+            EXPECT_EQ(std::count_if(f.openLines.begin(), f.openLines.end(),
+                                    [&](const Contour& l) { return l.block == path; }),
+                      1)
+                << path;
+        }
+    }
+}
+
+// A file that has its end is whole, though its writer left the last section without ENDSEC.
+TEST(DxfCutShort, AnEndOfFileInsideASectionEndsTheFile)
+{
+    const File f =
+        readOk(groups({{0, "SECTION"}, {2, "ENTITIES"}}) + circle(0, 0, 1) + groups({{0, "EOF"}}));
+    EXPECT_FALSE(damaged(f));
+    EXPECT_EQ(f.contours.size(), 1u);
+    EXPECT_TRUE(f.problems.empty());
 }
 
 TEST(DxfLimits, ProcessingStopsAfterTwoMillionEntities)

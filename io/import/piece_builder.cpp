@@ -4,6 +4,7 @@
 #include "io/import/internal/build_summary.h"
 #include "io/import/internal/build_unit.h"
 #include "io/import/internal/drawing_index.h"
+#include "io/import/internal/notch_points.h"
 #include "io/import/internal/piece_grain.h"
 #include "io/import/internal/piece_label.h"
 #include "io/import/internal/piece_lines.h"
@@ -187,10 +188,12 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         boxes.push_back(cand.bounds);
     DrawingLookups lookups(drawing, scale.mmPerUnit, scale.flipY, lookupCell(boxes), reference);
 
-    // Each candidate left becomes a piece: its label (piece_label), its lines (piece_lines),
-    // its grain (piece_grain), merged when a plot repeats it (plotted_copies), centred.
+    // Each candidate left becomes a piece: its label (piece_label), its lines (piece_lines) and
+    // notches (notch_points), its grain (piece_grain), merged when a plot repeats it
+    // (plotted_copies), centred.
     std::vector<OwnTexts> own;
     PiecesByName byName;
+    NotchPoints notchPoints(drawing, scale);
     for (const PieceCandidate& cand : candidates) {
         if (cand.nested)
             continue;
@@ -202,8 +205,11 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.quantity = info.quantity;
         piece.mirroredCopies = info.mirrored;
         piece.gradeGroup = cand.source.gradeGroup;
-        // A plot shows every copy of a piece as it lies, unless a text gives the quantity.
-        if (plotter && !info.quantityRead)
+        // A plot shows every copy of a piece as it lies, and so does a marker's DXF-AAMA, one
+        // block for each copy it places: the copy's side is the one drawn.
+        const bool placedCopy =
+            isPlacedCopy(plotter, drawing.aama && !cand.source.block.empty(), info);
+        if (placedCopy)
             piece.mirroredCopies = 0;
         ++tally.n;
         if (piece.size.empty())
@@ -223,17 +229,18 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         piece.internals = std::move(lines.lines);
         piece.internalKinds = std::move(lines.kinds);
         piece.outline = cand.points;
-        openHalves(piece, cand, sorted.mirrorLines, scale, tally);
+        const std::vector<std::vector<Vec2>> mirrors =
+            blockMirrorLines(cand, sorted.mirrorLines, scale);
+        notchPoints.addTo(piece, cand, mirrors);
+        openHalves(piece, mirrors, tally);
         piece.internalCount = static_cast<int>(piece.internals.size());
 
         const GrainTurn grain = grainTurn(drawing, lookups, cand, scale, options.grainRule);
         piece.grainFromFile = grain.fromFile;
-        if (grain.fromFile)
-            ++tally.aligned;
         turnPiece(piece, grain.angle);
         piece.turn = grain.angle;
 
-        if (plotter && !info.name.empty() && !piece.size.empty() &&
+        if ((plotter || placedCopy) && !info.name.empty() && !piece.size.empty() &&
             mergePlottedCopy(result.pieces, byName, piece)) {
             ++tally.copies;
             continue;
@@ -244,8 +251,9 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
         own.push_back(
             {!cand.source.block.empty() && drawing.aama, info.quantityRead, info.styleRead});
     }
+    tally.notchPoints = notchPoints.tally();
     // What the pieces tell each other: the sample size's texts, sizes by area, the copies of a
-    // plot; then the report's closing lines (build_summary).
+    // plot or a marker; then the report's closing lines (build_summary).
     tally.sampleSize = sampleSize(drawing);
     const CarriedTexts carried = carrySampleTexts(result.pieces, own, tally.sampleSize);
     tally.carriedQuantities = carried.quantity;
@@ -257,11 +265,14 @@ ImportResult build(const dxf::File& drawing, const std::string& baseName,
     const AreaSizes areaSizes = sizesFromAreas(result);
     if (!areaSizes.line.empty())
         result.report.push_back(areaSizes.line);
-    if (plotter) {
+    // A drawing that places its copies (a plot, or a DXF-AAMA marker whose blocks repeat a
+    // piece) holds garments of them.
+    if (plotter || tally.copies > 0) {
         tally.copies += mergeUnsizedCopies(result.pieces);
         tally.copyLines = splitIntoGarments(result.pieces);
-        countUnusedRings(lookups, tally);
     }
+    if (plotter)
+        countUnusedRings(lookups, tally);
 
     appendSummary(result, drawing, options, tally, areaSizes.deduced, largest);
     return result;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace core::importer {
@@ -56,7 +57,26 @@ struct Aama
         f.texts.push_back({{0, 0}, t, "1", ""});
         return *this;
     }
+    Aama& notch(const std::string& block, Vec2 at)
+    {
+        f.notchPoints.push_back({at, block});
+        return *this;
+    }
 };
+
+// The piece's notch marks, rounded to 0.001 mm.
+std::vector<Poly> notchMarks(const ImportedPiece& p)
+{
+    std::vector<Poly> out;
+    for (std::size_t i = 0; i < p.internals.size(); ++i) {
+        if (lineKindAt(p.internalKinds, i) != K::Notch)
+            continue;
+        out.emplace_back();
+        for (const Vec2& q : p.internals[i])
+            out.back().push_back({std::round(q.x * 1000) / 1000, std::round(q.y * 1000) / 1000});
+    }
+    return out;
+}
 
 double areaOf(const ImportedPiece& p)
 {
@@ -299,6 +319,118 @@ TEST(PieceBuilderAama, BlockConventions)
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.check(buildPieces(c.drawing.f, "estilo", keepAsDrawn()));
+    }
+}
+
+// AAMA files give a notch as a point on layer 4 where it meets the outline, and say nothing of
+// its depth or angle: each becomes a mark of the default notch, 5 mm into the piece, square to
+// the outline, whoever wrote the file.
+TEST(PieceBuilderAama, NotchPointsOnTheOutlineBecomeNotchesSquareToItAndInwards)
+{
+    // A piece 200 x 100 from the origin, centred on its box when built: (x - 100, y - 50).
+    Aama a;
+    a.piece("FR_M#1", rect(0, 0, 200, 100), "FRENTE", "M")
+        .notch("FR_M#1", {100, 0})    // on a side
+        .notch("FR_M#1", {100, 0})    // the same point again
+        .notch("FR_M#1", {200.4, 50}) // 0.4 mm outside
+        .notch("FR_M#1", {0, 0})      // at a corner
+        .notch("FR_M#1", {100, 101})  // 1 mm outside: no notch
+        .piece("BK_M#1", rect(300, 0, 200, 100), "COSTAS", "M")
+        .notch("BK_M#1", {100, 100}); // on the front's outline, of the back's block
+    const ImportResult r = buildPieces(a.f, "estilo", keepAsDrawn());
+    ASSERT_EQ(r.pieces.size(), 2u);
+    const double d = 5 / std::sqrt(2.0);
+    const double c = std::round((-100 + d) * 1000) / 1000;
+    const double e = std::round((-50 + d) * 1000) / 1000;
+    EXPECT_EQ(
+        notchMarks(r.pieces[0]),
+        (std::vector<Poly>{{{-100, -50}, {c, e}}, {{0, -50}, {0, -45}}, {{100, 0}, {95, 0}}}));
+    EXPECT_TRUE(notchMarks(r.pieces[1]).empty());
+    EXPECT_TRUE(hasLine(r, "4 ponto(s) de pique (camada 4) lido(s) como 3 pique(s) (1 no lugar "
+                           "de outro), marcados do contorno para dentro, em esquadro, com 5 mm."));
+    EXPECT_TRUE(hasLine(r, "2 ponto(s) de pique (camada 4) longe do contorno de toda peça, não "
+                           "lido(s)."));
+    EXPECT_TRUE(hasLine(r, "Formato AAMA/ASTM detectado. Regras de gradação ainda não são lidas."));
+
+    // A drawing without blocks: its points outside blocks are the notches of its pieces.
+    dxf::File plain;
+    plain.headerUnit = 4;
+    plain.contours = {contour(rect(0, 0, 100, 100), true, "1")};
+    plain.notchPoints = {{{50, 100}, ""}};
+    const ImportResult drawn = buildPieces(plain, "estilo", keepAsDrawn());
+    ASSERT_EQ(drawn.pieces.size(), 1u);
+    EXPECT_EQ(notchMarks(drawn.pieces[0]), (std::vector<Poly>{{{0, 50}, {0, 45}}}));
+
+    // A half piece: a notch on its mirror line runs along it and stays one on the whole piece;
+    // one beside it is mirrored with it. The half is 100 x 200, its mirror line the right side.
+    Aama half;
+    half.piece("FR_M#1", rect(0, 0, 100, 200), "FRENTE", "M")
+        .line("FR_M#1", {{100, 0}, {100, 200}}, "6")
+        .notch("FR_M#1", {100, 200})
+        .notch("FR_M#1", {50, 0});
+    const ImportResult opened = buildPieces(half.f, "estilo", keepAsDrawn());
+    ASSERT_EQ(opened.pieces.size(), 1u);
+    EXPECT_EQ(notchMarks(opened.pieces[0]),
+              (std::vector<Poly>{
+                  {{-50, -100}, {-50, -95}}, {{0, 100}, {0, 95}}, {{50, -100}, {50, -95}}}));
+}
+
+// A marker written as DXF-AAMA holds one block for each copy it places, at its place: the
+// copies of a piece merge into one mould, and the garments of a size are the largest number
+// dividing the copies (and the mirrored copies) of all its pieces. The blocks of a pattern,
+// which give their copies in a quantity, stay moulds of their own.
+TEST(PieceBuilderAama, AMarkerOfOneBlockPerCopyGivesGarmentsAndSides)
+{
+    const Poly front = {{0, 0}, {300, 0}, {320, 150}, {120, 400}, {0, 380}};
+    const auto placed = [](Poly outline, double sx, double dx) {
+        for (Vec2& p : outline)
+            p = {sx * p.x + dx, p.y};
+        return outline;
+    };
+    Aama marker;
+    int n = 0;
+    // Size M: the front four times, every second copy mirrored, the back twice; size G: the
+    // front as a pair, the back once. Each block with its grain line and "Quantity: 1".
+    for (const auto& [name, size, copies] :
+         {std::tuple{"FRENTE", "M", 4}, std::tuple{"COSTAS", "M", 2}, std::tuple{"FRENTE", "G", 2},
+          std::tuple{"COSTAS", "G", 1}}) {
+        const double k = std::string(size) == "G" ? 1.05 : 1.0;
+        for (int i = 0; i < copies; ++i, ++n) {
+            const std::string block = "P" + std::to_string(n + 1) + "#1";
+            Poly outline = std::string(name) == "FRENTE" ? front : rect(0, 0, 280, 390);
+            for (Vec2& p : outline)
+                p = p * k;
+            const double sx = i % 2 == 1 ? -1 : 1;
+            const double x = 1000.0 * n + (sx < 0 ? 400 : 0);
+            marker.piece(block, placed(outline, sx, x), name, size, {"Quantity: 1"})
+                .line(block, {{x + sx * 100, 200}, {x + sx * 200, 200}}, "7");
+        }
+    }
+    const ImportResult r = buildPieces(marker.f, "risco", keepAsDrawn());
+    ASSERT_EQ(r.pieces.size(), 4u);
+    for (const ImportedPiece& p : r.pieces) {
+        SCOPED_TRACE(p.name + " " + p.size);
+        const bool m = p.size == "M";
+        EXPECT_EQ(p.garments, m ? 2 : 1);
+        EXPECT_EQ(p.quantity, p.name == "FRENTE" ? 2 : 1);
+        EXPECT_EQ(p.mirroredCopies, p.name == "FRENTE" ? 1 : 0);
+    }
+    EXPECT_TRUE(hasLine(r, "5 cópia(s) repetida(s) no risco agrupada(s): cada molde aparece uma "
+                           "vez, com a quantidade."));
+    EXPECT_TRUE(hasLine(r, "Roupas de cada tamanho contadas no risco (o maior número que divide "
+                           "as cópias de todas as peças do tamanho): M: 2, G: 1."));
+    // The grain of four moulds, not of nine copies.
+    EXPECT_TRUE(hasLine(r, "Fio no comprimento do tecido: 4 peça(s) alinhada(s) pela linha de "
+                           "fio do arquivo."));
+
+    Aama pattern;
+    pattern.piece("A#1", front, "FRENTE", "M", {"Quantity: 2"})
+        .piece("B#1", placed(front, 1, 1000), "FRENTE", "M", {"Quantity: 2"});
+    const ImportResult kept = buildPieces(pattern.f, "molde", keepAsDrawn());
+    ASSERT_EQ(kept.pieces.size(), 2u);
+    for (const ImportedPiece& p : kept.pieces) {
+        EXPECT_EQ(p.quantity, 2);
+        EXPECT_EQ(p.garments, 1);
     }
 }
 

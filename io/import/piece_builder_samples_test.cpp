@@ -3,6 +3,8 @@
 #include "io/import/dxf_reader.h"
 #include "io/import/piece_builder.h"
 
+#include "core/geometry/outline_distance.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +91,52 @@ TEST(PieceBuilderSamples, InchTeeCutsWholeFrontsAndBacksAndItsSleevesInPairs)
     EXPECT_TRUE(reports(r, "Quantidade 0 no arquivo: REGULAR TEESFCO, REGULAR TEESL1 fica(m) "));
     // The back of every size has a drill hole the import does not read.
     EXPECT_TRUE(reports(r, "15 furo(s) (camada 13) não lido(s)"));
+}
+
+// The notch points (layer 4) of real AAMA/ASTM files, all on the outlines of their sample
+// size's pieces, come in as notch marks from the outline into the piece.
+TEST(PieceBuilderSamples, RealFilesBringTheirNotchPointsIn)
+{
+    struct Row
+    {
+        const char* file;
+        int points;   // POINTs on layer 4
+        int repeated; // of them at the place of another
+        int marks;    // notch marks of the pieces, mirrored halves included
+    };
+    const Row rows[] = {
+        {"MEN_CLASSIC_TEE.DXF", 18, 4, 19}, {"GMX1416S18_AAMA.DXF", 27, 4, 27},
+        {"GLX4802S19_AAMA.DXF", 11, 0, 11}, {"GLX4802S19_ASTM.DXF", 11, 0, 11},
+        {"clo-pattern.dxf", 18, 0, 18},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        if (!std::filesystem::exists(sample(row.file)))
+            GTEST_SKIP() << "no sample files here";
+        ImportResult r;
+        ASSERT_TRUE(built(row.file, r));
+        const std::string notches =
+            row.repeated > 0 ? std::to_string(row.points - row.repeated) + " pique(s) (" +
+                                   std::to_string(row.repeated) + " no lugar de outro),"
+                             : "pique(s),";
+        EXPECT_TRUE(reports(r, std::to_string(row.points) +
+                                   " ponto(s) de pique (camada 4) lido(s) como " + notches));
+        EXPECT_FALSE(reports(r, "longe do contorno de toda peça"));
+        int marks = 0;
+        for (const ImportedPiece& p : r.pieces) {
+            for (std::size_t i = 0; i < p.internals.size(); ++i) {
+                if (lineKindAt(p.internalKinds, i) != LineKind::Notch)
+                    continue;
+                ++marks;
+                const std::vector<Vec2>& m = p.internals[i];
+                ASSERT_EQ(m.size(), 2u);
+                EXPECT_NEAR((m[1] - m[0]).length(), 5, 1e-9);
+                EXPECT_LE(distanceToOutline(p.outline, m[0], nullptr, nullptr), 1e-6) << p.name;
+                EXPECT_TRUE(geom::contains(p.outline, m[1])) << p.name << " " << p.size;
+            }
+        }
+        EXPECT_EQ(marks, row.marks);
+    }
 }
 
 TEST(PieceBuilderSamples, ThreeDimensionalDesignExportHasNoSecondOutlineAsALine)

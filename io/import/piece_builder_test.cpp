@@ -240,7 +240,7 @@ TEST(PieceBuilder, AamaBlocksFramesAndInternals)
     EXPECT_EQ(res.internalContours, 1);
     EXPECT_TRUE(hasLine(res, "Moldura do risco (retângulo fora das peças) ignorada: 1."));
     EXPECT_EQ(res.report.back(),
-              "Formato AAMA/ASTM detectado. Regras de gradação e piques ainda não são lidas.");
+              "Formato AAMA/ASTM detectado. Regras de gradação ainda não são lidas.");
 }
 
 TEST(PieceBuilder, NamesAndSizesFallBack)

@@ -48,10 +48,14 @@ inline constexpr const char* kNothingDrawn = "Nenhum traço encontrado no PLT.";
 inline constexpr const char* kCutInTheFirstPath =
     "O PLT termina no meio do primeiro traço, sem o código de fim: o arquivo foi cortado.";
 
-// Straight two-point open lines of 40 mm or more go to layer "FIO"; then the short two-point
-// strokes with an end within 1 mm of a grain line's end (the barbs of its arrow) are removed,
-// and the grain lines that had barbs (arrows) move before all other open lines, which keep
-// their order.
+// Grain lines. A plot that draws grain arrows (a straight two-point shaft of any length with a
+// head of two barbs at an end, one on each side, running back beside it at 10 to 60 degrees and
+// at most 0.35 of its length) has its grain in them: the shafts go to layer "FIO", their barbs
+// are removed, and every other line stays a line of its piece, however long and straight. In a
+// plot without such arrows, straight two-point open lines of 40 mm or more go to layer "FIO";
+// then the short two-point strokes with an end within 1 mm of a grain line's end (the barbs of
+// its arrow) are removed, and the grain lines that had barbs move before all other open lines,
+// which keep their order.
 void markGrainLines(dxf::File& drawing);
 
 // Removes the open lines of 16 mm or more (grain lines excepted) whose box, grown by 3 mm,

@@ -362,13 +362,31 @@ TEST(PltReader, GrainLinesAndTheirBarbs)
     f = readOk("IN;PU0,0;PD2000,0,2000,400;");
     EXPECT_EQ(f.openLines[0].layer, "PEN1");
     // A long straight line drawn before an arrow (a seam line inside the same piece) comes
-    // after it: a piece takes its grain from the first grain line inside it.
+    // after it, and in a plot that draws its grain as arrows no other line is a grain line.
     f = readOk("IN;" + line(0, 100, 0, 200) + line(0, 300, 30, 350) + shaft +
                line(50, 0, 46, 3) + line(50, 0, 46, -3));
     ASSERT_EQ(f.openLines.size(), 3u);
     EXPECT_EQ(f.openLines[0].points, (std::vector<Vec2>{{0, 0}, {50, 0}}));
+    EXPECT_EQ(f.openLines[0].layer, "FIO");
     EXPECT_EQ(f.openLines[1].points, (std::vector<Vec2>{{0, 100}, {0, 200}}));
-    EXPECT_EQ(f.openLines[2].layer, "FIO");
+    EXPECT_EQ(f.openLines[1].layer, "PEN1");
+    EXPECT_EQ(f.openLines[2].layer, "PEN1");
+    // A narrow piece's arrow, 30 mm with a head at each end, beside a 250 mm fold line across
+    // it: the arrow is the grain line, the fold line a line of the piece.
+    const std::string head = line(40, 0, 36, 1.8) + line(40, 0, 36, -1.8);
+    f = readOk("IN;" + line(25, -120, 25, 130) + line(10, 0, 40, 0) + head + line(10, 0, 14, 1.8) +
+               line(10, 0, 14, -1.8));
+    ASSERT_EQ(f.openLines.size(), 2u);
+    EXPECT_EQ(f.openLines[0].points, (std::vector<Vec2>{{10, 0}, {40, 0}}));
+    EXPECT_EQ(f.openLines[0].layer, "FIO");
+    EXPECT_EQ(f.openLines[1].layer, "PEN1");
+    // Short lines that meet a line's end square are no head: the plot has no arrows, and its
+    // long straight lines are its grain lines.
+    f = readOk("IN;" + line(10, 0, 60, 0) + line(60, 0, 60, 3) + line(60, 0, 60, -3) +
+               line(25, -120, 25, 130));
+    ASSERT_EQ(f.openLines.size(), 2u);
+    EXPECT_EQ(f.openLines[0].layer, "FIO");
+    EXPECT_EQ(f.openLines[1].layer, "FIO");
 }
 
 TEST(PltReader, CrowdedLongLinesAreDropped)

@@ -47,6 +47,13 @@ struct Text
     std::string block; // as for Contour::block
 };
 
+// A POINT of the drawing at its place (block transforms applied), with its block path.
+struct PointMark
+{
+    Vec2 position;
+    std::string block; // as for Contour::block
+};
+
 struct File
 {
     std::string version; // DXF $ACADVER as written; "HP-GL" or "HP-GL/2" for plotter files
@@ -64,16 +71,18 @@ struct File
     int looseOpenLines = 0;  // DXF: open lines left by chaining outside any block instance
     int blockOpenLines = 0;  // DXF: open lines left by chaining inside a block instance
     int drillHoles = 0;      // DXF: POINTs on layer 13, the drill holes of AAMA files (not read)
+    // DXF: POINTs on layer 4, the notches of AAMA files, each where its notch meets the outline.
+    std::vector<PointMark> notchPoints;
     // "DXF", "PLT (HP-GL)", "PLT (HP-GL/2)" or "ISO Faca (M14/M15)".
     std::string formatTag = "DXF";
     double fabricWidth = 0.0;       // mm; 0: the file gives none
     int gradeCount = 0;             // sizes found by the plotter reader's grade detection
     std::vector<std::string> notes; // one UTF-8 sentence each, for the import report
     // Signs of a file cut short. `missingEnd`: the code(s) its format ends a file with, when it
-    // ends without one ("M0", "SP0, PG ou IN"); empty when the file has its end. `unfinished`:
-    // what the file begins and does not finish, one short name each (the block "N4", or where a
-    // plotter's pen path breaks off); such outlines are left out of `contours`, never closed by
-    // a line the file does not draw. The plotter and ISO Faca readers fill them.
+    // ends without one ("M0", "SP0, PG ou IN", "EOF"); empty when the file has its end.
+    // `unfinished`: what the file begins and does not finish, one short name each (the block
+    // "N4", where a plotter's pen path breaks off, a DXF block or polyline); such outlines are
+    // left out of `contours`, never closed by a line the file does not draw.
     std::string missingEnd;
     std::vector<std::string> unfinished;
 };

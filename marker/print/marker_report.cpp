@@ -179,14 +179,14 @@ QStringList buildMarkerReport(const Document& d, const PrintJobInfo& info, const
             QStringLiteral("Perímetro total: %1 m").arg(formatFixed(perimeter / 1000, 2)),
             QStringLiteral("Área total: %1 m²").arg(formatFixed(d.totalArea() / 1e6, 3)), kColumn);
     if (o.consumption) {
-        QString left = QStringLiteral("Enfesto: %1 m").arg(formatFixed(spread / 1000, 3));
+        QString left = QStringLiteral("Enfesto: %1 m").arg(marker_figures::length(spread, 1000, 3));
         if (m.start + m.end > 0 || m.lossPercent > 0)
             left += QStringLiteral(" (margens %1 cm, perdas %2%)")
                         .arg(formatFixed((m.start + m.end) / 10, 1), formatFixed(m.lossPercent, 1));
-        const QString right = garments > 0
-                                  ? QStringLiteral("Consumo por roupa: %1 m")
-                                        .arg(formatFixed(d.consumptionPerGarment() / 1000, 3))
-                                  : QString();
+        const QString right =
+            garments > 0 ? QStringLiteral("Consumo por roupa: %1 m")
+                               .arg(marker_figures::length(d.consumptionPerGarment(), 1000, 3))
+                         : QString();
         lines << joinColumns(left, right, kColumn);
         if (weighed) {
             const double weight = (spread / 1000) * (fullWidth / 1000) * kgPerM2;

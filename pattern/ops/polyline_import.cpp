@@ -177,6 +177,9 @@ std::vector<std::string> importPolylines(Draft& draft, const std::vector<PieceOu
             piece.ligado = true;
             piece.pontoInterno = inside;
             piece.quantidade = std::max(1, source.quantity);
+            piece.par = source.pair;
+            if (piece.par)
+                stats.paired.push_back(source.name);
             placeNotches(piece, marks, stats);
             made.push_back(draft.addPiece(std::move(piece)));
             ++stats.pieces;

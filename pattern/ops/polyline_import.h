@@ -2,7 +2,7 @@
 // from plotter files) into a draft ("Importar moldes"): each outline is fitted with lines and
 // curves (pattern/polyline_fit.h) and drawn, its inner polylines become auxiliary lines or, when
 // they are short strokes from the outline inwards, notches, and a piece linked to the drawing is
-// made from the region the outline encloses.
+// made from the region the outline encloses, cut as many times and in pairs as the outline says.
 //
 // It builds on the contour path of pattern::pieceops to place the notches, so it lives here
 // rather than in the model. Millimetres, y up. Runs on the caller's thread.
@@ -26,6 +26,7 @@ struct ImportStats
     int notches = 0;
     int innerLines = 0;
     std::vector<std::string> notClosed; // names of the outlines that gave no piece
+    std::vector<std::string> paired;    // names of the pieces made cut as mirrored pairs
 };
 
 // Draws the outlines side by side, 40 mm apart, the first one's box starting at origin.x, every

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pattern/ops/internal/seam_link_steps.h"
@@ -184,7 +185,15 @@ std::vector<double> linkMarks(const Draft& draft, const SeamLink& link, LinkLayo
 {
     std::vector<double> marks;
     layout.isSeam.clear();
+    layout.markNotches.clear();
     layout.sideEnds.clear();
+    // A mark carries the look of what it comes from, never its place on the origin.
+    const auto styleOf = [](PieceNotch notch) {
+        notch.aresta.clear();
+        notch.pos = 0.0;
+        notch.vinculo.clear();
+        return notch;
+    };
     double t = 0.0;
     for (std::size_t i = 0; i < link.origem.size(); ++i) {
         const LinkSide& side = link.origem[i];
@@ -196,15 +205,18 @@ std::vector<double> linkMarks(const Draft& draft, const SeamLink& link, LinkLayo
         if (i != 0 && link.piques_emendas) {
             marks.push_back(t);
             layout.isSeam.push_back(true);
+            layout.markNotches.push_back(PieceNotch{}); // a join has no notch of its own
         }
-        std::vector<double> notches;
+        std::vector<std::pair<double, const PieceNotch*>> notches;
         for (const PieceNotch& notch : piece->piques)
             if (notch.aresta == side.lado)
-                notches.push_back(side.inverte ? length - notch.pos : notch.pos);
-        std::sort(notches.begin(), notches.end());
-        for (const double p : notches) {
+                notches.emplace_back(side.inverte ? length - notch.pos : notch.pos, &notch);
+        std::stable_sort(notches.begin(), notches.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [p, notch] : notches) {
             marks.push_back(t + p);
             layout.isSeam.push_back(false);
+            layout.markNotches.push_back(styleOf(*notch));
         }
         t += length;
         layout.sideEnds.push_back(t);

@@ -3,7 +3,7 @@
 // cap as long as the armhole), target = origin length × fator + folga. The solver brings the
 // destination back to its target by stretching it across a cut line (LinkMode::Alongar) or by
 // deepening or flattening the curve of its sides (LinkMode::Curva), grades it in every size
-// when the link asks for it, and copies the origin's notches onto it.
+// when the link asks for it, and copies the origin's notches onto it, each with its own kind.
 //
 // A destination piece that follows the drawing (ligado set, detached clear) is not changed
 // itself: the solver moves the drawing points and curve controls behind it and rebuilds the
@@ -48,6 +48,9 @@ struct LinkLayout
     std::vector<bool> isSeam;        // per mark: a seam between sides, else a notch
     std::vector<double> destMarks;   // sourceMarks scaled to the destination run
     std::vector<double> sideEnds;    // running total at the end of each origin side found
+    // Per mark, the notch the destination gets for it: the origin notch's kind and attributes,
+    // or the default single notch for a seam (aresta, pos and vinculo left empty).
+    std::vector<PieceNotch> markNotches;
 };
 
 struct LinkApplyReport

@@ -99,46 +99,69 @@ bool curveBaseSize(Draft& draft, const PatternPiece& dest, int first, int count,
     return true;
 }
 
-// The notches the link wants on the destination run: (edge id, position along it).
-std::vector<std::pair<std::string, double>> wantedNotches(const Draft& draft, const SeamLink& link,
-                                                          const PatternPiece& dest, int first,
-                                                          int count)
+// Marks closer than this along the destination run (mm) are one place and give one notch.
+constexpr double kOnePlace = 1.0;
+
+// The notches the link wants on the destination run, in the order of the origin's marks: each
+// with the kind and attributes of the origin notch it comes from (a join of two origin sides has
+// none, so it gets the default single notch), on its edge of the run at its position along it.
+// Marks within 1 mm of an end of the run are dropped; of two marks at one place only one
+// notch is placed, the origin's notch rather than a join's.
+std::vector<PieceNotch> wantedNotches(const Draft& draft, const SeamLink& link,
+                                      const PatternPiece& dest, int first, int count)
 {
-    std::vector<std::pair<std::string, double>> wanted;
+    struct Wanted
+    {
+        double along; // along the run
+        bool fromSeam;
+        PieceNotch notch;
+    };
+    std::vector<Wanted> wanted;
     const LinkLayout layout = linkLayout(draft, link);
     const std::size_t edges = dest.arestas.size();
-    for (const double x : layout.destMarks) {
+    for (std::size_t j = 0; j < layout.destMarks.size(); ++j) {
+        const double x = layout.destMarks[j];
         if (!(x >= 1 && x <= layout.destLength - 1)) // too near an end of the run
             continue;
+        const bool fromSeam = layout.isSeam[j];
+        const auto same = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) {
+            return std::abs(w.along - x) < kOnePlace;
+        });
+        if (same != wanted.end() && !(same->fromSeam && !fromSeam))
+            continue;
+        PieceNotch notch = layout.markNotches[j];
         double walked = 0.0;
         for (int k = 1; k <= count; ++k) {
             const std::size_t e = static_cast<std::size_t>(first + k - 1) % edges;
             const double length = edgeLength(dest, static_cast<int>(e));
             if (x <= walked + length + 1e-9 || k == count) {
-                wanted.emplace_back(dest.arestas[e].id, std::clamp(x - walked, 0.0, length));
+                notch.aresta = dest.arestas[e].id;
+                notch.pos = std::clamp(x - walked, 0.0, length);
                 break;
             }
             walked += length;
         }
+        notch.vinculo = link.id;
+        if (same != wanted.end())
+            *same = {x, fromSeam, std::move(notch)}; // the origin's notch over a join's
+        else
+            wanted.push_back({x, fromSeam, std::move(notch)});
     }
-    return wanted;
+    std::vector<PieceNotch> out;
+    out.reserve(wanted.size());
+    for (Wanted& w : wanted)
+        out.push_back(std::move(w.notch));
+    return out;
 }
 
-// The style of the transferred notches: that of the first notch on the last origin side that
-// has one, else the default notch.
-PieceNotch notchTemplate(const Draft& draft, const SeamLink& link)
+// Whether a notch the link placed is still the wanted one: same edge, the position within
+// 0.05 mm, and the same kind and attributes.
+bool sameNotch(const PieceNotch& placed, const PieceNotch& wanted)
 {
-    PieceNotch style; // the record's defaults: "I", 2 wide, 5 deep
-    for (const LinkSide& side : link.origem) {
-        const PatternPiece* piece = draft.findPiece(side.molde);
-        if (!piece)
-            continue;
-        const auto it = std::find_if(piece->piques.begin(), piece->piques.end(),
-                                     [&](const PieceNotch& n) { return n.aresta == side.lado; });
-        if (it != piece->piques.end())
-            style = *it;
-    }
-    return style;
+    return placed.aresta == wanted.aresta && std::abs(placed.pos - wanted.pos) < 0.05 &&
+           placed.tipo == wanted.tipo && placed.largura == wanted.largura &&
+           placed.profundidade == wanted.profundidade && placed.duplo == wanted.duplo &&
+           placed.distancia == wanted.distancia && placed.dentro == wanted.dentro;
 }
 
 } // namespace
@@ -150,30 +173,18 @@ bool transferLinkNotches(Draft& draft, const SeamLink& link)
     int count = 0;
     if (!dest || !destinationRun(*dest, link.destinoLados, &first, &count))
         return false;
-    PieceNotch style;
-    std::vector<std::pair<std::string, double>> wanted;
-    if (link.piques) {
-        wanted = wantedNotches(draft, link, *dest, first, count);
-        style = notchTemplate(draft, link);
-    }
+    const std::vector<PieceNotch> wanted =
+        link.piques ? wantedNotches(draft, link, *dest, first, count) : std::vector<PieceNotch>{};
     std::vector<const PieceNotch*> existing;
     for (const PieceNotch& n : dest->piques)
         if (n.vinculo == link.id)
             existing.push_back(&n);
     if (existing.size() == wanted.size() &&
         std::equal(existing.begin(), existing.end(), wanted.begin(),
-                   [](const PieceNotch* n, const auto& w) {
-                       return n->aresta == w.first && std::abs(n->pos - w.second) < 0.05;
-                   }))
+                   [](const PieceNotch* n, const PieceNotch& w) { return sameNotch(*n, w); }))
         return false;
     std::erase_if(dest->piques, [&](const PieceNotch& n) { return n.vinculo == link.id; });
-    for (const auto& [edge, pos] : wanted) {
-        PieceNotch notch = style;
-        notch.aresta = edge;
-        notch.pos = pos;
-        notch.vinculo = link.id;
-        dest->piques.push_back(notch);
-    }
+    dest->piques.insert(dest->piques.end(), wanted.begin(), wanted.end());
     return true;
 }
 

@@ -345,9 +345,12 @@ TEST(LinkNotches, SeamsAndNotchesOfTheOriginLandOnTheRun)
     for (std::size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(placed[i].aresta, "a2");
         EXPECT_NEAR(placed[i].pos, want[i], 0.02);
-        EXPECT_EQ(placed[i].tipo, NotchKind::T); // the style of the last side with a notch
-        EXPECT_EQ(placed[i].profundidade, 7);
     }
+    // Each notch looks like the one it comes from; the join has the default notch.
+    EXPECT_EQ(placed[0].tipo, NotchKind::V);
+    EXPECT_EQ(placed[1].tipo, NotchKind::I);
+    EXPECT_EQ(placed[2].tipo, NotchKind::T);
+    EXPECT_EQ(placed[2].profundidade, 7);
     EXPECT_EQ(f.dest().piques.front().vinculo, ""); // the user's notch stays first
     EXPECT_EQ(apply(f.d, f.link), 0);
 
@@ -359,6 +362,99 @@ TEST(LinkNotches, SeamsAndNotchesOfTheOriginLandOnTheRun)
     EXPECT_EQ(apply(f.d, f.link), 1);
     EXPECT_TRUE(f.linkNotches().empty());
     EXPECT_EQ(f.dest().piques.size(), 1u);
+}
+
+// What one notch placed by the link looks like: where it lies along the run (the top edge
+// a2 of the collar, 200 long) and its kind.
+struct PlacedNotch
+{
+    double pos;
+    NotchKind kind;
+    bool doubled;
+    double depth;
+};
+
+PieceNotch originNotch(double pos, NotchKind kind, bool doubled, double depth = 5)
+{
+    PieceNotch n = notchAt("a1", pos);
+    n.tipo = kind;
+    n.duplo = doubled;
+    n.distancia = doubled ? 4 : 5;
+    n.profundidade = depth;
+    return n;
+}
+
+// Frente (120) then Costas (80) along the collar's top: each notch the link places takes the
+// kind and attributes of the origin notch it comes from, the join of the two sides the default
+// single notch, and two marks at one place give one notch (the origin's over the join's).
+TEST(LinkNotches, EachPlacedNotchHasTheKindOfTheOriginNotchItComesFrom)
+{
+    using K = NotchKind;
+    const PlacedNotch join{120, K::I, false, 5};
+    const struct Row
+    {
+        const char* what;
+        std::vector<PieceNotch> front, back;
+        std::vector<PlacedNotch> want;
+    } rows[] = {
+        {"single notches only", {originNotch(30, K::I, false)}, {}, {{30, K::I, false, 5}, join}},
+        {"double notches only", {}, {originNotch(40, K::I, true, 6)}, {join, {160, K::I, true, 6}}},
+        {"single on the front, double on the back",
+         {originNotch(30, K::I, false)},
+         {originNotch(40, K::I, true)},
+         {{30, K::I, false, 5}, join, {160, K::I, true, 5}}},
+        {"a T notch among single ones",
+         {originNotch(30, K::I, false), originNotch(90, K::T, false, 7)},
+         {originNotch(40, K::I, false)},
+         {{30, K::I, false, 5}, {90, K::T, false, 7}, join, {160, K::I, false, 5}}},
+        {"a double notch at the join, at the end of the front",
+         {originNotch(30, K::I, false), originNotch(120, K::I, true)},
+         {},
+         {{30, K::I, false, 5}, {120, K::I, true, 5}}},
+        {"a double notch at the join, at the start of the back, half a millimetre off",
+         {},
+         {originNotch(0.5, K::V, true)},
+         {{120.5, K::V, true, 5}}},
+        {"notches at the join on both sides", // the first along the origin stays
+         {originNotch(120, K::T, false)},
+         {originNotch(0, K::I, true)},
+         {{120, K::T, false, 5}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NotchedCollar f;
+        f.d.findPiece("frente")->piques = row.front;
+        f.d.findPiece("costas")->piques = row.back;
+        EXPECT_EQ(apply(f.d, f.link), 1);
+        const std::vector<PieceNotch> placed = f.linkNotches();
+        ASSERT_EQ(placed.size(), row.want.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(placed[i].aresta, "a2");
+            EXPECT_NEAR(placed[i].pos, row.want[i].pos, 0.02);
+            EXPECT_EQ(placed[i].tipo, row.want[i].kind);
+            EXPECT_EQ(placed[i].duplo, row.want[i].doubled);
+            EXPECT_EQ(placed[i].profundidade, row.want[i].depth);
+            EXPECT_EQ(placed[i].distancia, row.want[i].doubled ? 4 : 5);
+            EXPECT_EQ(placed[i].vinculo, f.link.id);
+        }
+        EXPECT_EQ(apply(f.d, f.link), 0) << "in step: nothing to do";
+    }
+}
+
+TEST(LinkNotches, ANewKindOnTheOriginReachesTheNotchItPlaced)
+{
+    NotchedCollar f;
+    f.d.findPiece("costas")->piques = {originNotch(40, NotchKind::I, false)};
+    EXPECT_EQ(apply(f.d, f.link), 1);
+    ASSERT_FALSE(f.linkNotches().empty());
+    EXPECT_FALSE(f.linkNotches().back().duplo);
+
+    f.d.findPiece("costas")->piques[0].duplo = true; // the same place, now double
+    EXPECT_EQ(apply(f.d, f.link), 1);
+    ASSERT_FALSE(f.linkNotches().empty());
+    EXPECT_TRUE(f.linkNotches().back().duplo);
+    EXPECT_FALSE(f.linkNotches().front().duplo) << "the front's notch stays single";
 }
 
 TEST(LinkNotches, MarksAreSplitOverTheEdgesOfTheRun)

@@ -84,20 +84,20 @@ bool View::loadFile(const QString& path)
 {
     TechSheet loaded;
     QString error;
-    QStringList cut;
-    if (!readFile(path, loaded, &error, &cut)) {
+    QStringList cut, trimmed;
+    if (!readFile(path, loaded, &error, &cut, &trimmed)) {
         localize::warning(this, tr("Ficha técnica"),
                           error.isEmpty() ? tr("Não consegui abrir %1.").arg(native(path)) : error);
         return false;
     }
     sheet_ = std::move(loaded);
     openedPath_ = path;
-    // A sheet whose texts were cut is not what the file holds.
-    modified_ = !cut.isEmpty();
+    // A sheet whose texts or allowances were cut is not what the file holds.
+    modified_ = !cut.isEmpty() || !trimmed.isEmpty();
     fillForm();
     refresh();
-    if (!cut.isEmpty())
-        localize::information(this, tr("Ficha técnica"), cutTextsMessage(cut));
+    if (modified_)
+        localize::information(this, tr("Ficha técnica"), cutTextsMessage(cut, trimmed));
     return true;
 }
 

@@ -88,14 +88,27 @@ class SheetPage : public cloud::testing::CloudTest
         view->rebuildFromCurrent();
     }
 
-    // The shirt's sheet saved as a file of its own.
-    QString sheetFile(const QString& name = QStringLiteral("camisa.fch"))
+    // The shirt's sheet (or the one given) saved as a file of its own.
+    QString sheetFile(const QString& name = QStringLiteral("camisa.fch"),
+                      const TechSheet& sheet = techsheet::testing::shirtSheet())
     {
         const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(techsheet::save(techsheet::testing::shirtSheet()));
+        f.write(techsheet::save(sheet));
         return path;
+    }
+    // The sheet saved as `name` and opened (true when it did); *note gets the text of the box
+    // shown on opening, pictured as `picture`.
+    bool openWithNote(const TechSheet& sheet, const QString& name, const QString& picture,
+                      QString* note)
+    {
+        testing_support::answerNext<QMessageBox>([note, picture](QMessageBox* box) {
+            *note = box->text();
+            box->grab().save(testing_support::picturePath(picture, "techsheet/window"));
+            box->button(QMessageBox::Ok)->click();
+        });
+        return view->loadFile(sheetFile(name, sheet));
     }
 
     QTemporaryDir dir;
@@ -281,19 +294,8 @@ TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
     TechSheet sheet = techsheet::testing::shirtSheet();
     sheet.dados["aviamentos"] = std::string(500000, 'x');
     sheet.dados["observacoes"] = std::string(techsheet::kMaxTextChars + 1, 'y');
-    const QString path = dir.filePath("longa.fch");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(techsheet::save(sheet));
-    f.close();
     QString note;
-    testing_support::answerNext<QMessageBox>([&note](QMessageBox* box) {
-        note = box->text();
-        box->grab().save(
-            testing_support::picturePath("ficha_texto_cortado.png", "techsheet/window"));
-        box->button(QMessageBox::Ok)->click();
-    });
-    ASSERT_TRUE(view->loadFile(path));
+    ASSERT_TRUE(openWithNote(sheet, "longa.fch", "ficha_texto_cortado.png", &note));
     EXPECT_EQ(note, QStringLiteral("Estes textos da ficha eram longos demais para a página e "
                                    "ficaram com os primeiros 20 mil caracteres: Aviamentos, "
                                    "Observações. Salvar a ficha guarda os textos cortados."));
@@ -305,6 +307,25 @@ TEST_F(SheetPage, TextsTooLongForThePagesOpenCutWithANote)
               "Ficha aberta do arquivo longa.fch (alterada, não salva)");
     view->grab().save(
         testing_support::picturePath("ficha_texto_cortado_pagina.png", "techsheet/window"));
+}
+
+// The marker's warning is cut as the other texts are, and a mould's allowances beyond its edges
+// are dropped: one note says both, and the sheet opens at once.
+TEST_F(SheetPage, AWarningAndAllowancesBeyondTheEdgesOpenCutWithOneNote)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    sheet.hasMarker = true;
+    sheet.aviso = QStringLiteral("peça fora do tecido ").repeated(100000);
+    TechSheetMould& mould = sheet.moldes.at(0);
+    for (int i = 0; i < 100000; ++i)
+        mould.margens.push_back({i * 0.01, i % 2 == 1, 1});
+    QString note;
+    ASSERT_TRUE(openWithNote(sheet, "achado.fch", "ficha_aviso_e_margens_cortados.png", &note));
+    EXPECT_EQ(note, techsheet::cutTextsMessage({QStringLiteral("aviso do encaixe")},
+                                               {QString::fromStdString(mould.nome)}));
+    EXPECT_EQ(view->sheet().aviso.size(), techsheet::kMaxTextChars);
+    EXPECT_LE(view->sheet().moldes.at(0).margens.size(), mould.costura.size());
+    EXPECT_TRUE(view->isModified());
 }
 
 TEST_F(SheetPage, DrawingsAreStoredSmallAndShown)

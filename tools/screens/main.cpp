@@ -81,8 +81,10 @@ bool importAndNest(Document& doc, const QList<QString>& paths, double seconds)
 {
     std::vector<core::importer::LoadedDxf> files = core::importer::loadFiles(paths);
     core::importer::interpretFiles(files, core::importer::ImportOptions{});
-    const MoldImport molds = import_pieces::buildMarkerPieces(files, {}, true, {});
-    std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, {}, true, {});
+    const MoldImport molds =
+        import_pieces::buildMarkerPieces(files, {}, import_pieces::kPairsByDefault, {});
+    std::vector<MarkerPiece> pieces =
+        import_pieces::listPieceCopies(files, {}, import_pieces::kPairsByDefault, {});
     if (pieces.empty())
         return false;
     doc.setFabricWidth(kFabricWidth);

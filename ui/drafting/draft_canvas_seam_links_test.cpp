@@ -135,4 +135,101 @@ TEST_F(SeamLinks, TheLinkButtonAsksTheEditorFirst)
     EXPECT_TRUE(compare().comparePick().groups[0].empty());
 }
 
+// A bodice front and back whose armholes (a3, from the underarm up to the shoulder) a sleeve cap
+// follows: the front armhole along the cap's front half, the back one walked backwards along its
+// back half. The sewing room tells front from back by the notches: single in front, double at
+// the back. What the link puts on the cap must say the same.
+class SleeveCap : public CanvasTest
+{
+  protected:
+    // The armhole curve of a bodice piece shifted by dx, from the underarm to the shoulder.
+    static pattern::PatternPiece bodice(const std::string& name, double dx)
+    {
+        pattern::PatternPiece p =
+            namedPiece(name, {{dx, 0}, {dx + 180, 0}, {dx + 180, 150}, {dx + 120, 330}, {dx, 330}});
+        pattern::PieceEdge& armhole = p.arestas[2];
+        armhole.tipo = pattern::LineKind::Curva;
+        armhole.c1 = {dx + 130, 170};
+        armhole.c2 = {dx + 120, 260};
+        return p;
+    }
+    // Where the armhole of the bodice at dx is at curve parameter t.
+    static core::Vec2 onArmhole(double dx, double t)
+    {
+        const core::Vec2 p0{dx + 180, 150}, c1{dx + 130, 170}, c2{dx + 120, 260}, p3{dx + 120, 330};
+        const double u = 1 - t;
+        return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
+    }
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        pattern::Draft d;
+        pattern::PatternPiece front = bodice("Frente", 0);
+        front.piques = {testing_support::notch("a3", 100, pattern::NotchKind::I)};
+        d.addPiece(front);
+        d.addPiece(bodice("Costas", 250));
+        pattern::PatternPiece sleeve =
+            namedPiece("Manga", {{520, 300}, {680, 400}, {840, 300}, {810, 0}, {550, 0}});
+        sleeve.arestas[0].tipo = sleeve.arestas[1].tipo = pattern::LineKind::Curva;
+        sleeve.arestas[0].c1 = {560, 360};
+        sleeve.arestas[0].c2 = {620, 400};
+        sleeve.arestas[1].c1 = {740, 400};
+        sleeve.arestas[1].c2 = {800, 360};
+        d.addPiece(sleeve);
+        canvas->setDraft(d);
+        canvas->setZoom(1, {430, 200});
+        pattern::SeamLink link;
+        link.origem = {{id(0), "a3", false}, {id(1), "a3", true}};
+        link.destinoMolde = id(2);
+        link.destinoLados = {"a1", "a2"};
+        link.modo = pattern::LinkMode::Curva;
+        link.folga = 15;
+        QString error;
+        ASSERT_TRUE(canvas->addSeamLink(link, &error)) << error.toStdString();
+        canvas->setTool(Tool::Notch);
+    }
+    std::string id(int i) const { return draft().pieces[size_t(i)].id; }
+    // The cap's notches placed by the link, in order along the cap: double or not.
+    std::vector<bool> capNotches() const
+    {
+        std::vector<bool> out;
+        for (const pattern::PieceNotch& n : draft().pieces[2].piques)
+            if (!n.vinculo.empty())
+                out.push_back(n.duplo);
+        return out;
+    }
+    // The edge of the cap the last notch placed by the link lies on.
+    std::string lastCapEdge() const
+    {
+        std::string edge;
+        for (const pattern::PieceNotch& n : draft().pieces[2].piques)
+            if (!n.vinculo.empty())
+                edge = n.aresta;
+        return edge;
+    }
+};
+
+TEST_F(SleeveCap, SingleNotchesComeFromTheFrontAndDoubleOnesFromTheBack)
+{
+    using Doubled = std::vector<bool>;
+    // The front's notch and the join at the top of the cap, both single.
+    EXPECT_EQ(capNotches(), (Doubled{false, false}));
+
+    canvas->setNotchStyle(2, 2, 5, true, 5); // "Pique duplo (costas)"
+    canvas->clickAt(onArmhole(250, 0.5));
+    ASSERT_EQ(draft().pieces[1].piques.size(), 1u);
+    EXPECT_TRUE(draft().pieces[1].piques[0].duplo);
+    EXPECT_EQ(capNotches(), (Doubled{false, false, true}));
+    EXPECT_EQ(lastCapEdge(), "a2") << "the back half of the cap";
+
+    canvas->setNotchStyle(2, 2, 5, false, 5);
+    canvas->clickAt(onArmhole(0, 0.8));
+    ASSERT_EQ(draft().pieces[0].piques.size(), 2u);
+    EXPECT_EQ(capNotches(), (Doubled{false, false, false, true}));
+
+    canvas->setZoom(3, {680, 380});
+    EXPECT_TRUE(canvas->grab().save(testing_support::draftingPicturePath(
+        QStringLiteral("manga_piques_simples_frente_duplos_costas.png"))));
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 
 #include "core/settings/settings_store.h"
 #include "io/import/loading/import_report.h"
+#include "marker/file_bounds.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/import/loading/load_files_async.h"
 #include "ui/import/pattern_preview.h"
@@ -174,7 +175,7 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     col->addWidget(roleLabel(QStringLiteral("Tecido"), "section", left));
     width_ = new units::LengthSpin(left);
     width_->setObjectName(QStringLiteral("largura"));
-    width_->setRange(100, 5000);
+    width_->setRange(marker_bounds::kFabricWidth.lo, marker_bounds::kFabricWidth.hi);
     // The width of the widest plot or cutter file, and where it came from.
     const core::importer::LoadedDxf* widest = nullptr;
     for (const core::importer::LoadedDxf& f : files_)
@@ -279,7 +280,7 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     optionsCol->addLayout(form);
     pairs_ = new QCheckBox(QStringLiteral("Peças em par: a segunda sai espelhada"), options);
     pairs_->setObjectName(QStringLiteral("pares"));
-    pairs_->setChecked(true);
+    pairs_->setChecked(import_pieces::kPairsByDefault);
     pairs_->setToolTip(QStringLiteral(
         "Use em tecido aberto (uma folha, face para cima). Em tecido dobrado, desmarque."));
     optionsCol->addWidget(pairs_);
@@ -317,9 +318,9 @@ QWidget* ImportDialog::buildTabs()
     matrixCol->setContentsMargins(0, 6, 0, 0);
     auto* matrixHint = roleLabel(
         QStringLiteral("Peças por roupa de cada peça em cada tamanho. Digite 0 para deixar de fora "
-                       "(ex.: o bolso do G, o gabarito). Selecione várias células para digitar o "
-                       "mesmo valor em todas. Clique no nome da peça (linha) ou no tamanho "
-                       "(coluna) para ligar/desligar."),
+                       "(ex.: o bolso do G, o gabarito). Para dar o mesmo valor a várias células, "
+                       "selecione-as e clique em Preencher selecionadas. Clique no nome da peça "
+                       "(linha) ou no tamanho (coluna) para ligar/desligar."),
         "hint", matrixPage);
     matrixHint->setWordWrap(true);
     matrixCol->addWidget(matrixHint);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/import/pattern_preview.h"
 #include "ui/marker/piece_matrix.h"
+#include "ui/testing/dialog_driving.h"
 #include "ui/testing/gui_app.h"
 #include "ui/testing/widget_pictures.h"
 
@@ -250,6 +252,56 @@ TEST_F(ImportDialogTest, CopiesFollowTheMatrixAndThePairOption)
     EXPECT_TRUE(footer(d).startsWith(QStringLiteral("Serão criadas 0 peça(s)")));
     EXPECT_TRUE(importButton(d)->isEnabled());
     EXPECT_EQ(d.markerPieces().molds.size(), 1u);
+}
+
+// The steps of a cutting room: every cell filled with 2, then one cell clicked and typed; only
+// that cell changes, and the total, the footer and the grade table follow it.
+TEST_F(ImportDialogTest, ACellTypedAfterFillingChangesThatCellOnly)
+{
+    ImportDialog d(std::vector<core::importer::LoadedDxf>{namedDxf(QStringLiteral("camisa.dxf"),
+                                                                   {{"P", 1}, {"M", 1}, {"G", 1}})},
+                   1500, false);
+    d.resize(1180, 820);
+    d.findChild<QTabWidget*>()->setCurrentIndex(1);
+    d.show();
+    QApplication::processEvents();
+    auto* matrix = child<PieceMatrix>(d, "matriz");
+    auto* grid = matrix->findChild<QTableWidget*>();
+    ASSERT_EQ(grid->columnCount(), 4); // Peça, P, M, G
+    const auto press = [&](const QString& text) {
+        for (QPushButton* b : matrix->findChildren<QPushButton*>())
+            if (b->text() == text)
+                b->click();
+    };
+    press(QStringLiteral("Selecionar tudo"));
+    matrix->findChild<QSpinBox*>()->setValue(2);
+    press(QStringLiteral("Preencher selecionadas"));
+    EXPECT_TRUE(footer(d).startsWith(QStringLiteral("Serão criadas 6 peça(s)")));
+
+    // A click on one cell of the whole selection opens its editor, after the double-click time.
+    press(QStringLiteral("Selecionar tudo"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualItemRect(grid->item(0, 2)).center());
+    QSpinBox* editor = nullptr;
+    ASSERT_TRUE(testing_support::waitFor([&] {
+        editor = grid->viewport()->findChild<QSpinBox*>();
+        return editor && editor->isVisible();
+    }));
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    std::vector<int> cells;
+    for (const PieceQuantity& q : matrix->quantities())
+        cells.push_back(q.quantity);
+    EXPECT_EQ(cells, (std::vector<int>{2, 5, 2})); // P, M, G
+    EXPECT_TRUE(footer(d).startsWith(QStringLiteral("Serão criadas 9 peça(s)"))) << footer(d).toStdString();
+    EXPECT_EQ(d.pieceCopies().size(), 9u);
+    const QTableWidget* grade = child<QTableWidget>(d, "grade");
+    QStringList perGarment;
+    for (int row = 0; row < grade->rowCount(); ++row)
+        perGarment << grade->item(row, 2)->text();
+    EXPECT_EQ(perGarment, (QStringList{"2", "5", "2"}));
+    EXPECT_EQ(previewPieces(d), 3u);
 }
 
 // A style exported before its quantities were set: every piece says 0. The dialog imports its

@@ -135,6 +135,39 @@ CanvasWidget::~CanvasWidget()
     tool_.reset();
 }
 
+QString CanvasWidget::noContextReason()
+{
+    return tr("o OpenGL não criou o contexto de desenho");
+}
+
+QString CanvasWidget::noVideoMemoryReason()
+{
+    return tr("faltou memória de vídeo para o desenho");
+}
+
+void CanvasWidget::failGraphics(const QString& reason)
+{
+    if (gl_)
+        gl_->ready = false;
+    if (!graphicsFailure_.isEmpty())
+        return;
+    graphicsFailure_ = reason;
+    emit graphicsFailed(reason);
+}
+
+bool CanvasWidget::outOfVideoMemory()
+{
+    bool out = false;
+    // Errors queue up: each read takes one, and a lost context keeps giving one.
+    for (int i = 0; i < 16; ++i) {
+        const GLenum error = gl_->glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        out = out || error == GL_OUT_OF_MEMORY;
+    }
+    return out;
+}
+
 void CanvasWidget::initializeGL()
 {
     if (gl_) {
@@ -144,6 +177,10 @@ void CanvasWidget::initializeGL()
     }
     gl_ = std::make_unique<CanvasGl>();
     CanvasGl& g = *gl_;
+    if (!context() || !context()->isValid()) {
+        failGraphics(noContextReason());
+        return;
+    }
     g.initializeOpenGLFunctions();
     const QSurfaceFormat f = context()->format();
     rendererText_ =
@@ -157,6 +194,7 @@ void CanvasWidget::initializeGL()
         !g.program.addShaderFromSourceCode(QOpenGLShader::Fragment, src.fragment) ||
         !g.program.link()) {
         qWarning("Falha ao compilar shaders: %s", qPrintable(g.program.log()));
+        failGraphics(tr("os programas de desenho do OpenGL não compilaram"));
         return;
     }
     g.uCenter = g.program.uniformLocation("u_center");
@@ -165,6 +203,12 @@ void CanvasWidget::initializeGL()
     g.setupVertexArray(g.outlines, true, GL_DYNAMIC_DRAW);
     g.setupVertexArray(g.fills, true, GL_DYNAMIC_DRAW);
     g.setupVertexArray(g.fabric, false, GL_STREAM_DRAW);
+    for (const CanvasGl::VertexArray* va : {&g.outlines, &g.fills, &g.fabric}) {
+        if (!va->array || !va->buffer) {
+            failGraphics(noVideoMemoryReason());
+            return;
+        }
+    }
     g.uOverride = g.program.uniformLocation("u_override");
     g.uAlpha = g.program.uniformLocation("u_alpha");
     g.uOffset = g.program.uniformLocation("u_offset");
@@ -175,6 +219,10 @@ void CanvasWidget::initializeGL()
     g.glEnable(GL_BLEND);
     g.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (outOfVideoMemory()) {
+        failGraphics(noVideoMemoryReason());
+        return;
+    }
     g.ready = true;
     fullRebuild_ = true;
 }
@@ -373,6 +421,10 @@ void CanvasWidget::paintGL()
     if (!isGlReady())
         return;
     CanvasGl& g = *gl_;
+    if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        failGraphics(noVideoMemoryReason()); // the widget's own framebuffer was not made
+        return;
+    }
     g.glDisable(GL_DEPTH_TEST);
     g.glEnable(GL_BLEND);
     g.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -391,6 +443,10 @@ void CanvasWidget::paintGL()
             rebuildGeometry();
     }
     rebuildFabricGeometry();
+    if (outOfVideoMemory()) {
+        failGraphics(noVideoMemoryReason());
+        return;
+    }
 
     g.program.bind();
     g.program.setUniformValue(g.uCenter, static_cast<float>(view_.centerX),

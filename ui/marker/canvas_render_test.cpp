@@ -1,6 +1,9 @@
 #include <QLoggingCategory>
+#include <QSurfaceFormat>
+#include <QTest>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,58 @@ TEST_F(CanvasRenderTest, ShaderThatFailsToCompileLeavesAClearedCanvas)
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(canvas->isGlReady());
     EXPECT_TRUE(near(colourAt(image, inA), theme::palette()[theme::MarkerBg]));
+}
+
+// A canvas that cannot draw (its shader programs do not compile, here broken or given a context
+// of a kind they are not written for) says why once, whatever paints and resizes follow, so that
+// its page can go; it only clears.
+TEST_F(CanvasRenderTest, ACanvasThatCannotDrawSaysWhyOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    CanvasShaderSources& sources = canvasShaderSources();
+    const CanvasShaderSources kept = sources;
+    const QSurfaceFormat usual = QSurfaceFormat::defaultFormat();
+    const Case cases[] = {
+        {"shaders that do not compile",
+         [&] { sources.fragment = QStringLiteral("#version 330 core\nnot GLSL\n"); },
+         [&] { sources = kept; }},
+        {"a context of another kind",
+         [&] {
+             QSurfaceFormat other = usual;
+             other.setRenderableType(QSurfaceFormat::OpenGLES);
+             other.setVersion(9, 0);
+             QSurfaceFormat::setDefaultFormat(other);
+         },
+         [&] { QSurfaceFormat::setDefaultFormat(usual); }},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) {}); // the shader log
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.reset();
+        c.spoil();
+        QStringList reasons;
+        canvas = std::make_unique<CanvasWidget>(doc.get());
+        QObject::connect(canvas.get(), &CanvasWidget::graphicsFailed,
+                         [&reasons](const QString& reason) { reasons << reason; });
+        canvas->resize(800, 600);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        c.mend();
+        const QImage image = frame();
+        canvas->resize(900, 600);
+        frame();
+        EXPECT_EQ(reasons, QStringList{"os programas de desenho do OpenGL não compilaram"});
+        EXPECT_EQ(canvas->graphicsFailure(), reasons.value(0));
+        EXPECT_FALSE(canvas->isGlReady());
+        EXPECT_TRUE(near(colourAt(image, inA), theme::palette()[theme::MarkerBg]));
+    }
+    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -235,6 +235,9 @@ void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QOpenGLWidget::resizeEvent(event);
     overlay_->setGeometry(rect());
+    // A canvas of some size has made its context here; without one it never draws.
+    if (!event->size().isEmpty() && !isValid())
+        failGraphics(noContextReason());
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)

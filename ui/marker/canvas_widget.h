@@ -123,6 +123,9 @@ class CanvasWidget : public QOpenGLWidget
     QString rendererText() const { return rendererText_; }
     // GL is set up and the shaders compiled; until then every paint only clears.
     bool isGlReady() const;
+    // Why the canvas cannot draw (no GL context, shader programs that do not compile, no video
+    // memory for its buffers), in words for the user; empty while it can.
+    QString graphicsFailure() const { return graphicsFailure_; }
     RenderStats renderStats() const;
 
     // --- benchmark ---------------------------------------------------------------------------
@@ -141,6 +144,10 @@ class CanvasWidget : public QOpenGLWidget
     void statusMessage(const QString& text);
     void statsChanged(RenderStats s);
     void benchmarkFinished(const QString& report, double avgFps, double low1Fps);
+    // The canvas cannot draw (graphicsFailure() says why); sent once, from inside the GL set-up,
+    // a resize or a paint, so a receiver that takes the canvas away connects it queued. Every
+    // later paint only clears.
+    void graphicsFailed(const QString& reason);
 
   protected:
     void initializeGL() override;
@@ -173,6 +180,12 @@ class CanvasWidget : public QOpenGLWidget
     void drawAnimatedPieces();
     void drawHighlights(bool fills);
     void updateStatistics(double frameMs);
+    // Records why the canvas cannot draw and says so once (graphicsFailed).
+    void failGraphics(const QString& reason);
+    // GL ran out of memory since the last check (every pending error is read).
+    bool outOfVideoMemory();
+    static QString noContextReason();
+    static QString noVideoMemoryReason();
 
     // Benchmark (canvas_benchmark.cpp).
     void benchmarkStep();
@@ -199,6 +212,7 @@ class CanvasWidget : public QOpenGLWidget
     bool fittedOnce_ = false;
 
     QString rendererText_;
+    QString graphicsFailure_;
     std::unique_ptr<CanvasGl> gl_; // GL objects, piece ranges, uploads (canvas_render.cpp)
     bool fullRebuild_ = true;
     std::unordered_set<int> dirty_;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -165,7 +166,8 @@ PieceMatrix::PieceMatrix(QWidget* parent) : QWidget(parent)
     grid_->verticalHeader()->hide();
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Typing into a selection fills it, as the moulds page tells the user.
+    // A click selects the cell alone (Ctrl and Shift extend the selection); typing edits the
+    // current cell, and only that one: filling many cells is "Preencher selecionadas".
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid_->setItemDelegate(new piece_matrix_detail::QtyDelegate(grid_));
@@ -350,13 +352,8 @@ void PieceMatrix::onItemChanged(QTableWidgetItem* item)
 {
     if (updating_ || !isActive(item))
         return;
-    const int q = cellQuantity(item);
     updating_ = true;
-    setCellQuantity(item, q);
-    if (item->isSelected())
-        for (QTableWidgetItem* other : grid_->selectedItems())
-            if (other != item && isActive(other))
-                setCellQuantity(other, q);
+    setCellQuantity(item, cellQuantity(item));
     updating_ = false;
     updateTotal();
     emit changed();
@@ -425,5 +422,23 @@ bool PieceMatrix::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grid_->viewport() && event->type() == QEvent::Resize)
         fitNameColumn();
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress)
+        collapseSelectionOnPress(static_cast<QMouseEvent*>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+void PieceMatrix::collapseSelectionOnPress(const QMouseEvent* event)
+{
+    // The view leaves a selection alone when one of its cells is pressed, so that the press can
+    // start a drag, and a click that then opens the cell's editor keeps it: the editor would
+    // show in one cell while the whole selection was meant. A plain click on a selected cell
+    // makes it the only one, before the view sees the press.
+    if (event->button() != Qt::LeftButton ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        return;
+    const QModelIndex index = grid_->indexAt(event->position().toPoint());
+    QTableWidgetItem* item = activeCell(index.row(), index.column());
+    if (!item || !item->isSelected() || grid_->selectedItems().size() == 1)
+        return;
+    grid_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
 }

@@ -1,9 +1,11 @@
 // The piece-by-size quantity grid: how many copies of each pattern piece go into a marker in
 // each size. Rows are pieces, columns sizes; a cell holds a quantity, 0 meaning the piece is
-// suppressed in that size (known to the marker, not laid on the fabric). The user edits cells
-// one by one or a whole selection at once, and switches a whole size (a click on its header)
-// or a whole piece (a click on its name) off and on again; a cell switched on again gets back
-// the last quantity of 1 or more it had.
+// suppressed in that size (known to the marker, not laid on the fabric). The user types into
+// one cell at a time (a click selects that cell alone, Ctrl and Shift extend the selection,
+// and what is typed changes the cell it is typed in), fills a whole selection with
+// "Preencher selecionadas", and switches a whole size (a click on its header) or a whole piece
+// (a click on its name) off and on again; a cell switched on again gets back the last quantity
+// of 1 or more it had.
 //
 // The widget owns no marker data: the caller loads a flat list of PieceQuantity records, may
 // listen to changed(), and reads the edited list back. Used by the properties dialog of a
@@ -18,6 +20,7 @@
 #include <vector>
 
 class QLabel;
+class QMouseEvent;
 class QSpinBox;
 class QTableWidget;
 class QTableWidgetItem;
@@ -95,7 +98,10 @@ class PieceMatrix : public QWidget
     // Toggles the given active cells: off when any holds a quantity, else back to their
     // restore values.
     void toggleCells(const std::vector<QTableWidgetItem*>& cells);
+    // A cell's editor committed: the cell takes its number (below 1: 0), no other cell does.
     void onItemChanged(QTableWidgetItem* item);
+    // A plain left press on a cell of a selection of several leaves that cell the only one.
+    void collapseSelectionOnPress(const QMouseEvent* event);
     // The cell at (row, column) when it is an existing combination, else null.
     QTableWidgetItem* activeCell(int row, int column) const;
 

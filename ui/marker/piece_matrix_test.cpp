@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "core/testing/signal_count.h"
 #include "core/units/testing/qt_printers.h"
@@ -272,7 +273,7 @@ TEST_F(PieceMatrixTest, ClicksOnHeaderAndPieceNameToggleWithoutSelecting)
     EXPECT_EQ(quantitiesOnly(), (std::vector<int>{0, 2, 2, 2}));
 }
 
-TEST_F(PieceMatrixTest, TypingIntoOneCellOfASelectionWritesTheWholeSelection)
+TEST_F(PieceMatrixTest, TypingIntoOneCellOfASelectionWritesThatCellOnly)
 {
     matrix.setQuantities({{"A", "V", "M", 1, 1},
                           {"A", "W", "M", 1, 1},
@@ -282,7 +283,7 @@ TEST_F(PieceMatrixTest, TypingIntoOneCellOfASelectionWritesTheWholeSelection)
                           {"A", "Z", "M", 1, 1}});
     matrix.show();
     QApplication::processEvents();
-    // Five cells of a selection, edited through the delegate as the user commits a value.
+    // Five cells of a selection, one edited through the delegate as the user commits a value.
     select({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}});
     QTableWidgetItem* edited = cell(1, 1);
     grid()->setCurrentItem(edited, QItemSelectionModel::NoUpdate);
@@ -295,8 +296,167 @@ TEST_F(PieceMatrixTest, TypingIntoOneCellOfASelectionWritesTheWholeSelection)
         emit delegate->commitData(editor);
     });
     EXPECT_EQ(emitted, 1);
-    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{4, 4, 4, 4, 4, 1})); // V W X Y(M G) Z
-    EXPECT_EQ(total(), "Total: <b>21</b> peça(s)");
+    EXPECT_EQ(quantitiesOnly(), (std::vector<int>{1, 4, 1, 1, 1, 1})); // V W X Y(M G) Z
+    EXPECT_EQ(total(), "Total: <b>9</b> peça(s)");
+    EXPECT_EQ(grid()->selectedItems().size(), 5);
+}
+
+// What the user's clicks and keys change, on a matrix that starts fully selected (as after
+// "Selecionar tudo") or with nothing selected: a click selects its cell alone, Ctrl and Shift
+// extend the selection, what is typed goes into the cell it is typed in, Esc takes it back, and
+// "Preencher selecionadas" fills the selection.
+TEST_F(PieceMatrixTest, ClicksAndKeysChangeTheCellTheUserIsIn)
+{
+    enum Kind { Click, CtrlClick, ShiftClick, DoubleClick, Type, Enter, Esc, Fill };
+    struct Step
+    {
+        Kind kind;
+        int row = 0;
+        int column = 0;
+        const char* text = ""; // Type: the keys; Fill: the quantity
+    };
+    using Cells = std::set<std::pair<int, int>>;
+    struct Case
+    {
+        const char* what;
+        bool allSelected;
+        std::vector<Step> steps;
+        std::vector<int> quantities; // BOLSO M, FRENTE P M G; 1 2 2 2 at the start
+        Cells selected;
+        int changes;
+    };
+    const std::vector<Case> cases{
+        {"selected: a click and a number",
+         true,
+         {{Click, 1, 2}, {Type, 0, 0, "5"}, {Enter}},
+         {1, 2, 5, 2},
+         {{1, 2}},
+         1},
+        {"unselected: a click and a number",
+         false,
+         {{Click, 1, 2}, {Type, 0, 0, "5"}, {Enter}},
+         {1, 2, 5, 2},
+         {{1, 2}},
+         1},
+        {"selected: a double click and a number",
+         true,
+         {{DoubleClick, 1, 3}, {Type, 0, 0, "14"}, {Enter}},
+         {1, 2, 2, 14},
+         {{1, 3}},
+         1},
+        {"unselected: a double click and a number",
+         false,
+         {{DoubleClick, 0, 2}, {Type, 0, 0, "3"}, {Enter}},
+         {3, 2, 2, 2},
+         {{0, 2}},
+         1},
+        {"Ctrl adds a cell; the number goes into the cell clicked last",
+         false,
+         {{Click, 1, 1}, {CtrlClick, 1, 3}, {Type, 0, 0, "9"}, {Enter}},
+         {1, 2, 2, 9},
+         {{1, 1}, {1, 3}},
+         1},
+        {"Ctrl takes a selected cell out",
+         true,
+         {{CtrlClick, 1, 2}},
+         {1, 2, 2, 2},
+         {{0, 2}, {1, 1}, {1, 3}},
+         0},
+        {"Shift selects a range; typing changes one cell, filling all of them",
+         false,
+         {{Click, 1, 1}, {ShiftClick, 1, 3}, {Type, 0, 0, "3"}, {Enter}, {Fill, 0, 0, "6"}},
+         {1, 6, 6, 6},
+         {{1, 1}, {1, 2}, {1, 3}},
+         2},
+        {"selected: Esc leaves the cell as it was",
+         true,
+         {{Click, 0, 2}, {Type, 0, 0, "8"}, {Esc}},
+         {1, 2, 2, 2},
+         {{0, 2}},
+         0},
+        {"unselected: typing without a click changes nothing",
+         false,
+         {{Type, 0, 0, "8"}, {Enter}},
+         {1, 2, 2, 2},
+         {},
+         0},
+    };
+    // The editor a click on a selected cell opens comes after the double-click time.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceMatrix m;
+        m.resize(640, 360);
+        m.setQuantities(kShirt);
+        m.show();
+        QApplication::processEvents();
+        auto* g = m.findChild<QTableWidget*>();
+        g->clearSelection();
+        g->setCurrentItem(nullptr);
+        if (c.allSelected)
+            m.selectAllCells();
+        const auto editor = [&]() -> QSpinBox* {
+            for (QSpinBox* s : g->viewport()->findChildren<QSpinBox*>())
+                if (s->isVisible())
+                    return s;
+            return nullptr;
+        };
+        const auto at = [&](const Step& s) { return g->visualItemRect(g->item(s.row, s.column)).center(); };
+        const int changes = emissionsDuring(&m, &PieceMatrix::changed, [&] {
+            for (const Step& s : c.steps) {
+                switch (s.kind) {
+                case Click:
+                case CtrlClick:
+                case ShiftClick:
+                    QTest::mouseClick(g->viewport(), Qt::LeftButton,
+                                      s.kind == CtrlClick    ? Qt::ControlModifier
+                                      : s.kind == ShiftClick ? Qt::ShiftModifier
+                                                             : Qt::NoModifier,
+                                      at(s));
+                    QTest::qWait(QApplication::doubleClickInterval() + 60);
+                    break;
+                case DoubleClick: // what a window receives of one
+                    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, at(s));
+                    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at(s));
+                    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at(s));
+                    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at(s));
+                    break;
+                case Type: {
+                    QString keys = QString::fromLatin1(s.text);
+                    if (!editor()) { // typed into the grid: the first key opens the editor
+                        QTest::keyClick(g, keys.at(0).toLatin1());
+                        keys.remove(0, 1);
+                    }
+                    if (QSpinBox* e = editor())
+                        QTest::keyClicks(e, keys);
+                    break;
+                }
+                case Enter:
+                case Esc:
+                    if (QSpinBox* e = editor())
+                        QTest::keyClick(e, s.kind == Enter ? Qt::Key_Return : Qt::Key_Escape);
+                    QApplication::processEvents(); // the editor commits on a queued call
+                    break;
+                case Fill:
+                    m.findChild<QSpinBox*>()->setValue(QString::fromLatin1(s.text).toInt());
+                    testing_support::withText<QPushButton>(&m, "Preencher selecionadas")->click();
+                    break;
+                }
+            }
+        });
+        std::vector<int> quantities;
+        for (const PieceQuantity& q : m.quantities())
+            quantities.push_back(q.quantity);
+        EXPECT_EQ(quantities, c.quantities);
+        Cells selected;
+        for (const QTableWidgetItem* item : g->selectedItems())
+            selected.insert({item->row(), item->column()});
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(editor(), nullptr);
+    }
+    QApplication::setDoubleClickInterval(doubleClick);
 }
 
 TEST_F(PieceMatrixTest, EditedTextThatIsNoNumberCountsAsZero)

@@ -26,11 +26,13 @@
 #include "core/settings/settings_store.h"
 #include "core/sizes/size_names.h"
 #include "marker/figures.h"
+#include "marker/file_bounds.h"
 #include "marker/size_colors.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
 #include "ui/marker/internal/properties_labels.h"
 
+using namespace marker_bounds;
 using properties_labels::hintLabel;
 using properties_labels::sectionTitle;
 
@@ -197,8 +199,8 @@ QWidget* PropertiesDialog::buildMarkerPage()
     auto* form = new QFormLayout;
     nameEdit_ = new QLineEdit(page);
     form->addRow(tr("Nome"), nameEdit_);
-    widthField_ = lengthField(page, doc_->fabricWidth(), 5000, mm, 0);
-    widthField_->setMinimum(100);
+    widthField_ = lengthField(page, doc_->fabricWidth(), kFabricWidth.hi, mm, 0);
+    widthField_->setMinimum(kFabricWidth.lo);
     form->addRow(tr("Largura do tecido"), widthField_);
     senseCombo_ = new QComboBox(page);
     const char* senses[] = {
@@ -234,15 +236,15 @@ QWidget* PropertiesDialog::buildMarkerPage()
     box->addWidget(sectionTitle(tr("Enfesto e consumo"), page));
     const MarkerMargins& m = doc_->margins();
     auto* spread = new QFormLayout;
-    startField_ = lengthField(page, m.start, 2000, mm, 0);
-    endField_ = lengthField(page, m.end, 2000, mm, 0);
+    startField_ = lengthField(page, m.start, kSpreadMargin.hi, mm, 0);
+    endField_ = lengthField(page, m.end, kSpreadMargin.hi, mm, 0);
     spread->addRow(tr("Margem no início"),
                    pairRow(startField_, tr("fim"), endField_, QString(), nullptr));
     topSelvageField_ = lengthField(page, m.topSelvage, 200, mm, 0);
     bottomSelvageField_ = lengthField(page, m.bottomSelvage, 200, mm, 0);
     spread->addRow(tr("Ourela superior"), pairRow(topSelvageField_, tr("inferior"),
                                                   bottomSelvageField_, QString(), nullptr));
-    lossField_ = lengthField(page, m.lossPercent, 50, QStringLiteral(" %"), 1);
+    lossField_ = lengthField(page, m.lossPercent, kLossPercent.hi, QStringLiteral(" %"), 1);
     spread->addRow(tr("Perdas"), lossField_);
     box->addLayout(spread);
     box->addWidget(hintLabel(tr("A largura do tecido acima é a útil (sem ourelas). Margens são a "
@@ -263,14 +265,16 @@ QWidget* PropertiesDialog::buildMarkerPage()
         stripeKind_->addItem(tr(kinds[i]), i);
     stripeKind_->setCurrentIndex((s.repeatWidth > 0.5 ? 1 : 0) + (s.repeatLength > 0.5 ? 2 : 0));
     stripes->addRow(tr("Desenho"), stripeKind_);
-    widthRepeatField_ = lengthField(page, s.repeatWidth > 0.5 ? s.repeatWidth : 50, 2000, mm, 0);
-    widthStartField_ = lengthField(page, s.repeatStartWidth, 2000, mm, 0);
+    widthRepeatField_ =
+        lengthField(page, s.repeatWidth > 0.5 ? s.repeatWidth : 50, kStripe.hi, mm, 0);
+    widthStartField_ = lengthField(page, s.repeatStartWidth, kStripe.hi, mm, 0);
     auto* widthLabel = new QLabel(tr("Repetição na largura"), page);
     widthRow_.push_back(widthLabel);
     stripes->addRow(widthLabel, pairRow(widthRepeatField_, tr("primeira linha a"), widthStartField_,
                                         tr("da ourela de cima"), &widthRow_));
-    lengthRepeatField_ = lengthField(page, s.repeatLength > 0.5 ? s.repeatLength : 50, 2000, mm, 0);
-    lengthStartField_ = lengthField(page, s.repeatStartLength, 2000, mm, 0);
+    lengthRepeatField_ =
+        lengthField(page, s.repeatLength > 0.5 ? s.repeatLength : 50, kStripe.hi, mm, 0);
+    lengthStartField_ = lengthField(page, s.repeatStartLength, kStripe.hi, mm, 0);
     auto* lengthLabel = new QLabel(tr("Repetição no comprimento"), page);
     lengthRow_.push_back(lengthLabel);
     stripes->addRow(lengthLabel, pairRow(lengthRepeatField_, tr("primeira linha a"),

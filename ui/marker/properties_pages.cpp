@@ -233,8 +233,9 @@ QWidget* PropertiesDialog::buildMoldsPage()
     moldsTitle_ = sectionTitle(QString(), page);
     box->addWidget(moldsTitle_);
     box->addWidget(hintLabel(tr("Peças por roupa de cada molde em cada tamanho (0 = não entra, "
-                                "ex.: o bolso do G). Selecione várias células e digite para "
-                                "preencher todas. A quantidade no encaixe é esta × a grade."),
+                                "ex.: o bolso do G). Para dar o mesmo valor a várias células, "
+                                "selecione-as e clique em Preencher selecionadas. A quantidade "
+                                "no encaixe é esta × a grade."),
                              page));
     matrix_ = new PieceMatrix(page);
     // The total counts the marker's pieces: copies per garment times the grade, none of a

@@ -287,7 +287,7 @@ void SidePanel::buildNestSection(QVBoxLayout* box)
     const int processors = std::max(QThread::idealThreadCount(), 1);
 
     widthSpin_ = new units::LengthSpin(this, 0);
-    widthSpin_->setRange(100, 5000);
+    widthSpin_->setRange(marker_bounds::kFabricWidth.lo, marker_bounds::kFabricWidth.hi);
     widthSpin_->setSingleStep(10);
     widthSpin_->setKeyboardTracking(false);
     widthSpin_->setMinimumWidth(90);

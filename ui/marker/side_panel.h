@@ -65,9 +65,13 @@ QString cardStyleSheet(const QString& objectName, const QString& accent);
 
 // The result card of the last nest, in dark-theme colours. `garments`, `consumptionMm` and
 // `spreadMm` are the marker's current figures, and `warning` its warning of pieces off the
-// fabric or overlapping (marker_figures::fabricWarning), shown under them when not empty.
+// fabric or overlapping (marker_figures::fabricWarning), shown under them when not empty. The
+// card gives the width the layout was made at (as the marker file stores it); when the
+// marker's fabric is another (`fabricWidthMm` above 0 and more than 0.005 mm off, as when the
+// width was typed after the nest or a file's width could not be used), a line says both.
 QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
-                       double spreadMm, const QString& warning = QString());
+                       double spreadMm, const QString& warning = QString(),
+                       double fabricWidthMm = 0);
 
 // Accent of the live card: amber for 10 seconds or less left, else blue.
 QString remainingAccent(double remainingSeconds);

@@ -105,7 +105,7 @@ QString cardStyleSheet(const QString& objectName, const QString& accent)
 }
 
 QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
-                       double spreadMm, const QString& warning)
+                       double spreadMm, const QString& warning, double fabricWidthMm)
 {
     if (!nest.valid)
         return QStringLiteral("<span style='color:#8a94a0'>%1</span>")
@@ -122,10 +122,16 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
                       QStringLiteral("%1&nbsp;m").arg(marker_figures::length(nest.length, 1000, 3))),
                  cell(14, tr("Largura"), width),
                  cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
+    if (fabricWidthMm > 0 && !(std::fabs(nest.width - fabricWidthMm) <= 0.005))
+        text += QStringLiteral("<div style='color:#ffb547; margin-top:6px'>%1</div>")
+                    .arg(tr("O risco foi feito com %1 de largura; o tecido do encaixe tem %2.")
+                             .arg(units::format(nest.width), units::format(fabricWidthMm))
+                             .toHtmlEscaped());
     if (garments >= 1)
         text += QStringLiteral("<div style='color:#cfd8e0; margin-top:6px'>%1</div>")
                     .arg(tr("Consumo por roupa: <b>%1&nbsp;m</b> · enfesto %2&nbsp;m")
-                             .arg(fixed(consumptionMm / 1000, 3), fixed(spreadMm / 1000, 3)));
+                             .arg(marker_figures::length(consumptionMm, 1000, 3),
+                                  marker_figures::length(spreadMm, 1000, 3)));
     if (!warning.isEmpty())
         text += QStringLiteral("<div style='color:#ff5c5c; margin-top:6px'>%1</div>")
                     .arg(warning.toHtmlEscaped());
@@ -259,7 +265,8 @@ void SidePanel::refreshResult()
     resultCard_->setText(theme::recolor(side_panel::resultCardText(
         nest, document_->madeGarmentCount(), document_->consumptionPerGarment(),
         document_->spreadLength(),
-        onlyUnfitted ? QString() : marker_figures::fabricWarning(problems))));
+        onlyUnfitted ? QString() : marker_figures::fabricWarning(problems),
+        document_->fabricWidth())));
 }
 
 void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,

@@ -20,6 +20,7 @@
 #include "core/nest/dispatcher.h"
 #include "core/settings/settings_store.h"
 #include "core/units/units.h"
+#include "marker/figures.h"
 #include "ui/foundation/button_width.h"
 #include "ui/foundation/localize.h"
 #include "ui/foundation/theme.h"
@@ -210,6 +211,11 @@ WidthCompareDialog::WidthCompareDialog(std::vector<core::nest::Item>&& items_,
 // The job stops the running width and waits for it.
 WidthCompareDialog::~WidthCompareDialog() = default;
 
+void WidthCompareDialog::setMargins(const MarkerMargins& m)
+{
+    margins = m;
+}
+
 void WidthCompareDialog::stop()
 {
     stopping = true;
@@ -313,7 +319,8 @@ void WidthCompareDialog::showResult(int row, const core::nest::Result& result)
         ->setText(tr("%1 m²").arg(locale.toString(width * result.length / 1e6, 'f', 2)));
     table->item(row, ConsumptionColumn)
         ->setText(garments > 0
-                      ? tr("%1 m").arg(locale.toString(result.length / 1000 / garments, 'f', 3))
+                      ? tr("%1 m").arg(marker_figures::length(
+                            consumptionPerGarmentFor(result.length, margins, garments), 1000, 3))
                       : QStringLiteral("—"));
     const auto total = static_cast<int>(result.placements.size());
     if (!done[i]) // a run that failed: nothing of it can be used

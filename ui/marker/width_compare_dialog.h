@@ -6,7 +6,8 @@
 //
 // Widths are millimetres; the line edit and column 0 show them in the display unit, columns 1 to 4
 // always in m, %, m² and m (consumption per garment in metres like the length beside it and the
-// side panel's result card, so that one quantity reads the same on both screens).
+// side panel's result card, so that one quantity reads the same on both screens). The
+// consumption is the marker's own, spread margins and losses included (consumptionPerGarmentFor).
 //
 // Threads: the dialog lives on the GUI thread. Each width is nested by a workflow::NestJob on a
 // thread of its own, on copies of the items and parameters, and the next width starts when the
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/nest/run_records.h"
+#include "marker/document.h"
 #include "workflow/nest_job.h"
 
 class QLabel;
@@ -69,6 +71,10 @@ class WidthCompareDialog : public QDialog
                        double currentWidthMm, int garments, QWidget* parent = nullptr);
     ~WidthCompareDialog() override;
 
+    // The marker's spread margins and losses, which the consumption column counts as every
+    // other place that shows a consumption does; none until set. Set before comparing.
+    void setMargins(const MarkerMargins& margins);
+
     // Sets `stop` and shows "Parando…"; the running width ends with its best layout so far.
     void stop();
     // Stops a running comparison and waits for the running width, then closes the dialog.
@@ -94,6 +100,7 @@ class WidthCompareDialog : public QDialog
     std::vector<core::nest::Item> items;
     core::nest::Params params;
     int garments = 0;
+    MarkerMargins margins;
     std::vector<double> widths;
     std::vector<double> shownWidths; // the widths the list was filled with, in mm
     std::vector<core::nest::Result> results;

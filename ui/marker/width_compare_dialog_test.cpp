@@ -305,12 +305,28 @@ TEST_F(WidthCompare, ComparingTheListAsShownKeepsTheStoredWidths)
     }
 }
 
+// The consumption of each width is the marker's: its spread margins and losses included.
 TEST_F(WidthCompare, ConsumptionPerGarmentInMetresAsTheLength)
 {
-    open(3);
-    compare("10");
-    ASSERT_TRUE(waitFor([&] { return finished(); }));
-    EXPECT_EQ(cell(0, 4), "0,033 m"); // 99.8 mm over 3 garments
+    struct Case
+    {
+        const char* what;
+        MarkerMargins margins;
+        const char* consumption;
+    };
+    const Case cases[] = {
+        {"no margins", {}, "0,033 m"},                         // 99.8 mm over 3 garments
+        {"margins and losses", {50, 50, 0, 0, 10}, "0,073 m"}, // (99.8 + 100) x 1.1 / 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(3);
+        dialog->setMargins(c.margins);
+        compare("10");
+        ASSERT_TRUE(waitFor([&] { return finished(); }));
+        EXPECT_EQ(cell(0, 4), c.consumption);
+        dialog->reject();
+    }
 }
 
 TEST_F(WidthCompare, AListOutsideOneToTwelveWidthsWarnsAndKeepsTheLastComparison)

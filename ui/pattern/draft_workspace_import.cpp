@@ -88,7 +88,10 @@ bool DraftWorkspace::importFiles(const QStringList& paths)
         canvas_->importPieces(pattern_page::draftOutlines(loaded, chosen), sizes, chosen);
     refreshSelectionInfo();
     emit titleChanged(titleText());
-    emit canvas_->measured(pattern_page::draftImportReport(stats, chosen, loaded.problems) + kept);
+    emit canvas_->measured(
+        pattern_page::draftImportReport(stats, chosen, loaded.problems,
+                                        pattern_page::sidesNote(loaded, chosen)) +
+        kept);
     return stats.pieces > 0;
 }
 

@@ -59,8 +59,8 @@ TEST_F(PageImport, MultiSizeFileAsksForTheSizeProposingTheMiddleOne)
             answerNext<QInputDialog>([&, answer = c.answer](QInputDialog* d) {
                 asked = d->comboBoxItems();
                 proposed = d->textValue();
-                d->grab().save(testing_support::patternPicturePath(
-                    QStringLiteral("importar_tamanho.png")));
+                d->grab().save(
+                    testing_support::patternPicturePath(QStringLiteral("importar_tamanho.png")));
                 d->setTextValue(QString::fromLatin1(answer));
                 d->accept();
             });
@@ -139,20 +139,25 @@ TEST_F(PageImport, UnreadableFilesAreListedWithTheirReason)
     const QString missing = dir.filePath(QStringLiteral("sumiu.plt"));
 
     // With one good file its piece comes (no sizes, no question) and the report names the others.
-    EXPECT_TRUE(modalsDuring([&] { EXPECT_TRUE(ws->importFiles({broken, rectangle, missing})); })
-                    .isEmpty());
+    EXPECT_TRUE(modalsDuring([&] {
+                    EXPECT_TRUE(ws->importFiles({broken, rectangle, missing}));
+                }).isEmpty());
     ASSERT_EQ(draft().pieces.size(), 1u);
     EXPECT_EQ(draft().pieces.front().nome.rfind("retangulo", 0), 0u) << draft().pieces.front().nome;
     const QString report = measureText();
-    EXPECT_TRUE(report.startsWith(QStringLiteral("1 molde(s) importado(s): "))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("1 molde(s) importado(s): ")))
+        << report.toStdString();
     const int problems = report.indexOf(QStringLiteral(" Arquivos com problema: quebrado.dxf: "));
     EXPECT_GT(problems, 0) << report.toStdString();
     EXPECT_GT(report.indexOf(QStringLiteral("; sumiu.plt: "), problems), problems);
 
     // With none, a warning lists every problem on a line of its own and the draft stays.
     make();
-    const QStringList boxes =
-        modalsDuring([&] { EXPECT_FALSE(ws->importFiles({broken, missing})); }, QMessageBox::Ok);
+    const QStringList boxes = modalsDuring(
+        [&] {
+            EXPECT_FALSE(ws->importFiles({broken, missing}));
+        },
+        QMessageBox::Ok);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nada para importar.\n\nquebrado.dxf: ")));
     EXPECT_EQ(boxes[0].count(QLatin1Char('\n')), 3);
@@ -213,6 +218,34 @@ TEST_F(PageImport, OwnPlotFileOfADraftWithoutSizesComesBackAsOneSize)
     QCoreApplication::processEvents();
     EXPECT_TRUE(ws->grab().save(
         testing_support::patternPicturePath(QStringLiteral("importar_plt_sem_tamanhos.png"))));
+}
+
+// The sleeves of an ASTM file that says "Quantity: 1,1" come in as one of each side per garment,
+// as the marker page cuts them: one per garment, cut in pairs, and the report says so.
+TEST_F(PageImport, SleevesOfOneOfEachSideComeInPairs)
+{
+    const QString astm = QStringLiteral(TALVORA_SAMPLES_DIR "/GLX4802S19_ASTM.DXF");
+    if (!QFile::exists(astm))
+        GTEST_SKIP() << "no sample files here";
+    qputenv("ZQ_TEST_IMPORTAR", "1");
+    EXPECT_TRUE(ws->importFiles({astm}));
+    ASSERT_EQ(draft().pieces.size(), 3u);
+    QStringList names;
+    for (const pattern::PatternPiece& p : draft().pieces) {
+        SCOPED_TRACE(p.nome);
+        EXPECT_EQ(p.quantidade, 1);
+        EXPECT_TRUE(p.par);
+        names << QString::fromStdString(p.nome);
+    }
+    EXPECT_TRUE(measureText().contains(QStringLiteral(" Cortar em par (espelhado) marcado em: %1.")
+                                           .arg(names.join(QStringLiteral(", ")))))
+        << measureText().toStdString();
+    QCoreApplication::processEvents(); // the side panel lays out the selected piece
+    EXPECT_TRUE(ws->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("importar_astm_em_par.png"))));
+    QWidget* report = named<QLabel>("medidaModelagem")->parentWidget();
+    EXPECT_TRUE(report->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("importar_astm_relatorio.png"))));
 }
 
 // Every piece of the draft, selected or not, once in the file; the name gets ".plt" unless it

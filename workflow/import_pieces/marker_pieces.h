@@ -36,6 +36,11 @@ struct MoldImport
 
 namespace import_pieces {
 
+// Whether pieces that come in even numbers per garment are cut as mirrored pairs where the file
+// does not give their sides: on, as the import dialog starts, the command line's import and the
+// pattern page's import of pieces into a draft take it.
+inline constexpr bool kPairsByDefault = true;
+
 // The unit separator that joins the parts of a key.
 inline constexpr char kKeySeparator = '\x1f';
 

@@ -1,8 +1,10 @@
-// Markers plotted by this system and imported again as any plot file is: every piece comes back
-// with the name and size it was plotted with, as many times as the marker holds it.
+// Markers plotted or written as DXF-AAMA by this system and imported again as any such file is:
+// every piece comes back with the name, size, shape and grain it was placed with, as many times
+// and on the sides the marker holds it; a file cut short says so.
 #include "workflow/import_pieces/marker_pieces.h"
 
 #include "core/units/testing/qt_printers.h"
+#include "io/export/dxf_aama_writer.h"
 #include "io/export/plt_writer.h"
 #include "io/import/loading/import_report.h"
 
@@ -25,12 +27,24 @@ namespace {
 using core::importer::LoadedDxf;
 using Count = std::map<std::pair<std::string, std::string>, int>; // (piece, size) -> copies
 
+const QString kTee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
+const QString kShirt = QStringLiteral(TALVORA_SAMPLES_DIR "/GMX1416S18_AAMA.DXF");
+
 Count countOf(const std::vector<MarkerPiece>& pieces)
 {
     Count c;
     for (const MarkerPiece& p : pieces)
         ++c[{p.piece, p.size}];
     return c;
+}
+
+// The repository's example marker.
+void readExample(Document& marker)
+{
+    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
 }
 
 // The plot of the pieces in HP-GL or HP-GL/2 with the output's default contents, read back with
@@ -55,11 +69,8 @@ std::vector<LoadedDxf> plottedAndRead(const std::vector<MarkerPiece>& pieces, do
 // broken-off outline is left out and named, the pieces before it come back.
 TEST(ImportOwnPlot, APlotCutShortIsDamagedAndLeavesTheBrokenPieceOut)
 {
-    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Document marker;
-    QString error;
-    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
     const std::string whole = core::plt::markerText(marker.pieces(), marker.fabricWidth());
     ASSERT_GT(whole.size(), 30000u);
     QTemporaryDir dir;
@@ -90,6 +101,76 @@ TEST(ImportOwnPlot, APlotCutShortIsDamagedAndLeavesTheBrokenPieceOut)
     }
 }
 
+// The file of `bytes` bytes of the text, read with the options the import dialog starts with.
+std::vector<LoadedDxf> readDxf(const std::string& text, std::size_t bytes, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("risco.dxf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(bytes));
+    file.close();
+    std::vector<LoadedDxf> files = core::importer::loadFiles({path});
+    EXPECT_TRUE(files.at(0).ok) << files[0].error.toStdString();
+    core::importer::interpretFiles(files, core::importer::importOptionsFor(files));
+    return files;
+}
+
+// The marker written as DXF-AAMA with the output's default contents, read back with the options
+// the import dialog starts with.
+std::vector<LoadedDxf> writtenAndRead(const std::vector<MarkerPiece>& pieces, double width,
+                                      const QTemporaryDir& dir)
+{
+    const std::string text = core::dxf::writeAama(pieces, width, dxfDefaultContents(), "risco");
+    std::vector<LoadedDxf> files = readDxf(text, text.size(), dir);
+    EXPECT_FALSE(core::dxf::damaged(files.at(0).drawing));
+    return files;
+}
+
+// DXF files cut short as a cutting room gets them: the sample shirt at 341,999 of its 345,454
+// bytes, among its INSERTs, and before its ENTITIES section, and the example marker's DXF-AAMA
+// 1,684 bytes before its end. Each is damaged in the status line and the report, and every
+// piece the file holds whole comes in, as from the whole file: every block of these files is.
+TEST(ImportCutShortDxf, IsDamagedAndBringsTheWholePieces)
+{
+    Document marker;
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
+    const std::string example =
+        core::dxf::writeAama(marker.pieces(), marker.fabricWidth(), dxfDefaultContents(), "camisa");
+    std::string shirt;
+    if (QFile sample(kShirt); sample.open(QIODevice::ReadOnly))
+        shirt = sample.readAll().toStdString();
+    const std::size_t entities = shirt.find("ENTITIES");
+    const struct
+    {
+        const char* what;
+        const std::string& text;
+        std::size_t cut;
+    } rows[] = {
+        {"shirt among its INSERTs", shirt, 341999},
+        {"shirt before ENTITIES", shirt, shirt.rfind("SECTION", entities)},
+        {"example marker", example, example.size() - 1684},
+    };
+    QTemporaryDir dir;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.text.empty())
+            continue; // no sample files here
+        ASSERT_LT(r.cut, r.text.size());
+        const std::vector<LoadedDxf> whole = readDxf(r.text, r.text.size(), dir);
+        const std::vector<LoadedDxf> files = readDxf(r.text, r.cut, dir);
+        ASSERT_TRUE(files.at(0).ok && whole.at(0).ok);
+        EXPECT_FALSE(core::dxf::damaged(whole[0].drawing));
+        EXPECT_EQ(files[0].result.pieces.size(), whole[0].result.pieces.size());
+        EXPECT_EQ(countOf(import_pieces::listPieceCopies(files, {}, true, {})),
+                  countOf(import_pieces::listPieceCopies(whole, {}, true, {})));
+        EXPECT_TRUE(core::importer::statusLines(files).contains(
+            QStringLiteral("danificado: sem código de fim (EOF)")))
+            << core::importer::statusLines(files).toStdString();
+        EXPECT_TRUE(core::importer::importReport(files).contains(
+            QStringLiteral("Arquivo danificado: termina sem o código de fim (EOF)")));
+    }
+}
+
 // Columns across the fabric, 10 mm apart, the mirrored copies as they come and every third
 // copy turned half a turn, as a nest lays them.
 void layInColumns(std::vector<MarkerPiece>& pieces, double width)
@@ -113,24 +194,33 @@ void layInColumns(std::vector<MarkerPiece>& pieces, double width)
     }
 }
 
-const QString kTee = QStringLiteral(TALVORA_SAMPLES_DIR "/MEN_CLASSIC_TEE.DXF");
-
-// The copies of the sample tee for the garments of `cut` (the other sizes at 0), with pairs,
-// laid in columns across a 1600 mm fabric.
-std::vector<MarkerPiece> teeMarker(const std::map<std::string, int>& cut)
+// The copies of a sample pattern for the garments of `cut` (the other sizes at 0), with pairs,
+// laid in columns across a 1600 mm fabric; `perGarment` gives a piece's copies in one garment by
+// its name (absent: the file's quantity).
+std::vector<MarkerPiece> sampleMarker(const QString& path, const std::map<std::string, int>& cut,
+                                      int (*perGarment)(const std::string&) = nullptr)
 {
-    std::vector<LoadedDxf> files = core::importer::loadFiles({kTee});
+    std::vector<LoadedDxf> files = core::importer::loadFiles({path});
     core::importer::interpretFiles(
         files, core::importer::ImportOptions{0, core::importer::Auto, 20, true, {}});
     EXPECT_TRUE(files.at(0).ok);
-    std::map<std::string, int> grade;
-    for (const auto& p : files[0].result.pieces)
+    std::map<std::string, int> grade, perPiece;
+    for (const auto& p : files[0].result.pieces) {
         grade[p.size] = 0;
+        if (perGarment)
+            perPiece[import_pieces::pieceKey(import_pieces::modelName(files[0], p), p.name,
+                                             p.size)] = perGarment(p.name);
+    }
     for (const auto& [size, garments] : cut)
         grade[size] = garments;
-    std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, grade, true, {});
+    std::vector<MarkerPiece> pieces = import_pieces::listPieceCopies(files, grade, true, perPiece);
     layInColumns(pieces, 1600);
     return pieces;
+}
+
+std::vector<MarkerPiece> teeMarker(const std::map<std::string, int>& cut)
+{
+    return sampleMarker(kTee, cut);
 }
 
 // What a marker holds of each piece and size: its copies and how many of them are mirrored.
@@ -180,11 +270,8 @@ std::set<std::string> pairedPieces(const MoldImport& molds)
 
 TEST(ImportOwnPlot, TheExampleMarkerComesBackWithItsPiecesNamesAndSizes)
 {
-    QFile file(QStringLiteral(TALVORA_EXAMPLES_DIR "/camisa.tlx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Document marker;
-    QString error;
-    ASSERT_TRUE(marker.fromJson(file.readAll(), false, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(readExample(marker));
     ASSERT_EQ(marker.pieces().size(), 44u);
     QTemporaryDir dir;
     for (const bool hpgl2 : {false, true}) {
@@ -336,6 +423,68 @@ TEST(ImportOwnPlot, TheSampleTeeOfTenGarmentsComesBackAsTenGarments)
         EXPECT_EQ(std::count_if(copies.begin(), copies.end(),
                                 [](const MarkerPiece& p) { return p.state.mirrored; }),
                   20);
+    }
+}
+
+// The copies of a piece in one garment of the sample shirt: one, and the cuffs a pair.
+int shirtCopies(const std::string& name)
+{
+    return name.ends_with("CU") ? 2 : 1;
+}
+
+// The sample shirt and tee nested as in the cutting room, written as a plot and as DXF-AAMA and
+// imported again: every mould stands as it was placed (its width and height, its grain from the
+// file's grain line, not from a fold or another internal line), the marker's garments of each
+// size, every piece's copies per garment and sides; the report counts the moulds aligned.
+TEST(ImportOwnMarker, PlotAndDxfComeBackAsPlacedWithTheirGarmentsAndSides)
+{
+    if (!QFile::exists(kTee) || !QFile::exists(kShirt))
+        GTEST_SKIP() << "no sample files here";
+    const std::map<std::string, int> shirtCut = {{"44", 1}, {"50", 2}, {"58", 1}};
+    const std::map<std::string, int> teeCut = {{"46", 1}, {"54", 2}, {"62", 1}};
+    const struct
+    {
+        const char* what;
+        std::vector<MarkerPiece> pieces;
+        std::map<std::string, int> cut;
+    } markers[] = {
+        {"shirt", sampleMarker(kShirt, shirtCut, shirtCopies), shirtCut},
+        {"tee", teeMarker(teeCut), teeCut},
+    };
+    constexpr double kWidth = 1600;
+    QTemporaryDir dir;
+    for (const auto& m : markers) {
+        ASSERT_FALSE(m.pieces.empty()) << m.what;
+        for (const std::string format : {"HP-GL", "HP-GL/2", "DXF-AAMA"}) {
+            SCOPED_TRACE(std::string(m.what) + " as " + format);
+            const std::vector<LoadedDxf> back =
+                format == "DXF-AAMA" ? writtenAndRead(m.pieces, kWidth, dir)
+                                     : plottedAndRead(m.pieces, kWidth, format == "HP-GL/2", dir);
+            ASSERT_TRUE(back.at(0).ok) << back[0].error.toStdString();
+            const core::importer::ImportResult& result = back[0].result;
+            for (const auto& p : result.pieces) {
+                SCOPED_TRACE(p.name + " " + p.size);
+                EXPECT_TRUE(p.grainFromFile);
+                const auto placed =
+                    std::find_if(m.pieces.begin(), m.pieces.end(), [&](const MarkerPiece& q) {
+                        return q.piece == p.name && q.size == p.size;
+                    });
+                ASSERT_NE(placed, m.pieces.end());
+                const core::geom::Bounds a = core::geom::bbox(p.outline);
+                EXPECT_NEAR(a.maxX - a.minX, placed->bounds.maxX - placed->bounds.minX, 0.5);
+                EXPECT_NEAR(a.maxY - a.minY, placed->bounds.maxY - placed->bounds.minY, 0.5);
+            }
+            const MoldImport molds = import_pieces::buildMarkerPieces(back, {}, true, {});
+            EXPECT_EQ(garmentsBySize(molds), m.cut);
+            EXPECT_EQ(sidesOf(import_pieces::listPieceCopies(back, {}, true, {})),
+                      sidesOf(m.pieces));
+            const std::string aligned =
+                "Fio no comprimento do tecido: " + std::to_string(result.pieces.size()) +
+                " peça(s) alinhada(s) pela linha de fio do arquivo.";
+            EXPECT_NE(std::find(result.report.begin(), result.report.end(), aligned),
+                      result.report.end())
+                << core::importer::importReport(back).toStdString();
+        }
     }
 }
 

@@ -59,6 +59,8 @@ inline Plot parseHpgl(const std::string& text)
         const std::string op = text.substr(i, 2);
         plot.commands.push_back(op);
         i += 2;
+        if (op == "BP") // HP-GL/2's begin plot, which the writer follows by IN without a ";"
+            continue;
         if (op == "LB") {
             const size_t end = text.find('\x03', i);
             plot.labels.push_back({pen, text.substr(i, end - i), turned, letterMm});

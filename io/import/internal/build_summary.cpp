@@ -3,7 +3,9 @@
 
 #include "core/sizes/size_names.h"
 #include "io/import/piece_builder.h"
+#include "pattern/records.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -162,6 +164,18 @@ void appendPieceLines(std::vector<std::string>& out, const BuildTally& t)
         out.push_back("Quantidade 0 no arquivo: " + joined(t.uncutNames) +
                       " fica(m) como molde(s) com 0 peça por roupa (não são cortados).");
     }
+    const NotchPoints::Tally& notches = t.notchPoints;
+    if (notches.read > 0) {
+        const int again = notches.read - notches.places;
+        out.push_back(std::to_string(notches.read) + " ponto(s) de pique (camada 4) lido(s) como " +
+                      (again > 0 ? std::to_string(notches.places) + " pique(s) (" +
+                                       std::to_string(again) + " no lugar de outro)"
+                                 : std::string("pique(s)")) +
+                      ", marcados do contorno para dentro, em esquadro, com " +
+                      formatDecimal(pattern::PieceNotch{}.profundidade, 0) + " mm.");
+    }
+    addCounted(out, notches.left,
+               " ponto(s) de pique (camada 4) longe do contorno de toda peça, não lido(s).");
     addCounted(out, t.boundaryCopies,
                " contorno(s) repetido(s) na camada 84 (ASTM) não usados como linha interna.");
     addCounted(out, t.lineCopies,
@@ -206,8 +220,7 @@ void appendReaderLines(std::vector<std::string>& out, const dxf::File& drawing)
     addCounted(out, drawing.drillHoles,
                " furo(s) (camada 13) não lido(s): marque-os no molde se o corte precisar deles.");
     if (drawing.aama)
-        out.push_back("Formato AAMA/ASTM detectado. Regras de gradação e piques "
-                      "ainda não são lidas.");
+        out.push_back("Formato AAMA/ASTM detectado. Regras de gradação ainda não são lidas.");
 }
 
 } // namespace
@@ -237,7 +250,10 @@ void appendSummary(ImportResult& result, const dxf::File& drawing, const ImportO
                   std::to_string(result.closedContours) + " contorno(s).");
     if (count > 0) {
         out.push_back(sizesLine(result.pieces));
-        out.push_back(grainLine(count, tally.aligned, options.grainRule));
+        // Moulds, not copies: a piece plotted again is one mould with its grain.
+        const auto aligned = std::count_if(result.pieces.begin(), result.pieces.end(),
+                                           [](const ImportedPiece& p) { return p.grainFromFile; });
+        out.push_back(grainLine(count, static_cast<int>(aligned), options.grainRule));
     }
     if (drawing.gradeCount > 0)
         out.push_back(gradeLine(drawing.gradeCount, options.gradeSizeNames));

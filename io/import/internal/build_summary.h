@@ -4,6 +4,7 @@
 #pragma once
 
 #include "io/import/import_records.h"
+#include "io/import/internal/notch_points.h"
 #include "io/import/raw_drawing.h"
 
 #include <map>
@@ -34,7 +35,6 @@ struct BuildTally
 {
     int frames = 0;  // closed contours ignored as marker frames
     int copies = 0;  // pieces merged as copies
-    int aligned = 0; // pieces turned by a grain line of the file
     int n = 0;       // running piece number, for unnamed pieces
     // Half pieces of AAMA files opened about their mirror line, and the names among them.
     int opened = 0;
@@ -44,8 +44,8 @@ struct BuildTally
     std::set<std::string> quarteredNames;
     MirrorLinesLeft mirrorsOff;      // not on the boundary of their piece as the file gives it
     MirrorLinesLeft mirrorsCrossing; // on it, but not square to the line the piece was opened on
-    int boundaryCopies = 0; // layer-84 copies of a boundary, not taken as lines
-    int lineCopies = 0;     // layer-85 copies of drawn lines, not taken twice
+    int boundaryCopies = 0;          // layer-84 copies of a boundary, not taken as lines
+    int lineCopies = 0;              // layer-85 copies of drawn lines, not taken twice
     // Texts of the sample size taken by the piece's other sizes.
     std::string sampleSize;
     int carriedQuantities = 0;
@@ -62,6 +62,8 @@ struct BuildTally
     // others, which lie in no piece.
     int smallRings = 0;
     int strayRings = 0;
+    // The notch points (layer 4) the pieces took as notches and those they did not.
+    NotchPoints::Tally notchPoints;
 };
 
 // The lines that say a file was cut short, after the reader's remarks: the outlines it leaves

@@ -89,18 +89,26 @@ void countUnusedRings(const DrawingLookups& lookups, BuildTally& tally)
     }
 }
 
-void openHalves(ImportedPiece& piece, const PieceCandidate& cand,
-                const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
-                Scale scale, BuildTally& tally)
+std::vector<std::vector<Vec2>>
+blockMirrorLines(const PieceCandidate& cand,
+                 const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
+                 Scale scale)
 {
+    std::vector<std::vector<Vec2>> lines;
     const auto it =
         cand.source.block.empty() ? mirrorLines.end() : mirrorLines.find(cand.source.block);
-    if (it == mirrorLines.end())
+    if (it != mirrorLines.end())
+        for (const dxf::Contour* line : it->second)
+            lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
+    return lines;
+}
+
+void openHalves(ImportedPiece& piece, const std::vector<std::vector<Vec2>>& mirrorLines,
+                BuildTally& tally)
+{
+    if (mirrorLines.empty())
         return;
-    std::vector<std::vector<Vec2>> lines;
-    for (const dxf::Contour* line : it->second)
-        lines.push_back(scaledPolyline(*line, scale.mmPerUnit, scale.flipY));
-    const HalfOpening opening = openHalfPiece(piece, lines);
+    const HalfOpening opening = openHalfPiece(piece, mirrorLines);
     if (opening.opened == 1) {
         ++tally.opened;
         tally.openedNames.insert(piece.name);

@@ -38,10 +38,16 @@ internalLines(DrawingLookups& lookups, const std::vector<PieceCandidate>& candid
 // a piece (lettering), and the others, which lie in no piece.
 void countUnusedRings(const DrawingLookups& lookups, BuildTally& tally);
 
-// Opens a piece of an AAMA block about the mirror lines of its block that lie on its boundary
-// (outline and lines still in the file's frame, in mm), and counts what its lines did.
-void openHalves(ImportedPiece& piece, const PieceCandidate& cand,
-                const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
-                Scale scale, BuildTally& tally);
+// The mirror lines (layer 6) of the candidate's AAMA block in millimetres; none outside blocks.
+std::vector<std::vector<Vec2>>
+blockMirrorLines(const PieceCandidate& cand,
+                 const std::map<std::string, std::vector<const dxf::Contour*>>& mirrorLines,
+                 Scale scale);
+
+// Opens a piece of an AAMA block about the mirror lines of its block (blockMirrorLines) that lie
+// on its boundary (outline and lines still in the file's frame, in mm), and counts what its
+// lines did.
+void openHalves(ImportedPiece& piece, const std::vector<std::vector<Vec2>>& mirrorLines,
+                BuildTally& tally);
 
 } // namespace core::importer

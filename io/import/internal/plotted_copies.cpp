@@ -119,6 +119,13 @@ void addPlottedCopies(ImportedPiece& first, const ImportedPiece& s)
 
 } // namespace
 
+bool isPlacedCopy(bool plotter, bool aamaBlock, const HeaderInfo& label)
+{
+    if (plotter)
+        return !label.quantityRead;
+    return aamaBlock && label.quantity == 1 && label.mirrored < 0;
+}
+
 bool mirrorImageOf(const std::vector<Vec2>& first, const std::vector<Vec2>& copy)
 {
     if (first.size() < 3 || copy.empty())

@@ -1,13 +1,14 @@
-// The copies of a piece that a plot shows: a plotted marker holds every piece once per copy, as
-// it lies on the fabric. Which side each copy shows (the first copy's or its mirror image), and
-// how many garments of each size the copies make, are read back from there; a piece plotted
-// again merges into the first of its copies.
+// The copies of a piece that a plot or a marker's DXF-AAMA shows: such a marker holds every
+// piece once per copy, as it lies on the fabric. Which side each copy shows (the first copy's or
+// its mirror image), and how many garments of each size the copies make, are read back from there;
+// a piece plotted again merges into the first of its copies.
 //
 // Millimetres; outlines as the builder holds them (grain along X). Pure functions.
 #pragma once
 
 #include "core/geometry/vec2.h"
 #include "io/import/import_records.h"
+#include "io/import/piece_texts.h"
 
 #include <cstddef>
 #include <map>
@@ -16,6 +17,12 @@
 #include <vector>
 
 namespace core::importer {
+
+// Whether a built piece is one copy as it lies on the fabric, on the side it is drawn: each
+// piece of a plot that no text gives a quantity, and each block of an AAMA drawing that holds one
+// copy whose sides no text gives (a marker written as DXF-AAMA places every copy as a block of
+// its own). Such copies of one piece merge into it, and their garments are counted.
+bool isPlacedCopy(bool plotter, bool aamaBlock, const HeaderInfo& label);
 
 // Whether `copy` is the mirror image of `first` rather than `first` itself, turned half a turn
 // or not: both centred on their boxes, the copy's vertices are matched against the first's

@@ -81,11 +81,13 @@ std::vector<int> drawingPointsOfPiece(const Draft& draft, const PatternPiece& pi
 bool reshapeDrawingRun(Draft& draft, const PatternPiece& piece, int first, int count,
                        const ChordFrame& frame, double k, std::string* message);
 
-// Makes the destination's notches placed by this link match the origin's seams and notches;
-// true when they changed.
+// Makes the destination's notches placed by this link match the origin's seams and notches,
+// each notch with the kind and attributes of the origin notch it comes from and a join's with
+// the default single notch; true when they changed (in place, kind or attributes).
 bool transferLinkNotches(Draft& draft, const SeamLink& link);
 
-// The marks along the origin chain; fills the layout's sourceLength, isSeam and sideEnds.
+// The marks along the origin chain; fills the layout's sourceLength, isSeam, markNotches and
+// sideEnds.
 std::vector<double> linkMarks(const Draft& draft, const SeamLink& link, LinkLayout& layout);
 
 // The piece's grading entry for that vertex (the last one, which pieceInSize uses), or null.

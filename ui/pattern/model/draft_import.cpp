@@ -1,6 +1,7 @@
 #include "ui/pattern/model/draft_import.h"
 
 #include "core/sizes/size_names.h"
+#include "workflow/import_pieces/marker_pieces.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,15 +17,38 @@ QString tr(const char* text, int n = -1)
     return QCoreApplication::translate("DraftImport", text, nullptr, n);
 }
 
+QString joinedNames(const std::vector<std::string>& names)
+{
+    QStringList out;
+    for (const std::string& name : names)
+        out << QString::fromStdString(name);
+    return out.join(QStringLiteral(", "));
+}
+
 // " Não fecharam (ficaram só as linhas): a, b." or nothing.
 QString notClosedPart(const pattern::ImportStats& stats)
 {
     if (stats.notClosed.empty())
         return QString();
-    QStringList names;
-    for (const std::string& name : stats.notClosed)
-        names << QString::fromStdString(name);
-    return tr(" Não fecharam (ficaram só as linhas): %1.").arg(names.join(QStringLiteral(", ")));
+    return tr(" Não fecharam (ficaram só as linhas): %1.").arg(joinedNames(stats.notClosed));
+}
+
+// Calls visit(file, piece) for every piece that goes into the draft, file by file and piece by
+// piece: with a chosen size only the pieces of that size and those without one.
+template <typename Visit>
+void forEachDraftPiece(const DraftImportFiles& loaded, const std::string& chosenSize, Visit visit)
+{
+    for (const core::importer::LoadedDxf& file : loaded.files)
+        for (const core::importer::ImportedPiece& piece : file.result.pieces)
+            if (chosenSize.empty() || piece.size.empty() || piece.size == chosenSize)
+                visit(file, piece);
+}
+
+// The piece's name in the draft: its own, else the file's base name.
+std::string draftName(const core::importer::LoadedDxf& file,
+                      const core::importer::ImportedPiece& piece)
+{
+    return piece.name.empty() ? file.baseName.toStdString() : piece.name;
 }
 
 } // namespace
@@ -99,30 +123,80 @@ core::Vec2 uprightPoint(core::Vec2 p, double turn)
     return turned({drawn.x, -drawn.y}, cosSin(stand));
 }
 
+DraftCut draftCut(const core::importer::ImportedPiece& piece)
+{
+    const int copies = import_pieces::fileQuantity(piece);
+    const int mirrored =
+        import_pieces::mirroredPerGarment(piece, copies, import_pieces::kPairsByDefault);
+    DraftCut cut;
+    cut.quantity = copies;
+    if (mirrored == 0)
+        return cut;
+    if (2 * mirrored == copies) {
+        cut.quantity = mirrored;
+        cut.pair = true;
+    } else if (mirrored == copies) {
+        cut.mirrored = true;
+    } else {
+        cut.kept = false;
+    }
+    return cut;
+}
+
 std::vector<pattern::PieceOutline> draftOutlines(const DraftImportFiles& loaded,
                                                  const std::string& chosenSize)
 {
-    auto upright = [](const std::vector<core::Vec2>& points, double turn) {
-        std::vector<core::Vec2> out;
-        out.reserve(points.size());
-        for (core::Vec2 p : points)
-            out.push_back(uprightPoint(p, turn));
-        return out;
-    };
     std::vector<pattern::PieceOutline> outlines;
-    for (const core::importer::LoadedDxf& file : loaded.files)
-        for (const core::importer::ImportedPiece& piece : file.result.pieces) {
-            if (!chosenSize.empty() && !piece.size.empty() && piece.size != chosenSize)
-                continue;
+    forEachDraftPiece(
+        loaded, chosenSize,
+        [&](const core::importer::LoadedDxf& file, const core::importer::ImportedPiece& piece) {
+            const DraftCut cut = draftCut(piece);
+            // A piece the file cuts only mirrored comes as its mirror image about the vertical,
+            // its grain standing as it did.
+            auto upright = [&](const std::vector<core::Vec2>& points) {
+                std::vector<core::Vec2> out;
+                out.reserve(points.size());
+                for (core::Vec2 p : points) {
+                    const core::Vec2 q = uprightPoint(p, piece.turn);
+                    out.push_back(cut.mirrored ? core::Vec2{-q.x, q.y} : q);
+                }
+                return out;
+            };
             pattern::PieceOutline outline;
-            outline.name = piece.name.empty() ? file.baseName.toStdString() : piece.name;
-            outline.quantity = piece.quantity;
-            outline.points = upright(piece.outline, piece.turn);
+            outline.name = draftName(file, piece);
+            outline.quantity = cut.quantity;
+            outline.pair = cut.pair;
+            outline.points = upright(piece.outline);
             for (const std::vector<core::Vec2>& line : piece.internals)
-                outline.innerLines.push_back(upright(line, piece.turn));
+                outline.innerLines.push_back(upright(line));
             outlines.push_back(std::move(outline));
-        }
+        });
     return outlines;
+}
+
+QString sidesNote(const DraftImportFiles& loaded, const std::string& chosenSize)
+{
+    std::vector<std::string> mirrored;
+    std::vector<std::string> mixed;
+    forEachDraftPiece(
+        loaded, chosenSize,
+        [&](const core::importer::LoadedDxf& file, const core::importer::ImportedPiece& piece) {
+            const DraftCut cut = draftCut(piece);
+            if (cut.mirrored)
+                mirrored.push_back(draftName(file, piece));
+            if (!cut.kept) // the file's n,m: the draft got n + m copies, m of them meant mirrored
+                mixed.push_back(draftName(file, piece) + ' ' +
+                                std::to_string(cut.quantity - piece.mirroredCopies) + '+' +
+                                std::to_string(piece.mirroredCopies));
+        });
+    QString note;
+    if (!mirrored.empty())
+        note += tr(" Entraram espelhados, como o arquivo os corta: %1.").arg(joinedNames(mirrored));
+    if (!mixed.empty())
+        note += tr(" Cópias e espelhadas que a modelagem não guarda em par: %1 (entraram todas "
+                   "sem espelhar; confira no Encaixe).")
+                    .arg(joinedNames(mixed));
+    return note;
 }
 
 namespace {
@@ -166,7 +240,7 @@ QString keptSizesNote(const std::vector<std::string>& fileSizes,
 }
 
 QString draftImportReport(const pattern::ImportStats& stats, const std::string& chosenSize,
-                          const QStringList& problems)
+                          const QStringList& problems, const QString& sides)
 {
     QString report = tr("%n molde(s) importado(s)", stats.pieces);
     if (!chosenSize.empty())
@@ -178,6 +252,9 @@ QString draftImportReport(const pattern::ImportStats& stats, const std::string& 
                   .arg(stats.curves)
                   .arg(stats.notches)
                   .arg(stats.innerLines);
+    if (!stats.paired.empty())
+        report += tr(" Cortar em par (espelhado) marcado em: %1.").arg(joinedNames(stats.paired));
+    report += sides;
     report += notClosedPart(stats);
     if (!problems.isEmpty())
         report += tr(" Arquivos com problema: %1").arg(problems.join(QStringLiteral("; ")));

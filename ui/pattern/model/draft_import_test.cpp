@@ -4,14 +4,19 @@
 
 #include "core/geometry/geom.h"
 #include "core/units/testing/qt_printers.h"
+#include "io/import/testing/dxf_text.h"
+#include "pattern/grain_line.h"
 #include "pattern/ops/testing/piece_fixture.h"
 #include "ui/pattern/model/piece_handoff.h"
 #include "ui/pattern/model/plt_row.h"
+#include "workflow/import_pieces/marker_pieces.h"
+#include "workflow/send_to_marker/send_to_marker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -199,6 +204,213 @@ TEST(DraftImport, FilesThatGiveNoPieceAreListedWithTheirReason)
     EXPECT_NEAR(box.maxY - box.minY, 50, 1e-6);
 }
 
+// --- sides: a file brought into a draft and sent to a marker cuts what the marker page's import
+// of it cuts ---
+
+// An ASTM file of size M whose pieces say "Quantity: n,m" (n copies, m mirrored): each piece a
+// block with its boundary on layer 1 and its texts, an outline that is no mirror image of itself
+// however it is turned (so that a copy shows its side), each piece 20 mm wider than the one
+// before.
+QByteArray astmFile(const std::vector<std::pair<std::string, std::string>>& pieces)
+{
+    using namespace core::dxf::testing;
+    std::string blocks;
+    std::string inserts;
+    double w = 100;
+    for (const auto& [name, quantity] : pieces) {
+        const double h = 1.5 * w;
+        const std::string body = line(0, 0, w, 0) + line(w, 0, w, 0.4 * h) +
+                                 line(w, 0.4 * h, 0.4 * w, h) + line(0.4 * w, h, 0, h) +
+                                 line(0, h, 0, 0) + text("Piece Name: " + name) + text("Size: M") +
+                                 text("Quantity: " + quantity);
+        blocks += block(name + "_M", body);
+        inserts += insert(name + "_M", 0, 0);
+        w += 20;
+    }
+    return QByteArray::fromStdString(
+        groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "4"}, {0, "ENDSEC"}}) +
+        section("BLOCKS", blocks) + entities(inserts));
+}
+
+// A copy as a marker lays it: its outline as it lies (mirrored or not), and whether mirrored.
+struct LaidCopy
+{
+    bool mirrored;
+    std::vector<core::Vec2> outline;
+};
+using LaidPieces = std::map<std::string, std::vector<LaidCopy>>; // by piece name
+
+void addCopy(LaidPieces& out, const MarkerPiece& copy)
+{
+    out[copy.piece].push_back({copy.state.mirrored, copy.outline});
+}
+
+// The marker page's import: every piece of the size, one garment.
+LaidPieces markerPageImport(const DraftImportFiles& loaded, const std::string& size)
+{
+    LaidPieces out;
+    for (const MarkerPiece& copy :
+         import_pieces::listPieceCopies(loaded.files, {}, import_pieces::kPairsByDefault, {}))
+        if (copy.size == size)
+            addCopy(out, copy);
+    return out;
+}
+
+// The same files brought into a draft in that size and sent to a marker, one garment.
+LaidPieces throughTheDraft(const DraftImportFiles& loaded, const std::string& size,
+                           pattern::ImportStats* stats = nullptr)
+{
+    pattern::Draft d;
+    pattern::importPolylines(d, draftOutlines(loaded, size), {0, 0}, stats);
+    const std::vector<MarkerPieceSpec> specs = markerPiecesOfSize(
+        d, "", nullptr, [](const pattern::PatternPiece& p) -> const drafting::PieceGeometry& {
+            static drafting::PieceGeometry g;
+            g = drafting::buildPieceGeometry(p);
+            return g;
+        });
+    LaidPieces out;
+    for (const MarkerPiece& copy :
+         send_to_marker::buildModelPieces("MODELO", specs, {{size, 1}}, {{size, specs}}).pieces)
+        addCopy(out, copy);
+    return out;
+}
+
+// Whether two outlines centred on their boxes are one shape as it lies, or after a half turn
+// (which a marker may give any copy), every vertex of each within `tolerance` of the other.
+bool sameSide(const std::vector<core::Vec2>& a, std::vector<core::Vec2> b, double tolerance)
+{
+    const auto within = [&](const std::vector<core::Vec2>& from,
+                            const std::vector<core::Vec2>& to) {
+        return std::all_of(from.begin(), from.end(), [&](core::Vec2 p) {
+            return pattern::boundaryDistance(to, p) < tolerance;
+        });
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        if (within(a, b) && within(b, a))
+            return true;
+        for (core::Vec2& p : b)
+            p = -p;
+    }
+    return false;
+}
+
+// Copies and sides per piece of both paths: as many copies, and as many of them mirrored or,
+// where `shapes` is set, each copy of the one shape and side as its counterpart (a piece the
+// file cuts only mirrored comes into the draft as its mirror image, cut plain).
+void expectSameCut(const LaidPieces& marker, const LaidPieces& draft, bool shapes)
+{
+    ASSERT_EQ(marker.size(), draft.size());
+    for (const auto& [name, copies] : marker) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(draft.contains(name));
+        const std::vector<LaidCopy>& other = draft.at(name);
+        ASSERT_EQ(other.size(), copies.size());
+        int mirrored = 0;
+        int otherMirrored = 0;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            SCOPED_TRACE(i);
+            mirrored += copies[i].mirrored;
+            otherMirrored += other[i].mirrored;
+            if (shapes) {
+                EXPECT_TRUE(sameSide(copies[i].outline, other[i].outline, 0.5));
+            }
+        }
+        if (!shapes) {
+            EXPECT_EQ(otherMirrored, mirrored);
+        }
+    }
+}
+
+TEST(DraftImportSides, AnAstmFileCutsTheSameThroughTheDraftAsOnTheMarkerPage)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "astm.dxf",
+                                   astmFile({{"MANGA", "1,1"},
+                                             {"BOLSO", "2,0"},
+                                             {"FRENTE", "1,0"},
+                                             {"PUNHO", "2,2"},
+                                             {"VISTA", "0,1"}}));
+    const DraftImportFiles loaded = loadDraftImport({path});
+    ASSERT_EQ(loaded.files.size(), 1u) << loaded.problems.join('\n').toStdString();
+    const struct
+    {
+        const char* name;
+        int quantity;
+        bool pair;
+    } want[] = {{"MANGA", 1, true},
+                {"BOLSO", 2, false},
+                {"FRENTE", 1, false},
+                {"PUNHO", 2, true},
+                {"VISTA", 1, false}};
+    const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "M");
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.name);
+        const auto it =
+            std::find_if(outlines.begin(), outlines.end(),
+                         [&](const pattern::PieceOutline& o) { return o.name == w.name; });
+        ASSERT_NE(it, outlines.end());
+        EXPECT_EQ(it->quantity, w.quantity);
+        EXPECT_EQ(it->pair, w.pair);
+    }
+    pattern::ImportStats stats;
+    const LaidPieces draft = throughTheDraft(loaded, "M", &stats);
+    expectSameCut(markerPageImport(loaded, "M"), draft, true);
+    EXPECT_EQ(stats.paired, (std::vector<std::string>{"PUNHO", "MANGA"})); // largest first
+    // The piece the file cuts only mirrored comes as its mirror image, cut plain.
+    EXPECT_FALSE(draft.at("VISTA").front().mirrored);
+}
+
+TEST(DraftImportSides, TheSampleFilesCutTheSameThroughTheDraftAsOnTheMarkerPage)
+{
+    for (const char* name : {"GLX4802S19_ASTM.DXF", "GLX4802S19_AAMA.DXF"}) {
+        SCOPED_TRACE(name);
+        const QString sample = QStringLiteral(TALVORA_SAMPLES_DIR "/") + QString::fromLatin1(name);
+        if (!QFile::exists(sample))
+            GTEST_SKIP() << "no sample files here";
+        const DraftImportFiles loaded = loadDraftImport({sample});
+        ASSERT_EQ(loaded.files.size(), 1u);
+        const std::string size = proposedSize(importedSizes(loaded));
+        pattern::ImportStats stats;
+        const LaidPieces draft = throughTheDraft(loaded, size, &stats);
+        const LaidPieces marker = markerPageImport(loaded, size);
+        expectSameCut(marker, draft, false);
+        // Every sleeve of the style is cut as a pair: one of each side per garment.
+        ASSERT_EQ(draft.size(), 3u);
+        for (const auto& [piece, copies] : draft) {
+            SCOPED_TRACE(piece);
+            ASSERT_EQ(copies.size(), 2u);
+            EXPECT_FALSE(copies[0].mirrored);
+            EXPECT_TRUE(copies[1].mirrored);
+        }
+        EXPECT_EQ(stats.paired.size(), 3u);
+    }
+}
+
+TEST(DraftImportSides, SidesTheDraftCannotHoldAreReported)
+{
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, "astm.dxf",
+                  astmFile({{"MANGA", "1,1"}, {"ALCA", "2,1"}, {"VISTA", "0,2"}, {"GOLA", "1"}}));
+    const DraftImportFiles loaded = loadDraftImport({path});
+    ASSERT_EQ(loaded.files.size(), 1u);
+    const std::vector<pattern::PieceOutline> outlines = draftOutlines(loaded, "");
+    const auto outline = [&](const char* name) {
+        return *std::find_if(outlines.begin(), outlines.end(),
+                             [&](const pattern::PieceOutline& o) { return o.name == name; });
+    };
+    EXPECT_EQ(outline("ALCA").quantity, 3); // all three, plain: the report says so
+    EXPECT_FALSE(outline("ALCA").pair);
+    EXPECT_EQ(outline("VISTA").quantity, 2);
+    EXPECT_FALSE(outline("VISTA").pair);
+    EXPECT_TRUE(outline("MANGA").pair);
+    EXPECT_FALSE(outline("GOLA").pair); // one per garment: no pair to make
+    EXPECT_EQ(sidesNote(loaded, "M"),
+              QString::fromUtf8(" Entraram espelhados, como o arquivo os corta: VISTA. Cópias e "
+                                "espelhadas que a modelagem não guarda em par: ALCA 2+1 "
+                                "(entraram todas sem espelhar; confira no Encaixe)."));
+}
+
 TEST(DraftImport, TheSizeQuestionSaysWhichSizeTableTheDraftKeeps)
 {
     const std::vector<std::string> file{"P", "M", "G"};
@@ -241,6 +453,13 @@ TEST(DraftImport, Report)
         QStringLiteral("2 molde(s) importado(s) no tamanho M") + body +
             QString::fromUtf8(" Não fecharam (ficaram só as linhas): GOLA, BOLSO. Arquivos "
                               "com problema: a.dxf: x; b.plt: y"));
+    // The pieces made in pairs, then what the draft could not keep of the sides.
+    stats.notClosed.clear();
+    stats.paired = {"MANGA", "PUNHO"};
+    EXPECT_EQ(
+        draftImportReport(stats, "", {}, QStringLiteral(" <lados>")),
+        QStringLiteral("2 molde(s) importado(s)") + body +
+            QString::fromUtf8(" Cortar em par (espelhado) marcado em: MANGA, PUNHO. <lados>"));
     stats.notClosed = {"Foto 2"};
     EXPECT_EQ(
         digitizeReport(stats),

@@ -47,6 +47,24 @@ core::Vec2 pointAt(const std::vector<core::Vec2>& path, const std::vector<double
     return path.back();
 }
 
+// A vertical mark on a bar or a side: one stroke from `from` to `to`, or for a double notch two
+// such strokes 5 px apart side by side.
+void markStroke(QPainter& p, QPointF from, QPointF to, bool doubled)
+{
+    if (!doubled) {
+        p.drawLine(from, to);
+        return;
+    }
+    for (const double dx : {-2.5, 2.5})
+        p.drawLine(from + QPointF(dx, 0), to + QPointF(dx, 0));
+}
+
+// Whether the layout's mark j is a double notch.
+bool doubledMark(const pattern::LinkLayout& layout, std::size_t j)
+{
+    return j < layout.markNotches.size() && layout.markNotches[j].duplo;
+}
+
 void dot(QPainter& p, QPointF at, const QColor& colour)
 {
     p.setPen(Qt::NoPen);
@@ -132,7 +150,8 @@ void LinkPreview::paintEvent(QPaintEvent*)
             const QPointF at = map(pointAt(path, s, d));
             const bool joint = j < layout.isSeam.size() && layout.isSeam[j];
             p.setPen(QPen(pal[joint ? kOrange : kInk], 2));
-            p.drawLine(QPointF(at.x(), at.y() - 7), QPointF(at.x(), at.y() + 7));
+            markStroke(p, QPointF(at.x(), at.y() - 7), QPointF(at.x(), at.y() + 7),
+                       doubledMark(layout, j));
         }
 
     if (link.modo == pattern::LinkMode::Curva) {
@@ -225,8 +244,8 @@ void LinkPreview::paintEvent(QPaintEvent*)
         const double xs = 70 + B * layout.sourceMarks[j] / source;
         const double xd = 70 + B * (j < layout.destMarks.size() ? layout.destMarks[j] : 0) / dest;
         p.setPen(QPen(colour, 2));
-        p.drawLine(QPointF(xs, originY - 6), QPointF(xs, originY + 6));
-        p.drawLine(QPointF(xd, destY - 6), QPointF(xd, destY + 6));
+        markStroke(p, QPointF(xs, originY - 6), QPointF(xs, originY + 6), doubledMark(layout, j));
+        markStroke(p, QPointF(xd, destY - 6), QPointF(xd, destY + 6), doubledMark(layout, j));
         QPen connector(colour, 1);
         connector.setStyle(Qt::DotLine);
         p.setPen(connector);

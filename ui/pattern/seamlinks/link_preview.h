@@ -3,7 +3,7 @@
 // with the side that follows in coral; in stretch mode the end that stays, the end that moves
 // with its arrow and the dashed cut line; in curve mode the two fixed ends and a double arrow;
 // then two bars, the origin sides in sewing order against the destination side, with the
-// notches and joints the link would transfer.
+// notches and joints the link would transfer (a double notch drawn as two strokes).
 //
 // Colours are the current theme's palette entries 34 (background), 38 (ink), 51 (captions),
 // 52 (orange: joints and cut), 53 (teal: fill and origin bar) and 54 (coral). The editor sets

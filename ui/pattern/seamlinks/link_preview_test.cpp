@@ -100,4 +100,21 @@ TEST_F(LinkPreviewPaint, JointMarksOnlyWhenNotchesAreMatched)
     EXPECT_EQ(countColour(paint(), colour(52)), 0);
 }
 
+TEST_F(LinkPreviewPaint, ADoubleNotchShowsAsTwoStrokes)
+{
+    link.modo = pattern::LinkMode::Curva; // no cut line
+    link.piques_emendas = false;
+    pattern::PieceNotch back;
+    back.aresta = "a3";
+    back.pos = 30;
+    draft.findPiece("costas")->piques = {back};
+    const int single = countColour(paint(), colour(38), kH - 90, kH - 20);
+    draft.findPiece("costas")->piques[0].duplo = true;
+    const QImage image = paint();
+    EXPECT_TRUE(image.save(testing_support::picturePath(QStringLiteral("previa_pique_duplo.png"),
+                                                        QStringLiteral("ui/pattern/seamlinks"))));
+    // The bars' captions stay; the notch's strokes on both bars come twice.
+    EXPECT_GT(countColour(image, colour(38), kH - 90, kH - 20), single + 20);
+}
+
 } // namespace
