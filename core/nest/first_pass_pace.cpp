@@ -49,6 +49,16 @@ double FirstPassPace::projectedSeconds() const
     return std::max(a * n + b * n * n, t2);
 }
 
+bool FirstPassPace::mayPause(double pause, double wallElapsed) const
+{
+    if (!(budget_ > 0))
+        return true;
+    const double projected = projectedSeconds();
+    if (!(projected > 0))
+        return wallElapsed + pause < 0.25 * budget_;
+    return wallElapsed + pause + (projected - elapsed_) < 0.75 * budget_;
+}
+
 bool FirstPassPace::hopeless() const
 {
     if (!(budget_ > 0))

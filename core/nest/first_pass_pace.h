@@ -23,8 +23,14 @@ class FirstPassPace
     // none, and the pass is never given up).
     FirstPassPace(int items, double budget);
 
-    // `done` items were laid `elapsed` seconds after the pass began.
+    // `done` items were laid in `elapsed` seconds of work since the pass began (pauses left
+    // out).
     void note(int done, double elapsed);
+    // Whether a pause of `pause` seconds (the live view's, after a piece) still leaves the pass
+    // its time: the pass so far (wallElapsed, pauses included), the pause and the rest of the
+    // work as projected within three quarters of the budget; before the pace is measured, the
+    // pass so far and the pause within a quarter of it. Always true without a budget.
+    bool mayPause(double pause, double wallElapsed) const;
     // The whole pass, projected from the pace so far; 0 while too little was measured.
     double projectedSeconds() const;
     // The pass clearly cannot end within its budget: measured for a while (a tenth of the budget,

@@ -66,6 +66,30 @@ TEST(FirstPassPace, GivesUpOnlyWhenMeasuredAndClearlyBeyondItsBudget)
     }
 }
 
+TEST(FirstPassPace, PausesOnlyWhileThePassHasTheTime)
+{
+    struct Case
+    {
+        const char* what;
+        double budget;
+        int done; // of 100 items, 10 ms of work each
+        double wall;
+        bool pause;
+    } cases[] = {
+        {"no budget", 0, 50, 100, true},
+        {"not measured yet, early", 2, 4, 0.2, true},
+        {"not measured yet, past a quarter of the budget", 2, 4, 0.45, false},
+        // 0.5 s of work left: 0.9 + 0.06 + 0.5 within 1.5 s.
+        {"measured, with time to spare", 2, 50, 0.9, true},
+        {"measured, short of time", 2, 50, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FirstPassPace pace = paced(100, c.budget, c.done, [](int k) { return 0.01 * k; });
+        EXPECT_EQ(pace.mayPause(0.06, c.wall), c.pause);
+    }
+}
+
 TEST(FirstPassPace, SaysWhyThereIsNoLayoutWithTheTimeItWouldNeed)
 {
     const FirstPassPace pace = paced(5994, 9.7, 150, [](int k) { return 0.002 * k; });

@@ -320,23 +320,34 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     run.searchDeadline = run.start + milliseconds(run.plan.searchMs);
     const bool budget = run.plan.budget;
 
-    OnPlaced live;
-    if (params.live)
-        live = [&run, &params](const RunOut& layout, int position) {
-            run.publish(layout, position, true);
-            if (params.liveDelayMs >= 1 && !params.stopRequested())
-                std::this_thread::sleep_for(milliseconds(params.liveDelayMs));
-        };
     // With a budget the first pass ends at the run's deadline, or as soon as its pace shows
-    // that it cannot end by then: a marker too large for its time is said so at its start.
+    // that it cannot end by then: a marker too large for its time is said so at its start. The
+    // live view's pauses count in neither the pace nor the time it would need, and are left out
+    // when the pass needs the time.
     const Clock::time_point passStart = Clock::now();
     FirstPassPace pace(static_cast<int>(orders[0].size()),
                        std::chrono::duration<double>(run.totalDeadline - passStart).count());
+    double paused = 0;
+    const auto passSeconds = [&passStart] {
+        return std::chrono::duration<double>(Clock::now() - passStart).count();
+    };
+    OnPlaced live;
+    if (params.live)
+        live = [&](const RunOut& layout, int position) {
+            run.publish(layout, position, true);
+            const double pause = params.liveDelayMs / 1000.0;
+            if (params.liveDelayMs < 1 || params.stopRequested() ||
+                (budget && !pace.mayPause(pause, passSeconds())))
+                return;
+            const Clock::time_point before = Clock::now();
+            std::this_thread::sleep_for(milliseconds(params.liveDelayMs));
+            paused += std::chrono::duration<double>(Clock::now() - before).count();
+        };
     bool givenUp = false;
     Proceed proceed;
     if (budget)
         proceed = [&](int done) {
-            pace.note(done, std::chrono::duration<double>(Clock::now() - passStart).count());
+            pace.note(done, passSeconds() - paused);
             givenUp = pace.hopeless();
             return !givenUp;
         };

@@ -272,6 +272,25 @@ TEST(RunInternal, AMarkerTooLargeForItsBudgetEndsWithoutALayoutAndSaysWhy)
     }
 }
 
+// The live view's pauses after each piece of the first pass give way to the budget: a short
+// run of a few pieces, whose pauses alone would outlast it, still ends with its layout.
+TEST(RunInternal, TheLiveViewsPausesNeverCostTheLayout)
+{
+    std::vector<Item> items;
+    for (int k = 0; k < 24; ++k)
+        items.push_back(rectItem(60 + 5 * (k % 4), 40, k));
+    LiveView live;
+    Params params;
+    params.width = 300;
+    params.seconds = 1;
+    params.live = &live;
+    params.liveDelayMs = 60; // 24 x 60 ms: more than the budget
+    const Result r = runInternal(items, params);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.placed, 24);
+    EXPECT_EQ(faultsOf(items, r, params), "");
+}
+
 // The search time is what the run spent after its first complete layout: part of the run's
 // time, and none when no layout was finished.
 TEST(RunInternal, SearchTimeIsTheRunAfterItsFirstLayout)
