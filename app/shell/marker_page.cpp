@@ -136,7 +136,7 @@ bool MarkerPage::holdsFile(const QString& path) const
 }
 
 bool MarkerPage::reopenRecovered(const QString& copyPath, const QString& original,
-                                 const QString& name)
+                                 const QString& name, QStringList*)
 {
     return documents_->reopenRecovered(copyPath, original, name);
 }

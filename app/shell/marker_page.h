@@ -94,8 +94,9 @@ class MarkerPage : public Page
     bool holdsFile(const QString& path) const override;
     // In the tab the file opens in, titled `name` (or "Recuperado"), its pages modified and
     // carrying original as their file.
-    bool reopenRecovered(const QString& copyPath, const QString& original,
-                         const QString& name) override;
+    // A marker copy is taken as it is: nothing goes into *changes.
+    bool reopenRecovered(const QString& copyPath, const QString& original, const QString& name,
+                         QStringList* changes) override;
 
   signals:
     void statusMessage(const QString& text, int ms);

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QWidget;
@@ -104,8 +105,9 @@ class Page : public QObject
     virtual bool holdsFile(const QString& path) const = 0;
     // Opens the recovered copy at copyPath as an unsaved document whose own file is original
     // (empty: never saved), named `name` where the page shows names; false when it did not open.
+    // What the page had to change in the copy to open it goes into *changes, one line each.
     virtual bool reopenRecovered(const QString& copyPath, const QString& original,
-                                 const QString& name) = 0;
+                                 const QString& name, QStringList* changes) = 0;
 
     // Whether the two paths, neither empty, name the same file.
     static bool sameFile(const QString& a, const QString& b);

@@ -117,7 +117,8 @@ bool PatternPage::holdsFile(const QString& path) const
     return workspace_->hasOpenFile(path);
 }
 
-bool PatternPage::reopenRecovered(const QString& copyPath, const QString& original, const QString&)
+bool PatternPage::reopenRecovered(const QString& copyPath, const QString& original, const QString&,
+                                  QStringList* changes)
 {
-    return workspace_->openRecovered(copyPath, original);
+    return workspace_->openRecovered(copyPath, original, changes);
 }

@@ -46,9 +46,10 @@ class PatternPage : public Page
     // In a draft tab of its own, or the one that shows it already.
     bool openPath(const QString& path) override;
     bool holdsFile(const QString& path) const override;
-    // In a draft tab of its own, modified until it is saved.
-    bool reopenRecovered(const QString& copyPath, const QString& original,
-                         const QString& name) override;
+    // In a draft tab of its own, modified until it is saved; *changes names every value beyond
+    // the pattern file's bounds that came in at the bound.
+    bool reopenRecovered(const QString& copyPath, const QString& original, const QString& name,
+                         QStringList* changes) override;
 
   private:
     DraftWorkspace* workspace_;

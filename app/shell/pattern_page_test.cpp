@@ -7,10 +7,12 @@
 #include "app/shell/pattern_page.h"
 #include "app/shell/testing/window_fixture.h"
 #include "app/shell/top_bar.h"
+#include "core/units/units.h"
 #include "digitize/window/digitize_dialog.h"
 #include "marker/document.h"
 #include "pattern/file/draft_file.h"
 #include "ui/drafting/testing/piece_scenes.h"
+#include "ui/drafting/tools/grade_tool.h"
 #include "ui/foundation/command_palette.h"
 #include "ui/foundation/context_toolbar.h"
 #include "ui/foundation/theme.h"
@@ -23,11 +25,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <map>
@@ -226,6 +231,103 @@ TEST_F(PatternPageInWindow, AutosaveCopiesDraftsAndRecoveryReopensThem)
     EXPECT_EQ(ws()->currentFile(), QStringLiteral("/m/saia.mod"));
     EXPECT_TRUE(ws()->isModified());
     EXPECT_EQ(ws()->currentDraft()->lines.size(), 4u);
+}
+
+// The review's draft: a 20 × 30 cm piece "Molde 1" in sizes P M G (base M); its point 2 lies at
+// (200, 0).
+pattern::Draft gradedRectangle()
+{
+    pattern::Draft d;
+    d.addPiece(testing_support::namedPiece("Molde 1", testing_support::box(0, 0, 200, 300)));
+    d.setSizes({"P", "M", "G"}, "M");
+    return d;
+}
+
+// Graded to the bound, a draft saves, reopens the same, and its autosave copy recovers the same.
+TEST_F(PatternPageInWindow, ADraftGradedToTheBoundSavesReopensAndRecoversTheSame)
+{
+    units::setCurrent(units::Unit::Cm);
+    window->setMode(0);
+    DraftCanvas* canvas = ws()->canvas();
+    canvas->setDraft(gradedRectangle());
+    canvas->setTool(DraftCanvas::Tool::Grade);
+    const QString piece = QString::fromStdString(canvas->draft().pieces[0].id);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(piece, 1);
+    auto* table = canvas->findChild<QTableWidget*>(QStringLiteral("tabelaGradacao"));
+    table->item(2, 1)->setText(QStringLiteral("999980"));   // G's ΔX: the point at 10 000 000 mm
+    table->item(0, 2)->setText(QStringLiteral("-1000000")); // P's ΔY: -10 000 000 mm
+    ASSERT_EQ(canvas->pointGrading(piece, 1),
+              (PointGrading{{"G", {9999800, 0}}, {"P", {0, -1e7}}}));
+    const QJsonObject held = pattern::draftToJson(canvas->draft());
+    // The review's value is refused where it is typed and on the page's measure line.
+    table->item(2, 1)->setText(QStringLiteral("2000000"));
+    const QString refusal =
+        QStringLiteral("Medida grande demais: 2000000. A maior aceita é 999.980,00 cm.");
+    EXPECT_EQ(ws()->findChild<QLabel*>(QStringLiteral("medidaModelagem"))->text(), refusal);
+    EXPECT_EQ(canvas->findChild<QLabel*>(QStringLiteral("gradeRecusa"))->text(), refusal);
+    // (A draft that took it could not be saved: the save's refusal would wait for an answer.)
+    ASSERT_EQ(pattern::draftToJson(canvas->draft()), held);
+    QCoreApplication::processEvents();
+    window->grab().save(testing_support::shellPicture(QStringLiteral("gradacao_recusada.png")));
+
+    ASSERT_EQ(window->writeBackups(), 1);
+    EXPECT_EQ(window->restoreBackups(window->sessionDir()), 1);
+    EXPECT_EQ(ws()->draftCount(), 2);
+    EXPECT_EQ(pattern::draftToJson(*ws()->currentDraft()), held);
+
+    const QString path = dir.filePath(QStringLiteral("no_limite.mod"));
+    ASSERT_TRUE(ws()->saveTo(path));
+    pattern::Draft reopened;
+    QString error;
+    ASSERT_TRUE(pattern::readDraftFile(path, reopened, &error)) << error.toStdString();
+    EXPECT_EQ(pattern::draftToJson(reopened), held);
+}
+
+// A copy an older version wrote with a grade beyond the bounds (the review's 2000000 cm) opens
+// with the grade at the bound, marked modified and savable, and the recovery says what changed.
+TEST_F(PatternPageInWindow, AnOlderCopyWithAGradeBeyondTheBoundsRecoversAtTheBound)
+{
+    units::setCurrent(units::Unit::Cm);
+    pattern::Draft older = gradedRectangle();
+    older.pieces[0].graduacao.push_back({"v2", {{"G", {2e7, 0}}}});
+    // A session folder beside this window's, left by an instance that died.
+    const QString left =
+        QFileInfo(window->sessionDir()).dir().filePath(QStringLiteral("20260314-092600-11"));
+    QDir().mkpath(left);
+    QFile copy(QDir(left).filePath("modelagem_1.mod"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(QJsonDocument(pattern::draftToJson(older)).toJson()); // as autosave wrote it
+    copy.close();
+    pattern::Draft unread;
+    EXPECT_FALSE(pattern::readDraftFile(copy.fileName(), unread, nullptr));
+    QFile indexFile(QDir(left).filePath(recovery::kIndexFile));
+    ASSERT_TRUE(indexFile.open(QIODevice::WriteOnly));
+    indexFile.write(recovery::indexJson(
+        {QDateTime::currentDateTime(), {{"modelagem", "modelagem_1.mod", "", "saia"}}}));
+    indexFile.close();
+
+    QString said;
+    answerNext<QMessageBox>([&](QMessageBox* box) {
+        answerNext<QMessageBox>([&](QMessageBox* second) {
+            said = second->text();
+            second->grab().save(
+                testing_support::shellPicture(QStringLiteral("recuperar_ajustado.png")));
+            second->button(QMessageBox::Ok)->click();
+        });
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Recuperar"))
+                b->click();
+    });
+    window->offerRecovery();
+    EXPECT_TRUE(said.contains(QStringLiteral("• saia: molde \"Molde 1\", ponto 2, tamanho G: ΔX "
+                                             "2.000.000,00 cm passou a 999.980,00 cm")))
+        << said.toStdString();
+    ASSERT_EQ(ws()->currentDraft()->pieces.size(), 1u); // in the blank tab the window had
+    EXPECT_TRUE(ws()->isModified());
+    EXPECT_EQ(
+        ws()->canvas()->pointGrading(QString::fromStdString(ws()->currentDraft()->pieces[0].id), 1),
+        (PointGrading{{"G", {9999800, 0}}}));
+    EXPECT_TRUE(ws()->saveTo(dir.filePath(QStringLiteral("saia.mod"))));
 }
 
 // The names and bytes of the entries of a ZIP of stored entries, in file order.

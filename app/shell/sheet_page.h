@@ -53,7 +53,10 @@ class SheetPage : public Page
     bool saveTo(const QString& path) override;
     bool openPath(const QString& path) override;
     bool holdsFile(const QString& path) const override;
-    bool reopenRecovered(const QString&, const QString&, const QString&) override { return false; }
+    bool reopenRecovered(const QString&, const QString&, const QString&, QStringList*) override
+    {
+        return false;
+    }
 
   private:
     DraftWorkspace* workspace_;

@@ -199,10 +199,11 @@ void WindowServices::showStatus(const QString& text, int timeoutMs)
     status_->showMessage(text, timeoutMs);
 }
 
-bool WindowServices::reopenCopy(const recovery::RecoveryItem& item, const QString& path)
+bool WindowServices::reopenCopy(const recovery::RecoveryItem& item, const QString& path,
+                                QStringList* changes)
 {
     Page* page = pages_->page(item.tipo == recovery::kDraftKind ? Mode::Modelagem : Mode::Encaixe);
-    return page && page->reopenRecovered(path, item.original, item.nome);
+    return page && page->reopenRecovered(path, item.original, item.nome, changes);
 }
 
 void WindowServices::describeWindow(recovery::ComputerInfo& info)

@@ -71,7 +71,8 @@ class WindowServices : public QObject, public recovery::RecoveryHost
     QString currentPatternFile() override;
     QWidget* dialogParent() override;
     void showStatus(const QString& text, int timeoutMs) override;
-    bool reopenCopy(const recovery::RecoveryItem& item, const QString& path) override;
+    bool reopenCopy(const recovery::RecoveryItem& item, const QString& path,
+                    QStringList* changes) override;
     void describeWindow(recovery::ComputerInfo& info) override;
 
   private:

@@ -122,6 +122,14 @@ QString format(double mm, int decimals, int extraDecimals)
     return toText(mm, decimals, extraDecimals) + suffix();
 }
 
+QString formatLimit(double mm, int decimals)
+{
+    const int places = decimals < 0 ? defaultDecimals(current()) : decimals;
+    const double scale = std::pow(10.0, places);
+    const double shown = std::trunc(mm / mmPerUnit() * scale) / scale;
+    return QLocale().toString(shown, 'f', places) + suffix();
+}
+
 QString formatArea(double mm2)
 {
     if (current() == Unit::Inch)

@@ -59,6 +59,11 @@ QString toText(double mm, int decimals = -1, int extraDecimals = 0);
 // toText followed by suffix(): 125 mm in centimetres gives "12,50 cm".
 QString format(double mm, int decimals = -1, int extraDecimals = 0);
 
+// A limit of mm millimetres as format() writes it, but rounded towards zero at those decimals, so
+// that the number shown, typed back, never lies beyond the limit: 10 000 000 mm in inches gives
+// "393.700 pol" with 0 decimals, where format() would round up to "393.701 pol".
+QString formatLimit(double mm, int decimals = -1);
+
 // An area of mm2 square millimetres as pieces' areas are written in the display unit, with its
 // unit: square centimetres with one decimal in centimetres and in millimetres, square inches with
 // two decimals in inches. 293740 mm² gives "2.937,4 cm²" and "455,30 pol²".

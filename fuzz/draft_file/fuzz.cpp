@@ -1,7 +1,8 @@
 // Drives the pattern-file reader from raw bytes. A read either fails with a message and leaves
 // the caller's draft as it was, or gives a draft whose invariants hold: ids unique and positive,
 // every line's ends exist, every position sane, and saving it gives a file that reads back to
-// the same document.
+// the same document. The lenient read of recovery copies takes whatever the plain read takes,
+// alike and without a change, and what it takes holds the same invariants.
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pattern/draft.h"
 #include "pattern/file/draft_file.h"
@@ -55,9 +57,34 @@ void checkDraft(const pattern::Draft& d)
 
 }  // namespace
 
+// The lenient read: every value it changed now lies within the bounds, and a file the plain
+// read took it takes alike, changing nothing.
+void checkLenientRead(const QByteArray& bytes, bool plainTook, std::uint64_t plainFingerprint)
+{
+    pattern::Draft lenient;
+    std::vector<pattern::ClampedValue> clamped;
+    QString error;
+    if (!pattern::readDraftBytes(bytes, lenient, &error, &clamped)) {
+        if (plainTook)
+            violated("the lenient read refused what the plain read took");
+        return;
+    }
+    checkDraft(lenient);
+    for (const pattern::ClampedValue& c : clamped)
+        if (!pattern::isSaneCoordinate(c.to) || pattern::isSaneCoordinate(c.from))
+            violated("a clamped value was within the bounds, or still is not");
+    if (plainTook && (!clamped.empty() || lenient.fingerprint() != plainFingerprint))
+        violated("the lenient read changed a file the plain read took");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        pattern::Draft plain;
+        const bool took = pattern::readDraftBytes(bytes, plain, nullptr);
+        checkLenientRead(bytes, took, plain.fingerprint());
+    }
     pattern::Draft draft;
     draft.addPoint({1.0, 2.0});
     const std::uint64_t before = draft.fingerprint();

@@ -2,6 +2,7 @@
 #include "pattern/file/draft_file.h"
 
 #include "core/json/json_error.h"
+#include "pattern/file/internal/clamp_bounds.h"
 #include "pattern/file/internal/file_names.h"
 
 #include "pattern/grain_line.h"
@@ -60,11 +61,6 @@ std::string cut(const QJsonValue& v, int n)
             s.chop(1);
     }
     return s.toStdString();
-}
-
-bool sane(core::Vec2 v)
-{
-    return isSaneCoordinate(v.x) && isSaneCoordinate(v.y);
 }
 
 // (number at 0, number at 1) of an array, defaults 0.
@@ -148,7 +144,7 @@ bool readPieceExtras(const QJsonObject& o, PatternPiece& p, QString* error)
         for (const QJsonValue& q : m["pontos"].toArray())
             mark.pontos.push_back(looseVec(q.toArray()));
         mark.texto = string(m["texto"]);
-        if (!std::all_of(mark.pontos.begin(), mark.pontos.end(), sane))
+        if (!std::all_of(mark.pontos.begin(), mark.pontos.end(), isSanePosition))
             return fail(error, pieceMessage("Molde \"%1\" com marca interna inválida.", p.nome));
         if (!mark.pontos.empty())
             p.marcasInternas.push_back(std::move(mark));
@@ -165,7 +161,7 @@ bool readPieceExtras(const QJsonObject& o, PatternPiece& p, QString* error)
             if (!it.value().isArray() || it.value().toArray().size() != 2)
                 continue;
             const core::Vec2 d = looseVec(it.value().toArray());
-            if (!sane(d))
+            if (!isSanePosition(d))
                 return fail(error, pieceMessage("Molde \"%1\" com graduação inválida.", p.nome));
             entry.deslocamentos[it.key().toStdString()] = d;
         }
@@ -177,7 +173,7 @@ bool readPieceExtras(const QJsonObject& o, PatternPiece& p, QString* error)
         p.dobraAberta = true;
         p.dobraA = {number(fold.at(0), 0.0), number(fold.at(1), 0.0)};
         p.dobraB = {number(fold.at(2), 0.0), number(fold.at(3), 0.0)};
-        if (!sane(p.dobraA) || !sane(p.dobraB))
+        if (!isSanePosition(p.dobraA) || !isSanePosition(p.dobraB))
             return fail(error, pieceMessage("Molde \"%1\" com dobra inválida.", p.nome));
     }
     // A value that is not a pair of numbers leaves (0, 0); a pair out of range is refused.
@@ -185,7 +181,7 @@ bool readPieceExtras(const QJsonObject& o, PatternPiece& p, QString* error)
         (void)readPair(o["pontoInterno"], p.pontoInterno);
     if (o.contains(QStringLiteral("deslocamento")))
         (void)readPair(o["deslocamento"], p.deslocamento);
-    if (!sane(p.pontoInterno) || !sane(p.deslocamento))
+    if (!isSanePosition(p.pontoInterno) || !isSanePosition(p.deslocamento))
         return fail(error, pieceMessage("Molde \"%1\" com posição inválida.", p.nome));
     return true;
 }
@@ -214,7 +210,7 @@ bool readPiece(const QJsonObject& o, PatternPiece& p, QString* error)
         PieceVertex vertex;
         vertex.id = string(v["id"]);
         vertex.pos = {number(v["x"], kNaN), number(v["y"], kNaN)};
-        if (!sane(vertex.pos))
+        if (!isSanePosition(vertex.pos))
             return fail(error, QStringLiteral("Molde com ponto inválido."));
         p.vertices.push_back(std::move(vertex));
     }
@@ -323,7 +319,7 @@ bool readSizesDimensionsModel(const QJsonObject& root, Draft& d, QString* error)
         dim.a = looseVec(o["a"].toArray());
         dim.b = looseVec(o["b"].toArray());
         dim.afastamento = number(o["afastamento"], 10.0);
-        if (!sane(dim.a) || !sane(dim.b))
+        if (!isSanePosition(dim.a) || !isSanePosition(dim.b))
             return fail(error, QStringLiteral("Cota com ponto inválido."));
         dims.push_back(dim);
     }
@@ -337,11 +333,6 @@ bool readSizesDimensionsModel(const QJsonObject& root, Draft& d, QString* error)
 
 } // namespace
 
-bool isSaneCoordinate(double v)
-{
-    return std::isfinite(v) && std::abs(v) <= kMaxCoordinate;
-}
-
 bool readPair(const QJsonValue& value, core::Vec2& out)
 {
     if (!value.isArray())
@@ -350,7 +341,7 @@ bool readPair(const QJsonValue& value, core::Vec2& out)
     if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble())
         return false;
     out = {a.at(0).toDouble(), a.at(1).toDouble()};
-    return sane(out);
+    return isSanePosition(out);
 }
 
 CornerKind cornerFromName(const QString& name)
@@ -358,7 +349,8 @@ CornerKind cornerFromName(const QString& name)
     return detail::valueOfName(detail::kCornerNames, name, detail::kCornerFallback);
 }
 
-bool readDraftFile(const QString& path, Draft& draft, QString* error)
+bool readDraftFile(const QString& path, Draft& draft, QString* error,
+                   std::vector<ClampedValue>* clamped)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -366,10 +358,11 @@ bool readDraftFile(const QString& path, Draft& draft, QString* error)
     // Checked before reading, so an oversized file is never loaded.
     if (file.size() > kMaxFileBytes)
         return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
-    return readDraftBytes(file.readAll(), draft, error);
+    return readDraftBytes(file.readAll(), draft, error, clamped);
 }
 
-bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error)
+bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error,
+                    std::vector<ClampedValue>* clamped)
 {
     if (bytes.size() > kMaxFileBytes)
         return fail(error, QStringLiteral("Arquivo grande demais (mais de 200 MB)."));
@@ -383,7 +376,15 @@ bool readDraftBytes(const QByteArray& bytes, Draft& draft, QString* error)
     }
     if (!doc.isObject())
         return fail(error, QStringLiteral("Arquivo corrompido: %1").arg(notAnObject));
-    return draftFromJson(doc.object(), draft, error);
+    if (!clamped)
+        return draftFromJson(doc.object(), draft, error);
+    QJsonObject root = doc.object();
+    std::vector<ClampedValue> changes;
+    detail::clampToBounds(root, changes);
+    if (!draftFromJson(root, draft, error))
+        return false;
+    *clamped = std::move(changes);
+    return true;
 }
 
 bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
@@ -415,7 +416,7 @@ bool draftFromJson(const QJsonObject& root, Draft& draft, QString* error)
         DraftPoint p;
         p.id = integer(o["id"], 0);
         p.pos = {number(o["x"], kNaN), number(o["y"], kNaN)};
-        if (!sane(p.pos))
+        if (!isSanePosition(p.pos))
             return fail(error, QStringLiteral("Ponto %1 com coordenada inválida.").arg(p.id));
         points.push_back(p);
     }

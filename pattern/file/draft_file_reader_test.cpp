@@ -547,6 +547,103 @@ TEST(DraftFileReader, RepeatedAndEmptyIdsGetFreshOnes)
     EXPECT_EQ(d.addLink(l), "v11");
 }
 
+// A crash-recovery copy that an older version wrote with values beyond the bounds: refused by
+// the plain read, taken by the lenient one with each such value at the bound and listed.
+TEST(DraftFileReader, ACopyWithValuesBeyondTheBoundsReadsLenientlyAtTheBounds)
+{
+    using Where = ClampedValue::Where;
+    const std::string pts = R"("pontos":[{"id":1,"x":0,"y":0},{"id":2,"x":10,"y":0}])";
+    struct Case
+    {
+        const char* name;
+        std::string json;
+        ClampedValue clamped;                     // the one value listed
+        std::function<double(const Draft&)> held; // where the read draft holds it
+    };
+    const auto first = [](const Draft& d) -> const PatternPiece& { return d.pieces.at(0); };
+    const Case cases[] = {
+        {"drawing point",
+         file(R"("pontos":[{"id":1,"x":1e8,"y":0}])"),
+         {Where::Drawing, "", -1, "", 0, 1e8, 1e7},
+         [](const Draft& d) { return d.points.at(0).pos.x; }},
+        {"curve control",
+         file(pts + R"(,"linhas":[{"id":3,"a":1,"b":2,"tipo":"curva","c1":[1,1],"c2":[5,-2e7]}])"),
+         {Where::Drawing, "", -1, "", 1, -2e7, -1e7},
+         [](const Draft& d) { return d.lines.at(0).c2.y; }},
+        {"dimension",
+         file(R"("cotas":[{"a":[0,0],"b":[1e8,0]}])"),
+         {Where::Drawing, "", -1, "", 0, 1e8, 1e7},
+         [](const Draft& d) { return d.dimensions.at(0).b.x; }},
+        {"grading beyond on the far side",
+         file(pieces(R"("graduacao":[{"vertice":"v2","deslocamentos":{"G":[2e7,0]}}])")),
+         {Where::Grading, "T", 1, "G", 0, 2e7, 1e7 - 40}, // v2 is at x 40
+         [&](const Draft& d) { return first(d).graduacao.at(0).deslocamentos.at("G").x; }},
+        {"grading beyond on the near side",
+         file(pieces(R"("graduacao":[{"vertice":"v3","deslocamentos":{"GG":[1,-3e7]}}])")),
+         {Where::Grading, "T", 2, "GG", 1, -3e7, -1e7},
+         [&](const Draft& d) { return first(d).graduacao.at(0).deslocamentos.at("GG").y; }},
+        {"mark point",
+         file(pieces(R"("marcasInternas":[{"tipo":4,"pontos":[[0,0],[1e8,5]]}])")),
+         {Where::Piece, "T", -1, "", 0, 1e8, 1e7},
+         [&](const Draft& d) { return first(d).marcasInternas.at(0).pontos.at(1).x; }},
+        {"open fold axis",
+         file(pieces(R"("dobraAberta":[0,0,0,-3e7])")),
+         {Where::Piece, "T", -1, "", 1, -3e7, -1e7},
+         [&](const Draft& d) { return first(d).dobraB.y; }},
+        {"displacement",
+         file(pieces(R"("deslocamento":[0,-1e12])")),
+         {Where::Piece, "T", -1, "", 1, -1e12, -1e7},
+         [&](const Draft& d) { return first(d).deslocamento.y; }},
+        {"opposite-side axis",
+         file(pieces(R"("ladoOpostoDe":"m2","eixoLadoOposto":1e9)")),
+         {Where::Piece, "T", -1, "", 0, 1e9, 1e7},
+         [&](const Draft& d) { return first(d).eixoLadoOposto; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray::fromStdString(c.json);
+        Draft d;
+        EXPECT_FALSE(readDraftBytes(bytes, d, nullptr));
+        std::vector<ClampedValue> clamped;
+        QString error;
+        ASSERT_TRUE(readDraftBytes(bytes, d, &error, &clamped)) << error.toStdString();
+        ASSERT_EQ(clamped.size(), 1u);
+        const ClampedValue& v = clamped[0];
+        EXPECT_EQ(v.where, c.clamped.where);
+        EXPECT_EQ(v.piece, c.clamped.piece);
+        EXPECT_EQ(v.vertex, c.clamped.vertex);
+        EXPECT_EQ(v.size, c.clamped.size);
+        EXPECT_EQ(v.axis, c.clamped.axis);
+        EXPECT_EQ(v.from, c.clamped.from);
+        EXPECT_EQ(v.to, c.clamped.to);
+        EXPECT_EQ(c.held(d), c.clamped.to);
+        QString why;
+        EXPECT_TRUE(checkDraftForSave(d, &why)) << why.toStdString();
+    }
+
+    // A file the plain read takes reads alike both ways and lists nothing, a straight line's
+    // controls beyond the bounds included (they are never read); what the lenient read cannot
+    // mend (a coordinate that is no number) is refused as by the plain read.
+    for (const QByteArray& whole :
+         {QJsonDocument(draftToJson(richDraft())).toJson(),
+          QByteArray::fromStdString(
+              file(pts + R"(,"linhas":[{"id":3,"a":1,"b":2,"tipo":"reta","c1":[1e9,0]}])"))}) {
+        Draft plain;
+        Draft lenient;
+        std::vector<ClampedValue> clamped{ClampedValue{}};
+        ASSERT_TRUE(readDraftBytes(whole, plain, nullptr));
+        ASSERT_TRUE(readDraftBytes(whole, lenient, nullptr, &clamped));
+        EXPECT_TRUE(clamped.empty());
+        EXPECT_EQ(lenient.fingerprint(), plain.fingerprint());
+    }
+    Draft lenient;
+    std::vector<ClampedValue> clamped;
+    QString error;
+    EXPECT_FALSE(readDraftBytes(QByteArray::fromStdString(file(R"("pontos":[{"id":1,"x":0}])")),
+                                lenient, &error, &clamped));
+    EXPECT_EQ(error, QStringLiteral("Ponto 1 com coordenada inválida."));
+}
+
 TEST(ReadDraftFile, FileLevelFailures)
 {
     QTemporaryDir dir;

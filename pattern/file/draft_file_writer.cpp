@@ -110,11 +110,6 @@ QJsonObject linkToJson(const SeamLink& l)
 
 // --- the save check ---
 
-bool sane(core::Vec2 v)
-{
-    return isSaneCoordinate(v.x) && isSaneCoordinate(v.y);
-}
-
 bool saveFails(QString* error, const QString& why)
 {
     if (error)
@@ -130,29 +125,30 @@ bool tooLong(const std::string& s)
 // The positions of a piece that the reader refuses when they are not sane.
 bool piecePositionsSane(const PatternPiece& p)
 {
-    if (!sane(p.fio.a) || !sane(p.fio.b) || !sane(p.pontoInterno) || !sane(p.deslocamento))
+    if (!isSanePosition(p.fio.a) || !isSanePosition(p.fio.b) || !isSanePosition(p.pontoInterno) ||
+        !isSanePosition(p.deslocamento))
         return false;
-    if (p.dobraAberta && (!sane(p.dobraA) || !sane(p.dobraB)))
+    if (p.dobraAberta && (!isSanePosition(p.dobraA) || !isSanePosition(p.dobraB)))
         return false;
     if (!p.ladoOpostoDe.empty() && !isSaneCoordinate(p.eixoLadoOposto))
         return false;
     for (const PieceVertex& v : p.vertices) {
-        if (!sane(v.pos))
+        if (!isSanePosition(v.pos))
             return false;
     }
     for (const PieceEdge& e : p.arestas) {
-        if (e.tipo == LineKind::Curva && (!sane(e.c1) || !sane(e.c2)))
+        if (e.tipo == LineKind::Curva && (!isSanePosition(e.c1) || !isSanePosition(e.c2)))
             return false;
     }
     for (const PieceMark& m : p.marcasInternas) {
         for (core::Vec2 q : m.pontos) {
-            if (!sane(q))
+            if (!isSanePosition(q))
                 return false;
         }
     }
     for (const VertexGrading& g : p.graduacao) {
         for (const auto& [size, offset] : g.deslocamentos) {
-            if (!sane(offset))
+            if (!isSanePosition(offset))
                 return false;
         }
     }
@@ -202,13 +198,13 @@ bool checkDraftForSave(const Draft& draft, QString* error)
         return saveFails(error,
                          QStringLiteral("a modelagem tem mais de %1 vínculos").arg(kMaxLinks));
     for (const DraftPoint& p : draft.points) {
-        if (!sane(p.pos))
+        if (!isSanePosition(p.pos))
             return saveFails(error, QStringLiteral("o ponto %1 tem coordenada inválida (não finita "
                                                    "ou além de 10 000 000 mm)")
                                         .arg(p.id));
     }
     for (const DraftLine& l : draft.lines) {
-        if (l.tipo == LineKind::Curva && (!sane(l.c1) || !sane(l.c2)))
+        if (l.tipo == LineKind::Curva && (!isSanePosition(l.c1) || !isSanePosition(l.c2)))
             return saveFails(error, QStringLiteral("a curva %1 tem controle inválido").arg(l.id));
     }
     for (const PatternPiece& p : draft.pieces) {
@@ -216,7 +212,7 @@ bool checkDraftForSave(const Draft& draft, QString* error)
             return false;
     }
     for (const Dimension& d : draft.dimensions) {
-        if (!sane(d.a) || !sane(d.b))
+        if (!isSanePosition(d.a) || !isSanePosition(d.b))
             return saveFails(error, QStringLiteral("uma cota tem ponto inválido"));
     }
     // Ids, line ends and contours: exactly what the reader's install accepts.

@@ -178,6 +178,28 @@ LinkStatus linkStatus(const Draft& draft, const SeamLink& link)
     status.target = linkTargetLength(draft, link, "", &sourceFound);
     status.current = linkDestLength(draft, link, "", &destFound);
     status.ok = sourceFound && destFound;
+    const bool grades = link.gradua && draft.sizes.size() >= 2 && !draft.baseSize.empty() &&
+                        (link.modo == LinkMode::Alongar || link.modo == LinkMode::Curva);
+    if (!status.ok || !grades || !(std::abs(status.current - status.target) <= kLinkHoldsWithin))
+        return status;
+    for (const std::string& size : draft.sizes) {
+        if (size == draft.baseSize)
+            continue;
+        bool found = false;
+        const double target = linkTargetLength(draft, link, size, &found);
+        if (!found)
+            continue; // the origin has no such size to follow
+        const double current = linkDestLength(draft, link, size);
+        if (std::abs(current - target) <= kLinkHoldsWithin) // false for a NaN length
+            continue;
+        status.ok = false;
+        status.size = size;
+        status.sizeTarget = target;
+        status.sizeCurrent = current;
+        status.message = (link.modo == LinkMode::Curva ? "a curva do tamanho " : "o tamanho ") +
+                         size + " não chega no comprimento pedido";
+        break;
+    }
     return status;
 }
 

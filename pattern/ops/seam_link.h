@@ -29,13 +29,25 @@
 
 namespace pattern {
 
-// What the link editor shows of a link.
+// How far a destination run may miss its target and still count as holding it, mm.
+inline constexpr double kLinkHoldsWithin = 0.5;
+
+// What the link editor, the link list and the selection show of a link.
 struct LinkStatus
 {
-    bool ok = false;      // validates, and both lengths were found
+    // The link validates, both lengths were found, and, when it grades (gradua, two sizes or
+    // more, a base size, a mode it grades in), every other size whose origin is found holds its
+    // own target within kLinkHoldsWithin. Sizes are looked at only while the base size holds:
+    // until then its difference is what there is to tell.
+    bool ok = false;
     double target = 0.0;  // origin length × fator + folga, base size
     double current = 0.0; // length of the destination run, base size
-    std::string message;  // the validation message when the link does not validate
+    // The validation message when the link does not validate; for a size that does not hold,
+    // "o tamanho G não chega no comprimento pedido" ("a curva do tamanho G …" for a curve link).
+    std::string message;
+    std::string size;        // the first size, in the draft's order, that does not hold
+    double sizeTarget = 0.0; // that size's target and run length
+    double sizeCurrent = 0.0;
 };
 
 // The link preview: seams and notches along the chained origin and where they land on the

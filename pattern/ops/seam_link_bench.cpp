@@ -94,6 +94,22 @@ void BM_ApplyLinksAtLength(benchmark::State& state)
 }
 BENCHMARK(BM_ApplyLinksAtLength)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// The status of every link, as a painted frame of the drafting canvas asks for it: with the
+// links in step, each is measured in the base size and in each of the other four sizes.
+void BM_StatusOfEveryLink(benchmark::State& state)
+{
+    Draft d = collarDraft(static_cast<int>(state.range(0)), pattern::LinkMode::Alongar);
+    (void)pattern::applyLinks(d, 0.05);
+    for (auto _ : state)
+        for (const SeamLink& link : d.links) {
+            const pattern::LinkStatus status = pattern::linkStatus(d, link);
+            if (!status.ok)
+                state.SkipWithError("a link does not hold");
+            benchmark::DoNotOptimize(status);
+        }
+}
+BENCHMARK(BM_StatusOfEveryLink)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+
 // One first application from scratch: the base-size adjustment and the grading of four sizes
 // (the copy of the draft is not timed).
 void BM_FirstApplication(benchmark::State& state)

@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pattern/edge_lineage.h"
+#include "pattern/limits.h"
 #include "pattern/ops/internal/seam_link_steps.h"
 #include "pattern/ops/piece_frame.h"
 #include "pattern/piece_geometry.h"
@@ -101,13 +103,21 @@ bool gradeSize(Draft& draft, const SeamLink& link, const GradingJob& job, const 
     double amount = 0.0;
     if (findLengthRoot(g, move.lo, move.hi, tolerance, &amount) != RootSearch::Found)
         return false;
+    std::vector<std::pair<VertexGrading*, Vec2>> offsets;
     for (std::size_t i = 0; i < piece.vertices.size(); ++i) {
         if (!job.moving[i])
             continue;
-        if (VertexGrading* entry = findVertexGrading(piece, piece.vertices[i].id))
-            entry->deslocamentos[size] =
+        if (VertexGrading* entry = findVertexGrading(piece, piece.vertices[i].id)) {
+            const Vec2 offset =
                 (inSize.vertices[i].pos - piece.vertices[i].pos) + move.direction * amount;
+            // A length only reached beyond what the pattern file holds is not reached.
+            if (!gradingFits(piece.vertices[i].pos, offset))
+                return false;
+            offsets.emplace_back(entry, offset);
+        }
     }
+    for (const auto& [entry, offset] : offsets)
+        entry->deslocamentos[size] = offset;
     *changed = true;
     return true;
 }

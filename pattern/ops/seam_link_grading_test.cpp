@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "pattern/limits.h"
 #include "pattern/ops/internal/seam_link_steps.h"
 #include "pattern/ops/seam_link.h"
 #include "pattern/ops/testing/piece_expect.h"
@@ -219,6 +222,100 @@ TEST(GradeCurve, InnerVerticesOnTheChordMoveOffItAndASizeBelowTheChordFails)
     // The middle vertex rises to where both halves are 60 long: sqrt(60² - 50²).
     expectNear(pieceInSize(f.dest(), "G").vertices[2].pos, {50, 50 + 33.166}, 0.01);
     EXPECT_NEAR(runInSize(f.d, f.link, "P"), 100, 1e-9);
+}
+
+// A length reached only by grading the destination beyond what the pattern file holds is not
+// reached: the size fails with its message and keeps offsets the file holds.
+TEST(GradeStretch, ASizeNeverGoesBeyondTheFilesBounds)
+{
+    LinkDraft f(100);
+    // Two origin sides, each 9 000 km longer in G: G's target is beyond any position.
+    PatternPiece back = originPiece("costas", "Costas", 100, {{"G", 9e6}});
+    f.d.addPiece(back);
+    f.d.findPiece("frente")->graduacao.push_back({"v2", {{"G", {9e6, 0}}}});
+    f.link.origem.push_back({"costas", "a1", false});
+    std::string message;
+    (void)gradeStretch(f.d, f.link, 0.05, &message);
+    EXPECT_EQ(message, "o tamanho G não chega no comprimento pedido");
+    for (const PatternPiece& piece : f.d.pieces)
+        for (const VertexGrading& g : piece.graduacao)
+            for (const auto& [size, offset] : g.deslocamentos) {
+                const PieceVertex* v = nullptr;
+                for (const PieceVertex& w : piece.vertices)
+                    if (w.id == g.vertice)
+                        v = &w;
+                ASSERT_NE(v, nullptr);
+                EXPECT_TRUE(gradingFits(v->pos, offset)) << piece.id << " " << size;
+            }
+}
+
+// A link is ok only when it holds in every size it grades, and then names the first size that
+// does not.
+TEST(LinkStatus, OkOnlyWhenEverySizeItGradesHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LinkDraft&)> setUp; // before the link is applied
+        std::function<void(LinkDraft&)> after; // after it was applied
+        const char* size;                      // empty: ok
+        const char* message;
+        double sizeTarget;
+    };
+    const auto origin = [](std::map<std::string, Vec2> offsets) {
+        return [offsets](LinkDraft& f) {
+            f.d.findPiece("frente")->graduacao.push_back({"v2", offsets});
+        };
+    };
+    const auto nothing = [](LinkDraft&) {};
+    const Case cases[] = {
+        {"every size holds", origin({{"P", {-20, 0}}, {"G", {10, 0}}}), nothing, "", "", 0},
+        {"a size that cannot reach", origin({{"P", {-60, 0}}, {"G", {10, 0}}}), nothing, "P",
+         "o tamanho P não chega no comprimento pedido", 40},
+        {"a size moved by hand since", origin({{"P", {-20, 0}}, {"G", {10, 0}}}),
+         [](LinkDraft& f) {
+             // As a cell without a bound let in: the G top-right corner 1000 km out.
+             for (VertexGrading& g : f.dest().graduacao)
+                 g.deslocamentos["G"].x += 1e9;
+         },
+         "G", "o tamanho G não chega no comprimento pedido", 110},
+        {"a curve link",
+         [&](LinkDraft& f) {
+             PatternPiece& p = f.dest();
+             p = polygonPiece({{0, 0}, {0, 50}, {50, 50}, {100, 50}, {100, 0}});
+             p.id = "gola";
+             f.link.modo = LinkMode::Curva;
+             f.link.destinoLados = {"a2", "a3"};
+             origin({{"P", {-10, 0}}, {"G", {20, 0}}})(f);
+         },
+         nothing, "P", "a curva do tamanho P não chega no comprimento pedido", 90},
+        {"a link that does not grade",
+         [&](LinkDraft& f) {
+             origin({{"P", {-60, 0}}})(f);
+             f.link.gradua = false;
+         },
+         nothing, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkDraft f(100);
+        f.d.setSizes({"P", "M", "G"}, "M");
+        f.link.gradua = true;
+        c.setUp(f);
+        f.d.addLink(f.link);
+        (void)applyLinks(f.d, 0.05);
+        c.after(f);
+        const LinkStatus status = linkStatus(f.d, f.d.links.front());
+        EXPECT_EQ(status.ok, std::string(c.size).empty());
+        EXPECT_EQ(status.size, c.size);
+        EXPECT_EQ(status.message, c.message);
+        EXPECT_NEAR(status.target, 100, 0.05); // the base size holds in every case
+        EXPECT_NEAR(status.current, 100, 0.05);
+        if (!status.size.empty()) {
+            EXPECT_NEAR(status.sizeTarget, c.sizeTarget, 1e-6);
+            EXPECT_GT(std::abs(status.sizeCurrent - status.sizeTarget), kLinkHoldsWithin);
+        }
+    }
 }
 
 } // namespace

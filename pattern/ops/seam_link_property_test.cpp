@@ -229,7 +229,13 @@ TEST(SeamLinkProperty, RandomLinksNeverWriteANonFiniteValueAndFailuresSayWhy)
                         ASSERT_TRUE(finite(v.pos)) << piece.id << " in " << size;
             for (const SeamLink& link : d.links) {
                 const LinkStatus status = linkStatus(d, link);
-                EXPECT_EQ(status.message.empty(), validateLink(d, link, nullptr));
+                // A message says why: the validation's, or the size that does not hold.
+                EXPECT_EQ(status.message.empty(),
+                          validateLink(d, link, nullptr) && status.size.empty());
+                if (!status.size.empty()) {
+                    EXPECT_NE(status.message.find(" " + status.size + " "), std::string::npos)
+                        << status.message;
+                }
             }
         }
     }

@@ -99,11 +99,11 @@
 #include "pattern/draft_history.h"
 #include "pattern/faces.h"
 #include "pattern/ops/line_clipboard.h"
+#include "pattern/ops/polyline_import.h"
+#include "pattern/piece_outline.h"
 #include "pattern/snap.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/view_navigator.h"
-#include "pattern/ops/polyline_import.h"
-#include "pattern/piece_outline.h"
 #include "ui/drafting/model/coord_locks.h"
 #include "ui/drafting/model/derived_sync.h"
 #include "ui/drafting/model/draft_selection.h"
@@ -112,6 +112,7 @@
 #include "ui/drafting/model/drawing_tool_options.h"
 #include "ui/drafting/model/hit_tests.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
+#include "ui/drafting/model/piece_paint_rules.h"
 #include "ui/drafting/model/piece_tool_options.h"
 #include "ui/drafting/model/point_grading.h"
 #include "ui/drafting/model/tool_hints.h"
@@ -379,8 +380,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
 
     // ---- point grading (draft_canvas_grading.cpp); the point is the grade tool's ----
     PointGrading pointGrading(const QString& pieceId, int vertex) const;
+    // Writes the point's grading as one "Gradação" step. False, with nothing changed, for an
+    // unknown piece or an index out of range, and when a value that changes would put the point
+    // beyond what the pattern file holds in some size (drafting::gradingExcess): the refusal
+    // ("Medida grande demais: … A maior aceita é …", in the display unit) then goes out through
+    // measured, shows under the grading table while that point is chosen, and is given in
+    // *refusal when asked for.
     bool setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
-                         const QString& mergeKey = QString());
+                         const QString& mergeKey = QString(), QString* refusal = nullptr);
     void copyPointGrading();
     void pastePointGrading(int axis);  // 0 ΔX, 1 ΔY, 2 both
     void negatePointGrading(int axis); // 0 ΔX, 1 ΔY, 2 both
@@ -553,6 +560,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     void saveFinishSettings();
     void saveFanDartSettings();
     void gradingCellEdited(QTableWidgetItem* item);
+    // setPointGrading whose refusal names `typed`, the text the user typed, when not empty.
+    bool writePointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
+                           const QString& mergeKey, const QString& typed, QString* refusal);
     // setPointGrading of the grade tool's point with what `change` makes of its grading;
     // nothing without a point.
     void changeChosenGrading(const std::function<PointGrading(PointGrading)>& change);
@@ -568,6 +578,7 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     QString lastEditError_; // the message of the last failed runEdit
     Clock clock_;
     mutable drafting::PieceGeometryCache geometryCache_; // filled as pieces are painted
+    drafting::LinkStatusCache linkStatuses_;             // the links' colours as painted
     std::vector<pattern::Face> regionCache_;
     qint64 regionRevision_ = -1;
     std::vector<RestorePoint> restorePoints_;
@@ -596,6 +607,14 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     PointGrading gradingClipboard_;
     bool gradingFilling_ = false;
     QSize gradingBoxSize_; // invalid: the box takes its own size
+    // The last refused grading edit: the point and the refusal shown under its table, until the
+    // next grading edit is taken.
+    struct GradingRefusal
+    {
+        QString piece;
+        int vertex = -1;
+        QString text;
+    } gradingRefusal_;
 
     // --- cursor ---
     core::Vec2 cursorPos_;

@@ -52,12 +52,29 @@ PointGrading DraftCanvas::pointGrading(const QString& pieceId, int vertex) const
 }
 
 bool DraftCanvas::setPointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
-                                  const QString& mergeKey)
+                                  const QString& mergeKey, QString* refusal)
+{
+    return writePointGrading(pieceId, vertex, grading, mergeKey, QString(), refusal);
+}
+
+bool DraftCanvas::writePointGrading(const QString& pieceId, int vertex, const PointGrading& grading,
+                                    const QString& mergeKey, const QString& typed, QString* refusal)
 {
     const std::string id = pieceId.toStdString();
     const pattern::PatternPiece* piece = draft_.findPiece(id);
     if (!piece || vertex < 0 || static_cast<size_t>(vertex) >= piece->vertices.size())
         return false;
+    if (const std::optional<drafting::GradingExcess> excess =
+            drafting::gradingExcess(piece->vertices[static_cast<size_t>(vertex)].pos,
+                                    pointGrading(pieceId, vertex), grading, draft_.baseSize)) {
+        gradingRefusal_ = {pieceId, vertex, drafting::gradingRefusal(*excess, typed)};
+        if (refusal)
+            *refusal = gradingRefusal_.text;
+        emit measured(gradingRefusal_.text);
+        refreshGradingBox();
+        return false;
+    }
+    gradingRefusal_ = {};
     const qint64 t = now();
     if (!drafting::mergesWithLastEdit(mergeKey, lastEditKey_, t, lastEditTime_))
         history_.push(draft_, "Gradação");
@@ -168,6 +185,11 @@ void DraftCanvas::buildGradingBox()
             [](double mm) { settings::setValue(kIncrementKey, mm); });
     incrementRow->addWidget(b.increment, 1);
     content->addLayout(incrementRow);
+    b.gradingNote = new QLabel(b.gradingContent);
+    b.gradingNote->setObjectName(QStringLiteral("gradeRecusa"));
+    b.gradingNote->setProperty("role", QStringLiteral("error"));
+    b.gradingNote->setWordWrap(true);
+    b.gradingNote->hide();
 
     auto row = [&](std::initializer_list<std::pair<QPushButton*, std::function<void()>>> buttons) {
         auto* line = new QHBoxLayout;
@@ -202,6 +224,7 @@ void DraftCanvas::buildGradingBox()
           [this] { negatePointGrading(1); }},
          {boxButton(tr("Zerar"), tr("Tira a gradação deste ponto"), parent),
           [this] { changeChosenGrading([](PointGrading) { return PointGrading{}; }); }}});
+    content->addWidget(b.gradingNote);
     layout->addWidget(b.gradingContent, 1);
 
     b.grip = new QLabel(QString(QChar(0x25E2)), b.grading);
@@ -252,6 +275,11 @@ void DraftCanvas::refreshGradingBox()
         header = tr("<b>Graduar</b><br><span style='color:#7f8a96'>clique num ponto numerado do "
                     "molde. Os tamanhos aparecem coloridos em volta.</span>");
     b.gradingHeader->setText(theme::recolor(header));
+    const bool refused = valid && !gradingRefusal_.text.isEmpty() &&
+                         gradingRefusal_.piece == grade.gradingPiece() &&
+                         gradingRefusal_.vertex == vertex;
+    b.gradingNote->setText(refused ? gradingRefusal_.text : QString());
+    b.gradingNote->setVisible(refused);
     if (valid) {
         gradingFilling_ = true;
         const PointGrading grading = drafting::pointGradingOf(*piece, vertex);
@@ -329,5 +357,7 @@ void DraftCanvas::gradingCellEdited(QTableWidgetItem* item)
     PointGrading grading = pointGrading(grade.gradingPiece(), grade.gradingVertex());
     core::Vec2& offset = grading[draft_.sizes[static_cast<size_t>(item->row())]];
     (item->column() == 1 ? offset.x : offset.y) = units::toMm(value);
-    setPointGrading(grade.gradingPiece(), grade.gradingVertex(), grading, QString());
+    // A refused value is reported and the box shows what is stored again.
+    (void)writePointGrading(grade.gradingPiece(), grade.gradingVertex(), grading, QString(),
+                            item->text(), nullptr);
 }

@@ -256,9 +256,10 @@ void DraftCanvas::paintSelectedSide(QPainter& painter)
 void DraftCanvas::paintSeamLinks(QPainter& painter)
 {
     painter.setBrush(Qt::NoBrush);
+    const std::uint64_t fingerprint = draft_.links.empty() ? 0 : draft_.fingerprint();
     for (const pattern::SeamLink& link : draft_.links) {
-        const QColor c =
-            colour(drafting::linkColourEntry(pattern::linkStatus(draft_, link), link.ativo));
+        const QColor c = colour(
+            drafting::linkColourEntry(linkStatuses_.get(draft_, fingerprint, link), link.ativo));
         if (const pattern::PatternPiece* dest = draft_.findPiece(link.destinoMolde)) {
             const PieceGeometry& g = pieceGeometry(*dest);
             std::vector<core::Vec2> run;

@@ -413,6 +413,9 @@ QFrame#CoordBox {
 QFrame#CoordBox QLabel, QFrame#CoordBox QCheckBox {
     color: #9aa4b0;
 }
+QFrame#CoordBox QLabel[role="error"] {
+    color: #ff8f8f;
+}
 QFrame#CoordBox QTableWidget {
     background: #12171c;
     color: #dfe5ea;

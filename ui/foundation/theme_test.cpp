@@ -307,15 +307,15 @@ TEST_F(ThemeTest, EveryColourOfTheMasterSheetTurnsIntoItsCounterpart)
 TEST_F(ThemeTest, MasterSheetHoldsTheRulesTheScreensRelyOn)
 {
     const QString& sheet = theme::masterStyleSheet();
-    EXPECT_EQ(sheet.count(QLatin1Char('{')), 85);
+    EXPECT_EQ(sheet.count(QLatin1Char('{')), 86);
     EXPECT_EQ(sheet.count(QLatin1Char('{')), sheet.count(QLatin1Char('}')));
     for (const char* selector :
          {"QWidget#TopBar", "QToolBar#ContextToolbar[densidade=\"compacta\"]",
           "QToolBar#ContextToolbar[densidade=\"minima\"] QToolButton", "QFrame#RichTip",
           "QLabel#RichTipTitle", "QDialog#CommandPalette QLineEdit", "QLabel[role=\"section\"]",
           "[role=\"error\"]", "QProgressBar#nestBar::chunk", "QTabBar#tecidos::tab:selected",
-          "QFrame#CoordBox", "QLineEdit#DraftInput", "QPushButton#StopButton",
-          "QToolButton#ModeButton:disabled"})
+          "QFrame#CoordBox", "QFrame#CoordBox QLabel[role=\"error\"]", "QLineEdit#DraftInput",
+          "QPushButton#StopButton", "QToolButton#ModeButton:disabled"})
         EXPECT_TRUE(sheet.contains(QLatin1String(selector))) << selector;
 }
 

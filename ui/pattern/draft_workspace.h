@@ -161,7 +161,12 @@ class DraftWorkspace : public QWidget
     // new one). A file it cannot read is refused with "Não foi possível abrir:\n<path>\n\n
     // <reason>": into *error when given, else in a box.
     bool openFile(const QString& path, QString* error = nullptr);
-    bool openRecovered(const QString& backupPath, const QString& filePath);
+    // Opens a crash-recovery copy as an unsaved draft whose own file is filePath. Values beyond
+    // what the pattern file holds, which an older version may have let into the copy, come in at
+    // the file's bounds; *clamped, when given, receives one line for each
+    // (pattern_page::clampNotes). False when the copy cannot be read.
+    bool openRecovered(const QString& backupPath, const QString& filePath,
+                       QStringList* clamped = nullptr);
     bool save(bool saveAs);
     bool saveTo(const QString& path);
     void switchToTab(int index);

@@ -1,6 +1,7 @@
 // A seam link named by its pieces shows the same name in every place of the page (the Seleção
 // box, the link manager and the link editor) after the pieces are renamed, cut and joined, and
-// after an older file is opened; a name the user typed stays as typed.
+// after an older file is opened; a name the user typed stays as typed. A link that does not hold
+// in one of the sizes it grades says which in each of those places.
 #include "ui/pattern/testing/workspace_fixture.h"
 
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include "ui/pattern/seamlinks/seam_link_editor.h"
 #include "ui/pattern/testing/collar_draft.h"
 #include "ui/testing/dialog_driving.h"
+#include "ui/testing/widget_lookup.h"
 
 namespace {
 
@@ -231,6 +233,73 @@ TEST_F(LinkNames, PicturesAfterAJoinAndARename)
         d->reject();
     });
     action(PageActionId::SeamLinks)->trigger();
+}
+
+} // namespace
+
+namespace {
+
+// A front whose bottom side (100 mm, 40 mm in P) a waistband's bottom side follows, graded: the
+// band cannot shorten that much in P, so the link holds in M and G only, and every place that
+// shows the link says that P does not hold.
+TEST_F(LinkNames, ALinkThatDoesNotHoldInOneSizeNamesItEverywhere)
+{
+    ws->resize(1600, 1000);
+    pattern::Draft d;
+    d.addPiece(testing_support::namedPiece("Frente", testing_support::box(0, 0, 100, 20)));
+    d.addPiece(testing_support::namedPiece("Cós", testing_support::box(0, 100, 100, 50)));
+    d.setSizes({"P", "M", "G"}, "M");
+    d.pieces[0].graduacao.push_back({"v2", {{"P", {-60, 0}}, {"G", {10, 0}}}});
+    canvas().setDraft(d);
+    pattern::SeamLink link;
+    link.origem = {{d.pieces[0].id, "a1", false}};
+    link.destinoMolde = d.pieces[1].id;
+    link.destinoLados = {"a1"};
+    link.gradua = true;
+    QString error;
+    ASSERT_TRUE(canvas().addSeamLink(link, &error)) << error.toStdString();
+    const QString says = QString::fromUtf8("o tamanho P não chega no comprimento pedido");
+
+    canvas().setTool(Tool::Select);
+    canvas().fitToView();
+    canvas().selectPiece(QString::fromStdString(d.pieces[1].id), -1);
+    QString box;
+    for (QGroupBox* g : ws->findChildren<QGroupBox*>())
+        if (g->title() == QStringLiteral("Seleção"))
+            box = g->findChild<QLabel*>()->text();
+    EXPECT_TRUE(box.contains(QStringLiteral("— <span style='color:#e8774a'>⚠ %1</span>").arg(says)))
+        << box.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ws->grab().save(
+        testing_support::patternPicturePath(QStringLiteral("vinculo_tamanho_nao_fecha.png"))));
+
+    QString situation;
+    answerNext<QDialog>([&situation](QDialog* dialog) {
+        const QTableWidget* table =
+            dialog->findChild<QTableWidget*>(QStringLiteral("tabelaVinculos"));
+        situation = table->item(0, 4)->text();
+        dialog->resize(1000, 300);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(
+            testing_support::patternPicturePath(QStringLiteral("vinculos_tamanho_nao_fecha.png"))));
+        dialog->reject();
+    });
+    action(PageActionId::SeamLinks)->trigger();
+    EXPECT_EQ(situation, says);
+
+    QString result;
+    answerNext<QDialog>([&result](QDialog* dialog) {
+        result = testing_support::formField<QLabel>(dialog, QStringLiteral("Resultado"))->text();
+        dialog->resize(1000, 640);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(testing_support::patternPicturePath(
+            QStringLiteral("editor_vinculo_tamanho_nao_fecha.png"))));
+        dialog->reject();
+    });
+    pattern::SeamLink stored = draft().links.front();
+    (void)seamlinks::editLink(ws.get(), draft(), stored, false);
+    EXPECT_TRUE(result.contains(says + QStringLiteral(" (alvo 4,00 cm, agora 10,00 cm)")))
+        << result.toStdString();
 }
 
 } // namespace

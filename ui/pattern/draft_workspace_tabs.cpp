@@ -211,12 +211,18 @@ bool DraftWorkspace::showInTab(pattern::Draft draft, const QString& path, bool r
     return true;
 }
 
-bool DraftWorkspace::openRecovered(const QString& backupPath, const QString& filePath)
+bool DraftWorkspace::openRecovered(const QString& backupPath, const QString& filePath,
+                                   QStringList* clamped)
 {
     pattern::Draft draft;
-    if (!pattern::readDraftFile(backupPath, draft, nullptr))
+    std::vector<pattern::ClampedValue> changes;
+    if (!pattern::readDraftFile(backupPath, draft, nullptr, &changes))
         return false;
-    return showInTab(std::move(draft), filePath, true);
+    if (!showInTab(std::move(draft), filePath, true))
+        return false;
+    if (clamped)
+        *clamped = pattern_page::clampNotes(changes);
+    return true;
 }
 
 bool DraftWorkspace::save(bool saveAs)

@@ -65,6 +65,15 @@ QString keptCopiesText(const QList<RecoveryItem>& kept, const QStringList& folde
              places.join(QStringLiteral(", ")));
 }
 
+QString changedCopiesText(const QStringList& lines)
+{
+    return QStringLiteral("Algumas cópias guardavam valores além do que o arquivo de modelagem "
+                          "aceita (de uma versão anterior do Talvora). Elas foram reabertas com "
+                          "esses valores no limite:\n\n%1\n\nConfira esses moldes antes de "
+                          "salvar.")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 RecoveryController::RecoveryController(RecoveryHost& host, QObject* parent)
     : QObject(parent), host_(host)
 {
@@ -136,11 +145,20 @@ QStringList RecoveryController::orphanSessions() const
 
 int RecoveryController::restoreBackups(const QString& sessionFolder)
 {
-    return recovery::restoreBackups(sessionFolder,
-                                    [this](const RecoveryItem& item, const QString& path) {
-                                        return host_.reopenCopy(item, path);
-                                    })
-        .reopened;
+    return restoreFolder(sessionFolder, nullptr).reopened;
+}
+
+RestoreResult RecoveryController::restoreFolder(const QString& sessionFolder, QStringList* changed)
+{
+    return recovery::restoreBackups(
+        sessionFolder, [this, changed](const RecoveryItem& item, const QString& path) {
+            QStringList changes;
+            const bool opened = host_.reopenCopy(item, path, &changes);
+            if (opened && changed)
+                for (const QString& change : changes)
+                    changed->append(QStringLiteral("• %1: %2").arg(item.nome, change));
+            return opened;
+        });
 }
 
 void RecoveryController::offerRecovery()
@@ -156,11 +174,9 @@ void RecoveryController::offerRecovery()
         int total = 0;
         QList<RecoveryItem> kept;
         QStringList keptIn;
+        QStringList changed;
         for (const QString& folder : sessions) {
-            const RestoreResult r = recovery::restoreBackups(
-                folder, [this](const RecoveryItem& item, const QString& path) {
-                    return host_.reopenCopy(item, path);
-                });
+            const RestoreResult r = restoreFolder(folder, &changed);
             total += r.reopened;
             kept += r.kept;
             if (!r.kept.isEmpty())
@@ -169,6 +185,9 @@ void RecoveryController::offerRecovery()
         writeBackups();
         host_.showStatus(
             QStringLiteral("%1 trabalho(s) recuperado(s). Salve para guardar.").arg(total), 10000);
+        if (!changed.isEmpty())
+            localize::information(parent, kRecoverTitle, changedCopiesText(changed),
+                                  QMessageBox::Ok);
         if (!kept.isEmpty())
             localize::warning(parent, kRecoverTitle, keptCopiesText(kept, keptIn), QMessageBox::Ok);
         break;

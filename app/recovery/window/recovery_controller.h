@@ -11,7 +11,9 @@
 // says so.
 //
 // Reopening. A copy that reopens is deleted from its folder; one that does not stays, the user
-// is told which and where, and the next start offers it again.
+// is told which and where, and the next start offers it again. A copy that reopened only with
+// values changed (a draft of an older version holding values beyond the pattern file's bounds,
+// brought to them) is named in a box with each value changed.
 //
 // GUI thread only.
 #pragma once
@@ -40,8 +42,11 @@ class RecoveryHost : public DocumentSource
     virtual void showStatus(const QString& text, int timeoutMs) = 0;
     // Opens the copy at path as an unsaved document carrying item.original as its own file
     // ("modelagem": a pattern draft on the pattern page; otherwise a marker tab titled
-    // item.nome, or "Recuperado"); true when it opened.
-    virtual bool reopenCopy(const RecoveryItem& item, const QString& path) = 0;
+    // item.nome, or "Recuperado"); true when it opened. What had to change in the copy for it
+    // to open (a value beyond the pattern file's bounds brought to them) goes into *changes,
+    // one line each.
+    virtual bool reopenCopy(const RecoveryItem& item, const QString& path,
+                            QStringList* changes) = 0;
     // The window's size and page for "computador.txt".
     virtual void describeWindow(ComputerInfo& info) = 0;
 };
@@ -60,6 +65,8 @@ RecoveryChoice recoveryChoice(const QMessageBox& answered);
 
 // The text that names the copies that did not reopen and the folder they stay in.
 QString keptCopiesText(const QList<RecoveryItem>& kept, const QStringList& folders);
+// The text that names what was changed in copies that reopened (lines "• <nome>: <change>").
+QString changedCopiesText(const QStringList& lines);
 
 class RecoveryController : public QObject
 {
@@ -91,6 +98,10 @@ class RecoveryController : public QObject
     QString lastSupportBundle() const { return lastBundle_; }
 
   private:
+    // recovery::restoreBackups through the host, the changes of the reopened copies appended to
+    // *changed (may be null) as "• <nome>: <change>".
+    RestoreResult restoreFolder(const QString& sessionFolder, QStringList* changed);
+
     RecoveryHost& host_;
     std::unique_ptr<Session> session_;
     QTimer* timer_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLockFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +43,7 @@ class FakeHost : public recovery::RecoveryHost
     QStringList statuses;
     QStringList reopened; // "arquivo=contents"
     QStringList refuse;   // copies that do not reopen
+    QMap<QString, QStringList> changes; // per copy: what reopening it changed
     QWidget window;
 
     QList<OpenDocument> unsavedDrafts() override { return drafts; }
@@ -50,8 +52,9 @@ class FakeHost : public recovery::RecoveryHost
     QString currentPatternFile() override { return {}; }
     QWidget* dialogParent() override { return &window; }
     void showStatus(const QString& text, int) override { statuses.append(text); }
-    bool reopenCopy(const RecoveryItem& item, const QString& path) override
+    bool reopenCopy(const RecoveryItem& item, const QString& path, QStringList* changed) override
     {
+        *changed = changes.value(item.arquivo);
         if (refuse.contains(item.arquivo))
             return false;
         QFile f(path);
@@ -235,6 +238,31 @@ TEST_F(RecoveryControllerTest, RecoverReopensTheCopiesAndKeepsThoseThatFail)
     // The reopened work is copied into this session at once.
     EXPECT_TRUE(holdsDraftCopy(controller.sessionDir()));
     EXPECT_EQ(controller.orphanSessions(), QStringList{folder});
+}
+
+TEST_F(RecoveryControllerTest, RecoverNamesWhatAnOlderCopyHadChanged)
+{
+    abandoned("20260314-092600-11", {{"modelagem", "modelagem_1.mod", "", "saia"},
+                                     {"modelagem", "modelagem_2.mod", "", "blusa"}});
+    host.changes[QStringLiteral("modelagem_1.mod")] = {
+        QStringLiteral("molde \"Frente\", ponto 2, tamanho G: ΔX 2.000.000,00 cm passou a "
+                       "999.980,00 cm")};
+    controller.setup(false, root);
+    QString said;
+    answerNext<QMessageBox>([&](QMessageBox* box) {
+        answerNext<QMessageBox>([&](QMessageBox* second) {
+            said = second->text();
+            EXPECT_EQ(second->windowTitle(), QStringLiteral("Recuperar trabalho"));
+            second->button(QMessageBox::Ok)->click();
+        });
+        clickButton(box, QStringLiteral("Recuperar"));
+    });
+    controller.offerRecovery();
+    EXPECT_EQ(host.reopened.size(), 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("• saia: molde \"Frente\", ponto 2, tamanho G: ΔX "
+                                             "2.000.000,00 cm passou a 999.980,00 cm")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("blusa")));
 }
 
 TEST_F(RecoveryControllerTest, DiscardAsksBeforeDeleting)

@@ -49,6 +49,7 @@ struct DraftCanvas::Boxes
     QWidget* gradingContent = nullptr;
     QTableWidget* table = nullptr;
     units::LengthSpin* increment = nullptr;
+    QLabel* gradingNote = nullptr; // the refusal of the chosen point's last edit
     QLabel* grip = nullptr;
     Drag gradingDrag;
     QPoint resizePress;

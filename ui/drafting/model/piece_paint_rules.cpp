@@ -245,6 +245,20 @@ int linkColourEntry(const pattern::LinkStatus& status, bool active)
     return std::abs(status.current - status.target) > 0.5 ? 52 : 53;
 }
 
+const pattern::LinkStatus& LinkStatusCache::get(const pattern::Draft& draft,
+                                                std::uint64_t fingerprint,
+                                                const pattern::SeamLink& link)
+{
+    if (fingerprint != fingerprint_) {
+        statuses_.clear();
+        fingerprint_ = fingerprint;
+    }
+    auto it = statuses_.find(link.id);
+    if (it == statuses_.end())
+        it = statuses_.emplace(link.id, pattern::linkStatus(draft, link)).first;
+    return it->second;
+}
+
 std::uint64_t innerLinesKey(std::uint64_t drawingHash, std::uint64_t pieceHash)
 {
     return (drawingHash | 1u) ^ (pieceHash * 1099511628211ull);

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry/vec2.h"
@@ -87,6 +89,22 @@ core::Vec2 polylineMidpoint(const std::vector<core::Vec2>& points);
 // destination is off its target by more than 0.5 mm; 51 (grey) when it is inactive; 53 (teal)
 // when it is active and within 0.5 mm.
 int linkColourEntry(const pattern::LinkStatus& status, bool active);
+
+// The status of each seam link of a draft, kept while the draft's fingerprint stays the same:
+// the status of a graded link measures it in every size, too much to do again for every painted
+// frame. One draft at a time; GUI thread.
+class LinkStatusCache
+{
+  public:
+    // pattern::linkStatus of the link, computed again when `fingerprint` (the draft's) differs
+    // from the last one asked with.
+    const pattern::LinkStatus& get(const pattern::Draft& draft, std::uint64_t fingerprint,
+                                   const pattern::SeamLink& link);
+
+  private:
+    std::uint64_t fingerprint_ = 0;
+    std::unordered_map<std::string, pattern::LinkStatus> statuses_; // by link id
+};
 
 // The key of a piece's cached inner lines: (drawing hash OR 1) XOR (piece hash × 1099511628211),
 // so that both a change of the drawing and one of the piece make the lines be computed again.

@@ -4,6 +4,7 @@
 
 #include "core/units/testing/qt_printers.h"
 #include "pattern/ops/testing/piece_fixture.h"
+#include "pattern/ops/testing/seam_link_fixture.h"
 #include "ui/drafting/model/piece_geometry_cache.h"
 #include "ui/drafting/model/testing/unit_sandbox.h"
 
@@ -209,6 +210,20 @@ TEST(SeamLinkColours, StateAndActivity)
         status.current = 100 + c.off;
         EXPECT_EQ(linkColourEntry(status, c.active), c.entry) << c.ok << c.active << c.off;
     }
+}
+
+TEST(LinkStatusCache, FollowsTheDraftsFingerprint)
+{
+    pattern::testing::LinkDraft f(100, 10); // the origin is 10 longer in G, the collar is not
+    f.link.gradua = true;
+    f.d.addLink(f.link);
+    LinkStatusCache cache;
+    const pattern::SeamLink& link = f.d.links.front();
+    EXPECT_EQ(cache.get(f.d, f.d.fingerprint(), link).size, "G");
+    for (const char* corner : {"v3", "v4"})
+        f.dest().graduacao.push_back({corner, {{"G", {10, 0}}}});
+    EXPECT_EQ(cache.get(f.d, f.d.fingerprint(), link).size, "");
+    EXPECT_TRUE(cache.get(f.d, f.d.fingerprint(), link).ok);
 }
 
 TEST(InnerLinesCache, ComputedOnceUntilTheKeyChanges)

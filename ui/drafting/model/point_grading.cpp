@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include "core/units/units.h"
+#include "pattern/limits.h"
 
 namespace drafting {
 
@@ -103,6 +107,40 @@ bool parseGradingCell(const QString& text, double* value)
         return false;
     *value = v;
     return true;
+}
+
+std::optional<GradingExcess> gradingExcess(core::Vec2 at, const PointGrading& current,
+                                           const PointGrading& next, const std::string& baseSize)
+{
+    for (const auto& [size, offset] : next) {
+        if (size == baseSize)
+            continue;
+        const auto was = current.find(size);
+        const core::Vec2 before = was == current.end() ? core::Vec2{} : was->second;
+        for (int axis : {0, 1}) {
+            const double v = axis == 0 ? offset.x : offset.y;
+            if (v == (axis == 0 ? before.x : before.y))
+                continue;
+            const pattern::OffsetRange range = pattern::gradingOffsetRange(axis == 0 ? at.x : at.y);
+            if (v >= range.lo && v <= range.hi)
+                continue;
+            return GradingExcess{size, axis, v, v < 0 ? range.lo : range.hi};
+        }
+    }
+    return std::nullopt;
+}
+
+QString gradingRefusal(const GradingExcess& excess, const QString& typed)
+{
+    const QString what =
+        !typed.trimmed().isEmpty()
+            ? typed.trimmed()
+            : QCoreApplication::translate("DraftCanvas", "%1 de %2: %3")
+                  .arg(excess.axis == 0 ? QStringLiteral("ΔX") : QStringLiteral("ΔY"),
+                       QString::fromStdString(excess.size), units::format(excess.value));
+    return QCoreApplication::translate("DraftCanvas",
+                                       "Medida grande demais: %1. A maior aceita é %2.")
+        .arg(what, units::formatLimit(std::abs(excess.limit)));
 }
 
 QString joinSizeNames(const std::vector<std::string>& sizes)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,30 @@ PointGrading gradingByIncrement(PointGrading current, const std::vector<std::str
 // A table cell's number: trimmed, commas read as points; an empty text is 0. False when the
 // text is not a number.
 bool parseGradingCell(const QString& text, double* value);
+
+// A grading value the pattern file cannot hold: the offset, or the point graded by it, lies
+// beyond the coordinate bounds (pattern/limits.h).
+struct GradingExcess
+{
+    std::string size;
+    int axis = 0;       // 0 ΔX, 1 ΔY
+    double value = 0.0; // the offset, mm
+    double limit = 0.0; // the largest offset of the value's sign the point takes on that axis, mm
+};
+
+// The first value of `next` (sizes in name order, ΔX before ΔY), other than the base size's,
+// that differs from the point's value in `current` (a missing size is 0) and that the point at
+// `at` (its stored position, mm) cannot be graded by; none when every changed value fits. Values
+// that do not change are not judged, so that a value an older file brought in never blocks an
+// edit of the point's other values.
+std::optional<GradingExcess> gradingExcess(core::Vec2 at, const PointGrading& current,
+                                           const PointGrading& next, const std::string& baseSize);
+
+// The refusal the canvas shows, in the display unit, in the words of a typed length beyond the
+// bounds: "Medida grande demais: %1. A maior aceita é %2." with %1 the text the user typed, or,
+// for a value no one typed (a paste, an inversion, a rule), "ΔX de G: 2.000.000,00 cm"; %2 the
+// excess's limit (units::formatLimit, without its sign).
+QString gradingRefusal(const GradingExcess& excess, const QString& typed = QString());
 
 // The size names joined by single spaces.
 QString joinSizeNames(const std::vector<std::string>& sizes);

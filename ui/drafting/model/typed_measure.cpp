@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-#include "pattern/curve.h"
 #include "core/units/units.h"
+#include "pattern/curve.h"
+#include "pattern/limits.h"
 
 namespace drafting {
 
@@ -30,13 +31,18 @@ core::Vec2 typedPoint(double x, double y)
 
 } // namespace
 
+double maxTypedValue()
+{
+    return pattern::kMaxCoordinate / units::mmPerUnit();
+}
+
 bool parseNumber(const QString& text, double* value)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok); // the C locale: a point, no group separators
-    if (!ok || !std::isfinite(v) || std::abs(v) > kMaxTypedValue)
+    if (!ok || !std::isfinite(v) || std::abs(units::toMm(v)) > pattern::kMaxCoordinate)
         return false;
     *value = v;
     return true;
@@ -53,9 +59,9 @@ QString tooLargeRefusal(const QString& text)
     for (const QString& part : t.split(separators, Qt::SkipEmptyParts)) {
         bool ok = false;
         const double v = QString(part).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (ok && std::isfinite(v) && std::abs(v) > kMaxTypedValue)
+        if (ok && std::isfinite(v) && std::abs(units::toMm(v)) > pattern::kMaxCoordinate)
             return tr("Medida grande demais: %1. A maior aceita é %2.")
-                .arg(part, units::format(units::toMm(kMaxTypedValue), 0));
+                .arg(part, units::formatLimit(pattern::kMaxCoordinate, 0));
     }
     return {};
 }
@@ -86,8 +92,11 @@ core::Vec2 measureBase(const MeasureContext& context)
     return context.tool == DraftTool::Measure ? context.measureA : context.anchor;
 }
 
-bool tryParseMeasure(const MeasureContext& context, const QString& text, core::Vec2* point,
-                     QString* error)
+namespace {
+
+// tryParseMeasure before the bounds of the point it names are looked at.
+bool namedPoint(const MeasureContext& context, const QString& text, core::Vec2* point,
+                QString* error)
 {
     auto refuse = [error](const QString& message) {
         if (error)
@@ -140,6 +149,26 @@ bool tryParseMeasure(const MeasureContext& context, const QString& text, core::V
                                units::exampleText(kExamplePointYMm),
                                units::unitName(units::current())));
     *point = typedPoint(a, b);
+    return true;
+}
+
+} // namespace
+
+bool tryParseMeasure(const MeasureContext& context, const QString& text, core::Vec2* point,
+                     QString* error)
+{
+    core::Vec2 p;
+    if (!namedPoint(context, text, &p, error))
+        return false;
+    if (!pattern::isSanePosition(p)) {
+        if (error)
+            *error = tr("Medida grande demais: o ponto ficaria em %1; %2. A maior posição aceita "
+                        "é %3.")
+                         .arg(units::toText(p.x), units::format(p.y),
+                              units::formatLimit(pattern::kMaxCoordinate, 0));
+        return false;
+    }
+    *point = p;
     return true;
 }
 

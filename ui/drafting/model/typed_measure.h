@@ -25,17 +25,20 @@ inline constexpr double kExampleOffsetYMm = -50;
 inline constexpr double kExamplePointXMm = 100;
 inline constexpr double kExamplePointYMm = 50;
 
-// Largest magnitude a typed number may have, in the typed unit.
-inline constexpr double kMaxTypedValue = 10000000.0;
+// Largest magnitude a typed number may have, in the typed unit: the pattern file's coordinate
+// bound (pattern::kMaxCoordinate) in the display unit, so that no typed length takes the draft
+// beyond what the file holds: 10 000 000 mm, 1 000 000 cm, about 393 700,8 pol. Typed angles
+// share the bound.
+double maxTypedValue();
 
 // The trimmed text, commas read as points, in the C locale: true for a whole finite number of
-// magnitude at most kMaxTypedValue.
+// magnitude at most maxTypedValue().
 [[nodiscard]] bool parseNumber(const QString& text, double* value);
 
-// The refusal of a typed text that holds a length beyond kMaxTypedValue (a part of "x;y", "@dx;dy",
-// "x y" or the length of "len<angle"): "Medida grande demais: %1. A maior aceita é %2." with the
-// part as typed and the largest length in the display unit ("10.000.000 cm"). Empty for any other
-// text: its own refusal says what is wrong.
+// The refusal of a typed text that holds a length beyond maxTypedValue() (a part of "x;y",
+// "@dx;dy", "x y" or the length of "len<angle"): "Medida grande demais: %1. A maior aceita é %2."
+// with the part as typed and the largest length in the display unit ("1.000.000 cm"). Empty for
+// any other text: its own refusal says what is wrong.
 QString tooLargeRefusal(const QString& text);
 
 // Two numbers split at ";" (empty parts kept), else at runs of white space; with allowComma, a
@@ -62,7 +65,9 @@ bool isRelativeStep(DraftTool tool, int step);
 // The base point of a relative step: measureA for Measure, the anchor for the others.
 core::Vec2 measureBase(const MeasureContext& context);
 
-// The point a typed measure names:
+// The point a typed measure names, refused with "Medida grande demais: o ponto ficaria em %1;
+// %2. A maior posição aceita é %3." when it lies beyond the file's bounds (an offset or a length
+// from a base point far out):
 //   "@dx;dy"      the base point plus the offset in a relative step, the offset itself otherwise;
 //   "x;y"         an absolute point (also "x y", and outside a relative step "x,y");
 //   "len<angle"   polar from the base point (relative steps only);

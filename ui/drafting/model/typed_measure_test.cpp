@@ -14,16 +14,25 @@ TEST(TypedNumber, CommaOrPointAndLimits)
 {
     struct Case
     {
+        units::Unit unit;
         const char* text;
         bool ok;
         double value;
     };
-    const Case cases[] = {{"1,5", true, 1.5},  {"1.5", true, 1.5}, {"  -2 ", true, -2},
-                          {"1e7", true, 1e7},  {"1e8", false, 0},  {"1.000,5", false, 0},
-                          {"inf", false, 0},   {"nan", false, 0},  {"", false, 0},
-                          {"12 cm", false, 0}, {"0", true, 0}};
+    // The largest is what the pattern file holds, 10 000 000 mm, in the typed unit.
+    const Case cases[] = {
+        {units::Unit::Cm, "1,5", true, 1.5},         {units::Unit::Cm, "1.5", true, 1.5},
+        {units::Unit::Cm, "  -2 ", true, -2},        {units::Unit::Mm, "1e7", true, 1e7},
+        {units::Unit::Mm, "-1e7", true, -1e7},       {units::Unit::Mm, "10000000,5", false, 0},
+        {units::Unit::Mm, "1e8", false, 0},          {units::Unit::Cm, "1e6", true, 1e6},
+        {units::Unit::Cm, "1000000,01", false, 0},   {units::Unit::Cm, "1e7", false, 0},
+        {units::Unit::Inch, "393700", true, 393700}, {units::Unit::Inch, "393701", false, 0},
+        {units::Unit::Cm, "1.000,5", false, 0},      {units::Unit::Cm, "inf", false, 0},
+        {units::Unit::Cm, "nan", false, 0},          {units::Unit::Cm, "", false, 0},
+        {units::Unit::Cm, "12 cm", false, 0},        {units::Unit::Cm, "0", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        testing_support::useUnit(c.unit);
         double v = -99;
         ASSERT_EQ(parseNumber(QString::fromUtf8(c.text), &v), c.ok);
         if (c.ok) {
@@ -134,16 +143,20 @@ TEST(TypedMeasure, ALengthBeyondTheLargestIsRefusedWithTheLargest)
         const char* text;
         const char* message; // empty: not too large
     };
+    // The largest is the pattern file's 10 000 000 mm in the display unit, never rounded up.
     const Case cases[] = {
         {units::Unit::Cm, "99999999",
-         "Medida grande demais: 99999999. A maior aceita é 10.000.000 cm."},
+         "Medida grande demais: 99999999. A maior aceita é 1.000.000 cm."},
         {units::Unit::Inch, "99999999",
-         "Medida grande demais: 99999999. A maior aceita é 10.000.000 pol."},
+         "Medida grande demais: 99999999. A maior aceita é 393.700 pol."},
         {units::Unit::Mm, "@5;-1,5e9",
          "Medida grande demais: -1,5e9. A maior aceita é 10.000.000 mm."},
-        {units::Unit::Cm, "20000000 5",
-         "Medida grande demais: 20000000. A maior aceita é 10.000.000 cm."},
-        {units::Unit::Cm, "10000000", ""},
+        {units::Unit::Cm, "2000000 5",
+         "Medida grande demais: 2000000. A maior aceita é 1.000.000 cm."},
+        {units::Unit::Cm, "9999999", // once taken in cm: 100 km, beyond what the file holds
+         "Medida grande demais: 9999999. A maior aceita é 1.000.000 cm."},
+        {units::Unit::Cm, "1000000", ""},
+        {units::Unit::Mm, "10000000", ""},
         {units::Unit::Cm, "5<99999999", ""}, // an angle
         {units::Unit::Cm, "abc", ""},
         {units::Unit::Cm, "1e400", ""}, // no finite number: invalid, not too large
@@ -177,6 +190,13 @@ TEST(TypedMeasure, MessagesOfRefusedTexts)
         {lineStep(1, {}), "-5", "O comprimento precisa ser maior que zero."},
         {lineStep(1, {}), "0<45", "O comprimento precisa ser maior que zero."},
         {lineStep(1, {}), "1e8", "Medida inválida: 1e8"},
+        // Lengths within the bound that reach beyond it from a base point far out.
+        {lineStep(1, {9000000, 0}), "@200000;0",
+         "Medida grande demais: o ponto ficaria em 1.100.000,00; 0,00 cm. A maior posição aceita "
+         "é 1.000.000 cm."},
+        {lineStep(1, {-9000000, 0}), "200000<180",
+         "Medida grande demais: o ponto ficaria em -1.100.000,00; 0,00 cm. A maior posição "
+         "aceita é 1.000.000 cm."},
         {lineStep(0, {}), "500<0",
          "O primeiro ponto é uma posição X;Y. Ex.: 0;0 = origem (cruz verde na tela), 10;5 = "
          "10 à direita e 5 acima dela (em cm)."},

@@ -76,6 +76,13 @@ QString showGradingRules(QWidget* parent, DraftCanvas& canvas)
     row->addStretch();
     row->addWidget(close);
     layout->addLayout(row);
+    // Why the chosen rule could not be applied to the point.
+    auto* refusal = new QLabel(&dialog);
+    refusal->setObjectName(QStringLiteral("regraRecusada"));
+    refusal->setProperty("role", QStringLiteral("error"));
+    refusal->setWordWrap(true);
+    refusal->hide();
+    layout->addWidget(refusal);
     fillGradingRuleList(list);
 
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
@@ -108,7 +115,13 @@ QString showGradingRules(QWidget* parent, DraftCanvas& canvas)
                                   tr("Os tamanhos da regra não batem com os desta modelagem."));
             return;
         }
-        (void)canvas.setPointGrading(pieceId, point, applied.table, QString());
+        QString why;
+        if (!canvas.setPointGrading(pieceId, point, applied.table, QString(), &why) &&
+            !why.isEmpty()) {
+            refusal->setText(why);
+            refusal->show();
+            return;
+        }
         if (applied.missing > 0)
             report = tr("Regra aplicada; %1 tamanho(s) desta modelagem não estavam na regra.")
                          .arg(applied.missing);

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 
+#include "core/units/units.h"
+
 #include "ui/drafting/testing/piece_scenes.h"
 #include "ui/drafting/tools/grade_tool.h"
 #include "ui/pattern/dialogs/testing/dialog_test.h"
@@ -142,6 +144,36 @@ TEST_F(GradingRulesDialog, AppliedRuleCountsTheSizesItLacksAndUndoesInOneStep)
     EXPECT_EQ(lastLabel(), "Gradação");
     canvas->undo();
     EXPECT_EQ(canvas->pointGrading(sleeve, 2), before);
+}
+
+// A rule whose offsets would take the point beyond what the pattern file holds is refused in
+// the dialog, in the canvas's words, and the point keeps its grading.
+TEST_F(GradingRulesDialog, ARuleBeyondTheFilesBoundsIsRefusedAndTheDialogStays)
+{
+    units::setCurrent(units::Unit::Mm);
+    QJsonObject rules;
+    rules.insert(QStringLiteral("Longe"), pattern_page::gradingRuleOf({{"G", {1e7, 0}}}));
+    pattern_page::saveGradingRules(rules);
+    canvas->tool<drafting::GradeTool>()->selectGradingPoint(sleeve, 2); // at (600, 300)
+    const drafting::PointGrading before = canvas->pointGrading(sleeve, 2);
+    const std::size_t steps = undoCount();
+    QString shown;
+    onNextDialog([&](QDialog* d) {
+        list(d)->setCurrentRow(0);
+        press(d, "Aplicar no ponto");
+        EXPECT_TRUE(d->isVisible());
+        auto* refusal = d->findChild<QLabel*>(QStringLiteral("regraRecusada"));
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->isVisible());
+        shown = refusal->text();
+        picture(d, "regras_gradacao_recusada.png");
+        press(d, "Fechar");
+    });
+    EXPECT_EQ(pattern_page::showGradingRules(nullptr, *canvas), QString());
+    EXPECT_EQ(shown, QString::fromUtf8("Medida grande demais: ΔX de G: 10.000.000,0 mm. A maior "
+                                       "aceita é 9.999.400,0 mm."));
+    EXPECT_EQ(canvas->pointGrading(sleeve, 2), before);
+    EXPECT_EQ(undoCount(), steps);
 }
 
 } // namespace

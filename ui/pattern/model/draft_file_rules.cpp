@@ -1,5 +1,6 @@
 #include "ui/pattern/model/draft_file_rules.h"
 
+#include "core/units/units.h"
 #include "pattern/file/draft_file.h"
 
 #include <QDir>
@@ -72,6 +73,38 @@ OpenTarget sniffOpenPath(const QString& path)
     if (!doc.isObject())
         return OpenTarget::Marker;
     return pattern::isDraftJson(doc.object()) ? OpenTarget::Pattern : OpenTarget::Marker;
+}
+
+QStringList clampNotes(const std::vector<pattern::ClampedValue>& clamped)
+{
+    QStringList notes;
+    for (const pattern::ClampedValue& c : clamped) {
+        if (notes.size() == kMaxClampNotes) {
+            notes << QStringLiteral("… e mais %1 valor(es)")
+                         .arg(static_cast<qsizetype>(clamped.size()) - kMaxClampNotes);
+            break;
+        }
+        const QString axis = c.axis == 0 ? QStringLiteral("X") : QStringLiteral("Y");
+        const QString change =
+            QStringLiteral("%1 passou a %2").arg(units::format(c.from), units::format(c.to));
+        const QString piece = QStringLiteral("molde \"%1\"").arg(QString::fromStdString(c.piece));
+        switch (c.where) {
+        case pattern::ClampedValue::Where::Grading:
+            notes << QStringLiteral("%1, %2, tamanho %3: Δ%4 %5")
+                         .arg(piece,
+                              c.vertex >= 0 ? QStringLiteral("ponto %1").arg(c.vertex + 1)
+                                            : QStringLiteral("um ponto"),
+                              QString::fromStdString(c.size), axis, change);
+            break;
+        case pattern::ClampedValue::Where::Piece:
+            notes << QStringLiteral("%1: uma posição (%2) de %3").arg(piece, axis, change);
+            break;
+        case pattern::ClampedValue::Where::Drawing:
+            notes << QStringLiteral("desenho: uma posição (%1) de %2").arg(axis, change);
+            break;
+        }
+    }
+    return notes;
 }
 
 } // namespace pattern_page

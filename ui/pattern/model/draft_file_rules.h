@@ -6,10 +6,13 @@
 #pragma once
 
 #include "pattern/draft.h"
+#include "pattern/file/draft_file.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace pattern_page {
 
@@ -51,5 +54,13 @@ std::uint64_t blankFingerprint();
 // reports its errors.
 enum class OpenTarget { Pattern, Marker };
 OpenTarget sniffOpenPath(const QString& path);
+
+// What a recovered copy's lenient read brought within the file's bounds, one line per value in
+// the display unit, for the recovery box: «molde "Frente", ponto 2, tamanho G: ΔX 2.000.000,00 cm
+// passou a 999.980,00 cm» (the point numbered from 1, as the canvas numbers it), «molde "Frente":
+// uma posição (X) …», «desenho: uma posição (Y) …». At most kMaxClampNotes lines; past them, one
+// more says how many values are not listed.
+inline constexpr int kMaxClampNotes = 8;
+QStringList clampNotes(const std::vector<pattern::ClampedValue>& clamped);
 
 } // namespace pattern_page

@@ -67,11 +67,20 @@ QString resultLine(const pattern::Draft& draft, const pattern::SeamLink& link)
             .arg(tr("um lado não existe mais"));
     const double source = pattern::linkSourceLength(draft, link.origem, std::string());
     const double current = pattern::linkDestLength(draft, link, std::string());
-    return tr("origem %1 × %2 %3 %4 = <b>%5</b> &nbsp;<span style='color:#7f8a96'>(agora: "
-              "%6)</span>")
-        .arg(units::format(source), QLocale().toString(link.fator, 'f', 3),
-             link.folga < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"),
-             units::format(std::abs(link.folga)), units::format(target), units::format(current));
+    QString line = tr("origem %1 × %2 %3 %4 = <b>%5</b> &nbsp;<span style='color:#7f8a96'>(agora: "
+                      "%6)</span>")
+                       .arg(units::format(source), QLocale().toString(link.fator, 'f', 3),
+                            link.folga < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"),
+                            units::format(std::abs(link.folga)), units::format(target),
+                            units::format(current));
+    const pattern::LinkStatus status = pattern::linkStatus(draft, link);
+    if (!status.size.empty())
+        line +=
+            QStringLiteral("<br><span style='color:#e8774a'>⚠ %1</span>")
+                .arg(tr("%1 (alvo %2, agora %3)")
+                         .arg(QString::fromStdString(status.message).toHtmlEscaped(),
+                              units::format(status.sizeTarget), units::format(status.sizeCurrent)));
+    return line;
 }
 
 Situation situation(const pattern::Draft& draft, const pattern::SeamLink& link)

@@ -32,7 +32,8 @@ QString describeOrigin(const pattern::Draft& draft, const pattern::SeamLink& lin
 
 // The editor's "Resultado" row for the base size: "origem L × f + e = <b>T</b> (agora: C)",
 // the sign "−" for a negative ease, or "um lado não existe mais" when the origin is empty or
-// one of its sides is missing.
+// one of its sides is missing; under it, in orange, the first graded size that does not hold
+// (pattern::linkStatus): "⚠ o tamanho GG não chega no comprimento pedido (alvo T, agora C)".
 QString resultLine(const pattern::Draft& draft, const pattern::SeamLink& link);
 
 // The manager's "Situação" cell.
@@ -42,8 +43,8 @@ struct Situation
     QColor colour;
 };
 // "ok · C" in green within 0.5 mm of the target (strictly), "diferença ±D (alvo T)" in amber
-// beyond it, and the validation message in orange when the link does not validate (empty when
-// it validates but a length was not found).
+// beyond it, and in orange the validation message when the link does not validate or the size
+// that does not hold (pattern::linkStatus; empty when it validates but a length was not found).
 Situation situation(const pattern::Draft& draft, const pattern::SeamLink& link);
 
 } // namespace seamlinks

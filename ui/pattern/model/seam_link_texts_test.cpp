@@ -122,4 +122,28 @@ TEST_F(SeamLinkTexts, SituationByDifference)
     EXPECT_EQ(broken.colour, QColor(232, 119, 74));
 }
 
+// A graded link whose base size holds but another size does not: the editor names the size
+// under its result line with that size's target and length, the manager's situation names it.
+TEST_F(SeamLinkTexts, ASizeThatDoesNotHoldIsNamed)
+{
+    draft.setSizes({"M", "G"}, "M");
+    // a3 is 136 in G: its end 20 higher, its start (a smooth vertex) interpolated 4 higher.
+    draft.findPiece("f")->graduacao.push_back({"v4", {{"G", {0, 20}}}});
+    link.origem = {{"f", "a3", false}};
+    link.folga = 180; // 300 in M, as the collar is; 316 in G, where the collar is 300
+    link.gradua = true;
+    EXPECT_TRUE(seamlinks::resultLine(draft, link)
+                    .endsWith(QString::fromUtf8(
+                        "<br><span style='color:#e8774a'>⚠ o tamanho G não chega no comprimento "
+                        "pedido (alvo 31,60 cm, agora 30,00 cm)</span>")))
+        << seamlinks::resultLine(draft, link).toStdString();
+    const seamlinks::Situation s = seamlinks::situation(draft, link);
+    EXPECT_EQ(s.text, QString::fromUtf8("o tamanho G não chega no comprimento pedido"));
+    EXPECT_EQ(s.colour, QColor(232, 119, 74));
+    // Without grading the link asks nothing of G.
+    link.gradua = false;
+    EXPECT_FALSE(seamlinks::resultLine(draft, link).contains(QStringLiteral("<br>")));
+    EXPECT_EQ(seamlinks::situation(draft, link).text, QString::fromUtf8("ok · 30,00 cm"));
+}
+
 } // namespace

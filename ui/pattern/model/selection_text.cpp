@@ -103,7 +103,7 @@ QString linkStatusText(const pattern::Draft& draft, const pattern::SeamLink& lin
     if (!link.ativo)
         return QStringLiteral("desligado");
     const double difference = status.current - status.target;
-    if (std::abs(difference) <= 0.5)
+    if (std::abs(difference) <= pattern::kLinkHoldsWithin)
         return QStringLiteral("ok");
     return QStringLiteral("<span style='color:#e8b54a'>%1</span>")
         .arg(QStringLiteral("diferença %1").arg(units::format(difference)));

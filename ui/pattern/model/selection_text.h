@@ -39,8 +39,9 @@ QString statisticsText(const pattern::Draft& draft);
 // The point buttons show for a single selected point that exactly two lines meet at.
 bool pointJoinsTwoLines(const pattern::Draft& draft, int pointId);
 
-// The status of a seam link as the piece summary writes it: a warning with the message,
-// "desligado", "ok" within 0.5 mm of the target, else the signed difference (current − target).
+// The status of a seam link as the piece summary writes it: a warning with the message (the
+// validation's, or the graded size that does not hold), "desligado", "ok" within 0.5 mm of the
+// target in every size the link grades, else the signed difference (current − target).
 QString linkStatusText(const pattern::Draft& draft, const pattern::SeamLink& link);
 
 } // namespace pattern_page

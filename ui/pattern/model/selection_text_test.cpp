@@ -122,17 +122,25 @@ TEST_F(SelectionText, SeamLinkStates)
         double originLength;
         bool active;
         const char* side;
+        double longerInG; // the origin in G, graded by the link when `grades`
+        bool grades;
         QString status;
     } cases[] = {
-        {"within 0.5 mm", 100.3, true, "a2", QStringLiteral("ok")},
-        {"1 mm long", 99, true, "a2",
+        {"within 0.5 mm", 100.3, true, "a2", 0, false, QStringLiteral("ok")},
+        {"1 mm long", 99, true, "a2", 0, false,
          QStringLiteral("<span style='color:#e8b54a'>diferença 0,10 cm</span>")},
-        {"switched off", 99, false, "a2", QStringLiteral("desligado")},
-        {"missing side", 100, true, "a9", QStringLiteral("<span style='color:#e8774a'>⚠ ")},
+        {"switched off", 99, false, "a2", 0, false, QStringLiteral("desligado")},
+        {"missing side", 100, true, "a9", 0, false,
+         QStringLiteral("<span style='color:#e8774a'>⚠ ")},
+        {"a size that does not hold", 100, true, "a2", 10, true,
+         QStringLiteral("<span style='color:#e8774a'>⚠ o tamanho G não chega no comprimento "
+                        "pedido</span>")},
+        {"a size it does not grade", 100, true, "a2", 10, false, QStringLiteral("ok")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        pattern::testing::LinkDraft ld(c.originLength);
+        pattern::testing::LinkDraft ld(c.originLength, c.longerInG);
+        ld.link.gradua = c.grades;
         ld.link.ativo = c.active;
         ld.link.destinoLados = {c.side};
         ld.d.links.push_back(ld.link);
