@@ -200,11 +200,13 @@ int main(int argc, char** argv)
                 const double applySeconds = applying.nsecsElapsed() / 1e9;
                 const double at = stopAfter >= 0 ? stopAfter : params.seconds / 2;
                 const nestclock::TimedRun stopped = nestclock::timedRun(items, params, engine, at);
-                const std::string used =
-                    whole.result.engine == "Quenby" || engine == nestclock::Engine::Internal
-                        ? engineName(engine)
-                        : std::string(engineName(engine)) + " (fell back: " +
-                              whole.result.message + ")";
+                // A run without a layout fell back on nothing: its outcome says why.
+                const std::string used = whole.result.engine == "Quenby" ||
+                                                 engine == nestclock::Engine::Internal ||
+                                                 !whole.result.ok
+                                             ? engineName(engine)
+                                             : std::string(engineName(engine)) +
+                                                   " (fell back: " + whole.result.message + ")";
                 std::printf("| %s | %zu | %s | %.0f | %.2f | %+.2f | %.1f / %.1f | %.3f | %.3f | "
                             "%.2f | %.2f | %s |\n",
                             qPrintable(in.name), items.size(), used.c_str(), params.seconds,
