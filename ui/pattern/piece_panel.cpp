@@ -246,6 +246,11 @@ void PiecePanel::renameShownPiece()
     emit renameRequested(shownId_, text);
 }
 
+QString PiecePanel::edgeMergeKey(const char* kind, const QString& pieceId, int edge)
+{
+    return QStringLiteral("%1:%2:%3").arg(QLatin1String(kind), pieceId, QString::number(edge));
+}
+
 void PiecePanel::editEdge(
     const char* label, const char* mergeKind,
     std::function<void(pattern::PieceEdge&, const pattern::PatternPiece&)> change)
@@ -254,10 +259,7 @@ void PiecePanel::editEdge(
     if (e < 0)
         return;
     const QString mergeKey =
-        mergeKind ? QStringLiteral("%1:%2:%3")
-                        .arg(QLatin1String(mergeKind), QString::fromStdString(shownId_))
-                        .arg(e)
-                  : QString();
+        mergeKind ? edgeMergeKey(mergeKind, QString::fromStdString(shownId_), e) : QString();
     edit(
         label,
         [e, change](pattern::PatternPiece& piece) {

@@ -128,6 +128,9 @@ class PiecePanel final : public QObject
     // of `mergeKind`, the piece and the edge when `mergeKind` is given.
     void editEdge(const char* label, const char* mergeKind,
                   std::function<void(pattern::PieceEdge&, const pattern::PatternPiece&)> change);
+    // "kind:piece:edge": the edge group and the table's row of one edge share their key, so
+    // typing in either continues the same undo step.
+    static QString edgeMergeKey(const char* kind, const QString& pieceId, int edge);
 
     QWidget* focusTarget_ = nullptr;
     // The selection shown: the piece's id and name (empty when none) and the selected edge.

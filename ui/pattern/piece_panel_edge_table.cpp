@@ -142,7 +142,7 @@ void PiecePanel::rebuildEdgeRows(const pattern::PatternPiece& piece)
                 mergeKey);
         };
         connect(allowance, &QDoubleSpinBox::valueChanged, this, [editRow, id, r](double mm) {
-            editRow("Margem do lado", QStringLiteral("margem-aresta:%1:%2").arg(id).arg(r),
+            editRow("Margem do lado", edgeMergeKey("margem-aresta", id, r),
                     [mm](pattern::PieceEdge& e) { e.margem = mm; });
         });
         connect(corner, &QComboBox::currentIndexChanged, this, [editRow](int k) {
