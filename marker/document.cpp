@@ -124,7 +124,15 @@ void Document::refreshConflicts(int i, const core::geom::Bounds& oldBounds)
     if (!piece(i))
         return;
     const auto start = std::chrono::steady_clock::now();
-    grid_.query(pieces_[static_cast<size_t>(i)].bounds.united(oldBounds), refreshBuffer_);
+    // The neighbours of the old place and of the new one, each asked on its own: a piece moved
+    // a long way (from the far end of a long marker into the live view's queue) would otherwise
+    // ask for every piece in between.
+    grid_.query(oldBounds, refreshBuffer_);
+    grid_.query(pieces_[static_cast<size_t>(i)].bounds, newNeighbours_);
+    refreshBuffer_.insert(refreshBuffer_.end(), newNeighbours_.begin(), newNeighbours_.end());
+    std::sort(refreshBuffer_.begin(), refreshBuffer_.end());
+    refreshBuffer_.erase(std::unique(refreshBuffer_.begin(), refreshBuffer_.end()),
+                         refreshBuffer_.end());
     storeFlag(i, computeConflict(i));
     // computeConflict reuses its own buffer, so the neighbour list stays intact.
     for (const int j : refreshBuffer_) {
@@ -137,10 +145,10 @@ void Document::refreshConflicts(int i, const core::geom::Bounds& oldBounds)
     worstSlideMs_ = std::max(worstSlideMs_, lastSlideMs_);
 }
 
-void Document::applyState(int i, const PieceState& s)
+bool Document::moveTo(int i, const PieceState& s)
 {
     if (i < 0 || i >= static_cast<int>(pieces_.size()))
-        return;
+        return false;
     MarkerPiece& p = pieces_[static_cast<size_t>(i)];
     const core::geom::Bounds old = p.bounds;
     p.state = s;
@@ -149,7 +157,22 @@ void Document::applyState(int i, const PieceState& s)
     grid_.insert(i, p.bounds);
     refreshConflicts(i, old);
     emit pieceChanged(i);
-    emit metricsChanged();
+    return true;
+}
+
+void Document::applyState(int i, const PieceState& s)
+{
+    if (moveTo(i, s))
+        emit metricsChanged();
+}
+
+void Document::applyStates(const std::vector<std::pair<int, PieceState>>& states)
+{
+    bool any = false;
+    for (const auto& [i, s] : states)
+        any |= moveTo(i, s);
+    if (any)
+        emit metricsChanged();
 }
 
 void Document::resetPieces()

@@ -11,7 +11,8 @@
 // (y > fabricWidth). Angles are degrees, counter-clockwise.
 //
 // Changes and undo. Every change of a piece's position or orientation is one undo command
-// (SetPieceStateCommand) or one macro of them, named by its Portuguese undo text; undo and redo
+// (SetPieceStateCommand, or SetPieceStatesCommand for several pieces at once), or part of one
+// macro, named by its Portuguese undo text; undo and redo
 // restore positions, flags and conflicts exactly. Structural changes (pieces added, removed,
 // suppressed, restored, renamed, the grade applied, a file read) end in resetPieces, which
 // clears the undo history and the selection. Changes of the fabric width, margins, stripes,
@@ -260,13 +261,17 @@ class Document : public QObject
     // then pieceChanged(i) and metricsChanged(). Out-of-range i does nothing. The undo commands
     // and the move tool's live preview use it.
     void applyState(int i, const PieceState& s);
+    // Applies the states in their order as applyState does, with one metricsChanged() after the
+    // last (none when nothing was in range): the marker's figures are worked out once for a
+    // whole layout, not once per piece.
+    void applyStates(const std::vector<std::pair<int, PieceState>>& states);
     // Records one change as an undo command and applies `after`; nothing when before equals
     // after (a NaN coordinate never does) or i is out of range. The comparison is between the
     // two given states, so a tool that already showed `after` passes the state from before.
     void setPieceState(int i, const PieceState& before, const PieceState& after,
                        const QString& text);
-    // Several changes: one command for one change, one macro for two or more (opened even when
-    // none of them changes anything).
+    // Several changes: one command for one change; for two or more, one command that applies
+    // all of them with applyStates (pushed even when none of them changes anything).
     void setPieceStates(const std::vector<StateChange>& changes, const QString& text);
     // Whether piece i leaves the fabric (bounds beyond -0.01 in x or y, or
     // beyond fabricWidth + 0.01 in y) or overlaps another piece, outlines shrunk by `shrink`
@@ -516,6 +521,8 @@ class Document : public QObject
     ContactShape contactShape(const MarkerPiece& p) const;
     // Whether a moved by offset and b overlap (the boxes are compared by the callers).
     static bool shapesOverlap(const ContactShape& a, core::Vec2 offset, const ContactShape& b);
+    // applyState without metricsChanged(); false (and nothing done) when i is out of range.
+    bool moveTo(int i, const PieceState& s);
     // Stores piece i's flag and keeps conflictCount; true when it changed.
     bool storeFlag(int i, bool conflict);
     // Every flag from scratch.
@@ -570,4 +577,5 @@ class Document : public QObject
     // the refresh runs the rule on each neighbour it found).
     std::vector<int> conflictBuffer_;
     std::vector<int> refreshBuffer_;
+    std::vector<int> newNeighbours_;
 };

@@ -41,10 +41,11 @@ void Document::setPieceStates(const std::vector<StateChange>& changes, const QSt
         setPieceState(changes[0].index, changes[0].before, changes[0].after, text);
         return;
     }
-    undoStack_.beginMacro(text);
+    std::vector<StateChange> kept;
     for (const StateChange& c : changes)
-        setPieceState(c.index, c.before, c.after, text);
-    undoStack_.endMacro();
+        if (!(c.before == c.after) && c.index >= 0 && c.index < static_cast<int>(pieces_.size()))
+            kept.push_back(c);
+    undoStack_.push(new SetPieceStatesCommand(this, std::move(kept), text));
 }
 
 // --- selection ---------------------------------------------------------------------------

@@ -118,6 +118,8 @@ void Document::applyNestResult(const core::nest::Result& result,
 
     const QString text = tr("Encaixe automático");
     undoStack_.beginMacro(text);
+    std::vector<StateChange> changes;
+    changes.reserve(result.placements.size());
     const double unplacedTop = fabricWidth_ + kUnplacedOffset;
     marker_layout::ParkingRows unplaced(0, unplacedTop, unplacedTop, marker_layout::kParkingGap);
     for (const core::nest::Placement& pl : result.placements) {
@@ -142,8 +144,9 @@ void Document::applyNestResult(const core::nest::Result& result,
             after.y = corner.y + h / 2;
             after.fixed = false;
         }
-        setPieceState(pl.index, before, after, text);
+        changes.push_back({after, before, pl.index});
     }
+    setPieceStates(changes, text);
 
     lastNest_ = LastNestInfo{};
     lastNest_.valid = true;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,48 @@ TEST(ApplyNestResult, TheRecordHoldsTheMarkersFiguresAndFollowsUndo)
     d.undoStack()->undo();
     d.undoStack()->undo();
     EXPECT_FALSE(d.lastNest().valid);
+}
+
+// A nest, its undo and redo, and a move of every piece each work out the marker's figures the
+// same few times however many pieces they move, not once per piece: on a marker of thousands of
+// pieces each working out walks them all, and the window would stand still for minutes.
+TEST(ApplyNestResult, TheFiguresAreWorkedOutOncePerStepWhateverThePieces)
+{
+    std::map<std::string, std::vector<long>> counts; // step -> metricsChanged per marker size
+    for (const int n : {3, 40}) {
+        Document d;
+        d.setFabricWidth(600);
+        std::vector<MarkerPiece> pieces;
+        std::vector<core::nest::Placement> placements;
+        for (int k = 0; k < n; ++k) {
+            pieces.push_back(square(50, 100 + 80.0 * k, 700));
+            placements.push_back(placedAt(k, 30 + 60.0 * (k / 8), 30 + 60.0 * (k % 8)));
+        }
+        place(d, pieces);
+        core::nest::Params params;
+        params.width = 600;
+        const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+            {"applied", [&] { d.applyNestResult(resultOf(placements, 60.0 * n), params); }},
+            {"undone", [&] { d.undoStack()->undo(); }},
+            {"redone", [&] { d.undoStack()->redo(); }},
+            {"every piece moved",
+             [&] {
+                 d.selectAll();
+                 d.moveSelection({5, 0});
+             }},
+        };
+        for (const auto& [step, run] : steps) {
+            SignalLog log(d);
+            run();
+            counts[step].push_back(
+                std::count(log.lines.begin(), log.lines.end(), "metricsChanged"));
+        }
+        EXPECT_EQ(d.conflictCount(), 0);
+    }
+    for (const auto& [step, perSize] : counts) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(perSize.front(), perSize.back()) << "3 pieces against 40";
+    }
 }
 
 TEST(NestGlue, NestedMarkerOfMirroredPiecesLiesAsTheRunSaid)

@@ -13,7 +13,7 @@
 // shows (the run's time and its search time), the marker length reached and the time the
 // marker takes to take the result;
 // then a run stopped after --stop-after seconds (default: half the budget), with the time from
-// the stop to the result. The
+// the stop to the result; and how the whole run ended ("ok", or why it has no layout). The
 // external engine is "motor" (talvora-motor through the dispatcher), the internal one
 // "interno".
 #include <QCoreApplication>
@@ -100,6 +100,14 @@ bool load(const Input& in, Document& doc, std::vector<core::nest::Item>& items, 
     return true;
 }
 
+// "ok", or why the run has no layout to apply.
+std::string outcome(const core::nest::Result& r)
+{
+    if (r.ok)
+        return "ok";
+    return r.message.empty() ? "parado sem risco" : "sem risco: " + r.message;
+}
+
 const char* engineName(nestclock::Engine e)
 {
     return e == nestclock::Engine::Internal ? "interno" : "motor";
@@ -160,8 +168,9 @@ int main(int argc, char** argv)
         core::nest::setEnginePath(motor.toStdString());
 
     std::printf("| input | pieces | engine | budget s | run s | beyond budget s | card: run s / "
-                "search s | length m | marker takes it s | stop at s | stop to result s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "search s | length m | marker takes it s | stop at s | stop to result s | "
+                "outcome |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Input& in : inputs) {
         Document doc;
         std::vector<core::nest::Item> items;
@@ -191,18 +200,20 @@ int main(int argc, char** argv)
                 const double applySeconds = applying.nsecsElapsed() / 1e9;
                 const double at = stopAfter >= 0 ? stopAfter : params.seconds / 2;
                 const nestclock::TimedRun stopped = nestclock::timedRun(items, params, engine, at);
-                const std::string used =
-                    whole.result.engine == "Quenby" || engine == nestclock::Engine::Internal
-                        ? engineName(engine)
-                        : std::string(engineName(engine)) + " (fell back: " +
-                              whole.result.message + ")";
+                // A run without a layout fell back on nothing: its outcome says why.
+                const std::string used = whole.result.engine == "Quenby" ||
+                                                 engine == nestclock::Engine::Internal ||
+                                                 !whole.result.ok
+                                             ? engineName(engine)
+                                             : std::string(engineName(engine)) +
+                                                   " (fell back: " + whole.result.message + ")";
                 std::printf("| %s | %zu | %s | %.0f | %.2f | %+.2f | %.1f / %.1f | %.3f | %.3f | "
-                            "%.2f | %.2f |\n",
+                            "%.2f | %.2f | %s |\n",
                             qPrintable(in.name), items.size(), used.c_str(), params.seconds,
                             whole.wallSeconds, whole.wallSeconds - params.seconds,
                             whole.result.seconds, whole.result.searchSeconds,
-                            whole.result.length / 1000, applySeconds,
-                            stopped.stopAt, stopped.stopSeconds);
+                            whole.result.length / 1000, applySeconds, stopped.stopAt,
+                            stopped.stopSeconds, outcome(whole.result).c_str());
                 std::fflush(stdout);
             }
         }

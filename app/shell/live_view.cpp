@@ -75,6 +75,17 @@ QueueLayout queueLayout(const Document& document, const std::set<int>& movable)
 
 LiveViewAnimator::LiveViewAnimator(QObject* parent) : QObject(parent) {}
 
+LiveViewAnimator::Batch::Batch(LiveViewAnimator* animator) : animator_(animator)
+{
+    animator_->batch_ = &moves_;
+}
+
+LiveViewAnimator::Batch::~Batch()
+{
+    animator_->batch_ = nullptr;
+    animator_->document_->applyStates(moves_);
+}
+
 double LiveViewAnimator::now() const
 {
     return clock_.isValid() ? clock_.nsecsElapsed() / 1e9 : 0.0;
@@ -106,14 +117,17 @@ void LiveViewAnimator::start(Document* document, CanvasWidget* canvas,
     animations_.clear();
     shownTargets_.clear();
     shownLength_ = -1;
-    for (size_t k = 0; k < queue_.order.size(); ++k) {
-        const int i = queue_.order[k];
-        PieceState target = document_->piece(i)->state;
-        target.x = queue_.places[i].x;
-        target.y = queue_.places[i].y;
-        target.rot180 = false;
-        target.angle = 0;
-        animatePiece(i, target, 0.012 * static_cast<double>(k), 0.6, 0.35f, false);
+    {
+        const Batch batch(this);
+        for (size_t k = 0; k < queue_.order.size(); ++k) {
+            const int i = queue_.order[k];
+            PieceState target = document_->piece(i)->state;
+            target.x = queue_.places[i].x;
+            target.y = queue_.places[i].y;
+            target.rot180 = false;
+            target.angle = 0;
+            animatePiece(i, target, 0.012 * static_cast<double>(k), 0.6, 0.35f, false);
+        }
     }
     if (qEnvironmentVariableIsSet("ZQ_LIVE_DEBUG")) {
         qInfo("fila: %d pecas, sobrepostas %d, rowW %.0f, ate y %.0f",
@@ -150,6 +164,7 @@ QString LiveViewAnimator::refresh(bool running, int combinations)
         }
     }
     if (copied) {
+        const Batch batch(this);
         liveCount_ = static_cast<int>(placements.size());
         double v = 1;
         for (const core::nest::Placement& pl : placements) {
@@ -215,10 +230,7 @@ bool LiveViewAnimator::finish()
 {
     if (!live_)
         return false;
-    for (const auto& [i, state] : savedStates_) {
-        if (document_->piece(i))
-            document_->applyState(i, state);
-    }
+    document_->applyStates(savedStates_);
     live_.reset();
     savedStates_.clear();
     queue_ = {};
@@ -258,7 +270,10 @@ void LiveViewAnimator::animatePiece(int index, const PieceState& target, double 
     const double angle = wrapped(radians(old.angle) + (old.rot180 ? kPi : 0) + remAngle -
                                  (target.rot180 ? kPi : 0) - radians(target.angle));
     shownTargets_[index] = target;
-    document_->applyState(index, target);
+    if (batch_)
+        batch_->emplace_back(index, target);
+    else
+        document_->applyState(index, target);
     const double dx = remX + old.x - target.x;
     const double dy = remY + old.y - target.y;
     if (std::hypot(dx, dy) < 0.5 && std::abs(angle) < 0.001 && !highlight) {

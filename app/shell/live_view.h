@@ -79,7 +79,8 @@ class LiveViewAnimator : public QObject
     // on the canvas. False when no live view was shown.
     bool finish();
 
-    // Moves the piece to `target` in the model and animates it from where it was drawn.
+    // Moves the piece to `target` in the model (at once, or with the others of a start, refresh
+    // or finish) and animates it from where it was drawn.
     void animatePiece(int index, const PieceState& target, double delay, double duration,
                       float lift, bool highlight);
     void tick();
@@ -87,6 +88,22 @@ class LiveViewAnimator : public QObject
     const std::map<int, core::Vec2>& queueTargets() const { return queue_.places; }
 
   private:
+    // The model moves of animatePiece while one lives are gathered and applied together when
+    // it ends (Document::applyStates): a layout of thousands of pieces works out the marker's
+    // figures once, not once per piece.
+    class Batch
+    {
+      public:
+        explicit Batch(LiveViewAnimator* animator);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        LiveViewAnimator* animator_;
+        std::vector<std::pair<int, PieceState>> moves_;
+    };
+
     double now() const;
 
     Document* document_ = nullptr;
@@ -109,4 +126,5 @@ class LiveViewAnimator : public QObject
     int livePlaced_ = 0;
     int liveCount_ = 0;
     int liveCurrent_ = -1;
+    std::vector<std::pair<int, PieceState>>* batch_ = nullptr; // the Batch that gathers moves
 };

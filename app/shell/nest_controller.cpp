@@ -48,7 +48,13 @@ void NestController::stop()
         return;
     stopping_ = true;
     emit stopping();
-    emit statusMessage(tr("Parando…"), 0);
+    showRunText(tr("Parando…"));
+}
+
+void NestController::showRunText(const QString& text)
+{
+    runText_ = text;
+    emit statusMessage(text, 0);
 }
 
 void NestController::forgetWhenUndone(Document* document, const QString& text)
@@ -147,9 +153,8 @@ bool NestController::start(const NestRequest& request, std::function<void()> don
     stopping_ = false;
     emit started();
     progressTimer_->start();
-    emit statusMessage(
-        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)),
-        0);
+    showRunText(
+        tr("Encaixando %1 peças em %2 de largura…").arg(count).arg(units::format(settings.width)));
     return true;
 }
 
@@ -161,14 +166,14 @@ void NestController::tick()
                     cores_);
     const QString text = live_->refresh(workerRunning(), job_->combinations());
     if (!text.isEmpty() && !stopping_)
-        emit statusMessage(text, 0);
+        showRunText(text);
 }
 
 void NestController::engineEnded()
 {
     const QString text = live_->refresh(false, job_->combinations());
     if (!text.isEmpty() && !stopping_)
-        emit statusMessage(text, 0);
+        showRunText(text);
     // The last pieces of the live view land before the result goes in, unless the user asked
     // to stop: then it goes in at once.
     int delay = 0;
@@ -203,6 +208,10 @@ void NestController::apply(const core::nest::Result& result, Run run)
     stopping_ = false;
     const bool onItsPage = document == tabs_->currentDocument();
     emit finished(onItsPage);
+    // The run's own texts ("Encaixando…", the live view's, "Parando…") end with it, whatever
+    // the end says next, if anything.
+    emit messageWithdrawn(runText_);
+    runText_.clear();
     if (!onItsPage) {
         // The run's marker is no longer open: the result goes nowhere.
         running_ = false;

@@ -113,6 +113,8 @@ class NestController : public QObject
     };
 
     void tick();
+    // Shows a text of the running run, without a time-out, until the next one or the run's end.
+    void showRunText(const QString& text);
     // The engine has ended: the result goes in at once or after the live view's last pieces.
     void engineEnded();
     void apply(const core::nest::Result& result, Run run);
@@ -129,6 +131,7 @@ class NestController : public QObject
     std::function<void()> pendingApply_; // the result waiting for the live view's last pieces
     bool running_ = false;
     bool stopping_ = false;
+    QString runText_; // the last text the run showed
     QMetaObject::Connection undoWatch_;
     double seconds_ = 0;
     int cores_ = 1;

@@ -17,22 +17,27 @@
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
 #include "ui/pattern/draft_workspace.h"
+#include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"
 #include "workflow/nest_job.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QApplication>
-#include <QTest>
-#include <QTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -392,6 +397,132 @@ TEST_F(Nesting, TheButtonsLeaveTheFocusAndParandoShowsAtOnce)
     EXPECT_EQ(window->status()->nestStopButton()->text(), "Parar");
     EXPECT_TRUE(window->status()->nestStopButton()->isEnabled());
     EXPECT_EQ(stopButton->text(), "Parar e ficar com o melhor");
+}
+
+// What a run does on the window's own thread when it starts and when it ends (the pieces lined
+// up for the live view, put back, and the result taken in) works out the marker's figures the
+// same few times whatever the number of pieces: on a marker of thousands of pieces, once per
+// piece kept the window from repainting for minutes. The engine's own preparation runs on the
+// run's thread.
+TEST_F(Nesting, StartingAndEndingARunWorkOutTheFiguresOnceWhateverThePieces)
+{
+    core::nest::setEnginePath(TALVORA_MOTOR_PATH);
+    std::map<std::string, std::vector<int>> counts; // start or end -> per marker size
+    for (const int n : {6, 40}) {
+        window->currentDocument()->resetPieces();
+        fill(n);
+        Document* d = window->currentDocument();
+        ASSERT_TRUE(window->currentSidePanel()->liveView());
+        int figures = 0;
+        const QMetaObject::Connection c =
+            QObject::connect(d, &Document::metricsChanged, [&figures] { ++figures; });
+        bool done = false;
+        window->startNest(2, [&done] { done = true; });
+        ASSERT_TRUE(window->nestRunning());
+        counts["start"].push_back(figures);
+        QObject::connect(
+            window->nest(), &NestController::resultPending, d, [&figures] { figures = 0; },
+            Qt::SingleShotConnection);
+        ASSERT_TRUE(testing_support::waitFor([&] { return done; }));
+        counts["end"].push_back(figures);
+        QObject::disconnect(c);
+        EXPECT_EQ(d->undoStack()->undoText(), "Encaixe automático");
+    }
+    for (const auto& [when, perSize] : counts) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(perSize.front(), perSize.back()) << "6 pieces against 40";
+    }
+}
+
+// Whatever ends a run, the status line then says how it ended, and never keeps a text of the
+// run ("Encaixando…", the live view's, "Parando…").
+TEST_F(Nesting, TheStatusLineAfterEachKindOfEnd)
+{
+    const QString interrupted = "Encaixe interrompido antes da primeira montagem completa: o "
+                                "risco anterior foi mantido.";
+    const QString tooLong = "as 24 peças precisam de pelo menos 1344 m de tecido nesta largura, "
+                            "mais que os 1000 m que um risco pode ter";
+    // An engine that gives up without a layout after a moment: the internal engine takes over.
+    const QString failing = dir.filePath("motor_que_falha.sh");
+    {
+        QFile f(failing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 0.3\nexit 0\n");
+    }
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    enum class Engine { Motor, Internal, Failing };
+    struct Case
+    {
+        const char* what;
+        Engine engine;
+        bool tooLongPieces; // pieces a marker cannot keep: the run ends with a reason
+        int stop;           // 0 none, 1 at once, 2 once a complete layout exists, 3 after 1 s
+        QString status;     // what the status line says (its beginning)
+        QString box;        // a part of the message box's text; empty: no box
+    } cases[] = {
+        {"a whole run (of 2 s)", Engine::Motor, false, 0, "Encaixe: aproveitamento ", ""},
+        {"stopped with a layout", Engine::Motor, false, 2, "Encaixe: aproveitamento ", ""},
+        {"stopped before the first layout", Engine::Internal, false, 1, interrupted, ""},
+        // The first pass of the live view takes a second or more on 20 pieces: the stop comes
+        // while the internal engine builds it.
+        {"stopped before the internal engine's first layout, after the external one failed",
+         Engine::Failing, false, 3, interrupted, ""},
+        {"no layout, with a reason", Engine::Motor, true, 0, "", tooLong},
+        {"no layout, with a reason, after Parar", Engine::Motor, true, 1, "", tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::nest::setEnginePath(c.engine == Engine::Motor     ? TALVORA_MOTOR_PATH
+                                  : c.engine == Engine::Failing ? failing.toStdString()
+                                                                : std::string());
+        Document* d = window->currentDocument();
+        d->resetPieces();
+        if (c.tooLongPieces) {
+            // 60 m by 1.4 m each on the 1.5 m fabric: 1344 m of fabric at the least.
+            std::vector<MarkerPiece> pieces;
+            for (int i = 0; i < 24; ++i)
+                pieces.push_back(rectangle(60000, 1400, 30000, 1500 + 1500.0 * (i + 1)));
+            place(*d, pieces);
+        } else {
+            fill(20);
+        }
+        // Any box the run shows is answered, so that one that should not open fails the case
+        // instead of holding the test.
+        QString box;
+        QTimer boxes;
+        boxes.setInterval(10);
+        QObject::connect(&boxes, &QTimer::timeout, [&box] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b || !b->isVisible())
+                return;
+            box = b->text();
+            b->grab().save(testing_support::shellPicture("encaixe_sem_risco_caixa.png"));
+            b->accept();
+        });
+        boxes.start();
+        bool done = false;
+        window->startNest(c.stop == 0 ? 2 : 60, [&done] { done = true; });
+        ASSERT_TRUE(window->nestRunning());
+        if (c.stop == 2)
+            testing_support::waitFor([&] { return window->nest()->job()->bestEfficiency() > 0; });
+        if (c.stop == 3)
+            settle(1000);
+        if (c.stop > 0) {
+            window->status()->nestStopButton()->click();
+            EXPECT_EQ(statusText(), "Parando…");
+        }
+        for (int k = 0; k < 6000 && !done; ++k)
+            settle(20);
+        ASSERT_TRUE(done);
+        if (c.status.isEmpty())
+            EXPECT_EQ(statusText(), "");
+        else
+            EXPECT_TRUE(statusText().startsWith(c.status)) << statusText().toStdString();
+        EXPECT_TRUE(box.contains(c.box)) << box.toStdString();
+        EXPECT_EQ(box.isEmpty(), c.box.isEmpty()) << box.toStdString();
+        const QString picture = QStringLiteral("encaixe_fim_%1.png").arg(&c - cases + 1);
+        EXPECT_TRUE(window->grab().save(testing_support::shellPicture(picture)));
+    }
 }
 
 // A width typed into the side panel and Enter: the marker takes the width and the keys go back

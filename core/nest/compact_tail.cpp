@@ -28,11 +28,12 @@ struct Tail
     }
     bool interrupted() const { return params.stopRequested() || Clock::now() >= deadline; }
 
-    // Every other placed piece at its current place, in a fresh layout without a stop channel.
+    // Every other placed piece at its current place, in a fresh layout that sees the stop and
+    // the pass's deadline: laying one piece again over a long marker can take a while.
     Layout trialFor(int k) const
     {
         Layout trial(params, steps);
-        trial.stop = nullptr;
+        trial.deadline = deadline;
         for (size_t j = 0; j < items.size(); ++j) {
             const Placement& p = layout.placements[j];
             if (static_cast<int>(j) != k && p.placed)

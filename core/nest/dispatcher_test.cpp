@@ -137,5 +137,50 @@ TEST_F(Dispatch, AStopDuringAFailingExternalRunEndsWithoutInternalRun)
     }
 }
 
+// An external run that failed after taking the budget leaves no time for the internal engine:
+// the run ends with the external reason and keeps its clock.
+TEST_F(Dispatch, AFailingExternalRunThatTookTheBudgetEndsWithItsReason)
+{
+    engine("sleep 5\nexit 0"); // nothing in the 2 s budget: it is ended soon after
+    const Result r = run(items, params);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.message, "o motor de encaixe não montou um risco completo em 2 s");
+    EXPECT_EQ(r.seconds, 0) << "the internal engine did not run";
+    EXPECT_EQ(r.engine, "interno");
+    EXPECT_EQ(r.placements.size(), items.size());
+}
+
+// Pieces that need more fabric than a marker keeps are not nested at all, whatever the engine.
+TEST_F(Dispatch, PiecesBeyondTheLengthOfAMarkerAreSaidAtOnce)
+{
+    struct Case
+    {
+        int squares; // of 300 mm on a 300 mm fabric
+        double width;
+        std::string says;
+    } cases[] = {
+        {3334, 300, ""}, // 1000.2 m: the last piece's centre may still lie within 1000 m
+        {3335, 300,
+         "as 3335 peças precisam de pelo menos 1001 m de tecido nesta largura, mais que os 1000 "
+         "m que um risco pode ter"},
+        {4000, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.squares);
+        const std::vector<Item> many(static_cast<size_t>(c.squares), rectItem(300, 300));
+        EXPECT_EQ(beyondMarkerLength(many, c.width), c.says);
+    }
+    const std::string ran = dir / "ran";
+    engine("touch '" + ran + "'\nexit 0");
+    params.width = 300;
+    const Result r = run(std::vector<Item>(4000, rectItem(300, 300)), params);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "as 4000 peças precisam de pelo menos 1200 m de tecido nesta largura, "
+                         "mais que os 1000 m que um risco pode ter");
+    EXPECT_EQ(r.seconds, 0) << "the internal engine did not run";
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "nor the external one";
+}
+
 } // namespace
 } // namespace core::nest

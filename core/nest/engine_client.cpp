@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/nest/engine_process.h"
+#include "core/nest/run_texts.h"
 #include "core/nest/shape.h"
 
 namespace core::nest {
@@ -99,6 +100,17 @@ bool soundSolution(const EngineSolution& s)
                        [](const EngineSolution::Entry& e) {
                            return std::fabs(e.rotation) <= 360 && placeable(e.x) && placeable(e.y);
                        });
+}
+
+// The strip width of a solution text when it is a finite length beyond the marker's bound,
+// else 0: a layout a marker cannot take for its length alone.
+double lengthBeyondBound(std::string_view text)
+{
+    double width = 0;
+    if (keyedNumber(text, 0, "\"strip_width\"", width) == std::string_view::npos ||
+        !std::isfinite(width) || placeable(width))
+        return 0;
+    return width;
 }
 
 int32_t itemNumber(double v)
@@ -453,15 +465,19 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
     if (!process.start(engineArguments(engine, instance.path, params), error))
         return false;
 
-    const Clock::time_point deadline =
+    const Clock::time_point budgetEnd =
         start + std::chrono::milliseconds(static_cast<long long>(
-                    clampedMs(params.seconds * 1000.0 + timings.deadlineSlackMs)));
+                    clampedMs(params.seconds * 1000.0 + timings.budgetSlackMs)));
+    Clock::time_point answerBy; // the stop request was sent: the engine answers by then
     std::string buffer;
     double bestWidth = 0;
     int accepted = 0;
     bool bestComplete = false;
     std::string engineError;
     bool stopSent = false;
+    bool budgetEnded = false; // the stop request was the budget's
+    bool unanswered = false;  // the engine did not answer the stop request in time
+    double tooLong = 0;       // the longest layout refused for its length, mm
     bool finished = false;
     Clock::time_point firstSolution; // the start layout came: the search begins
     const auto handleLine = [&](std::string_view line) {
@@ -469,8 +485,10 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
         constexpr std::string_view kError = "ERRO ";
         if (line.size() > kSolution.size() && line.starts_with(kSolution)) {
             EngineSolution solution;
-            if (!parseEngineSolution(line.substr(kSolution.size()), solution))
+            if (!parseEngineSolution(line.substr(kSolution.size()), solution)) {
+                tooLong = std::max(tooLong, lengthBeyondBound(line.substr(kSolution.size())));
                 return;
+            }
             if (accepted > 0 && !(solution.stripWidth <= bestWidth + 1e-6))
                 return;
             if (++accepted == 1)
@@ -511,20 +529,37 @@ bool runExternal(const std::vector<Item>& items, const Params& params, Result& r
         const bool userStop = params.stopRequested();
         const bool targetReached = params.targetEfficiency > 0 && accepted > 0 &&
                                    params.targetEfficiency <= result.efficiency;
-        if ((userStop || targetReached) && !stopSent) {
+        const Clock::time_point now = Clock::now();
+        if ((userStop || targetReached || now > budgetEnd) && !stopSent) {
             process.write("PARAR\n");
             stopSent = true;
+            budgetEnded = !userStop && !targetReached;
+            answerBy = now + std::chrono::milliseconds(timings.stopGraceMs);
             result.stopped = userStop;
         }
-        if (Clock::now() > deadline || finished)
+        if (finished)
             break;
+        if (stopSent && now > answerBy) {
+            unanswered = true;
+            break;
+        }
     }
-    if (!process.waitFor(timings.closeWaitMs))
+    // An engine that did not answer its stop request is ended at once.
+    if (unanswered || !process.waitFor(timings.closeWaitMs))
         process.close();
     process.close();
 
     if (accepted == 0 || !bestComplete) {
-        error = engineError.empty() ? std::string(kIncomplete) : engineError;
+        if (!engineError.empty())
+            error = engineError;
+        else if (tooLong > 0)
+            error = "o risco do motor de encaixe teria " + metres(tooLong) + ", mais que os " +
+                    metres(kMaxPlacementCoordinate) + " que um risco pode ter";
+        else if (budgetEnded)
+            error =
+                "o motor de encaixe não montou um risco completo em " + budgetText(params.seconds);
+        else
+            error = kIncomplete;
         return false;
     }
 

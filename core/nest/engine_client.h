@@ -96,22 +96,33 @@ int repairContacts(const std::vector<Item>& items, double width, std::vector<Pla
                    std::vector<std::vector<core::Vec2>>& outlines,
                    std::vector<core::geom::Bounds>& boxes);
 
-// Waits of a run. The defaults are the program's; tests shorten them.
+// Waits of a run. The defaults are the program's; tests shorten them. The engine's own budget
+// starts after it has read the instance and built its start layout, which on a large marker
+// takes a while; the client keeps the run to the user's budget all the same.
 struct ExternalTimings
 {
-    int deadlineSlackMs = 20000; // the run ends at the budget plus this
-    int closeWaitMs = 3000;      // the engine is killed when it has not ended after this
-    int readSliceMs = 120;       // longest wait for output between two stop checks
+    int budgetSlackMs = 250; // this long past the budget the engine is asked to stop
+    int stopGraceMs = 1000;  // after a stop request, the longest wait for the engine's answer
+    int closeWaitMs = 3000;  // after its last line, the longest wait for the engine to exit
+    int readSliceMs = 120;   // longest wait for output between two stop checks
 };
 
 // Runs the engine on the job. True with a complete answer in `result` (placements in item
 // order, length, efficiency, seconds, combinations, engine "Quenby", stopped when the user
 // stopped it, and a message when pieces stayed in contact). False with the reason in `error`
 // (Portuguese): no engine file, a piece taller than the fabric, no temporary file, no pipes
-// or process, or no complete solution (the engine's last ERRO text, else "o motor de encaixe
-// não devolveu um risco completo"). The temporary instance file is created exclusively
-// (mode 0600) in the user's temporary folder and removed in every case; the engine process
-// never outlives the call.
+// or process, or no complete solution (the engine's last ERRO text; else, when the budget
+// ended the run, "o motor de encaixe não montou um risco completo em <budget>"; else "o motor
+// de encaixe não devolveu um risco completo"). The temporary instance file is created
+// exclusively (mode 0600) in the user's temporary folder and removed in every case; the
+// engine process never outlives the call.
+//
+// Time: "PARAR" goes to the engine on the user's stop request, when the target efficiency is
+// reached, and budgetSlackMs past the budget; stopGraceMs after it the run ends with the best
+// complete solution received, and an engine that has not answered by then (it reads no stop
+// while it builds its start layout, nor within one separator attempt) is killed: what it would
+// still print is its best layout once more, already received. So a run ends within about a
+// second of its budget and of a stop request.
 [[nodiscard]] bool runExternal(const std::vector<Item>& items, const Params& params, Result& result,
                                std::string& error);
 [[nodiscard]] bool runExternal(const std::vector<Item>& items, const Params& params, Result& result,

@@ -219,6 +219,10 @@ TEST_F(ClientRun, FailsWithTheEnginesReasonOrAsIncomplete)
         {"no line feed after the record", "printf '%s' '" + good + "'", incomplete},
         {"a complete record, then an incomplete narrower one",
          printing({good, solution(150, {{0, 0, 50, 50}}), "FIM"}), incomplete},
+        {"layouts longer than a marker keeps",
+         printing({solution(2.5e6, {{0, 0, 50, 50}, {1, 0, 130, 30}}),
+                   solution(2e6, {{0, 0, 50, 50}, {1, 0, 130, 30}}), "FIM"}),
+         "o risco do motor de encaixe teria 2500 m, mais que os 1000 m que um risco pode ter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,12 +255,12 @@ TEST_F(ClientRun, TheTemporaryFolderMissingIsReported)
     EXPECT_EQ(error, "não foi possível gravar o arquivo temporário do encaixe");
 }
 
-TEST_F(ClientRun, AnEngineThatNeverEndsIsKilledAtTheDeadline)
+TEST_F(ClientRun, AnEngineThatNeverEndsIsKilledSoonAfterItsBudget)
 {
     params.seconds = 0;
     ExternalTimings quick;
-    quick.deadlineSlackMs = 300;
-    quick.closeWaitMs = 200;
+    quick.budgetSlackMs = 300;
+    quick.stopGraceMs = 200;
     const std::string body = "echo $$ > '" + (dir / "pid") + "'\n" + printing({good}) +
                              "trap '' TERM INT\nwhile :; do sleep 1; done";
     EXPECT_TRUE(run(body, quick)) << "the solution it gave counts: " << error;
@@ -265,7 +269,7 @@ TEST_F(ClientRun, AnEngineThatNeverEndsIsKilledAtTheDeadline)
     EXPECT_TRUE(tmpEmpty());
 
     EXPECT_FALSE(run("while :; do sleep 1; done", quick));
-    EXPECT_EQ(error, "o motor de encaixe não devolveu um risco completo");
+    EXPECT_EQ(error, "o motor de encaixe não montou um risco completo em 0 s");
 }
 
 TEST_F(ClientRun, StopRequestsSendPararOnceAndKeepTheBest)
@@ -295,6 +299,38 @@ TEST_F(ClientRun, StopRequestsSendPararOnceAndKeepTheBest)
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.combinations, 2);
         EXPECT_EQ(result.length, 155) << "the pieces reach beyond the strip width";
+    }
+}
+
+// The engine reads no stop while it builds its start layout, which on a large marker takes a
+// while: a stop request, or the end of the budget, still ends the run soon after, and the
+// engine is killed before it could finish that start.
+TEST_F(ClientRun, AStopOrTheBudgetEndsAnEngineStillBuildingItsStart)
+{
+    const std::string late = dir / "late";
+    const std::string pid = dir / "pid";
+    const std::string body =
+        "echo $$ > '" + pid + "'\nsleep 10\ntouch '" + late + "'\n" + printing({good, "FIM"});
+    struct Case
+    {
+        const char* what;
+        bool stop;
+        double seconds;
+        std::string error;
+    } cases[] = {
+        {"stopped by the user", true, 60, "o motor de encaixe não devolveu um risco completo"},
+        {"the budget", false, 2, "o motor de encaixe não montou um risco completo em 2 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> stop{c.stop};
+        params.stop = &stop;
+        params.seconds = c.seconds;
+        EXPECT_FALSE(run(body));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(std::filesystem::exists(late)) << "the run waited for the engine's start";
+        EXPECT_FALSE(processExists(std::stoi(readFile(pid))));
+        EXPECT_TRUE(tmpEmpty());
     }
 }
 
@@ -401,7 +437,7 @@ TEST_F(BrokenEngine, AHelperLeftInTheEnginesGroupEndsWithTheRun)
     // A budget and slack far longer than the run may take: a run that waited for them would
     // show here as one that took more than a minute.
     ExternalTimings timings;
-    timings.deadlineSlackMs = 120000;
+    timings.budgetSlackMs = 120000;
     const std::string pidFile = dir / "pid";
     const std::string record = "echo $$ > " + quoted(pidFile) + "\n";
     struct Case

@@ -176,10 +176,18 @@ Vec2 Layout::slide(const Shape& shape, Vec2 start, Vec2 direction, double distan
     if (!(distance > 0))
         return start;
     const double s = std::fabs(direction.x) > std::fabs(direction.y) ? steps.x : steps.y;
-    // Every shape a probe can meet lies in the box swept over the whole distance: ask the grid
-    // once and compare each probe with those.
-    const Bounds from = shifted(shape.box, start);
-    grid.query(from.united(shifted(from, direction * distance)), sweep_);
+    // Every shape a probe can meet lies in the box swept over the stretch ahead: the grid is
+    // asked once per stretch of kSweepSteps steps and each probe is compared with those. A
+    // stretch rather than the whole distance, since a slide to the left end of a long marker
+    // mostly stops within a few steps, and a sweep over the whole length would gather every
+    // piece of the row.
+    constexpr double kSweepSteps = 32;
+    double swept = -1; // the sweep holds the shapes met up to this distance
+    const auto sweepFrom = [&](double f) {
+        swept = std::min(distance, f + kSweepSteps * s);
+        const Bounds from = shifted(shape.box, start + direction * f);
+        grid.query(from.united(shifted(from, direction * (swept - f))), sweep_);
+    };
     const auto blocked = [&](double m) {
         const Vec2 p = start + direction * m;
         if (outsideStrip(shape, p))
@@ -195,6 +203,8 @@ Vec2 Layout::slide(const Shape& shape, Vec2 start, Vec2 direction, double distan
     double f = 0;
     for (;;) {
         double m = std::min(distance, f + s);
+        if (m > swept)
+            sweepFrom(f);
         if (!blocked(m)) {
             if (m >= distance)
                 return start + direction * distance;
@@ -316,6 +326,10 @@ PlaceResult placeItem(Layout& layout, const PreparedItem& item, const Params& pa
         return s.rot180 ? Vec2{-item.stripeX, -item.stripeY} : Vec2{item.stripeX, item.stripeY};
     };
     const auto tryRow = [&](int k, double y) {
+        // A stop or the deadline is seen between rows: placing one piece on a long marker can
+        // take a while. What was found until then still fits.
+        if (layout.interrupted())
+            return;
         const Shape& s = item.shapes[static_cast<size_t>(k)];
         const std::optional<Vec2> p =
             striped ? layout.slideInStriped(s, offsetsOf(s), y, e) : layout.slideIn(s, y, e);
@@ -393,7 +407,8 @@ void record(RunOut& out, GroupTable& groups, const PreparedItem& item, int posit
 
 RunOut decodeOrder(const std::vector<PreparedItem>& items, const std::vector<int>& order,
                    const Params& params, std::atomic<int>* progress, int progressScale,
-                   const OnPlaced& onPlaced, std::optional<Clock::time_point> deadline)
+                   const OnPlaced& onPlaced, std::optional<Clock::time_point> deadline,
+                   const Proceed& proceed)
 {
     Layout layout(params, slideSteps(items));
     layout.deadline = deadline;
@@ -413,13 +428,17 @@ RunOut decodeOrder(const std::vector<PreparedItem>& items, const std::vector<int
     }
 
     for (size_t done = 0; done < order.size(); ++done) {
-        if (layout.interrupted()) {
+        if (layout.interrupted() || (proceed && !proceed(static_cast<int>(done)))) {
             out.complete = false;
             break;
         }
         const int position = order[done];
         const PreparedItem& item = items[static_cast<size_t>(position)];
         const PlaceResult r = placeItem(layout, item, params, groups, false, -1);
+        if (layout.interrupted()) {
+            out.complete = false; // cut short while placing the item
+            break;
+        }
         if (r.found) {
             const Shape& s = item.shapes[static_cast<size_t>(r.shape)];
             layout.add(s, r.position);

@@ -112,19 +112,26 @@ struct PlaceResult
 // The best bottom-left position of the item in the layout: every allowed shape tried on rows
 // across the fabric, scored by right end, then left end, then height, with 400 per degree of
 // tilt. allRows takes rows from every placed shape (else the 40 most recent); requiredRot180
-// 0 or 1 limits the shapes to that turn (-1: any).
+// 0 or 1 limits the shapes to that turn (-1: any). Once the layout is interrupted no further
+// row is tried: the result is then the best of the rows tried (a position that fits), or none.
 PlaceResult placeItem(Layout& layout, const PreparedItem& item, const Params& params,
                       const GroupTable& groups, bool allRows, int requiredRot180);
 
 // Callback of a decode after each placed item: the layout so far and the item's position.
 using OnPlaced = std::function<void(const RunOut&, int)>;
 
+// Asked before each item of an order with the number of items done so far: false ends the
+// decode, incomplete.
+using Proceed = std::function<bool(int)>;
+
 // Lays the fixed items at their places, then the items of `order` (positions of non-fixed
 // items) one by one at their placeItem position. Stops, incomplete, on a stop request or past
-// the deadline. progress (with a positive scale) receives trunc(done x scale / order size).
+// the deadline (both seen between items and between the rows tried for one), or when `proceed`
+// says so. progress (with a positive scale) receives trunc(done x scale / order size).
 RunOut decodeOrder(const std::vector<PreparedItem>& items, const std::vector<int>& order,
                    const Params& params, std::atomic<int>* progress = nullptr,
                    int progressScale = 0, const OnPlaced& onPlaced = {},
-                   std::optional<Clock::time_point> deadline = std::nullopt);
+                   std::optional<Clock::time_point> deadline = std::nullopt,
+                   const Proceed& proceed = {});
 
 } // namespace core::nest

@@ -2,6 +2,8 @@
 // and the overlap test of two prepared shapes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "core/nest/greedy.h"
@@ -10,16 +12,26 @@
 namespace core::nest {
 namespace {
 
+// Arguments: pieces, and 1 to decode with a deadline (far away) as the search stage does, so
+// that the clock is read between the rows.
 void BM_DecodeOrder(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const testing::BenchMarker m = testing::benchMarker(count);
+    std::optional<Clock::time_point> deadline;
+    if (state.range(1) != 0)
+        deadline = Clock::now() + std::chrono::hours(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeOrder(m.prepared, m.order, m.params).length);
+        benchmark::DoNotOptimize(
+            decodeOrder(m.prepared, m.order, m.params, nullptr, 0, {}, deadline).length);
     state.counters["pieces/s"] = benchmark::Counter(static_cast<double>(count),
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_DecodeOrder)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOrder)
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ShapeOverlaps(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 
 #include "core/nest/compact_tail.h"
 #include "core/nest/compress.h"
+#include "core/nest/first_pass_pace.h"
 #include "core/nest/greedy.h"
 #include "core/nest/sampling.h"
 
@@ -295,7 +296,19 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     Result result;
     result.placements.resize(items.size());
 
-    run.prepared = prepareItems(items, params);
+    // A stop ends the preparation too: on a large marker it takes a while of its own.
+    run.prepared.reserve(items.size());
+    for (const Item& item : items) {
+        if (run.stopped()) {
+            result.stopped = true;
+            result.ok = false;
+            result.seconds = run.elapsed();
+            if (params.progress)
+                params.progress->store(1000);
+            return result;
+        }
+        run.prepared.push_back(prepareItem(item, params));
+    }
     run.areas = itemAreas(items);
     for (const PreparedItem& p : run.prepared)
         run.movable += p.fixed ? 0 : 1;
@@ -307,15 +320,42 @@ Result runInternal(const std::vector<Item>& items, const Params& params)
     run.searchDeadline = run.start + milliseconds(run.plan.searchMs);
     const bool budget = run.plan.budget;
 
+    // With a budget the first pass ends at the run's deadline, or as soon as its pace shows
+    // that it cannot end by then: a marker too large for its time is said so at its start. The
+    // live view's pauses count in neither the pace nor the time it would need, and are left out
+    // when the pass needs the time.
+    const Clock::time_point passStart = Clock::now();
+    FirstPassPace pace(static_cast<int>(orders[0].size()),
+                       std::chrono::duration<double>(run.totalDeadline - passStart).count());
+    double paused = 0;
+    const auto passSeconds = [&passStart] {
+        return std::chrono::duration<double>(Clock::now() - passStart).count();
+    };
     OnPlaced live;
     if (params.live)
-        live = [&run, &params](const RunOut& layout, int position) {
+        live = [&](const RunOut& layout, int position) {
             run.publish(layout, position, true);
-            if (params.liveDelayMs >= 1 && !params.stopRequested())
-                std::this_thread::sleep_for(milliseconds(params.liveDelayMs));
+            const double pause = params.liveDelayMs / 1000.0;
+            if (params.liveDelayMs < 1 || params.stopRequested() ||
+                (budget && !pace.mayPause(pause, passSeconds())))
+                return;
+            const Clock::time_point before = Clock::now();
+            std::this_thread::sleep_for(milliseconds(params.liveDelayMs));
+            paused += std::chrono::duration<double>(Clock::now() - before).count();
+        };
+    bool givenUp = false;
+    Proceed proceed;
+    if (budget)
+        proceed = [&](int done) {
+            pace.note(done, passSeconds() - paused);
+            givenUp = pace.hopeless();
+            return !givenUp;
         };
     RunOut best =
-        decodeOrder(run.prepared, orders[0], params, params.progress, budget ? 300 : 1000, live);
+        decodeOrder(run.prepared, orders[0], params, params.progress, budget ? 300 : 1000, live,
+                    budget ? std::optional(run.totalDeadline) : std::nullopt, proceed);
+    if (budget && !best.complete && !run.stopped())
+        result.message = firstPassMessage(pace, params.seconds, givenUp);
     std::vector<int> bestOrder = orders[0];
     result.combinations = 1;
     const Clock::time_point firstLayout = Clock::now();

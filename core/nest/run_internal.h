@@ -6,8 +6,13 @@
 //
 // Millimetres, seconds. runInternal runs on its caller's thread, which also serves as worker 0
 // of each parallel stage; the other workers are standard threads joined before their stage
-// ends. The caller may set *params.stop at any time: every stage ends at its next check and the
-// best complete layout is kept.
+// ends. The caller may set *params.stop at any time: every stage, the preparation of the items
+// too, ends at its next check and the best complete layout is kept.
+//
+// The budget holds whatever the marker's size: with seconds > 0 the first greedy pass ends at
+// the deadline too, and as soon as its pace shows that it cannot end by then (FirstPassPace).
+// Such a run has no complete layout (ok false) and its message says why, with the time the
+// first complete layout would need.
 #pragma once
 
 #include <cstdint>

@@ -217,6 +217,80 @@ TEST(RunInternal, StopBeforeTheFirstLayoutKeepsNothing)
     EXPECT_EQ(progress.load(), 1000);
 }
 
+// A stop ends the run already while it prepares the items: no layout is begun.
+TEST(RunInternal, AStopEndsThePreparation)
+{
+    const std::vector<Item> items = generatedItems(400);
+    std::atomic<bool> stop{true};
+    Params params;
+    params.width = 800;
+    params.seconds = 30;
+    params.stop = &stop;
+    const Result r = runInternal(items, params);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.combinations, 0) << "not even the first layout was begun";
+    EXPECT_EQ(r.placed, 0);
+    EXPECT_EQ(r.placements.size(), items.size());
+}
+
+// With a budget the first greedy pass ends at the deadline, and sooner when its pace shows that
+// it cannot end by then; the run has no layout and says why, with the time it would need.
+TEST(RunInternal, AMarkerTooLargeForItsBudgetEndsWithoutALayoutAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        int items;
+        double seconds;
+        std::string says;
+    } cases[] = {
+        // Shorter than the pace's first measure: the deadline ends the pass.
+        {"cut at the deadline", 1500, 0.3,
+         "o tempo de 0,3 s acabou antes da primeira montagem completa: "},
+        // Far beyond its budget: given up once measured (or, on a very slow machine, cut at the
+        // deadline); either way with the time the pass would need.
+        {"given up", 3000, 2, "levaria cerca de "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Item> items = generatedItems(c.items);
+        std::atomic<int> progress{0};
+        Params params;
+        params.width = 400;
+        params.gap = 1;
+        params.seconds = c.seconds;
+        params.progress = &progress;
+        const Result r = runInternal(items, params);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.stopped) << "no complete layout";
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(std::to_string(c.items) + " peças"), std::string::npos)
+            << r.message;
+        EXPECT_EQ(progress.load(), 1000);
+        RecordProperty(c.what, r.message);
+    }
+}
+
+// The live view's pauses after each piece of the first pass give way to the budget: a short
+// run of a few pieces, whose pauses alone would outlast it, still ends with its layout.
+TEST(RunInternal, TheLiveViewsPausesNeverCostTheLayout)
+{
+    std::vector<Item> items;
+    for (int k = 0; k < 24; ++k)
+        items.push_back(rectItem(60 + 5 * (k % 4), 40, k));
+    LiveView live;
+    Params params;
+    params.width = 300;
+    params.seconds = 1;
+    params.live = &live;
+    params.liveDelayMs = 60; // 24 x 60 ms: more than the budget
+    const Result r = runInternal(items, params);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.placed, 24);
+    EXPECT_EQ(faultsOf(items, r, params), "");
+}
+
 // The search time is what the run spent after its first complete layout: part of the run's
 // time, and none when no layout was finished.
 TEST(RunInternal, SearchTimeIsTheRunAfterItsFirstLayout)

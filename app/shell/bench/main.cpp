@@ -7,12 +7,18 @@
 //    (200 by default) to the live view's first published layout and to its first complete
 //    layout, with talvora-motor beside the program and with the internal engine.
 // Prints one line per measurement with the median and the range over RUNS runs (5 by default).
+//
+// talvora-window-bench --clock --import FILE --grade LIST [--width MM] [--budget S]
+// [--stop-after S] [--threads N] [--engines interno,motor]: the window's clock of nesting runs
+// on an imported marker (app/shell/bench/window_clock.h).
 #include "app/shell/action_table.h"
+#include "app/shell/bench/window_clock.h"
 #include "app/shell/live_view.h"
 #include "app/shell/main_window.h"
 #include "app/shell/modes.h"
 #include "app/shell/nest_controller.h"
 #include "core/nest/engine_client.h"
+#include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "ui/foundation/localize.h"
 #include "ui/foundation/richtip.h"
@@ -174,29 +180,78 @@ void firstLayouts(MainWindow& window, int pieces, std::vector<double>& first,
     waitFor([nest] { return !nest->running(); }, 60000);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The settings store of the run in a folder of its own, never the user's.
+void keepSettingsIn(const QTemporaryDir& dir)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--once") == 0)
-        return oneStart(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const int pieces = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", settings.filePath(QStringLiteral("data")).toLocal8Bit());
-    QApplication* app = makeApplication(argc, argv);
-    print("start to window shown and painted",
-          starts(QCoreApplication::applicationFilePath(), runs));
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+}
 
-    MainWindow window;
+// The window at its fixed size on the marker page, once its canvas has started.
+bool showOnMarkerPage(MainWindow& window)
+{
     window.resize(1440, 900);
     window.show();
     window.setMode(Mode::Encaixe);
     if (!waitFor([&] { return window.currentCanvas()->isGlReady(); }, 20000)) {
         std::printf("the marker canvas did not start\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+// The --clock mode: the window shown on the marker page, the run's threads and gap set as a
+// user would in the side panel, then window_clock::run.
+int clock(int argc, char** argv)
+{
+    QTemporaryDir settingsDir;
+    keepSettingsIn(settingsDir);
+    QApplication* app = makeApplication(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    int threads = 2;
+    for (qsizetype k = 2; k + 1 < args.size(); ++k) {
+        if (args[k] == QStringLiteral("--threads")) {
+            threads = std::max(1, args[k + 1].toInt());
+            args.remove(k, 2);
+            break;
+        }
+    }
+    window_clock::Options options;
+    options.motor = QStringLiteral(TALVORA_MOTOR_PATH);
+    QString error;
+    if (!window_clock::parse(args, options, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    settings::setValue(QStringLiteral("nest/cores"), threads);
+    MainWindow window;
+    if (!showOnMarkerPage(window))
+        return 1;
+    window.currentSidePanel()->setNestOptions(2, 0, true);
+    const int code = window_clock::run(window, options);
+    (void)app;
+    return code;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--once") == 0)
+        return oneStart(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--clock") == 0)
+        return clock(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int pieces = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
+    QTemporaryDir settings;
+    keepSettingsIn(settings);
+    QApplication* app = makeApplication(argc, argv);
+    print("start to window shown and painted",
+          starts(QCoreApplication::applicationFilePath(), runs));
+
+    MainWindow window;
+    if (!showOnMarkerPage(window))
+        return 1;
     for (const bool external : {true, false}) {
         core::nest::setEnginePath(external ? TALVORA_MOTOR_PATH : "");
         std::vector<double> first;
