@@ -439,6 +439,9 @@ class DraftCanvas : public QWidget, private drafting::ToolHost
     // document's changed() reaches the page after both, so that the page reads the canvas as
     // it follows the new draft.
     void followChange(const std::function<bool()>& change, const std::function<void()>& follow);
+    // The document's undo (or redo) followed: the tool step ends, the selection drops what is
+    // gone (the box selection too after an undo) and the grading box shows the draft.
+    void followHistory(bool undo);
     // The selection, the measurement and the tool step of a draft shown afresh, and the view
     // fitted to it.
     void showAfresh();

@@ -197,26 +197,25 @@ void DraftCanvas::editSelectedPiece(const char* label,
 
 void DraftCanvas::undo()
 {
-    if (dragPointId_ >= 0 || dragHandleLine_ >= 0)
-        return;
-    followChange([this] { return document_->undo(); },
-                 [this] {
-                     cancelStep();
-                     sel_.lineIds.clear();
-                     sel_.pointIds.clear();
-                     dropStaleSelection(true);
-                     emit selectionChanged();
-                     refreshGradingBox();
-                 });
+    followHistory(true);
 }
 
 void DraftCanvas::redo()
 {
+    followHistory(false);
+}
+
+void DraftCanvas::followHistory(bool undo)
+{
     if (dragPointId_ >= 0 || dragHandleLine_ >= 0)
         return;
-    followChange([this] { return document_->redo(); },
-                 [this] {
+    followChange([this, undo] { return undo ? document_->undo() : document_->redo(); },
+                 [this, undo] {
                      cancelStep();
+                     if (undo) {
+                         sel_.lineIds.clear();
+                         sel_.pointIds.clear();
+                     }
                      dropStaleSelection(true);
                      emit selectionChanged();
                      refreshGradingBox();

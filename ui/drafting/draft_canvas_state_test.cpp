@@ -4,22 +4,12 @@
 
 #include <memory>
 
-#include "pattern/ops/testing/piece_fixture.h"
+#include "ui/drafting/model/testing/one_piece_draft.h"
 
 namespace {
 
 using testing_support::CanvasTest;
-
-// A draft with one free 100 × 60 piece "m1".
-pattern::Draft onePiece()
-{
-    pattern::Draft d;
-    pattern::PatternPiece p =
-        pattern::testing::polygonPiece({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
-    p.id = "m1";
-    d.addPiece(p);
-    return d;
-}
+using testing_support::onePieceDraft;
 
 // What the canvas does after its document's edits; the pipeline itself is the document's
 // (model/draft_document_test.cpp).
@@ -93,7 +83,7 @@ TEST_F(ShownDocument, OneDestroyedWhileShownLeavesTheCanvasOnItsOwn)
 
 TEST_F(ShownDocument, ANewDraftForgetsTheSelectedPiecesOfTheOld)
 {
-    pattern::Draft d = onePiece();
+    pattern::Draft d = onePieceDraft();
     pattern::PatternPiece second = d.pieces[0];
     second.id = "m2";
     d.addPiece(second);
@@ -109,7 +99,7 @@ using RestorePoints = CanvasTest;
 
 TEST_F(RestorePoints, GoingBackDropsTheSelection)
 {
-    canvas->setDraft(onePiece());
+    canvas->setDraft(onePieceDraft());
     canvas->document()->addRestorePoint("Base");
     canvas->selectPiece("m1", 0);
     EXPECT_FALSE(canvas->revertToRestorePoint(1));

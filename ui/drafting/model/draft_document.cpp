@@ -136,16 +136,17 @@ void DraftDocument::syncAfresh()
 
 bool DraftDocument::undo()
 {
-    if (!history_.undo(draft_))
-        return false;
-    lastEditKey_.clear();
-    commitEdit();
-    return true;
+    return stepHistory(&DraftHistory::undo);
 }
 
 bool DraftDocument::redo()
 {
-    if (!history_.redo(draft_))
+    return stepHistory(&DraftHistory::redo);
+}
+
+bool DraftDocument::stepHistory(bool (DraftHistory::*step)(pattern::Draft&))
+{
+    if (!(history_.*step)(draft_))
         return false;
     lastEditKey_.clear();
     commitEdit();

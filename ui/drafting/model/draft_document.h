@@ -174,6 +174,8 @@ class DraftDocument : public QObject
     void keyedStep(const char* label, const QString& mergeKey, qint64 t);
     // syncAfterEdit, then changed().
     void commitEdit();
+    // Undo or redo: the history's step, then the pass and changed(); false when it had none.
+    bool stepHistory(bool (DraftHistory::*step)(pattern::Draft&));
 
     pattern::Draft draft_;
     DraftHistory history_;

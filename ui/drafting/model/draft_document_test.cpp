@@ -10,19 +10,11 @@
 #include "core/units/testing/qt_printers.h"
 #include "pattern/ops/testing/piece_fixture.h"
 #include "pattern/piece_geometry.h"
+#include "ui/drafting/model/testing/one_piece_draft.h"
 
 namespace {
 
-// A draft with one free 100 × 60 piece "m1".
-pattern::Draft onePiece()
-{
-    pattern::Draft d;
-    pattern::PatternPiece p =
-        pattern::testing::polygonPiece({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
-    p.id = "m1";
-    d.addPiece(p);
-    return d;
-}
+using testing_support::onePieceDraft;
 
 // A document with what it says and how often it said changed.
 class EditPipeline : public ::testing::Test
@@ -69,7 +61,7 @@ TEST_F(EditPipeline, AnEditIsOneLabelledStepAndAFailedOneLeavesNone)
 
 TEST_F(EditPipeline, KeyedEditsOfAPieceMergeWithinTheWindow)
 {
-    doc.setDraft(onePiece());
+    doc.setDraft(onePieceDraft());
     qint64 clock = 1'000'000;
     doc.setClock([&clock] { return clock; });
     auto margin = [this](double mm, const std::string& id = "m1") {
@@ -146,7 +138,7 @@ TEST_F(EditPipeline, ALiveChangeIsOneStepWhenRecorded)
 
 TEST_F(EditPipeline, ALinkFailureIsToldOnceUntilTheFailuresChange)
 {
-    pattern::Draft d = onePiece();
+    pattern::Draft d = onePieceDraft();
     pattern::SeamLink link;
     link.nome = "Gola";
     link.origem = {{"m1", "a1", false}};
