@@ -14,12 +14,13 @@
 // .zqd); a chosen file that is no pattern file goes to the marker page (openMarkerRequested).
 // A draft counts as empty only when it equals a blank draft (pattern_page::isEmptyDraft).
 //
-// Edits. The panels never write the draft themselves: piece edits are function objects handed to
-// DraftCanvas::editSelectedPiece with an undo label and a merge key (one step per pause of more
-// than 1.5 s), everything else goes through the canvas's commands. The panels refill themselves
-// after the canvas's changed, selectionChanged and toolChanged and after a change of the display
-// unit or theme, with the signals of the widgets they write blocked and without overwriting a
-// field that has the keyboard focus.
+// Edits. The panels never write the draft themselves: piece edits are function objects (which
+// the piece panel announces as pattern_page::PieceEdit) handed to DraftCanvas::editSelectedPiece
+// with an undo label and a merge key (one step per pause of more than 1.5 s), everything else
+// goes through the canvas's commands. The panels refill themselves after the canvas's changed,
+// selectionChanged and toolChanged and after a change of the display unit or theme, with the
+// signals of the widgets they write blocked and without overwriting a field that has the
+// keyboard focus.
 //
 // Settings (group modelagem/, read once when the page is built, written at every change):
 // secao, mostrar/{nome,costura,fio,piques,internas,dobra,perimetro}, mostrarTamanhos, pasta,
@@ -40,10 +41,11 @@
 // draft_workspace.cpp (the page, sections, status, display, proportions, activation),
 // draft_workspace_actions.cpp, draft_workspace_tabs.cpp (draft tabs and pattern files),
 // draft_workspace_handoff.cpp, draft_workspace_shapes.cpp (shape panels and magnets),
-// draft_workspace_piece_panel.cpp, draft_workspace_edge_table.cpp,
-// draft_workspace_selection.cpp, draft_workspace_line_tools.cpp,
-// draft_workspace_piece_list.cpp, draft_workspace_dialogs.cpp (the commands that run the
-// page's dialogs) and draft_workspace_import.cpp (foreign pieces in, the plot file out).
+// draft_workspace_piece_panel.cpp (the piece panel's wiring; the panel with its edge table is an
+// object of its own, piece_panel.h), draft_workspace_selection.cpp,
+// draft_workspace_line_tools.cpp, draft_workspace_piece_list.cpp, draft_workspace_dialogs.cpp
+// (the commands that run the page's dialogs) and draft_workspace_import.cpp (foreign pieces in,
+// the plot file out).
 #pragma once
 
 #include <QIcon>
@@ -74,20 +76,21 @@ class QDoubleSpinBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
-class QSpinBox;
 class QSplitter;
 class QTabBar;
-class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace units {
 class LengthSpin;
+}
+
+namespace pattern_page {
+class PiecePanel;
 }
 
 class DraftWorkspace : public QWidget
@@ -200,12 +203,11 @@ class DraftWorkspace : public QWidget
     void loadMagnetSettings();
     void saveMagnetSettings();
 
-    // ---- piece panel and edge table (draft_workspace_piece_panel.cpp, _edge_table.cpp) ----
+    // ---- the piece panel's wiring (draft_workspace_piece_panel.cpp) ----
+    // The piece panel shows the canvas's selection and tool.
     void refreshPiecePanel();
     void applyNotchStyle();
     void convertSelectedToSeam();
-    void refreshEdgeTable(const pattern::PatternPiece* piece);
-    static QIcon cornerKindIcon(int kind);
 
     // ---- selection info (draft_workspace_selection.cpp) ----
     void refreshSelectionInfo();
@@ -280,11 +282,6 @@ class DraftWorkspace : public QWidget
     void buildShapePanels(QVBoxLayout* layout);
     void buildLengthGroup(QVBoxLayout* layout);
     void buildPiecePanel(QVBoxLayout* layout);
-    void buildNewPieceGroup(QVBoxLayout* layout);
-    void buildPieceGroup(QVBoxLayout* layout);
-    void buildEdgeGroup(QVBoxLayout* layout);
-    void buildEdgeTable(QVBoxLayout* layout);
-    void buildTurnGroup(QVBoxLayout* layout);
     void buildLineTools(QVBoxLayout* layout);
     // The turn and scale buttons beside their boxes, or under them in the narrow panel.
     void placeTurnButtons(bool under);
@@ -315,10 +312,6 @@ class DraftWorkspace : public QWidget
     bool showInTab(pattern::Draft draft, const QString& path, bool recovered);
     bool writeDraftTo(const QString& path);
     void resetLastTab();
-    void refreshPieceGroup(const pattern::PatternPiece& piece);
-    void refreshEdgeGroup(const pattern::PatternPiece& piece, int edge);
-    void editEdge(const char* label, const QString& key,
-                  std::function<void(pattern::PieceEdge&, const pattern::PatternPiece&)> edit);
     void refreshLengthGroup();
     void pieceListClicked(QListWidgetItem* item);
     void pieceListMenu(const QPoint& at);
@@ -383,43 +376,7 @@ class DraftWorkspace : public QWidget
     units::LengthSpin* gridStep_ = nullptr;
 
     // --- piece panel ---
-    struct PiecePanel
-    {
-        QGroupBox* newPiece = nullptr;
-        units::LengthSpin* newAllowance = nullptr;
-        QCheckBox* newNoAllowance = nullptr;
-        QGroupBox* piece = nullptr;
-        QLineEdit* name = nullptr;
-        // Says under the name that an empty one was refused, while that piece shows.
-        QLabel* nameRefused = nullptr;
-        std::string nameRefusedFor; // the piece's id, empty when nothing was refused
-        units::LengthSpin* allowance = nullptr;
-        QCheckBox* noAllowance = nullptr;
-        QSpinBox* quantity = nullptr;
-        QCheckBox* pair = nullptr;
-        QCheckBox* innerLines = nullptr;
-        QCheckBox* linked = nullptr;
-        QLabel* lostWarning = nullptr;
-        QComboBox* grain = nullptr;
-        QPushButton* toContour = nullptr;
-        QPushButton* closeFold = nullptr;
-        QGroupBox* edge = nullptr;
-        QLabel* edgeHeader = nullptr;
-        QCheckBox* edgeSameAsPiece = nullptr;
-        units::LengthSpin* edgeAllowance = nullptr;
-        QComboBox* edgeCorner = nullptr;
-        QCheckBox* edgeFold = nullptr;
-        QComboBox* edgeHem = nullptr;
-        units::LengthSpin* edgeTurn = nullptr;
-        QPushButton* openFold = nullptr;
-        QGroupBox* sides = nullptr;
-        QTableWidget* edgeTable = nullptr;
-        QString edgeTableSignature;
-        QGroupBox* turn = nullptr;
-        QLabel* turnLabel = nullptr;
-        QDoubleSpinBox* turnAngle = nullptr;
-        QPushButton* detach = nullptr;
-    } piecePanel_;
+    pattern_page::PiecePanel* piecePanel_ = nullptr;
 
     // --- line and piece tool panels ---
     struct LineTools

@@ -1,5 +1,5 @@
-// The shape tool panels (rectangle, circle, parallel, corner, line length), the one-value length
-// dialog, and the magnet settings.
+// The shape tool panels (rectangle, circle, parallel, corner, line length) with the Return and
+// Escape keys of their size fields, the one-value length dialog, and the magnet settings.
 #include "ui/pattern/draft_workspace.h"
 #include "ui/pattern/internal/panel_forms.h"
 #include "ui/pattern/internal/wrapping_check_box.h"
@@ -164,6 +164,28 @@ void DraftWorkspace::buildShapePanels(QVBoxLayout* layout)
         focusAndSelect(canvas_->tool() == DraftCanvas::Tool::Circle ? shapes_.circleRadius
                                                                     : shapes_.rectWidth);
     });
+}
+
+bool DraftWorkspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        (watched == shapes_.rectWidth || watched == shapes_.rectHeight ||
+         watched == shapes_.circleRadius)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            canvas_->cancelStep();
+            canvas_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QDoubleSpinBox*>(watched)->interpretText();
+            applyRectangleOptions();
+            applyCircleOptions();
+            canvas_->commitShape();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DraftWorkspace::buildLengthGroup(QVBoxLayout* layout)
