@@ -25,10 +25,7 @@ QString number(double v, int decimals)
     return QLocale().toString(v, 'f', decimals);
 }
 
-QString field(const TechSheet& sheet, const char* key)
-{
-    return fieldText(sheet, key);
-}
+using pattern::ModelFieldId;
 
 const PieceMeasures* measuresOf(const TechSheetMould& m, const std::string& size)
 {
@@ -116,9 +113,9 @@ void drawConsumption(QPainter& p, const QRectF& content, double& y, double s,
 
 void drawTexts(QPainter& p, const QRectF& content, double y, double s, const TechSheet& sheet)
 {
-    const QString trims = field(sheet, "aviamentos");
-    const QString assembly = field(sheet, "montagem");
-    const QString remarks = field(sheet, "observacoes");
+    const QString trims = fieldText(sheet, ModelFieldId::Trims);
+    const QString assembly = fieldText(sheet, ModelFieldId::Assembly);
+    const QString remarks = fieldText(sheet, ModelFieldId::Notes);
     const double col = (content.width() - 4 * s) / 2;
     const double j =
         std::max({textBoxHeight(trims, col, s), textBoxHeight(assembly, col, s), 28 * s});
@@ -133,11 +130,11 @@ void drawTexts(QPainter& p, const QRectF& content, double y, double s, const Tec
         j2 = j * (room - 4 * s) / (k + j);
         k2 = room - 4 * s - j2;
     }
-    drawTextBox(p, content.left(), y, col, j2, s, QStringLiteral("Aviamentos"), trims);
-    drawTextBox(p, content.left() + col + 4 * s, y, col, j2, s,
-                QStringLiteral("Sequência de montagem"), assembly);
+    drawTextBox(p, content.left(), y, col, j2, s, fieldLabel(ModelFieldId::Trims), trims);
+    drawTextBox(p, content.left() + col + 4 * s, y, col, j2, s, fieldLabel(ModelFieldId::Assembly),
+                assembly);
     drawTextBox(p, content.left(), y + j2 + 4 * s, content.width(), k2, s,
-                QStringLiteral("Observações"), remarks);
+                fieldLabel(ModelFieldId::Notes), remarks);
 
     p.save();
     p.setPen(QPen(colors::ink, std::max(0.4, 0.2 * s)));
@@ -309,9 +306,11 @@ std::vector<ContinuationPage> paginate(const TechSheet& sheet)
         pages.back().push_back({PageBlock::Consumption});
         used += 24.5;
     }
-    const double m = std::max({textBoxHeight(field(sheet, "aviamentos"), 930, 10),
-                               textBoxHeight(field(sheet, "montagem"), 930, 10), 280.0});
-    const double o = std::max(220.0, textBoxHeight(field(sheet, "observacoes"), 1900, 10));
+    const double m =
+        std::max({textBoxHeight(fieldText(sheet, ModelFieldId::Trims), 930, 10),
+                  textBoxHeight(fieldText(sheet, ModelFieldId::Assembly), 930, 10), 280.0});
+    const double o =
+        std::max(220.0, textBoxHeight(fieldText(sheet, ModelFieldId::Notes), 1900, 10));
     if (used > 0 && room < o / 10 + m / 10 + 4 + 14 + used)
         newPage();
     pages.back().push_back({PageBlock::Texts});

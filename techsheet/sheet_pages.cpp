@@ -37,10 +37,10 @@ QFontMetricsF metricsOn(const QPainter& p)
     return QFontMetricsF(p.font(), p.device());
 }
 
-// One row of field cells: label, dados key (or a ready value), span in quarters.
+// One row of field cells: label, value, span in quarters.
 struct FieldSpec
 {
-    const char* label;
+    QString label;
     QString value;
     int span;
 };
@@ -48,25 +48,23 @@ struct FieldSpec
 // The fields block of page 1; returns the y below it.
 double drawFields(QPainter& p, const QRectF& content, double y, double s, const TechSheet& sheet)
 {
-    const auto f = [&sheet](const char* key) { return fieldText(sheet, key); };
+    using enum pattern::ModelFieldId;
+    const auto f = [&sheet](pattern::ModelFieldId id, int span) {
+        return FieldSpec{fieldLabel(id), fieldText(sheet, id), span};
+    };
+    const FieldSpec date{QStringLiteral("Data"), todayText(), 1};
     const std::vector<std::vector<FieldSpec>> rows = {
-        {{"Referência", f("referencia"), 1},
-         {"Descrição", f("descricao"), 2},
-         {"Coleção", f("colecao"), 1}},
-        {{"Cliente", f("cliente"), 1},
-         {"Modelista", f("autor"), 1},
-         {"Tecido principal", f("tecido"), 1},
-         {"Data", todayText(), 1}},
-        {{"Grade", sizeGridText(sheet), 3},
-         {"Tamanho base", QString::fromStdString(sheet.base), 1}},
+        {f(Reference, 1), f(Description, 2), f(Collection, 1)},
+        {f(Client, 1), f(PatternMaker, 1), f(MainFabric, 1), date},
+        {{QStringLiteral("Grade"), sizeGridText(sheet), 3},
+         {QStringLiteral("Tamanho base"), QString::fromStdString(sheet.base), 1}},
     };
     const double quarter = content.width() / 4;
     for (const auto& row : rows) {
         double x = content.left();
         for (const FieldSpec& cell : row) {
             const double w = cell.span * quarter;
-            drawFieldCell(p, QRectF(x, y, w, 10.5 * s), s, QString::fromUtf8(cell.label),
-                          cell.value);
+            drawFieldCell(p, QRectF(x, y, w, 10.5 * s), s, cell.label, cell.value);
             x += w;
         }
         y += 10.5 * s;
@@ -233,6 +231,16 @@ QString fieldText(const TechSheet& sheet, const std::string& key)
     return it == sheet.dados.end() ? QString() : QString::fromStdString(it->second);
 }
 
+QString fieldText(const TechSheet& sheet, pattern::ModelFieldId field)
+{
+    return fieldText(sheet, pattern::modelKey(field));
+}
+
+QString fieldLabel(pattern::ModelFieldId field)
+{
+    return QString::fromUtf8(pattern::modelField(field).label);
+}
+
 QString sizeGridText(const TechSheet& sheet)
 {
     if (!sheet.tamanhos.empty()) {
@@ -314,7 +322,7 @@ void drawFooter(QPainter& p, const QRectF& content, double s, const TechSheet& s
     p.setPen(thinPen(colors::line, s));
     p.drawLine(QPointF(content.left(), ruleY), QPointF(content.right(), ruleY));
     QString left = QStringLiteral("Ficha técnica");
-    const QString reference = fieldText(sheet, "referencia");
+    const QString reference = fieldText(sheet, pattern::ModelFieldId::Reference);
     if (!reference.isEmpty())
         left += QStringLiteral(" · ") + reference;
     left += QStringLiteral(" · ") + todayText();
@@ -335,7 +343,7 @@ double drawSheetTitle(QPainter& p, const QRectF& content, double top, double s,
     const QFontMetricsF fm = metricsOn(p);
     p.setPen(colors::ink);
     p.drawText(QPointF(content.left(), top + fm.ascent()), title);
-    const QString reference = fieldText(sheet, "referencia");
+    const QString reference = fieldText(sheet, pattern::ModelFieldId::Reference);
     if (!reference.isEmpty()) {
         p.setPen(colors::accent);
         p.drawText(QRectF(content.left(), top, content.width(), fm.lineSpacing()),

@@ -15,6 +15,7 @@
 // GUI thread: fonts, the default locale, the display unit and the print header settings.
 #pragma once
 
+#include "pattern/model_fields.h"
 #include "techsheet/tech_sheet.h"
 
 #include <QColor>
@@ -78,6 +79,10 @@ void drawFieldCell(QPainter& p, const QRectF& cell, double s, const QString& lab
 
 // The value of key in dados; empty when absent.
 QString fieldText(const TechSheet& sheet, const std::string& key);
+// The value of the garment's field (pattern/model_fields.h) in dados; empty when absent.
+QString fieldText(const TechSheet& sheet, pattern::ModelFieldId field);
+// The field's label, as the pages name it.
+QString fieldLabel(pattern::ModelFieldId field);
 // The sizes joined by " · "; with none, the base size; with neither, "sem grade".
 QString sizeGridText(const TechSheet& sheet);
 

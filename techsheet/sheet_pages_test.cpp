@@ -10,6 +10,7 @@
 
 #include "marker/print/testing/print_app.h"
 #include "marker/print/testing/recording_device.h"
+#include "pattern/model_fields.h"
 #include "pattern/ops/piece_cut.h"
 #include "pattern/ops/testing/piece_fixture.h"
 #include "techsheet/testing/shirt_sheet.h"
@@ -137,6 +138,23 @@ TEST_F(SheetPages, FirstPageOfTheShirt)
     }
     EXPECT_EQ(cuts, 5);
     EXPECT_EQ(seams, 5);
+}
+
+// Every field of the garment is on the sheet under its label: the one-line fields in the cells of
+// page 1, the texts in the boxes of the last page.
+TEST_F(SheetPages, EveryFieldOfTheGarmentIsOnThePages)
+{
+    TechSheet sheet = techsheet::testing::shirtSheet();
+    for (const pattern::ModelField& field : pattern::kModelFields)
+        sheet.dados[field.key] = std::string("valor de ") + field.key;
+    const QStringList first = textsOf(*paint(sheet));
+    const QStringList last = textsOf(*paint(sheet, techsheet::pageCount(sheet) - 1));
+    for (const pattern::ModelField& field : pattern::kModelFields) {
+        SCOPED_TRACE(field.key);
+        const QStringList& texts = field.multiLine ? last : first;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(field.label).toUpper()));
+        EXPECT_TRUE(texts.contains(QString::fromStdString(sheet.dados.at(field.key))));
+    }
 }
 
 TEST_F(SheetPages, EmptyFieldsAndNoAllowance)

@@ -20,7 +20,7 @@ QPageLayout sheetPageLayout()
 QString pdfTitle(const TechSheet& sheet)
 {
     return QStringLiteral("Ficha técnica %1")
-        .arg(fieldText(sheet, "referencia").trimmed())
+        .arg(fieldText(sheet, pattern::ModelFieldId::Reference).trimmed())
         .trimmed();
 }
 

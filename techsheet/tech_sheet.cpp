@@ -1,5 +1,7 @@
 #include "techsheet/tech_sheet.h"
 
+#include "pattern/model_fields.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -68,22 +70,11 @@ QString quoted(const QString& name)
     return QStringLiteral("\"%1\"").arg(shortName(name));
 }
 
-// The fields of dados by the names the form gives them.
-const std::map<std::string, const char*>& fieldLabels()
-{
-    static const std::map<std::string, const char*> labels{
-        {"referencia", "Referência"},  {"descricao", "Descrição"},
-        {"colecao", "Coleção"},        {"cliente", "Cliente"},
-        {"autor", "Modelista"},        {"tecido", "Tecido principal"},
-        {"aviamentos", "Aviamentos"},  {"montagem", "Sequência de montagem"},
-        {"observacoes", "Observações"}};
-    return labels;
-}
-
+// A text of dados by the name the form gives it: a field's label, any other key quoted.
 QString fieldLabel(const std::string& key)
 {
-    const auto known = fieldLabels().find(key);
-    return known != fieldLabels().end() ? QString::fromUtf8(known->second) : quoted(q(key));
+    const pattern::ModelField* field = pattern::modelFieldOfKey(key);
+    return field ? QString::fromUtf8(field->label) : quoted(q(key));
 }
 
 bool isDrawingKey(const QString& key)

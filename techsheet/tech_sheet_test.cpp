@@ -15,6 +15,7 @@
 
 #include "core/units/testing/qt_printers.h"
 #include "marker/print/testing/print_app.h"
+#include "pattern/model_fields.h"
 #include "techsheet/testing/shirt_sheet.h"
 
 namespace {
@@ -299,6 +300,18 @@ TEST(SheetFile, TextsTooLongForThePagesAreCut)
 // Whatever key holds a text of the file, it reaches the record cut as the others are: the
 // marker's warning, a mould's id, the name of a member, a size's name among the measures. Only
 // the two drawings, which are images, stay whole.
+// The note names a garment's field cut to size by the label the form gives it.
+TEST(SheetFile, AFieldCutToSizeIsNamedByItsLabel)
+{
+    const std::string tooLong(static_cast<size_t>(techsheet::kMaxTextChars) + 1, 'a');
+    for (const pattern::ModelField& field : pattern::kModelFields) {
+        SCOPED_TRACE(field.key);
+        TechSheet sheet;
+        sheet.dados[field.key] = tooLong;
+        EXPECT_EQ(techsheet::cutLongTexts(sheet), QStringList{QString::fromUtf8(field.label)});
+    }
+}
+
 TEST(SheetFile, EveryTextOfTheFileIsCutWhateverKeyHoldsIt)
 {
     const qsizetype n = techsheet::kMaxTextChars;

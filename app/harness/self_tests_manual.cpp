@@ -22,6 +22,7 @@
 #include "marker/document.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_page.h"
+#include "pattern/model_fields.h"
 #include "techsheet/tech_sheet.h"
 #include "ui/foundation/command_palette.h"
 #include "ui/foundation/theme.h"
@@ -64,14 +65,17 @@ constexpr std::array<const char*, 5> kSectionShots = {
 void fillSampleModelData(DraftWorkspace& workspace)
 {
     std::map<std::string, std::string> info = workspace.currentDraft()->model;
+    using pattern::modelKey;
+    using enum pattern::ModelFieldId;
     const std::map<std::string, std::string> typed = {
-        {"referencia", "CL-2041"},
-        {"descricao", "Calça social masculina"},
-        {"colecao", "Inverno 2027"},
-        {"cliente", "Loja Exemplo"},
-        {"tecido", "Alfaiataria 98% poliéster"},
-        {"aviamentos", "1 zíper metálico 18 cm\n1 botão 18 mm"},
-        {"montagem", "1. Overlocar as partes\n2. Fechar pences das costas\n3. Pregar zíper"},
+        {modelKey(Reference), "CL-2041"},
+        {modelKey(Description), "Calça social masculina"},
+        {modelKey(Collection), "Inverno 2027"},
+        {modelKey(Client), "Loja Exemplo"},
+        {modelKey(MainFabric), "Alfaiataria 98% poliéster"},
+        {modelKey(Trims), "1 zíper metálico 18 cm\n1 botão 18 mm"},
+        {modelKey(Assembly),
+         "1. Overlocar as partes\n2. Fechar pences das costas\n3. Pregar zíper"},
     };
     for (const auto& [key, value] : typed)
         info[key] = value;

@@ -8,6 +8,7 @@
 #include "app/harness/self_tests.h"
 #include "app/shell/main_window.h"
 #include "app/shell/modes.h"
+#include "pattern/model_fields.h"
 #include "techsheet/sheet_pdf.h"
 #include "techsheet/tech_sheet.h"
 #include "techsheet/window/sheet_view.h"
@@ -28,18 +29,21 @@ namespace {
 // The garment data of the sample sheet, by model-data key.
 std::map<std::string, std::string> sampleModelData()
 {
+    using pattern::modelKey;
+    using enum pattern::ModelFieldId;
     return {
-        {"referencia", "CL-2041"},
-        {"descricao", "Calça social masculina"},
-        {"colecao", "Inverno 2027"},
-        {"cliente", "Loja Exemplo"},
-        {"autor", "Marta Figueiredo"},
-        {"tecido", "Alfaiataria 98% poliéster"},
-        {"aviamentos", "1 zíper metálico 18 cm\n1 botão 18 mm\n1 colchete\n"
-                       "Etiqueta de composição e tamanho"},
-        {"montagem", "1. Overlocar as partes\n2. Fechar pences das costas\n3. Montar bolsos\n"
-                     "4. Pregar zíper\n5. Fechar laterais e entrepernas\n6. Pregar cós\n7. Barra"},
-        {"observacoes", "Lavar a 30 °C. Conferir o sentido do fio no enfesto."},
+        {modelKey(Reference), "CL-2041"},
+        {modelKey(Description), "Calça social masculina"},
+        {modelKey(Collection), "Inverno 2027"},
+        {modelKey(Client), "Loja Exemplo"},
+        {modelKey(PatternMaker), "Marta Figueiredo"},
+        {modelKey(MainFabric), "Alfaiataria 98% poliéster"},
+        {modelKey(Trims), "1 zíper metálico 18 cm\n1 botão 18 mm\n1 colchete\n"
+                          "Etiqueta de composição e tamanho"},
+        {modelKey(Assembly),
+         "1. Overlocar as partes\n2. Fechar pences das costas\n3. Montar bolsos\n"
+         "4. Pregar zíper\n5. Fechar laterais e entrepernas\n6. Pregar cós\n7. Barra"},
+        {modelKey(Notes), "Lavar a 30 °C. Conferir o sentido do fio no enfesto."},
     };
 }
 

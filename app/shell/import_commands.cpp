@@ -50,10 +50,10 @@ bool ImportCommands::importThroughDialog(const QStringList& files, bool appendTo
     ImportDialog dialog(std::move(loaded), doc->fabricWidth(), !marker_file::isEmpty(*doc),
                         window_);
     if (appendToCurrent)
-        dialog.setOpenMode(2);
+        dialog.setOpenMode(ImportDialog::AppendToTab);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (dialog.openMode() == 0) {
+    if (dialog.openMode() == ImportDialog::NewTab) {
         if (!roomForMarkerTab(*tabs_, window_, tr("Importar moldes")))
             return false;
         tabs_->addMarkerTab(import_flow::importName(files));

@@ -53,6 +53,12 @@ inline Bounds shifted(const Bounds& b, Vec2 d)
     return {b.minX + d.x, b.minY + d.y, b.maxX + d.x, b.maxY + d.y};
 }
 
+// The larger of the box's width and height.
+inline double largerSide(const Bounds& b)
+{
+    return std::max(b.maxX - b.minX, b.maxY - b.minY);
+}
+
 // Whether two closed boxes share a point (touching counts); false when a bound is NaN.
 inline bool boxesMeet(const Bounds& a, const Bounds& b)
 {

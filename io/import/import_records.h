@@ -29,14 +29,22 @@ const char* unitName(ImportUnit unit);
 // Millimetres per drawing unit: 1, 10, 1000, 25.4; 0 for Auto and any other value (no factor).
 double unitMmFactor(ImportUnit unit);
 
+// What a piece without grain line in the file is taken to have, the values of
+// ImportOptions::grainRule: the grain runs vertically in the drawing (the piece turns by -90
+// degrees), it runs horizontally, or the piece is kept as drawn (the last two differ only in
+// the report).
+enum GrainRule : int {
+    GrainVertical = 0,
+    GrainHorizontal = 1,
+    GrainAsDrawn = 2,
+};
+
 // Reading options. The defaults are those of every import made without the import dialog
 // (the command line, the pattern page, the headless report).
 struct ImportOptions
 {
-    // A piece without grain line in the file: 0 the grain runs vertically in the drawing (the
-    // piece turns by -90 degrees), 1 it runs horizontally, 2 keep the piece as drawn (1 and 2
-    // differ only in the report).
-    int grainRule = 0;
+    // A piece without grain line in the file: a GrainRule.
+    int grainRule = GrainVertical;
     ImportUnit unit = Auto;
     // Contours whose larger box side is below this many millimetres are dropped as noise.
     double noiseMm = 20.0;

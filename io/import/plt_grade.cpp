@@ -12,11 +12,6 @@ namespace core::plt {
 
 namespace {
 
-double largerSide(const geom::Bounds& b)
-{
-    return std::max(b.maxX - b.minX, b.maxY - b.minY);
-}
-
 double boxArea(const geom::Bounds& b)
 {
     return std::max(0.0, b.maxX - b.minX) * std::max(0.0, b.maxY - b.minY);
@@ -99,7 +94,7 @@ void detectGrade(dxf::File& drawing, double minSize)
     };
     std::vector<int> large;
     for (int i = 0; i < n; ++i)
-        if (largerSide(outlines[i].box) >= minSize)
+        if (geom::largerSide(outlines[i].box) >= minSize)
             large.push_back(i);
     if (large.size() < 2)
         return;
@@ -109,7 +104,7 @@ void detectGrade(dxf::File& drawing, double minSize)
     // pairs come from a grid of cells about as large as a typical outline.
     std::vector<double> sides;
     for (int i : large)
-        sides.push_back(largerSide(outlines[i].box));
+        sides.push_back(geom::largerSide(outlines[i].box));
     std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
     geom::SpatialGrid grid(std::max(sides[sides.size() / 2], minSize));
     for (int i : large)

@@ -19,6 +19,12 @@
 //
 // The file is scanned once, byte by byte; commands the reader does not know are skipped. No
 // exception leaves the reader for bad input. Reentrant: one call per drawing, any thread.
+//
+// readText runs the stages in this order, each kept in a file of its own under internal/: the
+// pen replayed (plt_pen), the labels drawn in strokes (plt_drawn_labels), the loose strokes
+// chained (stroke_chaining.h), the grain lines (plt_grain_lines), the closed paths drawn with a
+// broken line (plt_broken_rings), the size nests (plt_grade.h), the crowded lines
+// (plt_crowded_lines) and the marker frame (plt_marker_frame); then it writes the remarks.
 #pragma once
 
 #include "io/import/raw_drawing.h"
@@ -47,25 +53,5 @@ inline constexpr const char* kNotPlotter =
 inline constexpr const char* kNothingDrawn = "Nenhum traço encontrado no PLT.";
 inline constexpr const char* kCutInTheFirstPath =
     "O PLT termina no meio do primeiro traço, sem o código de fim: o arquivo foi cortado.";
-
-// Grain lines. A plot that draws grain arrows (a straight two-point shaft of any length with a
-// head of two barbs at an end, one on each side, running back beside it at 10 to 60 degrees and
-// at most 0.35 of its length) has its grain in them: the shafts go to layer "FIO", their barbs
-// are removed, and every other line stays a line of its piece, however long and straight. In a
-// plot without such arrows, straight two-point open lines of 40 mm or more go to layer "FIO";
-// then the short two-point strokes with an end within 1 mm of a grain line's end (the barbs of
-// its arrow) are removed, and the grain lines that had barbs move before all other open lines,
-// which keep their order.
-void markGrainLines(dxf::File& drawing);
-
-// Removes the open lines of 16 mm or more (grain lines excepted) whose box, grown by 3 mm,
-// meets the boxes of more than two small elements (open lines and contours under 16 mm): the
-// hatching and dimension lines that crowd around small marks.
-void dropCrowdedLines(dxf::File& drawing);
-
-// Removes the marker frame, the largest nearly rectangular contour outside any size nest that
-// holds at least 80 % (and two) of the other contours, and returns its height in mm (the fabric
-// width, as markers run along X); 0 when there is none.
-double takeMarkerFrame(dxf::File& drawing);
 
 } // namespace core::plt

@@ -23,11 +23,6 @@ std::string lowerExtension(const std::filesystem::path& path)
     return ext;
 }
 
-char upper(char ch)
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 // One line of an ISO 6983 program: "%", or address words (a letter and a signed number) with
 // comments. `codes` is set when a G or M word is among them.
 bool programLine(std::string_view line, bool& codes)
@@ -37,7 +32,7 @@ bool programLine(std::string_view line, bool& codes)
     std::size_t i = 0;
     bool words = false;
     while (i < line.size()) {
-        const char ch = upper(line[i]);
+        const char ch = import_detail::upperAscii(line[i]);
         if (ch == ' ' || ch == '\t') {
             ++i;
         } else if (ch == '(') {

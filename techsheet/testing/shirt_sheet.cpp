@@ -1,6 +1,7 @@
 #include "techsheet/testing/shirt_sheet.h"
 
 #include "marker/document.h"
+#include "pattern/model_fields.h"
 #include "pattern/ops/testing/piece_fixture.h"
 #include "ui/pattern/model/piece_handoff.h"
 #include "workflow/send_to_marker/send_to_marker.h"
@@ -69,18 +70,21 @@ pattern::Draft shirtDraft()
     d.addPiece(
         piece("Gola", {{0, 0}, {420, 0}, {410, 60}, {300, 85}, {120, 85}, {10, 60}}, 1, false));
     d.addPiece(piece("Punho", {{0, 0}, {250, 0}, {250, 65}, {0, 65}}, 2, false));
+    using pattern::modelKey;
+    using enum pattern::ModelFieldId;
     d.model = {
-        {"referencia", "CL-2041"},
-        {"descricao", "Camisa social masculina manga longa"},
-        {"colecao", "Inverno 2027"},
-        {"cliente", "Loja Exemplo"},
-        {"autor", "Ana Souza"},
-        {"tecido", "Tricoline 100% algodão"},
-        {"aviamentos", "8 botões 11 mm\n2 botões 9 mm (punhos)\nEntretela de gola e punhos\n"
-                       "Etiqueta de composição e tamanho"},
-        {"montagem", "1. Fechar ombros\n2. Pregar gola\n3. Pregar mangas\n4. Fechar laterais\n"
-                     "5. Pregar punhos\n6. Barra e casas"},
-        {"observacoes", "Lavar a 30 °C. Conferir o sentido do fio no enfesto."},
+        {modelKey(Reference), "CL-2041"},
+        {modelKey(Description), "Camisa social masculina manga longa"},
+        {modelKey(Collection), "Inverno 2027"},
+        {modelKey(Client), "Loja Exemplo"},
+        {modelKey(PatternMaker), "Ana Souza"},
+        {modelKey(MainFabric), "Tricoline 100% algodão"},
+        {modelKey(Trims), "8 botões 11 mm\n2 botões 9 mm (punhos)\nEntretela de gola e punhos\n"
+                          "Etiqueta de composição e tamanho"},
+        {modelKey(Assembly),
+         "1. Fechar ombros\n2. Pregar gola\n3. Pregar mangas\n4. Fechar laterais\n"
+         "5. Pregar punhos\n6. Barra e casas"},
+        {modelKey(Notes), "Lavar a 30 °C. Conferir o sentido do fio no enfesto."},
     };
     return d;
 }

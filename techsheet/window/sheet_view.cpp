@@ -6,6 +6,7 @@
 #include "core/settings/settings_store.h"
 #include "marker/document.h"
 #include "marker/figures.h"
+#include "pattern/model_fields.h"
 #include "techsheet/sheet_pages.h"
 #include "ui/foundation/localize.h"
 
@@ -94,17 +95,6 @@ class Scroll : public QScrollArea
     Pages* pages_ = nullptr;
 };
 
-// The form's line edits: label and key.
-struct LineField
-{
-    const char* label;
-    const char* key;
-};
-constexpr LineField kLineFields[] = {
-    {"Referência", "referencia"}, {"Descrição", "descricao"}, {"Coleção", "colecao"},
-    {"Cliente", "cliente"},       {"Modelista", "autor"},     {"Tecido principal", "tecido"},
-};
-
 std::string utf8(const QString& text)
 {
     return text.toStdString();
@@ -147,7 +137,9 @@ View::View(SheetSource* source, QWidget* parent)
     column->setContentsMargins(12, 12, 12, 12);
     auto* data = new QGroupBox(tr("Dados do modelo"), form);
     auto* fields = new QFormLayout(data);
-    for (const LineField& f : kLineFields) {
+    for (const pattern::ModelField& f : pattern::kModelFields) {
+        if (f.multiLine)
+            continue;
         auto* edit = new QLineEdit(data);
         fields->addRow(tr(f.label), edit);
         lineEdits_[f.key] = edit;
@@ -165,12 +157,9 @@ View::View(SheetSource* source, QWidget* parent)
     note->setProperty("role", QStringLiteral("hint"));
     grid->addWidget(note, 3, 0, 1, 2);
     column->addWidget(drawings);
-    addTextGroup(column, tr("Aviamentos"), "aviamentos",
-                 tr("ex.: 1 zíper invisível 20 cm\n5 botões 14 mm\nEtiqueta de composição"));
-    addTextGroup(column, tr("Sequência de montagem"), "montagem",
-                 tr("ex.: 1. Fechar pences\n2. Unir ombros\n3. Pregar gola…"));
-    addTextGroup(column, tr("Observações"), "observacoes",
-                 tr("Lavagem, acabamento, cuidados no corte…"));
+    for (const pattern::ModelField& f : pattern::kModelFields)
+        if (f.multiLine)
+            addTextGroup(column, tr(f.label), f.key, tr(f.example));
     column->addStretch();
     left->setWidget(form);
     page->addWidget(left);

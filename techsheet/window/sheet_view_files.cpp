@@ -34,7 +34,7 @@ QString native(const QString& path)
 
 QString View::nameStem() const
 {
-    const QString reference = fieldText(sheet_, "referencia");
+    const QString reference = fieldText(sheet_, pattern::ModelFieldId::Reference);
     if (!reference.isEmpty())
         return reference;
     const QString base = QFileInfo(sheet_.modelagem).completeBaseName();

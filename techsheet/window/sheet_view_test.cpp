@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "core/units/testing/qt_printers.h"
 #include "marker/document.h"
 #include "marker/figures.h"
+#include "pattern/model_fields.h"
 #include "techsheet/sheet_pages.h"
 #include "techsheet/testing/shirt_sheet.h"
 #include "ui/foundation/localize.h"
@@ -177,6 +180,38 @@ TEST_F(SheetPage, FormEditsGoIntoTheDraftTrimmed)
     // Finishing an edit without a change adds no undo step.
     emit view->lineEdit("autor")->editingFinished();
     EXPECT_EQ(pattern.undoSteps, 2);
+}
+
+// The form holds every field of the garment under its label, filled from the draft: a line edit
+// in "Dados do modelo", or a text box of its own with its example.
+TEST_F(SheetPage, EveryFieldOfTheGarmentHasItsEditor)
+{
+    for (const pattern::ModelField& field : pattern::kModelFields) {
+        SCOPED_TRACE(field.key);
+        const QString label = QString::fromUtf8(field.label);
+        ASSERT_EQ(pattern.draft.model.count(field.key), 1u) << "the shirt's sheet fills each field";
+        const QString value = QString::fromStdString(pattern.draft.model.at(field.key));
+        if (field.multiLine) {
+            EXPECT_EQ(view->lineEdit(field.key), nullptr);
+            QPlainTextEdit* edit = view->textEdit(field.key);
+            ASSERT_NE(edit, nullptr);
+            auto* group = qobject_cast<QGroupBox*>(edit->parentWidget());
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->title(), label);
+            EXPECT_EQ(edit->placeholderText(), QString::fromUtf8(field.example));
+            EXPECT_EQ(edit->toPlainText(), value);
+        } else {
+            EXPECT_EQ(view->textEdit(field.key), nullptr);
+            QLineEdit* edit = view->lineEdit(field.key);
+            ASSERT_NE(edit, nullptr);
+            auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+            ASSERT_NE(form, nullptr);
+            auto* row = qobject_cast<QLabel*>(form->labelForField(edit));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->text(), label);
+            EXPECT_EQ(edit->text(), value);
+        }
+    }
 }
 
 TEST_F(SheetPage, LongTextsCommitOnce900MsAfterTheLastChange)

@@ -249,18 +249,19 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     // A combo whose entry does not fit beside its label goes under it: the column is 400 pixels
     // wide and the entries were cut ("Automático (cabeçalho, com co").
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    unit_ = valueCombo({{0, "Automático (cabeçalho, com conferência)"},
-                        {1, "Milímetros"},
-                        {2, "Centímetros"},
-                        {3, "Metros"},
-                        {4, "Polegadas"}},
+    unit_ = valueCombo({{core::importer::Auto, "Automático (cabeçalho, com conferência)"},
+                        {core::importer::Millimetre, "Milímetros"},
+                        {core::importer::Centimetre, "Centímetros"},
+                        {core::importer::Metre, "Metros"},
+                        {core::importer::Inch, "Polegadas"}},
                        options);
     unit_->setObjectName(QStringLiteral("unidade"));
     form->addRow(QStringLiteral("Unidade"), unit_);
-    grain_ = valueCombo({{0, "Vertical no desenho (padrão da modelagem)"},
-                         {1, "Horizontal no desenho"},
-                         {2, "Não girar (manter como no arquivo)"}},
-                        options);
+    grain_ =
+        valueCombo({{core::importer::GrainVertical, "Vertical no desenho (padrão da modelagem)"},
+                    {core::importer::GrainHorizontal, "Horizontal no desenho"},
+                    {core::importer::GrainAsDrawn, "Não girar (manter como no arquivo)"}},
+                   options);
     grain_->setObjectName(QStringLiteral("fio"));
     grain_->setToolTip(QStringLiteral("Usado só quando a peça não tem linha de fio no arquivo. O "
                                       "fio sempre fica no comprimento do tecido."));
@@ -268,7 +269,8 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
         std::any_of(files_.begin(), files_.end(), [](const core::importer::LoadedDxf& f) {
             return f.ok && isPlotterOrCutter(f);
         });
-    grain_->setCurrentIndex(grain_->findData(plotter ? 2 : 0));
+    grain_->setCurrentIndex(
+        grain_->findData(plotter ? core::importer::GrainAsDrawn : core::importer::GrainVertical));
     form->addRow(QStringLiteral("Fio (sem linha de fio)"), grain_);
     noise_ = new units::LengthSpin(options);
     noise_->setObjectName(QStringLiteral("ruido"));
@@ -291,12 +293,12 @@ QWidget* ImportDialog::buildLeftColumn(double fabricWidth, bool currentMarkerHas
     options->hide();
     col->addWidget(options);
 
-    openMode_ = valueCombo({{0, "Abrir em uma nova aba"},
-                            {1, "Substituir o encaixe desta aba"},
-                            {2, "Acrescentar ao encaixe desta aba"}},
+    openMode_ = valueCombo({{NewTab, "Abrir em uma nova aba"},
+                            {ReplaceTab, "Substituir o encaixe desta aba"},
+                            {AppendToTab, "Acrescentar ao encaixe desta aba"}},
                            left);
     openMode_->setObjectName(QStringLiteral("ondeAbrir"));
-    openMode_->setCurrentIndex(openMode_->findData(currentMarkerHasPieces ? 0 : 1));
+    openMode_->setCurrentIndex(openMode_->findData(currentMarkerHasPieces ? NewTab : ReplaceTab));
     auto* openForm = new QFormLayout;
     openForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     openForm->addRow(QStringLiteral("Onde abrir"), openMode_);
@@ -395,7 +397,7 @@ void ImportDialog::setOpenMode(int mode)
 
 bool ImportDialog::appendToCurrent() const
 {
-    return openMode() == 2;
+    return openMode() == AppendToTab;
 }
 
 QString ImportDialog::statusText() const

@@ -56,7 +56,13 @@ class ImportDialog : public QDialog
                  QWidget* parent = nullptr);
 
     double fabricWidth() const; // mm
-    // 0 a new marker tab, 1 replace this tab's marker, 2 append to it.
+    // Where the pieces go, the values of the "Onde abrir" choice.
+    enum OpenMode : int {
+        NewTab = 0,      // a new marker tab
+        ReplaceTab = 1,  // replace this tab's marker
+        AppendToTab = 2, // append to it
+    };
+    // An OpenMode.
     int openMode() const;
     // Selects the entry of that mode; an unknown mode changes nothing.
     void setOpenMode(int mode);

@@ -16,9 +16,9 @@ namespace {
 std::string ruleText(int grainRule)
 {
     switch (grainRule) {
-    case 0:
+    case GrainVertical:
         return " sem linha de fio: fio assumido vertical no desenho (girada 90°)";
-    case 1:
+    case GrainHorizontal:
         return " sem linha de fio: fio assumido horizontal no desenho";
     default:
         return " sem linha de fio: mantidas como no desenho";

@@ -27,6 +27,13 @@ constexpr bool isSpaceByte(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
+// The letter in upper case, for the mnemonics and addresses the formats read in either case;
+// any other byte as it is.
+constexpr char upperAscii(char ch)
+{
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
 // Reads the whole file as bytes. Stops with kTooLarge as soon as more than `limit` bytes come, so
 // a file that grows after its size was checked cannot take all memory. kCannotOpen for a file
 // that cannot be opened or read, and for anything but a regular file (folders, pipes, devices).

@@ -56,7 +56,7 @@ GrainTurn grainTurn(const dxf::File& drawing, DrawingLookups& lookups, const Pie
     if (grainAngle(drawing, lookups, cand, scale.flipY, turn.angle))
         turn.fromFile = true;
     else
-        turn.angle = grainRule == 0 ? -std::numbers::pi / 2 : 0.0;
+        turn.angle = grainRule == GrainVertical ? -std::numbers::pi / 2 : 0.0;
     return turn;
 }
 

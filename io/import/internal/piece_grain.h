@@ -12,7 +12,7 @@
 namespace core::importer {
 
 // The turn that brings a piece's grain along X, and whether a grain line of the file
-// gave it (else the grain rule: -90 degrees for rule 0, none otherwise). Radians.
+// gave it (else the grain rule: -90 degrees for GrainVertical, none otherwise). Radians.
 struct GrainTurn
 {
     double angle = 0.0;

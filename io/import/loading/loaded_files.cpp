@@ -115,7 +115,7 @@ ImportOptions importOptionsFor(const std::vector<LoadedDxf>& files)
     for (const LoadedDxf& f : files) {
         const std::string& tag = f.drawing.formatTag;
         if (f.ok && (tag.rfind("PLT", 0) == 0 || tag.rfind("ISO Faca", 0) == 0))
-            o.grainRule = 2;
+            o.grainRule = GrainAsDrawn;
     }
     return o;
 }

@@ -43,7 +43,7 @@ inline dxf::Contour open(Poly pts, std::string layer = "0", std::string block = 
 inline ImportOptions keepAsDrawn()
 {
     ImportOptions o;
-    o.grainRule = 2;
+    o.grainRule = GrainAsDrawn;
     o.flipY = false;
     return o;
 }

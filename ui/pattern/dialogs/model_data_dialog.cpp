@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <vector>
 
 #include "ui/drafting/draft_canvas.h"
@@ -22,18 +23,20 @@ bool editModelData(QWidget* parent, DraftCanvas& canvas)
     QDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("ModelData", "Propriedades do modelo"));
     auto* form = new QFormLayout(&dialog);
-    std::vector<QLineEdit*> lines;
-    QPlainTextEdit* notes = nullptr;
+    // The text of each field's editor, in the fields' order.
+    std::vector<std::function<QString()>> texts;
     for (const ModelField& field : modelFields()) {
         const auto it = model.find(field.key);
         const QString value = it == model.end() ? QString() : QString::fromStdString(it->second);
         if (field.multiLine) {
-            notes = new QPlainTextEdit(value, &dialog);
-            notes->setMinimumHeight(90);
-            form->addRow(field.label, notes);
+            auto* edit = new QPlainTextEdit(value, &dialog);
+            edit->setMinimumHeight(90);
+            form->addRow(field.label, edit);
+            texts.push_back([edit] { return edit->toPlainText(); });
         } else {
-            lines.push_back(new QLineEdit(value, &dialog));
-            form->addRow(field.label, lines.back());
+            auto* edit = new QLineEdit(value, &dialog);
+            form->addRow(field.label, edit);
+            texts.push_back([edit] { return edit->text(); });
         }
     }
     auto* summary = new QLabel(modelSummary(canvas.draft()), &dialog);
@@ -48,11 +51,10 @@ bool editModelData(QWidget* parent, DraftCanvas& canvas)
     dialog.adjustSize();
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QStringList texts;
-    for (QLineEdit* line : lines)
-        texts << line->text();
-    texts << (notes ? notes->toPlainText() : QString());
-    canvas.document()->setModelInfo(withModelFields(model, texts));
+    QStringList typed;
+    for (const auto& text : texts)
+        typed << text();
+    canvas.document()->setModelInfo(withModelFields(model, typed));
     return true;
 }
 

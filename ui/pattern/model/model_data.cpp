@@ -1,5 +1,7 @@
 #include "ui/pattern/model/model_data.h"
 
+#include "pattern/model_fields.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -8,16 +10,14 @@ namespace pattern_page {
 
 const std::vector<ModelField>& modelFields()
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("ModelData", text); };
-    static const std::vector<ModelField> fields = {
-        {"referencia", tr("Referência")},
-        {"descricao", tr("Descrição")},
-        {"colecao", tr("Coleção")},
-        {"cliente", tr("Cliente")},
-        {"autor", tr("Modelista")},
-        {"tecido", tr("Tecido principal")},
-        {"observacoes", tr("Observações"), true},
-    };
+    static const std::vector<ModelField> fields = [] {
+        std::vector<ModelField> out;
+        for (const pattern::ModelField& f : pattern::kModelFields)
+            if (f.onPatternPage)
+                out.push_back(
+                    {f.key, QCoreApplication::translate("ModelData", f.label), f.multiLine});
+        return out;
+    }();
     return fields;
 }
 

@@ -1,7 +1,8 @@
 // The garment's data that the pattern page edits in a draft's model data map (saved with the
-// pattern file under "modelo"): reference, description, collection, client, pattern maker, main
-// fabric and notes. The map's other keys (the technical sheet's own among them) are never
-// touched here. Values are UTF-8. Pure functions; GUI thread (the labels are translated).
+// pattern file under "modelo"): the fields of pattern/model_fields.h marked for the page
+// (reference, description, collection, client, pattern maker, main fabric and notes). The map's
+// other keys (the technical sheet's own among them) are never touched here. Values are UTF-8.
+// Pure functions; GUI thread (the labels are translated).
 #pragma once
 
 #include "pattern/draft.h"
@@ -21,8 +22,7 @@ struct ModelField
     QString label;
     bool multiLine = false; // "Observações": plain text over several lines
 };
-// "Referência" referencia, "Descrição" descricao, "Coleção" colecao, "Cliente" cliente,
-// "Modelista" autor, "Tecido principal" tecido, "Observações" observacoes.
+// The fields of pattern::kModelFields that the pattern page edits, in their order.
 const std::vector<ModelField>& modelFields();
 
 // `model` with each field's text (in modelFields order) trimmed: an empty one removes its key,
