@@ -11,8 +11,8 @@
 struct NestRequest
 {
     core::nest::Settings settings;
-    int sense = 0;      // 0 both directions, 1 one direction, 2 per size, 3 per bundle
-    int pinnedMode = 0; // 0 all nested again, 1 fixed pieces stay, 2 only those on the fabric
+    int sense = 0;      // marker_nest::Sense: 0 both directions, 1 one, 2 per size, 3 per bundle
+    int pinnedMode = 0; // marker_nest::PinnedMode: 0 all again, 1 fixed stay, 2 those on fabric
     bool liveView = true;
     bool askAboutDeleted = true;
 };
