@@ -61,8 +61,7 @@ BatchFileResult failure(const QString& text)
 core::nest::Params fabricParams(const core::nest::Params& base, const Document& doc,
                                 const QJsonObject& meta)
 {
-    core::nest::Params p = base;
-    static_cast<core::nest::Settings&>(p) = marker_nest::readSettings(meta, base);
+    core::nest::Params p{marker_nest::readSettings(meta, base), base};
     p.width = doc.fabricWidth();
     p.repeatLength = doc.stripes().repeatLength;
     p.repeatWidth = doc.stripes().repeatWidth;
