@@ -16,6 +16,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/marker/canvas_widget.h"
 #include "ui/marker/side_panel.h"
+#include "ui/marker/side_panel_texts.h"
 #include "ui/pattern/draft_workspace.h"
 #include "ui/testing/dialog_driving.h"
 #include "ui/testing/widget_lookup.h"

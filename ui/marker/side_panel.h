@@ -4,6 +4,12 @@
 // labels, and summarises the marker: sizes, suppressed pieces, state, last import and three
 // performance lines.
 //
+// Its column holds, in this order, the selected-piece card, the nesting settings
+// (NestSettingsBox), the result and live cards (NestResultCard), the label height and the
+// marker's summary with the last import (MarkerSummary). The panel builds the card and the label
+// height itself; the other three are parts of their own that place their rows in the column. It
+// gives the window one face for them all and shows the Document in them.
+//
 // The main window makes one panel per fabric page with that page's Document (which outlives
 // the panel) and wires its signals. The panel starts nothing itself: it asks (nestRequested,
 // which carries the run as the controls set it, and stopRequested) and shows what it is told
@@ -11,80 +17,24 @@
 //
 // The nesting settings are read from the settings store ("nest/...", "label/heightMm") once, at
 // construction, and every change is written at once; with several panels the last change wins.
-// Cards are rich text built from fixed templates in the dark theme's colours, passed through
-// theme::recolor. Lengths are millimetres, shown in the display unit. GUI thread only.
+// Lengths are millimetres, shown in the display unit. GUI thread only.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 #include "core/nest/run_records.h"
 #include "ui/marker/nest_request.h"
 
 class Document;
-struct LastNestInfo;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
+class MarkerSummary;
+class NestResultCard;
+class NestSettingsBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 class QVBoxLayout;
 namespace units {
 class LengthSpin;
 }
-
-// The texts of the panel's cards and lists, apart from any widget.
-namespace side_panel {
-
-// One entry of "Processador".
-struct CoreEntry
-{
-    QString text;
-    int threads = 1;
-};
-
-// The entries for a machine with `processors` logical processors (at least 1 counted): 1, 2, 4,
-// 6, 8, 10, 12, 16, 24, 32, 64 below that number, then all of them.
-std::vector<CoreEntry> coreEntries(int processors);
-
-// The entry a stored thread count selects: the last one not above it, else the first.
-int coreEntryIndex(const std::vector<CoreEntry>& entries, int stored);
-
-// Accent of an efficiency (fraction): green from 0.85, amber from 0.75, red below.
-QString efficiencyAccent(double efficiency);
-
-// Remaining time rounded up to whole seconds (negative: 0): "mm:ss" below an hour, else
-// "h:mm:ss".
-QString remainingTimeText(double seconds);
-
-// The card rule for the label with the given object name and accent colour (dark-theme text).
-QString cardStyleSheet(const QString& objectName, const QString& accent);
-
-// The result card of the last nest, in dark-theme colours. `garments`, `consumptionMm` and
-// `spreadMm` are the marker's current figures, and `warning` its warning of pieces off the
-// fabric or overlapping (marker_figures::fabricWarning), shown under them when not empty. The
-// card gives the width the layout was made at (as the marker file stores it); when the
-// marker's fabric is another (`fabricWidthMm` above 0 and more than 0.005 mm off, as when the
-// width was typed after the nest or a file's width could not be used), a line says both.
-QString resultCardText(const LastNestInfo& nest, int garments, double consumptionMm,
-                       double spreadMm, const QString& warning = QString(),
-                       double fabricWidthMm = 0);
-
-// Accent of the live card: amber for 10 seconds or less left, else blue.
-QString remainingAccent(double remainingSeconds);
-
-// The live card of a running nest, in dark-theme colours; `stopping` once the user asked the
-// run to stop (heading "PARANDO…").
-QString liveCardText(int bestPermille, int combinations, double remainingSeconds, int threads,
-                     bool stopping = false);
-
-// The sizes table of the marker, in dark-theme colours ("Nenhuma peça." without pieces).
-QString sizesTableText(const Document& document);
-
-} // namespace side_panel
 
 class SidePanel : public QWidget
 {
@@ -136,7 +86,7 @@ class SidePanel : public QWidget
     // The user asked the running nest to stop: at once the stop button reads "Parando…" and
     // is disabled, and the live card says so, until setRunning.
     void setStopping();
-    bool stopping() const { return stopping_; }
+    bool stopping() const;
 
   signals:
     // The nest button: the run as the controls set it (nestRequest).
@@ -148,26 +98,14 @@ class SidePanel : public QWidget
   private:
     enum class Axis { X, Y };
 
-    static QLabel* makeSectionLabel(const QString& title, QWidget* parent);
-    static QLabel* makeValueLabel(const QString& text, QWidget* parent);
     units::LengthSpin* makeCoordinateSpin();
     void buildSelectionSection(QVBoxLayout* box);
-    void buildNestSection(QVBoxLayout* box);
-    void buildSummarySections(QVBoxLayout* box);
+    void buildLabelSection(QVBoxLayout* box);
     void connectControls();
-    void saveSettings() const;
-    void followFabricWidth();
     void applyTypedPosition(Axis edited);
-    void setResultAccent(const QString& accent);
 
     Document* document_;
     bool updating_ = false;
-    bool stopping_ = false;
-    // The last tick's figures, kept for the stopping card.
-    int lastBest_ = 0;
-    int lastCombinations_ = 0;
-    double lastRemaining_ = 0;
-    int lastThreads_ = 1;
 
     QLabel* noSelectionLabel_ = nullptr;
     QWidget* selectionCard_ = nullptr;
@@ -180,32 +118,8 @@ class SidePanel : public QWidget
     QLabel* pointsValue_ = nullptr;
     QLabel* stateValue_ = nullptr;
 
-    units::LengthSpin* widthSpin_ = nullptr;
-    units::LengthSpin* gapSpin_ = nullptr;
-    QComboBox* timeCombo_ = nullptr;
-    QComboBox* coresCombo_ = nullptr;
-    QDoubleSpinBox* targetSpin_ = nullptr;
-    QComboBox* senseCombo_ = nullptr;
-    QDoubleSpinBox* tiltSpin_ = nullptr;
-    QComboBox* pinnedCombo_ = nullptr;
-    units::LengthSpin* shrinkSpin_ = nullptr;
-    QCheckBox* compactCheck_ = nullptr;
-    QCheckBox* compressCheck_ = nullptr;
-    QCheckBox* liveCheck_ = nullptr;
-
-    QPushButton* nestButton_ = nullptr;
-    QLabel* liveCard_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QPushButton* stopButton_ = nullptr;
-    QLabel* resultCard_ = nullptr;
-
+    NestSettingsBox* settings_ = nullptr;
+    NestResultCard* result_ = nullptr;
     units::LengthSpin* labelHeightSpin_ = nullptr;
-    QLabel* sizesLabel_ = nullptr;
-    QLabel* suppressedLabel_ = nullptr;
-    QPushButton* piecesButton_ = nullptr;
-    QLabel* stateLabels_[3] = {};
-    QLabel* importLabel_ = nullptr;
-    QLabel* timingLabel_ = nullptr;
-    QLabel* benchmarkLabel_ = nullptr;
-    QLabel* rendererLabel_ = nullptr;
+    MarkerSummary* summary_ = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "marker/testing/marker_fixtures.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/foundation/theme.h"
+#include "ui/marker/side_panel_texts.h"
 #include "ui/marker/testing/gl_app.h"
 #include "ui/testing/text_fit.h"
 #include "ui/testing/widget_lookup.h"

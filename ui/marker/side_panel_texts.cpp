@@ -1,15 +1,7 @@
-// The read-only half of the side panel: the marker summary, the result card of the last nest
-// and, while a nest runs, the live card with its progress bar and stop button.
-#include "ui/marker/side_panel.h"
+#include "ui/marker/side_panel_texts.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
-#include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -17,20 +9,12 @@
 #include "marker/document.h"
 #include "marker/figures.h"
 #include "marker/size_colors.h"
-#include "ui/foundation/length_spin.h"
-#include "ui/foundation/theme.h"
-#include "ui/marker/internal/label_role.h"
 
 namespace {
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("SidePanel", text);
-}
-
-QString fixed(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
 }
 
 const QString kCaption = QStringLiteral("#8a94a0");
@@ -54,6 +38,11 @@ QString heading(const QString& text)
 } // namespace
 
 namespace side_panel {
+
+QString fixed(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
 
 std::vector<CoreEntry> coreEntries(int processors)
 {
@@ -118,10 +107,11 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     width.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     text +=
         QStringLiteral("<table cellspacing='0' style='margin-top:6px'><tr>%1%2%3</tr></table>")
-            .arg(cell(14, tr("Comprimento"),
-                      QStringLiteral("%1&nbsp;m").arg(marker_figures::length(nest.length, 1000, 3))),
-                 cell(14, tr("Largura"), width),
-                 cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
+            .arg(
+                cell(14, tr("Comprimento"),
+                     QStringLiteral("%1&nbsp;m").arg(marker_figures::length(nest.length, 1000, 3))),
+                cell(14, tr("Largura"), width),
+                cell(14, tr("Peças"), QStringLiteral("%1/%2").arg(nest.placed).arg(nest.total)));
     if (fabricWidthMm > 0 && !(std::fabs(nest.width - fabricWidthMm) <= 0.005))
         text += QStringLiteral("<div style='color:#ffb547; margin-top:6px'>%1</div>")
                     .arg(tr("O risco foi feito com %1 de largura; o tecido do encaixe tem %2.")
@@ -163,11 +153,10 @@ QString resultCardText(const LastNestInfo& nest, int garments, double consumptio
     const QString stopped = nest.stopped ? tr(" · interrompido (melhor até então)") : QString();
     // The run's time, and of it the search's when the record knows it (a file keeps only the
     // first).
-    const QString seconds =
-        nest.searchSeconds > 0
-            ? tr("duração %1 s · busca %2 s")
-                  .arg(fixed(nest.seconds, 1), fixed(nest.searchSeconds, 1))
-            : QStringLiteral("%1 s").arg(fixed(nest.seconds, 1));
+    const QString seconds = nest.searchSeconds > 0
+                                ? tr("duração %1 s · busca %2 s")
+                                      .arg(fixed(nest.seconds, 1), fixed(nest.searchSeconds, 1))
+                                : QStringLiteral("%1 s").arg(fixed(nest.seconds, 1));
     text += QStringLiteral("<div style='color:#8a94a0; margin-top:6px; font-size:11px'>%1 · "
                            "%2%3%4</div>")
                 .arg(seconds, engine, options, stopped);
@@ -183,7 +172,7 @@ QString liveCardText(int bestPermille, int combinations, double remainingSeconds
                      bool stopping)
 {
     const QString accent = remainingAccent(remainingSeconds);
-    QString text = heading(stopping                    ? tr("PARANDO…")
+    QString text = heading(stopping                  ? tr("PARANDO…")
                            : remainingSeconds > 0.05 ? tr("TEMPO RESTANTE")
                                                      : tr("FINALIZANDO…"));
     text += QStringLiteral("<div style='color:%1; font-size:38px; font-weight:700; "
@@ -222,77 +211,3 @@ QString sizesTableText(const Document& document)
 }
 
 } // namespace side_panel
-
-void SidePanel::refreshSummary()
-{
-    const int suppressed = static_cast<int>(document_->suppressed().size());
-    suppressedLabel_->setText(
-        suppressed > 0 ? tr("%1 peça(s) suprimida(s), fora do encaixe e da saída.").arg(suppressed)
-                       : tr("Todas as peças estão no encaixe."));
-    stateLabels_[0]->setText(tr("%1 peças · área total %2 m²")
-                                 .arg(static_cast<int>(document_->pieces().size()))
-                                 .arg(fixed(document_->totalArea() / 1e6, 2)));
-    stateLabels_[1]->setText(tr("Tecido %1 de largura · usado %2 m")
-                                 .arg(units::format(document_->fabricWidth()),
-                                      marker_figures::length(document_->usedLength(), 1000, 2)));
-    const int conflicts = document_->conflictCount();
-    setLabelRole(stateLabels_[2], conflicts > 0 ? "warn" : "value");
-    stateLabels_[2]->setText(conflicts > 0
-                                 ? tr("%1 peça(s) sobreposta(s) ou fora do tecido").arg(conflicts)
-                                 : tr("Sem sobreposição, tudo dentro do tecido"));
-    sizesLabel_->setText(theme::recolor(side_panel::sizesTableText(*document_)));
-    timingLabel_->setText(
-        tr("Colisão/ímã: última %1 ms · pior %2 ms (meta < 16 ms)")
-            .arg(fixed(document_->lastSlideMs(), 2), fixed(document_->worstSlideMs(), 2)));
-    refreshResult();
-}
-
-void SidePanel::setResultAccent(const QString& accent)
-{
-    resultCard_->setStyleSheet(
-        theme::recolor(side_panel::cardStyleSheet(resultCard_->objectName(), accent)));
-}
-
-void SidePanel::refreshResult()
-{
-    const LastNestInfo& nest = document_->lastNest();
-    setResultAccent(nest.valid ? side_panel::efficiencyAccent(nest.efficiency)
-                               : QStringLiteral("#3a4350"));
-    // The pieces a nest could not fit are named by the card already.
-    const marker_figures::FabricProblems problems = marker_figures::fabricProblems(*document_);
-    const bool onlyUnfitted =
-        nest.valid && problems.overlapping == 0 && problems.offFabric == nest.total - nest.placed;
-    resultCard_->setText(theme::recolor(side_panel::resultCardText(
-        nest, document_->madeGarmentCount(), document_->consumptionPerGarment(),
-        document_->spreadLength(),
-        onlyUnfitted ? QString() : marker_figures::fabricWarning(problems),
-        document_->fabricWidth())));
-}
-
-void SidePanel::showProgress(int progressPermille, int bestPermille, int combinations,
-                             double remainingSeconds, int threads)
-{
-    if (stopping_)
-        remainingSeconds = lastRemaining_;
-    lastBest_ = bestPermille;
-    lastCombinations_ = combinations;
-    lastRemaining_ = remainingSeconds;
-    lastThreads_ = threads;
-    // While the run stops the bar stands where the stop found it, as the countdown does.
-    if (!stopping_)
-        progressBar_->setValue(progressPermille);
-    liveCard_->setStyleSheet(theme::recolor(side_panel::cardStyleSheet(
-        liveCard_->objectName(), side_panel::remainingAccent(remainingSeconds))));
-    liveCard_->setText(theme::recolor(side_panel::liveCardText(
-        bestPermille, combinations, remainingSeconds, threads, stopping_)));
-}
-
-void SidePanel::setStopping()
-{
-    if (stopping_ || stopButton_->isHidden())
-        return;
-    stopping_ = true;
-    stopButton_->setText(tr("Parando…"));
-    stopButton_->setEnabled(false);
-    showProgress(progressBar_->value(), lastBest_, lastCombinations_, lastRemaining_, lastThreads_);
-}
