@@ -7,12 +7,13 @@
 #pragma once
 
 #include "core/nest/run_records.h"
+#include "marker/nest_settings.h"
 
 struct NestRequest
 {
     core::nest::Settings settings;
-    int sense = 0;      // marker_nest::Sense: 0 both directions, 1 one, 2 per size, 3 per bundle
-    int pinnedMode = 0; // marker_nest::PinnedMode: 0 all again, 1 fixed stay, 2 those on fabric
+    marker_nest::Sense sense = marker_nest::SenseBoth;
+    marker_nest::PinnedMode pinnedMode = marker_nest::NestAll;
     bool liveView = true;
     bool askAboutDeleted = true;
 };
