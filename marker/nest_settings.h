@@ -18,6 +18,9 @@
 
 namespace marker_nest {
 
+// Both choices are plain enums: they pass as the integers that Document::nestItems and the side
+// panel take.
+//
 // The fabric's sense (Document::nestItems' `sense`, "sentido"): how the pieces may turn.
 enum Sense : int {
     SenseBoth = 0,      // both directions: a piece may be turned half a turn
