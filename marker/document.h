@@ -445,10 +445,11 @@ class Document : public QObject
     void keepOnlyFabric(int fabric);
 
     // --- automatic nesting --------------------------------------------------------------------
-    // Fabric sense: 0 both ways (half turns allowed), 1 one way (no turn), 2 one direction per
-    // model and size, 3 one direction per bundle (one garment's pieces).
-    // Pieces already laid: 0 every piece is nested again, 1 fixed pieces on the fabric stay
-    // and the others go around them, 2 only the pieces lying correctly on the fabric take part.
+    // Fabric sense (marker_nest::Sense): 0 both ways (half turns allowed), 1 one way (no turn),
+    // 2 one direction per model and size, 3 one direction per bundle (one garment's pieces).
+    // Pieces already laid (marker_nest::PinnedMode): 0 every piece is nested again, 1 fixed
+    // pieces on the fabric stay and the others go around them, 2 only the pieces lying
+    // correctly on the fabric take part.
     // The items of the pieces that take part, in index order: the contour as the piece lies
     // (mirrored pieces come mirrored), its properties and direction group; the document is not
     // changed. The run never mirrors a piece itself.

@@ -13,6 +13,7 @@
 #include "marker/internal/layout_constants.h"
 #include "marker/internal/parking_rows.h"
 #include "marker/layout/generated_pieces.h"
+#include "marker/nest_settings.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ std::vector<core::nest::Item> Document::nestItems(int sense, int pinnedMode) con
     std::vector<core::nest::Item> items;
     std::map<std::string, int32_t> groups;
     for (const MarkerPiece& p : pieces_) {
-        if (pinnedMode == 2 && !isPieceOk(p))
+        if (pinnedMode == marker_nest::NestOnFabric && !isPieceOk(p))
             continue;
         core::nest::Item item;
         item.index = p.index;
@@ -78,12 +79,12 @@ std::vector<core::nest::Item> Document::nestItems(int sense, int pinnedMode) con
                 v.x = -v.x;
         const auto prop = properties_.find(PieceKey{p.model, p.piece});
         const bool hasProp = prop != properties_.end();
-        item.allow180 = sense != 1 && !(hasProp && !prop->second.allow180);
+        item.allow180 = sense != marker_nest::SenseOne && !(hasProp && !prop->second.allow180);
         item.matchStripe = hasProp && prop->second.matchStripe;
         item.ownGap = hasProp && prop->second.spacing >= 0 ? prop->second.spacing : -1;
-        if (sense == 2 || sense == 3) {
+        if (sense == marker_nest::SensePerSize || sense == marker_nest::SensePerBundle) {
             std::string key = p.model + '\x1f' + p.size;
-            if (sense == 3) {
+            if (sense == marker_nest::SensePerBundle) {
                 const auto k = copiesPerGarment_.find(PieceSizeKey{p.model, p.piece, p.size});
                 const int perGarment = k == copiesPerGarment_.end() ? 1 : k->second;
                 const int bundle =
@@ -93,7 +94,7 @@ std::vector<core::nest::Item> Document::nestItems(int sense, int pinnedMode) con
             item.group = groups.emplace(key, static_cast<int32_t>(groups.size())).first->second;
         }
         const core::geom::Bounds& b = p.bounds;
-        if (pinnedMode == 1 && p.state.fixed && b.minY >= -kFixedTolerance &&
+        if (pinnedMode == marker_nest::KeepPinned && p.state.fixed && b.minY >= -kFixedTolerance &&
             b.maxY <= fabricWidth_ + kFixedTolerance && b.minX >= -kFixedTolerance) {
             item.fixed = true;
             item.x = p.state.x;

@@ -23,7 +23,7 @@ struct Range
 
 inline constexpr Range kFabricWidth{100, 5000}; // "larguraTecido"
 inline constexpr double kDefaultFabricWidth = 1500;
-inline constexpr Range kShrink{0, 5};          // "reducaoEncaixe"
+inline constexpr Range kShrink{0, 5};          // "reducaoEncaixe", and "meta": "reducao"
 inline constexpr Range kSpreadMargin{0, 2000}; // "margens": "inicio", "fim"
 inline constexpr Range kSelvage{0, 500};       // "margens": "ourelaSuperior", "ourelaInferior"
 inline constexpr Range kLossPercent{0, 50};    // "margens": "perdasPct"
@@ -39,5 +39,11 @@ inline constexpr Range kPerGarment{0, 99};     // "porRoupa"
 inline constexpr Range kSpacing{-1, 50};       // "propriedades": "espacamento" (-1: the marker's)
 inline constexpr Range kFabricNumber{0, 9};    // "propriedades": "tecido"
 inline constexpr int kMaxPieces = 50000;       // "pecas" and "suprimidas" together
+
+// The nesting settings of a page's "meta" (marker/nest_settings.h), which the side panel's
+// boxes hold to as well; the shrink is kShrink.
+inline constexpr Range kNestGap{0, 30};  // "meta": "espacamento", mm: the panel's "Espaçamento"
+inline constexpr Range kNestTilt{0, 10}; // "meta": "toleranciaGiro", degrees: "Tolerância de giro"
+inline constexpr Range kNestSense{0, 3}; // "meta": "sentido" (marker_nest::Sense)
 
 } // namespace marker_bounds

@@ -103,7 +103,7 @@ QByteArray exampleMarkerBytes(const QString& instancePath, QString* error)
     marker_file::MarkerFileMeta meta;
     meta.name = QStringLiteral("Camisa");
     meta.fabricWidth = doc.fabricWidth();
-    meta.gap = 2;
+    meta.nest.gap = 2;
     return marker_file::markerFileBytes({{0, &doc, meta.toJson()}});
 }
 

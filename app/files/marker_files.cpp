@@ -22,41 +22,9 @@ QJsonObject MarkerFileMeta::toJson() const
     QJsonObject o;
     o["nome"] = name;
     o["largura"] = fabricWidth;
-    o["espacamento"] = gap;
-    o["sentido"] = sense;
-    o["toleranciaGiro"] = tilt;
-    o["compactar"] = compact;
-    if (shrink > 0)
-        o["reducao"] = shrink;
+    marker_nest::writeSettings(nest, sense, o);
     o["programa"] = QStringLiteral("Talvora ") + QCoreApplication::applicationVersion();
     return o;
-}
-
-namespace {
-
-std::optional<double> finiteNumber(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
-        return std::nullopt;
-    return v.toDouble();
-}
-
-} // namespace
-
-MetaNestSettings readNestSettings(const QJsonObject& meta)
-{
-    MetaNestSettings s;
-    if (meta.contains(QLatin1String("sentido"))) {
-        const double v = meta.value(QLatin1String("sentido")).toDouble(0);
-        s.sense = std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 3.0)) : 0;
-    }
-    s.gap = finiteNumber(meta, "espacamento");
-    s.tilt = finiteNumber(meta, "toleranciaGiro");
-    if (meta.value(QLatin1String("compactar")).isBool())
-        s.compact = meta.value(QLatin1String("compactar")).toBool();
-    s.shrink = finiteNumber(meta, "reducao").value_or(0);
-    return s;
 }
 
 QByteArray markerFileBytes(std::vector<FabricContent> pages)

@@ -22,8 +22,10 @@
 #include <QStringList>
 
 #include <cstddef>
-#include <optional>
 #include <vector>
+
+#include "core/nest/run_records.h"
+#include "marker/nest_settings.h"
 
 class Document;
 
@@ -35,33 +37,19 @@ inline constexpr qint64 kMaxFileBytes = 314572800;
 inline constexpr int kMaxFabrics = 9;
 
 // The "meta" object of one fabric page: the tab's name, the page's fabric width and the
-// nesting settings of its side panel.
+// nesting settings of its side panel (marker/nest_settings.h reads them back).
 struct MarkerFileMeta
 {
     QString name;              // "nome": the marker tab's title
     double fabricWidth = 1500; // "largura", mm (not read back: the marker holds its own)
-    double gap = 0;            // "espacamento", mm
-    int sense = 0;             // "sentido": 0 duplo, 1 único, 2 por tamanho, 3 por pacote
-    double tilt = 0;           // "toleranciaGiro", degrees
-    bool compact = true;       // "compactar"
-    double shrink = 0;         // "reducao", mm; written only above 0
+    // The gap, tilt, compaction and shrink (the other members are not written).
+    core::nest::Settings nest;
+    marker_nest::Sense sense = marker_nest::SenseBoth;
 
-    // Every member in the order above, then "programa": "Talvora " and the application
-    // version.
+    // "nome", "largura", the nesting settings (marker_nest::writeSettings), then "programa":
+    // "Talvora " and the application version.
     QJsonObject toJson() const;
 };
-
-// The nesting settings a meta object gives a side panel: an absent member leaves the panel's
-// value, except the shrink, which is 0 when absent.
-struct MetaNestSettings
-{
-    std::optional<int> sense; // read as an integer, clamped to 0..3
-    std::optional<double> gap;
-    std::optional<double> tilt;
-    std::optional<bool> compact;
-    double shrink = 0;
-};
-MetaNestSettings readNestSettings(const QJsonObject& meta);
 
 // One fabric page to write.
 struct FabricContent

@@ -27,10 +27,10 @@ MarkerFileMeta metaNamed(const QString& name)
 {
     MarkerFileMeta m;
     m.name = name;
-    m.gap = 4;
-    m.sense = 1;
-    m.tilt = 2.5;
-    m.compact = false;
+    m.nest.gap = 4;
+    m.sense = marker_nest::SenseOne;
+    m.nest.tiltDegrees = 2.5;
+    m.nest.compact = false;
     return m;
 }
 
@@ -48,39 +48,8 @@ TEST(MarkerFileMeta, MembersAndProgram)
     EXPECT_FALSE(o.value("compactar").toBool(true));
     EXPECT_FALSE(o.contains("reducao")); // 0 is not written
     EXPECT_EQ(o.value("programa").toString(), "Talvora 2026");
-    m.shrink = 1.5;
+    m.nest.shrink = 1.5;
     EXPECT_EQ(m.toJson().value("reducao").toDouble(), 1.5);
-}
-
-TEST(MarkerFileMeta, SettingsReadBack)
-{
-    struct Row
-    {
-        const char* json;
-        std::optional<int> sense;
-        std::optional<double> gap;
-        std::optional<double> tilt;
-        std::optional<bool> compact;
-        double shrink;
-    };
-    const Row rows[] = {
-        {R"({})", {}, {}, {}, {}, 0},
-        {R"({"sentido": 7, "espacamento": 3, "toleranciaGiro": 1, "compactar": false,
-             "reducao": 2})",
-         3, 3.0, 1.0, false, 2},
-        {R"({"sentido": -3})", 0, {}, {}, {}, 0},
-        {R"({"sentido": "x", "espacamento": "4", "compactar": 1})", 0, {}, {}, {}, 0},
-        {R"({"sentido": 2.9})", 2, {}, {}, {}, 0},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.json);
-        const MetaNestSettings s = readNestSettings(parse(r.json));
-        EXPECT_EQ(s.sense, r.sense);
-        EXPECT_EQ(s.gap, r.gap);
-        EXPECT_EQ(s.tilt, r.tilt);
-        EXPECT_EQ(s.compact, r.compact);
-        EXPECT_EQ(s.shrink, r.shrink);
-    }
 }
 
 // One document per fabric, each with pieces of its own size.

@@ -98,7 +98,7 @@ void testBatchQueue(MainWindow& window, const QString& folder)
     for (const char* name : {"simples", "dois_tecidos"}) {
         const BatchFileResult r = BatchNestDialog::nestFile(
             folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".zqd"), params, false,
-            true, plot, nullptr);
+            true, plot);
         printLineQuiet(QStringLiteral("FILA %1: ok=%2 %3 -> %4")
                            .arg(QLatin1String(name))
                            .arg(r.ok ? 1 : 0)

@@ -28,11 +28,13 @@
 
 #include "app/files/import_flow.h"
 #include "app/files/marker_files.h"
+#include "app/nest_clock/timed_run.h"
 #include "app/startup/startup_options.h"
 #include "core/nest/engine_client.h"
 #include "marker/document.h"
-#include "app/nest_clock/timed_run.h"
+#include "marker/nest_settings.h"
 #include "tools/nest_compare/instance_io.h"
+#include "tools/nest_compare/options.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ bool load(const Input& in, Document& doc, std::vector<core::nest::Item>& items, 
     }
     if (!loadMarker(in, doc, error))
         return false;
-    items = doc.nestItems(0, 0);
+    items = doc.nestItems(marker_nest::SenseBoth, marker_nest::NestAll);
     width = doc.fabricWidth();
     return true;
 }
@@ -125,38 +127,45 @@ int main(int argc, char** argv)
     double stopAfter = -1;
     QStringList engines{"interno", "motor"};
     std::vector<Input> inputs;
-    const QStringList args = app.arguments();
-    for (qsizetype k = 1; k + 1 < args.size(); k += 2) {
-        const QString& key = args[k];
-        const QString& value = args[k + 1];
-        if (key == "--motor")
-            motor = value;
-        else if (key == "--budgets")
-            budgets = value.split(',', Qt::SkipEmptyParts);
-        else if (key == "--threads")
-            threads = value.toInt();
-        else if (key == "--gap")
-            gap = value.toDouble();
-        else if (key == "--stop-after")
-            stopAfter = value.toDouble();
-        else if (key == "--engines")
-            engines = value.split(',', Qt::SkipEmptyParts);
-        else if (key == "--marker")
-            inputs.push_back({QFileInfo(value).fileName(), value, {}, {}, {}, 1500});
-        else if (key == "--import")
-            inputs.push_back({QFileInfo(value).fileName(), {}, {value}, {}, {}, 1500});
-        else if (key == "--instance")
-            inputs.push_back({QFileInfo(value).fileName(), {}, {}, value, {}, 1500});
-        else if (key == "--grade" && !inputs.empty()) {
-            inputs.back().grade = app::parseStartupOptions({"--grade", value}).sizeGrade;
-            inputs.back().name += " " + value;
-        } else if (key == "--width" && !inputs.empty())
-            inputs.back().width = value.toDouble();
-        else {
-            std::fprintf(stderr, "unknown option %s\n", qPrintable(key));
-            return 2;
-        }
-    }
+    // An input option starts an input; --grade and --width belong to the one before them.
+    const auto input = [&inputs](const QString& key) -> nestcompare::Option {
+        return {key, [&inputs, key](const QString& value) {
+                    Input in{QFileInfo(value).fileName(), {}, {}, {}, {}, 1500};
+                    if (key == "--marker")
+                        in.marker = value;
+                    else if (key == "--import")
+                        in.import = QStringList{value};
+                    else
+                        in.instance = value;
+                    inputs.push_back(std::move(in));
+                    return true;
+                }};
+    };
+    const auto ofLastInput = [&inputs](const QString& key,
+                                       std::function<void(Input&, const QString&)> set) {
+        return nestcompare::Option{key, [&inputs, set](const QString& value) {
+                                       if (inputs.empty())
+                                           return false;
+                                       set(inputs.back(), value);
+                                       return true;
+                                   }};
+    };
+    if (!nestcompare::readOptions(
+            app.arguments(),
+            {nestcompare::textOption("--motor", motor),
+             nestcompare::listOption("--budgets", budgets),
+             nestcompare::intOption("--threads", threads), nestcompare::doubleOption("--gap", gap),
+             nestcompare::doubleOption("--stop-after", stopAfter),
+             nestcompare::listOption("--engines", engines), input("--marker"), input("--import"),
+             input("--instance"),
+             ofLastInput("--grade",
+                         [](Input& in, const QString& value) {
+                             in.grade = app::parseStartupOptions({"--grade", value}).sizeGrade;
+                             in.name += " " + value;
+                         }),
+             ofLastInput("--width",
+                         [](Input& in, const QString& value) { in.width = value.toDouble(); })}))
+        return 2;
     if (inputs.empty()) {
         std::fprintf(stderr, "usage: nest-clock [--motor PATH] [--budgets 10] [--threads N] "
                              "[--gap MM] [--stop-after S] [--engines interno,motor] "

@@ -586,6 +586,27 @@ TEST_F(MarkerFiles, StoredValuesBeyondTheirBoundsAreNamedOnOpen)
     EXPECT_TRUE(text.contains("1 peça está guardada além de")) << text.toStdString();
 }
 
+// Nesting settings stored beyond what the side panel offers open at the panel's bounds, and a
+// run and a save take them from there.
+TEST_F(MarkerFiles, NestSettingsBeyondTheirBoundsOpenAtTheBounds)
+{
+    Document two;
+    place(two, {square(100, 60, 60, "FRENTE"), square(100, 200, 60, "GOLA")});
+    const QString path = dir.filePath("ajustes.tlx");
+    write(path, two.toJson(QJsonObject{
+                    {"espacamento", 45}, {"toleranciaGiro", 12}, {"reducao", 9}, {"sentido", 7}}));
+    ASSERT_TRUE(window->openMarkerFile(path));
+    const SidePanel* panel = window->currentSidePanel();
+    const core::nest::Params p = panel->params();
+    EXPECT_EQ(p.gap, 30);
+    EXPECT_EQ(p.tiltDegrees, 10);
+    EXPECT_EQ(p.shrink, 5);
+    EXPECT_EQ(panel->sense(), 3);
+    const QJsonObject saved = marker_tab_file::currentMarkerMeta(*window->markerTabs());
+    EXPECT_EQ(saved["espacamento"].toDouble(), 30);
+    EXPECT_EQ(saved["reducao"].toDouble(), 5);
+}
+
 // A marker laid beyond the position bound of the file (a hand-made one of two pieces) is not
 // written, by a save nor by the autosave, and both say why; once its pieces lie within the
 // bound it is saved, copied and reopened as it was.

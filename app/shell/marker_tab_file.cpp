@@ -3,11 +3,13 @@
 #include "app/files/marker_files.h"
 #include "app/shell/marker_tabs.h"
 #include "marker/document.h"
+#include "marker/nest_settings.h"
 #include "ui/marker/side_panel.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
 
+#include <optional>
 #include <vector>
 
 namespace marker_tab_file {
@@ -18,12 +20,8 @@ QJsonObject markerMeta(const MarkerTabs& tabs, const FabricPage& page)
     const int index = tabs.tabIndexOf(page.tabPage);
     m.name = index >= 0 ? tabs.tabWidget()->tabText(index) : QString();
     m.fabricWidth = page.document->fabricWidth();
-    const core::nest::Params params = page.sidePanel->params();
-    m.gap = params.gap;
-    m.sense = page.sidePanel->sense();
-    m.tilt = params.tiltDegrees;
-    m.compact = params.compact;
-    m.shrink = params.shrink;
+    m.nest = page.sidePanel->params();
+    m.sense = static_cast<marker_nest::Sense>(page.sidePanel->sense());
     return m.toJson();
 }
 
@@ -35,12 +33,10 @@ QJsonObject currentMarkerMeta(const MarkerTabs& tabs)
 
 void applyMarkerMeta(const QJsonObject& meta, SidePanel* panel)
 {
-    const marker_file::MetaNestSettings s = marker_file::readNestSettings(meta);
-    if (s.sense)
-        panel->setSense(*s.sense);
-    const core::nest::Params now = panel->params();
-    panel->setNestOptions(s.gap.value_or(now.gap), s.tilt.value_or(now.tiltDegrees),
-                          s.compact.value_or(now.compact));
+    if (const std::optional<marker_nest::Sense> sense = marker_nest::readSense(meta))
+        panel->setSense(*sense);
+    const core::nest::Settings s = marker_nest::readSettings(meta, panel->params());
+    panel->setNestOptions(s.gap, s.tiltDegrees, s.compact);
     panel->setShrink(s.shrink);
 }
 

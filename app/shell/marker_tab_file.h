@@ -21,8 +21,8 @@ namespace marker_tab_file {
 QJsonObject markerMeta(const MarkerTabs& tabs, const FabricPage& page);
 // The meta of the current fabric page; an empty object without one.
 QJsonObject currentMarkerMeta(const MarkerTabs& tabs);
-// The nesting settings of a meta into the panel: the sense, gap, tilt and compaction where the
-// meta has them (the panel keeps its own where not), the shrink or 0.
+// The nesting settings of a meta (marker_nest's reader) into the panel: the sense, gap, tilt
+// and compaction where the meta has them (the panel keeps its own where not), the shrink or 0.
 void applyMarkerMeta(const QJsonObject& meta, SidePanel* panel);
 // The marker file of tab `index`; empty for a tab without pages. Pages that hold nothing are
 // left out: the reader refuses an empty marker, so the file would not reopen.

@@ -22,6 +22,7 @@
 #include "core/nest/testing/fixtures.h"
 #include "core/nest/testing/layout_check.h"
 #include "tools/nest_compare/instance_io.h"
+#include "tools/nest_compare/options.h"
 
 namespace {
 
@@ -61,31 +62,16 @@ int main(int argc, char** argv)
     double width = 1500;
     double gap = 0;
     int seed = 1;
-    const QStringList args = app.arguments();
-    for (qsizetype k = 1; k + 1 < args.size(); k += 2) {
-        const QString& key = args[k];
-        const QString& value = args[k + 1];
-        if (key == "--motor")
-            motor = value;
-        else if (key == "--instances")
-            instances = value;
-        else if (key == "--budgets")
-            budgets = value.split(',', Qt::SkipEmptyParts);
-        else if (key == "--threads")
-            threads = value.toInt();
-        else if (key == "--pieces")
-            pieces = value.toInt();
-        else if (key == "--width")
-            width = value.toDouble();
-        else if (key == "--gap")
-            gap = value.toDouble();
-        else if (key == "--seed")
-            seed = value.toInt();
-        else {
-            std::fprintf(stderr, "unknown option %s\n", qPrintable(key));
-            return 2;
-        }
-    }
+    if (!nestcompare::readOptions(app.arguments(),
+                                  {nestcompare::textOption("--motor", motor),
+                                   nestcompare::textOption("--instances", instances),
+                                   nestcompare::listOption("--budgets", budgets),
+                                   nestcompare::intOption("--threads", threads),
+                                   nestcompare::intOption("--pieces", pieces),
+                                   nestcompare::doubleOption("--width", width),
+                                   nestcompare::doubleOption("--gap", gap),
+                                   nestcompare::intOption("--seed", seed)}))
+        return 2;
     if (motor.isEmpty()) {
         std::fprintf(stderr, "usage: nest-compare --motor PATH [--instances DIR] [--budgets 10,60]"
                              " [--threads N] [--pieces N] [--width MM] [--gap MM] [--seed K]\n");

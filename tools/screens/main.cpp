@@ -29,6 +29,7 @@
 #include "core/nest/dispatcher.h"
 #include "io/import/loading/loaded_files.h"
 #include "marker/document.h"
+#include "marker/nest_settings.h"
 #include "marker/print/print_options.h"
 #include "marker/print/report_page.h"
 #include "ui/foundation/localize.h"
@@ -94,7 +95,8 @@ bool importAndNest(Document& doc, const QList<QString>& paths, double seconds)
     params.width = kFabricWidth;
     params.seconds = seconds;
     params.threads = std::max(1, QThread::idealThreadCount() / 2);
-    const core::nest::Result result = core::nest::run(doc.nestItems(0, 0), params);
+    const core::nest::Result result =
+        core::nest::run(doc.nestItems(marker_nest::SenseBoth, marker_nest::NestAll), params);
     doc.applyNestResult(result, params);
     return true;
 }
@@ -249,7 +251,8 @@ void widthComparePicture(Document& doc)
     core::nest::Params params;
     params.width = doc.fabricWidth();
     params.threads = std::max(1, QThread::idealThreadCount() / 2);
-    WidthCompareDialog dialog(doc.nestItems(0, 0), params, doc.fabricWidth(), doc.garmentCount());
+    WidthCompareDialog dialog(doc.nestItems(marker_nest::SenseBoth, marker_nest::NestAll), params,
+                              doc.fabricWidth(), doc.garmentCount());
     dialog.show();
     settle();
     dialog.findChild<QSpinBox*>()->setValue(2);

@@ -109,10 +109,9 @@ BatchNestDialog::~BatchNestDialog() = default;
 
 BatchFileResult BatchNestDialog::nestFile(const QString& path, const core::nest::Params& params,
                                           bool overwrite, bool writePlt,
-                                          const PltOptions& pltOptions,
-                                          const std::atomic<bool>* stop)
+                                          const PltOptions& pltOptions)
 {
-    return batch::nestFile(path, params, overwrite, writePlt, pltOptions, stop);
+    return batch::nestFile(path, params, overwrite, writePlt, pltOptions);
 }
 
 void BatchNestDialog::setCell(int row, int column, const QString& text)
@@ -235,7 +234,7 @@ void BatchNestDialog::startNextFile()
         [path = file.path, overwrite = overwrite, writePlt = writePlt,
          options = pltOptions](const core::nest::Params& run) {
             return batch::guarded(
-                [&] { return batch::nestFile(path, run, overwrite, writePlt, options, run.stop); });
+                [&] { return batch::nestFile(path, run, overwrite, writePlt, options); });
         },
         [](const std::string& message) {
             BatchFileResult failed;

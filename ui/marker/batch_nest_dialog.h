@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -51,8 +50,7 @@ class BatchNestDialog : public QDialog
 
     // Reads, nests and writes one file: batch::nestFile. Blocking; any thread.
     static BatchFileResult nestFile(const QString& path, const core::nest::Params& params,
-                                    bool overwrite, bool writePlt, const PltOptions& pltOptions,
-                                    const std::atomic<bool>* stop);
+                                    bool overwrite, bool writePlt, const PltOptions& pltOptions);
 
     // Escape and "Fechar" end here as the window's close does: during a run, ask, stop, wait.
     void reject() override;

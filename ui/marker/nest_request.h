@@ -7,12 +7,13 @@
 #pragma once
 
 #include "core/nest/run_records.h"
+#include "marker/nest_settings.h"
 
 struct NestRequest
 {
     core::nest::Settings settings;
-    int sense = 0;      // 0 both directions, 1 one direction, 2 per size, 3 per bundle
-    int pinnedMode = 0; // 0 all nested again, 1 fixed pieces stay, 2 only those on the fabric
+    marker_nest::Sense sense = marker_nest::SenseBoth;
+    marker_nest::PinnedMode pinnedMode = marker_nest::NestAll;
     bool liveView = true;
     bool askAboutDeleted = true;
 };

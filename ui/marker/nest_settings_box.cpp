@@ -23,17 +23,20 @@
 
 #include "core/settings/settings_store.h"
 #include "marker/file_bounds.h"
+#include "marker/nest_settings.h"
 #include "ui/foundation/length_spin.h"
 #include "ui/marker/internal/panel_parts.h"
 
 namespace {
 
-// The ranges of the fields, all in this one place: millimetres, percent and degrees.
+// The ranges of the fields, all in this one place: millimetres, percent and degrees; those a
+// marker file keeps are its bounds (marker/file_bounds.h).
 constexpr marker_bounds::Range kWidthRange = marker_bounds::kFabricWidth;
-constexpr marker_bounds::Range kGapRange{0, 30};
+constexpr marker_bounds::Range kGapRange = marker_bounds::kNestGap;
 constexpr marker_bounds::Range kTargetRange{0, 100};
-constexpr marker_bounds::Range kTiltRange{0, 10};
-constexpr marker_bounds::Range kShrinkRange{0, 5};
+constexpr marker_bounds::Range kTiltRange = marker_bounds::kNestTilt;
+constexpr marker_bounds::Range kShrinkRange = marker_bounds::kShrink;
+constexpr marker_bounds::Range kSenseRange = marker_bounds::kNestSense;
 
 // Keeps the word of a spin box's special value ("sem inclinação") whole: the box is never
 // narrower than that word, the line edit's own margins and what the look puts around the edit
@@ -220,7 +223,8 @@ void NestSettingsBox::addPieceRows(QFormLayout* form, QWidget* parent)
         senseCombo_->addItem(QIcon(), tr(senses[i]), i);
     const bool rot180 = settings::value(QStringLiteral("nest/rot180"), true).toBool();
     senseCombo_->setCurrentIndex(
-        std::clamp(settings::value(QStringLiteral("nest/sense"), rot180 ? 0 : 1).toInt(), 0, 3));
+        std::clamp(settings::value(QStringLiteral("nest/sense"), rot180 ? 0 : 1).toInt(),
+                   static_cast<int>(kSenseRange.lo), static_cast<int>(kSenseRange.hi)));
     senseCombo_->setToolTip(
         tr("Duplo: cada peça pode girar 180° (mantém o fio).\n"
            "Único: nenhuma gira (pelúcia, veludo, estampa com pé, tecido que puxa fio).\n"
@@ -297,7 +301,7 @@ void NestSettingsBox::saveSettings() const
         {QStringLiteral("nest/cores"), coresCombo_->currentData().toInt()},
         {QStringLiteral("nest/target"), targetSpin_->value()},
         {QStringLiteral("nest/sense"), senseCombo_->currentIndex()},
-        {QStringLiteral("nest/rot180"), sense() != 1},
+        {QStringLiteral("nest/rot180"), sense() != marker_nest::SenseOne},
         {QStringLiteral("nest/tilt"), tiltSpin_->value()},
         {QStringLiteral("nest/compact"), compactCheck_->isChecked()},
         {QStringLiteral("nest/compress"), compressCheck_->isChecked()},
@@ -339,8 +343,8 @@ NestRequest NestSettingsBox::request() const
 {
     NestRequest request;
     request.settings = settings();
-    request.sense = sense();
-    request.pinnedMode = pinnedMode();
+    request.sense = static_cast<marker_nest::Sense>(sense());
+    request.pinnedMode = static_cast<marker_nest::PinnedMode>(pinnedMode());
     request.liveView = liveView();
     return request;
 }
@@ -353,11 +357,11 @@ int NestSettingsBox::sense() const
 QString NestSettingsBox::senseText() const
 {
     switch (sense()) {
-    case 1:
+    case marker_nest::SenseOne:
         return tr("Sentido único");
-    case 2:
+    case marker_nest::SensePerSize:
         return tr("Sentido por tamanho");
-    case 3:
+    case marker_nest::SensePerBundle:
         return tr("Sentido por pacote");
     default:
         return tr("Sentido duplo");

@@ -22,6 +22,7 @@
 #include "marker/document.h"
 #include "marker/figures.h"
 #include "marker/marker_file.h"
+#include "marker/nest_settings.h"
 
 namespace batch {
 namespace {
@@ -55,30 +56,17 @@ BatchFileResult failure(const QString& text)
     return r;
 }
 
-// The parameters of one fabric: the template with what the file saved in its meta.
+// The parameters of one fabric: the template's, with the fabric and stripes of the marker and
+// the nesting settings saved in its meta; the channels are the run's.
 core::nest::Params fabricParams(const core::nest::Params& base, const Document& doc,
-                                const QJsonObject& meta, const std::atomic<bool>* stop)
+                                const QJsonObject& meta)
 {
-    core::nest::Params p = base;
+    core::nest::Params p{marker_nest::readSettings(meta, base), base};
     p.width = doc.fabricWidth();
     p.repeatLength = doc.stripes().repeatLength;
     p.repeatWidth = doc.stripes().repeatWidth;
     p.repeatStartLength = doc.stripes().repeatStartLength;
     p.repeatStartWidth = doc.stripes().repeatStartWidth;
-    if (meta.contains(QLatin1String("espacamento")))
-        p.gap = readBoundedDouble(meta["espacamento"], 0, 30, base.gap);
-    if (meta.contains(QLatin1String("toleranciaGiro")))
-        p.tiltDegrees = readBoundedDouble(meta["toleranciaGiro"], 0, 10, base.tiltDegrees);
-    if (meta.contains(QLatin1String("compactar")))
-        p.compact = meta["compactar"].toBool(base.compact);
-    p.shrink = readBoundedDouble(meta["reducao"], 0, 5, 0);
-    // The engine only reads the flag; Params holds it non-const for the user interface's side.
-    p.stop = const_cast<std::atomic<bool>*>(stop);
-    p.progress = nullptr;
-    p.bestEfficiency = nullptr;
-    p.combinations = nullptr;
-    p.live = nullptr;
-    p.liveDelayMs = 0;
     return p;
 }
 
@@ -142,17 +130,16 @@ std::string plotText(const Document& doc, const PltOptions& options)
 
 // Nests one fabric into `out`; an empty text on success, else the failure text.
 QString nestFabric(const FabricEntry& entry, bool container, const core::nest::Params& base,
-                   bool writePlt, const PltOptions& pltOptions, const std::atomic<bool>* stop,
-                   NestedFabric& out)
+                   bool writePlt, const PltOptions& pltOptions, NestedFabric& out)
 {
     Document doc;
     QJsonObject meta;
     QString error;
     if (!doc.fromJson(entry.marker, false, &meta, &error))
         return error.isEmpty() ? QStringLiteral("arquivo inválido") : error;
-    const core::nest::Params params = fabricParams(base, doc, meta, stop);
-    const int sense = readBoundedInt(meta["sentido"], 0, 3, 0);
-    const std::vector<core::nest::Item> items = doc.nestItems(sense, 1);
+    const core::nest::Params params = fabricParams(base, doc, meta);
+    const std::vector<core::nest::Item> items = doc.nestItems(
+        marker_nest::readSense(meta).value_or(marker_nest::SenseBoth), marker_nest::KeepPinned);
     if (items.empty())
         return QStringLiteral("nenhuma peça para encaixar");
     const core::nest::Result result = core::nest::run(items, params);
@@ -189,7 +176,7 @@ QString nestedPlotPath(const QString& input, bool container, int fabric)
 }
 
 BatchFileResult nestFile(const QString& path, const core::nest::Params& params, bool overwrite,
-                         bool writePlt, const PltOptions& pltOptions, const std::atomic<bool>* stop)
+                         bool writePlt, const PltOptions& pltOptions)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -222,7 +209,7 @@ BatchFileResult nestFile(const QString& path, const core::nest::Params& params, 
     std::vector<NestedFabric> nested(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         const QString error =
-            nestFabric(entries[k], container, params, writePlt, pltOptions, stop, nested[k]);
+            nestFabric(entries[k], container, params, writePlt, pltOptions, nested[k]);
         if (!error.isEmpty())
             return failure(error);
     }

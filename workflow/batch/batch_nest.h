@@ -13,12 +13,11 @@
 // that replaces the earlier one only when complete; the plots are written after it.
 //
 // Threads: any one thread per call (the queue's worker, or a test). Each call makes its own
-// documents; the only shared state is the stop flag, which the nesting engine reads.
+// documents; the only shared state is the run's channels (core/nest/run_records.h).
 #pragma once
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 
 #include "core/nest/run_records.h"
@@ -45,14 +44,14 @@ QString nestedPlotPath(const QString& input, bool container, int fabric);
 
 // Reads, nests and writes one file; `params` is the template of every run (seed, threads,
 // target, compress, time budget, and the gap, tilt and compact flag a file's "meta" does not
-// give). `stop` may be null; a stop ends the running fabric with the best layout so far.
+// give) with the run's channels (workflow::NestJob's for the queue), which every fabric's run
+// reports through; a stop ends the running fabric with the best layout so far.
 // Failure texts: "não abriu: %1", "arquivo grande demais", "arquivo sem encaixe", "arquivo
 // com mais de 9 tecidos", the marker reader's message or "arquivo inválido", "nenhuma peça
 // para encaixar", "interrompido antes do primeiro encaixe", "não salvou: %1". May throw what
 // the nesting run throws (memory exhaustion included).
 BatchFileResult nestFile(const QString& path, const core::nest::Params& params, bool overwrite,
-                         bool writePlt, const PltOptions& pltOptions,
-                         const std::atomic<bool>* stop);
+                         bool writePlt, const PltOptions& pltOptions);
 
 // work(), with anything it throws turned into a failed result: "erro: %1" with the message of
 // a std::exception (read as local 8-bit text), or "erro: falha desconhecida".

@@ -94,10 +94,9 @@ class NestFile : public ::testing::Test
         return QDir(dir.path())
             .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
-    BatchFileResult nest(const QString& path, bool overwrite = false, bool plt = false,
-                         const std::atomic<bool>* stop = nullptr) const
+    BatchFileResult nest(const QString& path, bool overwrite = false, bool plt = false) const
     {
-        return batch::nestFile(path, params, overwrite, plt, PltOptions{}, stop);
+        return batch::nestFile(path, params, overwrite, plt, PltOptions{});
     }
 
     QTemporaryDir dir;
@@ -267,8 +266,9 @@ TEST_F(NestFile, AStopBeforeTheFirstLayoutFailsTheFile)
 {
     const QByteArray input = markerText(3);
     const QString path = write("m.tlx", input);
-    const std::atomic<bool> stop{true};
-    const BatchFileResult r = nest(path, false, true, &stop);
+    std::atomic<bool> stop{true};
+    params.stop = &stop;
+    const BatchFileResult r = nest(path, false, true);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, "interrompido antes do primeiro encaixe");
     EXPECT_EQ(files(), QStringList{"m.tlx"});
