@@ -6,6 +6,7 @@
 #   talvora_executable(name [ENGINE] SOURCES ... [LIBS ...])
 #   talvora_test(name [ENGINE] SOURCES a_test.cpp ... [LIBS ...])   (ENGINE: the engine's test main)
 #   talvora_benchmark(name [ENGINE] SOURCES a_bench.cpp ... [LIBS ...])
+#   talvora_test_lock(lock test ...)
 #
 # ENGINE marks code of talvora-motor: plain 32-bit IEEE arithmetic in source order, so no
 # contraction into fused multiply-add and no silent promotion to double. An ENGINE target links
@@ -98,6 +99,15 @@ function(talvora_test name)
   _talvora_common(${name} "${A_ENGINE}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TALVORA_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# talvora_test_lock(lock test ...): the named tests of this folder's test programs never run
+# while another test holding the same lock runs (tests whose programs write one shared file).
+# Call it after the folder's tests are declared: the lock is set once they are discovered.
+function(talvora_test_lock lock)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${lock}_lock.cmake")
+  file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK ${lock})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
 function(talvora_benchmark name)
